@@ -1,0 +1,78 @@
+#include "base/controls.h"
+
+namespace mv {
+
+Grid::Grid(int rows, int cols, int fixedRows_, int fixedCols_)
+    : fixedRows(fixedRows_),
+      fixedCols(fixedCols_),
+      rows_(rows),
+      cols_(cols),
+      text_(rows * cols),
+      back_(rows * cols),
+      hasBack_(rows * cols, false),
+      fore_(rows * cols),
+      hasFore_(rows * cols, false),
+      widths_(cols, 600),
+      aligns_(cols, Align::Left) {}
+
+QString Grid::text(int r, int c) const { return inside(r, c) ? text_[r * cols_ + c] : QString(); }
+
+void Grid::setText(int r, int c, const QString& s) {
+    if (inside(r, c)) text_[r * cols_ + c] = s;
+}
+
+void Grid::setCurrent(int r, int c) {
+    if (inside(r, c)) {
+        row = r;
+        col = c;
+    }
+}
+
+void Grid::setCellBackColor(Color c) {
+    if (!inside(row, col)) return;
+    back_[row * cols_ + col] = c;
+    hasBack_[row * cols_ + col] = true;
+}
+
+void Grid::setCellForeColor(Color c) {
+    if (!inside(row, col)) return;
+    fore_[row * cols_ + col] = c;
+    hasFore_[row * cols_ + col] = true;
+}
+
+Color Grid::cellBackColor(int r, int c) const {
+    if (!inside(r, c) || !hasBack_[r * cols_ + c]) return backColor;
+    return back_[r * cols_ + c];
+}
+
+Color Grid::cellForeColor(int r, int c) const {
+    if (!inside(r, c) || !hasFore_[r * cols_ + c]) return foreColor;
+    return fore_[r * cols_ + c];
+}
+
+int Grid::colWidth(int c) const { return c >= 0 && c < cols_ ? widths_[c] : 0; }
+
+void Grid::setColWidth(int c, int twips) {
+    if (c >= 0 && c < cols_) widths_[c] = twips;
+}
+
+Align Grid::colAlignment(int c) const { return c >= 0 && c < cols_ ? aligns_[c] : Align::Left; }
+
+void Grid::setColAlignment(int c, Align a) {
+    if (c >= 0 && c < cols_) aligns_[c] = a;
+}
+
+void Grid::clear() {
+    for (auto& t : text_) t.clear();
+    hasBack_.fill(false);
+    hasFore_.fill(false);
+}
+
+void ListBox::addItem(const QString& s, int index) {
+    if (index >= 0 && index <= items.size())
+        items.insert(index, s);
+    else
+        items.append(s);
+}
+
+}  // namespace mv

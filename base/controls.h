@@ -1,0 +1,165 @@
+// The window controls as plain data: forms read and write them, the Qt layer
+// draws them and forwards the user's events. Positions and sizes are in twips.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <cstdint>
+
+namespace mv {
+
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0;
+    constexpr bool operator==(const Color&) const = default;
+};
+constexpr Color rgb(int r, int g, int b) {
+    return Color{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+}
+namespace colors {
+constexpr Color black = rgb(0, 0, 0);
+constexpr Color white = rgb(255, 255, 255);
+constexpr Color lightRed = rgb(255, 0, 0);  // colour 12 of the console palette
+constexpr Color silver = rgb(192, 192, 192);
+}  // namespace colors
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct Control {
+    QString name;  // as the handlers know it: "tabla", "Text4(3)"
+    Rect rect;
+    bool visible = true;
+    bool enabled = true;
+    QString fontName;
+    int fontSize = 8;
+    bool fontBold = false;
+};
+
+enum class Align { Left, Center };
+
+class Grid : public Control {
+public:
+    Grid() = default;
+    Grid(int rows, int cols, int fixedRows, int fixedCols);
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    int fixedRows = 0;
+    int fixedCols = 0;
+
+    // Cells outside the grid read as "" and ignore writes.
+    QString text(int r, int c) const;
+    void setText(int r, int c, const QString& s);
+    // The current cell's text.
+    QString text() const { return text(row, col); }
+    void setText(const QString& s) { setText(row, col, s); }
+
+    int row = 0;  // the current cell
+    int col = 0;
+    void setCurrent(int r, int c);
+
+    // Colours of the current cell, as the original's CellBackColor and CellForeColor.
+    void setCellBackColor(Color c);
+    void setCellForeColor(Color c);
+    Color cellBackColor(int r, int c) const;
+    Color cellForeColor(int r, int c) const;
+
+    Color backColor = colors::white;  // of the grid, for cells that have none of their own
+    Color foreColor = colors::black;
+    bool gridLinesBold = false;
+
+    int colWidth(int c) const;
+    void setColWidth(int c, int twips);
+    Align colAlignment(int c) const;
+    void setColAlignment(int c, Align a);
+    int rowHeight = 240;
+
+    // Removes every text and cell colour; keeps rows, columns and widths.
+    void clear();
+
+private:
+    bool inside(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
+    int rows_ = 0, cols_ = 0;
+    QVector<QString> text_;
+    QVector<Color> back_;
+    QVector<bool> hasBack_;
+    QVector<Color> fore_;
+    QVector<bool> hasFore_;
+    QVector<int> widths_;
+    QVector<Align> aligns_;
+};
+
+struct TextBox : Control {
+    QString text;
+    Color backColor = colors::white;
+    Color foreColor = colors::black;
+    int maxLength = 0;  // 0: no limit
+    bool multiLine = false;
+    bool locked = false;
+};
+
+struct Label : Control {
+    QString caption;
+    Color backColor = rgb(212, 208, 200);
+    Color foreColor = colors::black;
+    bool transparent = false;
+};
+
+struct ListBox : Control {
+    QStringList items;
+    int listIndex = -1;  // the selected item, -1 when none
+    void clear() {
+        items.clear();
+        listIndex = -1;
+    }
+    // Adds at the end, or before position `index` when it is given and inside the list.
+    void addItem(const QString& s, int index = -1);
+    QString item(int i) const { return i >= 0 && i < items.size() ? items[i] : QString(); }
+    int listCount() const { return int(items.size()); }
+};
+
+struct Button : Control {
+    QString caption;  // "&" marks the access key
+};
+
+struct Frame : Control {
+    QString caption;
+};
+
+struct ProgressBar : Control {
+    int max = 100;
+    int value() const { return value_; }
+    // The value never leaves 0..max.
+    void setValue(int v) { value_ = v < 0 ? 0 : (v > max ? max : v); }
+    void setMax(int m) {
+        max = m < 0 ? 0 : m;
+        setValue(value_);
+    }
+
+private:
+    int value_ = 0;
+};
+
+// A control array with the original's bounds, e.g. Text4(1..18). An index outside
+// the bounds reaches a spare element that no window shows, so no handler can
+// write past the array whatever state it meets.
+template <typename T>
+class ControlArray {
+public:
+    ControlArray(int lower, int upper) : lower_(lower), items_(upper - lower + 1) {}
+    T& operator()(int i) { return contains(i) ? items_[i - lower_] : spare_; }
+    const T& operator()(int i) const { return contains(i) ? items_[i - lower_] : spare_; }
+    bool contains(int i) const { return i >= lower_ && i < lower_ + int(items_.size()); }
+    int lower() const { return lower_; }
+    int upper() const { return lower_ + int(items_.size()) - 1; }
+
+private:
+    int lower_;
+    QVector<T> items_;
+    T spare_;
+};
+
+}  // namespace mv

@@ -1,0 +1,25 @@
+// Text files of comma-separated values, strings between double quotes, as the
+// program's settings and combination files store them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace mv {
+
+// Reads every value of `text`. A value ends at a comma or a line end (CR, LF or
+// CR LF, mixed freely with commas); a quoted value loses its quotes and keeps
+// every character between them, commas included; an unquoted value loses its
+// outer blanks. An empty line gives no value.
+QStringList readQuotedValues(const QString& text);
+
+// One value as it is written: a string between double quotes, a number bare.
+// A double quote inside a string cannot be stored and is dropped.
+QString quoteValue(const QVariant& value);
+// Values one per line, each line ended by CR LF.
+QString writeValuesPerLine(const QVariantList& values);
+// Values on one line separated by commas, ended by CR LF.
+QString writeValuesOneLine(const QVariantList& values);
+
+}  // namespace mv

@@ -1,0 +1,106 @@
+#include "base/text.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace mv {
+
+QString Str(qint64 n) {
+    return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
+}
+
+QString StrReal(double x) {
+    QString digits = QString::number(std::fabs(x), 'g', 15);
+    if (digits.startsWith(QLatin1String("0."))) digits.remove(0, 1);
+    if (digits.contains(QLatin1Char('e'))) digits = digits.toUpper();
+    return (x < 0 ? QLatin1String("-") : QLatin1String(" ")) + digits;
+}
+
+QString printItem(qint64 n) { return Str(n) + QLatin1Char(' '); }
+
+QString Hex(qint64 n) { return QString::number(n, 16).toUpper(); }
+
+QString Mid(const QString& s, qsizetype start, qsizetype length) {
+    if (start < 1) start = 1;
+    if (start > s.size()) return QString();
+    if (length < 0) return s.mid(start - 1);
+    return s.mid(start - 1, length);
+}
+
+QString Left(const QString& s, qsizetype n) { return n <= 0 ? QString() : s.left(n); }
+
+QString Right(const QString& s, qsizetype n) { return n <= 0 ? QString() : s.right(n); }
+
+qsizetype countOf(const QString& s, QChar what) { return s.count(what); }
+
+QString Format(double value, const QString& pattern, const QLocale& locale) {
+    // Split the pattern into its numeric part and the literal text around it.
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (first < 0) first = i;
+            last = i;
+        } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && first >= 0) {
+            last = qMax(last, i);
+        }
+    }
+    if (first < 0) return pattern;
+    // A separator after the last digit place belongs to the literal text.
+    while (last > first && pattern[last] != QLatin1Char('0') && pattern[last] != QLatin1Char('#'))
+        --last;
+    const QString prefix = pattern.left(first);
+    const QString suffix = pattern.mid(last + 1);
+    const QString body = pattern.mid(first, last - first + 1);
+
+    const qsizetype point = body.indexOf(QLatin1Char('.'));
+    const QString intPart = point < 0 ? body : body.left(point);
+    const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
+    const bool grouping = intPart.contains(QLatin1Char(','));
+    const int minIntDigits = int(intPart.count(QLatin1Char('0')));
+    int decimals = 0;
+    for (QChar c : fracPart)
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) ++decimals;
+
+    const bool negative = value < 0;
+    const double scaled = std::round(std::fabs(value) * std::pow(10.0, decimals));
+    QString digits = QString::number(scaled, 'f', 0);
+    while (digits.size() <= decimals) digits.prepend(QLatin1Char('0'));
+    QString intDigits = digits.left(digits.size() - decimals);
+    QString fracDigits = digits.right(decimals);
+
+    // Optional decimal places at the right end drop their trailing zeros.
+    for (qsizetype i = fracPart.size() - 1, d = decimals - 1; i >= 0 && d >= 0; --i) {
+        const QChar c = fracPart[i];
+        if (c != QLatin1Char('#') && c != QLatin1Char('0')) continue;
+        if (c == QLatin1Char('#') && fracDigits.endsWith(QLatin1Char('0'))) {
+            fracDigits.chop(1);
+            --d;
+        } else {
+            break;
+        }
+    }
+
+    intDigits.remove(QRegularExpression(QStringLiteral("^0+")));
+    while (intDigits.size() < minIntDigits) intDigits.prepend(QLatin1Char('0'));
+    if (grouping && intDigits.size() > 3) {
+        const QString sep = locale.groupSeparator();
+        for (qsizetype i = intDigits.size() - 3; i > 0; i -= 3) intDigits.insert(i, sep);
+    }
+    QString out = intDigits;
+    if (point >= 0 && (!fracDigits.isEmpty() || fracPart.isEmpty()))
+        out += locale.decimalPoint() + fracDigits;
+    const bool allZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (negative && !allZero) out.prepend(QLatin1Char('-'));
+    return prefix + out + suffix;
+}
+
+QString FormatText(const QString& text, const QString& pattern) {
+    const bool leftAlign = pattern.startsWith(QLatin1Char('!'));
+    const qsizetype places = pattern.count(QLatin1Char('@'));
+    if (text.size() >= places) return text;
+    const QString pad(places - text.size(), QLatin1Char(' '));
+    return leftAlign ? text + pad : pad + text;
+}
+
+}  // namespace mv

@@ -1,0 +1,36 @@
+// Number and text renderings shared by every window and listing.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace mv {
+
+// A whole number with the place of its sign: " 12", "-3", " 0".
+QString Str(qint64 n);
+// A real number the same way, shortest form, no leading zero: " .5", " 12.25", "-1.5".
+QString StrReal(double x);
+// A whole number as the printer prints it: a blank (or minus) before, a blank after.
+QString printItem(qint64 n);
+// Upper-case hexadecimal digits without leading zeros: Hex(10) = "A", Hex(0) = "0".
+QString Hex(qint64 n);
+
+// Substrings counted in characters from 1, forgiving like the original's:
+// positions or lengths past the end give what is there, never an error.
+QString Mid(const QString& s, qsizetype start, qsizetype length = -1);
+QString Left(const QString& s, qsizetype n);
+QString Right(const QString& s, qsizetype n);
+
+// The number of times `what` occurs in `s`: the length lost when it is removed.
+qsizetype countOf(const QString& s, QChar what);
+
+// Format(value, pattern) as the original's listings use it.
+// Numeric patterns: "0" a digit always shown, "#" a digit shown when significant,
+// "," in the integer part turns on thousands grouping, "." places the decimal separator;
+// any other character stands as it is. The separators are the locale's.
+QString Format(double value, const QString& pattern, const QLocale& locale = QLocale::system());
+// Text patterns: each "@" is a place for a character, filled from the right
+// (right-aligned) unless the pattern starts with "!", which fills from the left.
+QString FormatText(const QString& text, const QString& pattern);
+
+}  // namespace mv

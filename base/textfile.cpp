@@ -1,0 +1,114 @@
+#include "base/textfile.h"
+
+#include <QFile>
+
+#include "base/atomic_file.h"
+
+namespace mv {
+namespace {
+
+// The characters of bytes 0x80..0x9F; 0 marks the five bytes that hold none.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool isStrictUtf8WithMultibyte(const QByteArray& bytes) {
+    bool multibyte = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int extra;
+        char32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        multibyte = true;
+        i += extra + 1;
+    }
+    return multibyte;
+}
+
+}  // namespace
+
+QString decodeWindows1252(const QByteArray& bytes) {
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        char16_t u = b;
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) u = kHigh[b - 0x80];
+        d[i] = QChar(u);
+    }
+    return out;
+}
+
+QByteArray encodeWindows1252(const QString& text, bool* lossless) {
+    QByteArray out;
+    out.resize(text.size());
+    bool ok = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        char b = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b = char(u);
+        } else if (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] == 0) {
+            b = char(u);  // the five unassigned bytes stand for themselves
+        } else {
+            bool found = false;
+            for (int k = 0; k < 32; ++k) {
+                if (kHigh[k] == u && u != 0) {
+                    b = char(0x80 + k);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) ok = false;
+        }
+        out[i] = b;
+    }
+    if (lossless) *lossless = ok;
+    return out;
+}
+
+QString decodeText(const QByteArray& bytes) {
+    if (isStrictUtf8WithMultibyte(bytes)) return QString::fromUtf8(bytes);
+    return decodeWindows1252(bytes);
+}
+
+bool readTextFile(const QString& path, QString* text, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    *text = decodeText(f.readAll());
+    return true;
+}
+
+bool writeTextFile(const QString& path, const QString& text, QString* error) {
+    return writeFileAtomically(path, encodeWindows1252(text), error);
+}
+
+}  // namespace mv

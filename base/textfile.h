@@ -1,0 +1,22 @@
+// Text files as the program reads and writes them: Windows-1252 with CR LF line
+// ends, and on reading also UTF-8 and bare LF.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace mv {
+
+QString decodeWindows1252(const QByteArray& bytes);
+// Characters that Windows-1252 cannot hold become "?"; `lossless` tells whether any did.
+QByteArray encodeWindows1252(const QString& text, bool* lossless = nullptr);
+// Valid UTF-8 with at least one multi-byte character is read as UTF-8, anything else
+// as Windows-1252 (plain ASCII reads the same either way).
+QString decodeText(const QByteArray& bytes);
+
+// Reads a whole text file; false when it cannot be read.
+bool readTextFile(const QString& path, QString* text, QString* error = nullptr);
+// Writes a whole text file in Windows-1252, replacing the old one atomically.
+bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr);
+
+}  // namespace mv

@@ -1,0 +1,287 @@
+// The main window's controls where they stand, and the grid layout of `tablas`.
+#include "base/text.h"
+#include "main/V1ravudS.h"
+
+namespace mv {
+
+namespace {
+constexpr Color kLightBlue = rgb(196, 228, 236);
+constexpr Color kTan = rgb(209, 165, 124);
+constexpr Color kSand = rgb(252, 219, 152);
+constexpr Color kSalmon = rgb(254, 159, 146);
+constexpr Color kSky = rgb(143, 206, 220);
+constexpr Color kGreen = rgb(150, 236, 60);
+constexpr Color kLightGrey = rgb(220, 220, 220);
+constexpr Color kPaleGrey = rgb(213, 210, 208);
+constexpr Color kMidGrey = rgb(174, 170, 166);
+constexpr Color kSilver = rgb(192, 192, 192);
+
+const QString kLucida = QStringLiteral("Lucida Console");
+const QString kVerdana = QStringLiteral("Verdana");
+
+void paint(Grid& g, int r, int c, Color color) {
+    g.setCurrent(r, c);
+    g.setCellBackColor(color);
+}
+}  // namespace
+
+void V1ravudS::layoutControls() {
+    caption = QStringLiteral("*** MORVALEN ***") +
+              QStringLiteral("    Desarrollos Quinielísticos, Grupos, Col. Base, Rupturas, "
+                             "Simulador de Apuestas,  Reduciones ...        ");
+    rect = Rect{30, 10, 12090, 9000};
+
+    // Frames first: they are drawn behind what stands on them.
+    add(ControlKind::Frame, Frame21, QStringLiteral("Frame21")).rect = {4890, 960, 620, 4440};
+    add(ControlKind::Frame, Frame12, QStringLiteral("Frame12")).rect = {5550, 960, 2720, 4440};
+
+    // The grids: fonts and sizes are fixed here, positions and widths by `tablas`.
+    struct G {
+        Grid& g;
+        const char* name;
+        Rect r;
+        const QString& font;
+    };
+    const G grids[] = {
+        {tablae, "tablae", {10, 1080, 1880, 4110}, kLucida},
+        {tabla, "tabla", {1900, 1080, 2980, 4110}, kLucida},
+        {tab15, "tab15", {5010, 1080, 380, 4110}, kLucida},
+        {tablac, "tablac", {5600, 1170, 2600, 4110}, kLucida},
+        {tbla1, "tbla1", {8330, 1170, 440, 1470}, kLucida},
+        {tbla2, "tbla2", {10, 6580, 4480, 1470}, kVerdana},
+        {tabla3, "tabla3", {4560, 6580, 4280, 1470}, kVerdana},
+        {tabla4, "tabla4", {8900, 2760, 3060, 3880}, kLucida},
+        {tabla5, "tabla5", {8900, 1080, 2400, 520}, kVerdana},
+    };
+    for (const G& g : grids) {
+        add(ControlKind::Grid, g.g, QString::fromLatin1(g.name)).rect = g.r;
+        g.g.fontName = g.font;
+        g.g.fontSize = 9;
+    }
+    tbla2.fontSize = 8;
+    tabla3.fontSize = 8;
+    tabla5.fontSize = 8;
+
+    // The limit boxes: three under each condition column of `tabla`, one under
+    // each base column.
+    const int tablaLeft[4] = {1900 + 360 + 1, 1900 + 360 + 1 + 700, 1900 + 361 + 700 + 660,
+                              1900 + 361 + 700 + 2 * 660};
+    for (int g = 0; g < 4; ++g) {
+        const int width = g == 0 ? 700 : 660;
+        for (int k = 0; k < 3; ++k) {
+            TextBox& t = Text4(3 * g + k + 1);
+            t.rect = {tablaLeft[g], 5250 + k * 300, width, 285};
+            t.fontName = kLucida;
+            t.maxLength = 7;
+        }
+    }
+    for (int b = 0; b < 6; ++b) {
+        TextBox& t = Text4(13 + b);
+        t.rect = {5600 + b * 420 + 15, 5250, 420, 285};
+        t.fontName = kLucida;
+        t.maxLength = 7;
+    }
+    addArray(ControlKind::TextBox, Text4, QStringLiteral("Text4"));
+
+    add(ControlKind::Label, Label28, QStringLiteral("Label28")).rect = {10, 5250, 1850, 285};
+    Label28.caption = QStringLiteral(" V    X    2   ->");
+    add(ControlKind::Button, Command8, QStringLiteral("Command8")).rect = {10, 5560, 1850, 570};
+    Command8.caption = QStringLiteral("    L  I  M  I  T  E  S      ");
+    Label28.visible = false;
+    Command8.visible = false;
+
+    // Count boxes.
+    Text8(0).rect = {5600, 5580, 1230, 285};
+    Text8(1).rect = {6860, 5580, 1230, 285};
+    Text8(2).rect = {5600, 5880, 1230, 285};
+    Text8(3).rect = {6860, 5880, 1230, 285};
+    Text8(17).rect = {8120, 5580, 700, 285};
+    Text8(34).rect = {8120, 5880, 700, 285};
+    for (int i : {0, 1, 2, 3, 17, 34}) {
+        add(ControlKind::TextBox, Text8(i), QStringLiteral("Text8(%1)").arg(i));
+        Text8(i).fontName = kLucida;
+        Text8(i).locked = true;
+    }
+
+    add(ControlKind::TextBox, Text34, QStringLiteral("Text34")).rect = {4560, 6180, 700, 285};
+    add(ControlKind::TextBox, Text35, QStringLiteral("Text35")).rect = {5290, 6180, 700, 285};
+    add(ControlKind::TextBox, Text36, QStringLiteral("Text36")).rect = {6020, 6180, 700, 285};
+    for (TextBox* t : {&Text34, &Text35, &Text36}) t->locked = true;
+    add(ControlKind::TextBox, Text1, QStringLiteral("Text1")).rect = {5010, 5250, 380, 285};
+    Text1.backColor = colors::black;
+
+    add(ControlKind::Label, Label9, QStringLiteral("Label9")).rect = {10, 60, 3000, 285};
+    Label9.caption = QStringLiteral(" Temporada: ");
+    add(ControlKind::TextBox, Text11, QStringLiteral("Text11")).rect = {3060, 40, 450, 300};
+    Text11.maxLength = 2;
+    add(ControlKind::TextBox, Text25, QStringLiteral("Text25")).rect = {3560, 40, 2600, 300};
+    Text25.locked = true;
+    add(ControlKind::Label, Label2, QStringLiteral("Label2")).rect = {6240, 40, 5740, 960};
+    Label2.fontSize = 7;
+
+    // The clear commands: labels over the areas they clear.
+    const struct {
+        Label& l;
+        const char* name;
+        Rect r;
+        const char* caption;
+    } clears[] = {
+        {Label10, "Label10", {10, 420, 1850, 285}, "Limpia Todo"},
+        {Label20, "Label20", {10, 720, 1850, 285}, "Limpia (con nombres)"},
+        {Label11, "Label11", {1900, 720, 2980, 285}, "Limpia Columnas"},
+        {Label43, "Label43", {5600, 840, 2600, 285}, "Limpia Col. Base"},
+        {Label40, "Label40", {4890, 720, 640, 285}, "Limpia E"},
+        {Label14, "Label14", {1900, 420, 1440, 285}, "Limpia Límites"},
+        {Label13, "Label13", {3360, 420, 1520, 285}, "Limpia Grupos"},
+    };
+    for (const auto& c : clears) {
+        add(ControlKind::Label, c.l, QString::fromLatin1(c.name)).rect = c.r;
+        c.l.caption = QString::fromUtf8(c.caption);
+    }
+
+    // Lists.
+    add(ControlKind::ListBox, List23(0), QStringLiteral("List23(0)")).rect = {8900, 1680, 1000, 1000};
+    add(ControlKind::ListBox, List23(1), QStringLiteral("List23(1)")).rect = {9950, 1680, 1000, 1000};
+    add(ControlKind::ListBox, List20(0), QStringLiteral("List20(0)")).rect = {11000, 1680, 400, 1000};
+    add(ControlKind::ListBox, List20(1), QStringLiteral("List20(1)")).rect = {11450, 1680, 560, 1000};
+    add(ControlKind::ListBox, List21(1), QStringLiteral("List21(1)")).rect = {8900, 6680, 1500, 1370};
+    add(ControlKind::ListBox, List21(2), QStringLiteral("List21(2)")).rect = {10450, 6680, 1530, 1370};
+
+    // The command buttons.
+    const struct {
+        Button& b;
+        const char* name;
+        Rect r;
+        const char* caption;
+    } buttons[] = {
+        {Command1, "Command1", {1900, 6180, 2600, 360}, "        D  &E  S  A  R  R  O  L  L  A  R     "},
+        {Command2, "Command2", {10, 8100, 1100, 360}, "RED. &13"},
+        {Command10, "Command10", {1130, 8100, 1100, 360}, "RED.  &Z"},
+        {Command3, "Command3", {2250, 8100, 1100, 360}, "RED. &I"},
+        {Command62, "Command62", {3370, 8100, 1100, 360}, "SEG&DS"},
+        {Command9, "Command9", {4490, 8100, 1100, 360}, "&RUPTUR"},
+        {Command7, "Command7", {5610, 8100, 1100, 360}, "S&UMAS"},
+        {Command72, "Command72", {6730, 8100, 1300, 360}, "Porcenta&jes"},
+        {Command6, "Command6", {8050, 8100, 1900, 360}, "Apu. Lmts.  &GRUPOS"},
+        {Command33, "Command33", {9970, 8100, 2010, 360}, "Apu. Lmts.   C.&B."},
+        {Command68, "Command68", {10, 8480, 4460, 360}, " &VISUALIZAR   FILES,   AD243, ... "},
+        {Command11, "Command11", {4490, 8480, 1100, 360}, "Tabla"},
+        {Command5, "Command5", {5610, 8480, 2420, 360}, "5-Saltos   0   Líneas:"},
+    };
+    for (const auto& b : buttons) {
+        add(ControlKind::Button, b.b, QString::fromLatin1(b.name)).rect = b.r;
+        b.b.caption = QString::fromUtf8(b.caption);
+    }
+
+    add(ControlKind::ProgressBar, ProgressBar1, QStringLiteral("ProgressBar1")).rect = {
+        10, 6180, 1850, 300};
+    ProgressBar1.visible = false;
+}
+
+void V1ravudS::registerHandlers() {
+    onClick(QStringLiteral("Command11"), [this] { Command11_Click(); });
+    onMouseMove(QStringLiteral("V1ravudS"), [this] { Form_MouseMove(); });
+    registerEditingHandlers();
+    registerGeneratorHandlers();
+}
+
+void V1ravudS::tablas(int) {
+    // 1. Frames.
+    Frame12.rect.left = 5550;
+    Frame21.rect.left = 4890;
+    // 2. Positions.
+    tablae.rect.left = 10;
+    tabla.rect.left = 1900;
+    tablae.rect.top = 1080;
+    tabla.rect.top = 1080;
+    tablac.rect.top = 1170;
+    tab15.rect.top = 1080;
+    tabla.fontName = kLucida;
+    tabla.visible = true;
+    tablac.visible = true;
+
+    // 3. Widths and alignments.
+    tablae.setColWidth(0, 1950);
+    tablae.setColAlignment(0, Align::Center);
+    const int tablaWidths[6] = {360, 1, 700, 660, 660, 660};
+    for (int c = 0; c < 6; ++c) {
+        tabla.setColWidth(c, tablaWidths[c]);
+        tabla.setColAlignment(c, c < 2 ? Align::Left : Align::Center);
+        tablac.setColWidth(c, 420);
+        tablac.setColAlignment(c, Align::Center);
+    }
+    tab15.setColWidth(0, 250);
+    tab15.setColAlignment(0, Align::Center);
+    tbla1.setColWidth(0, 360);
+    tbla1.setColAlignment(0, Align::Center);
+    tbla2.setColWidth(0, 4400);
+    tbla2.setColAlignment(0, Align::Left);
+    tabla3.setColWidth(0, 4200);
+    tabla3.setColAlignment(0, Align::Left);
+    for (int c = 0; c < 3; ++c) {
+        tabla5.setColWidth(c, 780);
+        tabla5.setColAlignment(c, Align::Center);
+    }
+
+    // 4. Fixed texts.
+    tablae.setText(0, 0, QStringLiteral("  ENCUENTROS "));
+    tablae.setText(16, 0, QStringLiteral("ACIERTOS: COL/-E-"));
+    tab15.setText(0, 0, QStringLiteral("E"));
+    tabla.setText(0, 0, QStringLiteral("Nº"));
+    tabla.setText(16, 0, QStringLiteral("="));
+    for (int r = 1; r <= 15; ++r) tabla.setText(r, 0, QStringLiteral("%1").arg(r, 2));
+    const char* rows3[] = {"Boletos, Costes, Premios, Beneficios, Des. Actual, Hist",
+                           "Boleto/Precio ..", "Premio= ..", "Combin. Actual ..",
+                           "Desar. Actual ..", "Historial .."};
+    for (int r = 0; r < 6; ++r) tabla3.setText(r, 0, QString::fromLatin1(rows3[r]));
+    tabla5.setText(0, 0, QStringLiteral("Triples"));
+    tabla5.setText(0, 1, QStringLiteral("Dobles"));
+    tabla5.setText(0, 2, QStringLiteral("Fijos"));
+    const QString heads4 = QStringLiteral("  1%  X%  2%  Nº  1%  X%  2%");
+    for (int i = 0; i < 7; ++i) tabla4.setText(0, i, heads4.mid(4 * i, 4));
+    const QString labels2 = QStringLiteral("RupturasRSalvajeSeguidosUnión   RIdentcs Red-13 ");
+    for (int i = 0; i < 6; ++i) tbla2.setText(i, 0, labels2.mid(8 * i, 8) + QLatin1Char('='));
+
+    // 5. Back colours.
+    tablae.backColor = kLightBlue;
+    tabla.backColor = kLightBlue;
+    tablac.backColor = kLightBlue;
+    tablae.gridLinesBold = true;
+    tabla.gridLinesBold = true;
+    tablac.gridLinesBold = true;
+
+    // 6. Cell colours.
+    paint(tablae, 0, 0, kTan);
+    paint(tablae, 16, 0, kTan);
+    for (int r = 2; r <= 14; r += 2) paint(tablae, r, 0, kSand);
+    paint(tablae, 15, 0, kGreen);
+
+    for (int r = 1; r <= 13; r += 2) paint(tabla, r, 0, kLightBlue);
+    for (int c = 0; c <= 5; ++c) paint(tabla, 0, c, kTan);
+    for (int r = 2; r <= 14; r += 2) {
+        paint(tabla, r, 2, kSalmon);
+        for (int c = 3; c <= 5; ++c) paint(tabla, r, c, kSky);
+    }
+    for (int c = 0; c <= 5; ++c) paint(tabla, 15, c, kGreen);
+    for (int c = 0; c <= 5; ++c) paint(tabla, 16, c, kTan);
+
+    for (int c = 0; c <= 5; ++c) paint(tablac, 0, c, kTan);
+    for (int r = 2; r <= 14; r += 2)
+        for (int c = 0; c <= 5; ++c) paint(tablac, r, c, kSand);
+    for (int c = 0; c <= 5; ++c) paint(tablac, 15, c, kGreen);
+    for (int c = 0; c <= 5; ++c) paint(tablac, 16, c, kTan);
+
+    paint(tab15, 0, 0, kTan);
+    for (int r = 1; r <= 13; r += 2) paint(tab15, r, 0, kLightBlue);
+    for (int r = 2; r <= 14; r += 2) paint(tab15, r, 0, kSalmon);
+    paint(tab15, 15, 0, kGreen);
+    paint(tab15, 16, 0, kLightBlue);
+
+    const Color rows2[6] = {kLightGrey, kPaleGrey, kMidGrey, kLightBlue, kPaleGrey, kPaleGrey};
+    for (int r = 0; r < 6; ++r) paint(tbla2, r, 0, rows2[r]);
+    paint(tabla3, 3, 0, kGreen);
+    paint(tabla3, 4, 0, kGreen);
+    paint(tabla3, 5, 0, kSilver);
+}
+
+}  // namespace mv

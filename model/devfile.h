@@ -1,0 +1,78 @@
+// Development files: a 14-byte header, then columns of 15 sign-code bytes.
+// Column k (from 1) starts at byte 15k counting from 1, that is at offset 15k - 1.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+#include "model/signs.h"
+
+namespace mv {
+
+// n = (L + 1) \ 15 - 1; a file shorter than 14 bytes gives -1.
+constexpr qint64 columnCountRaw(qint64 length) { return (length + 1) / 15 - 1; }
+// The same, where "no column" is all a reader needs to know.
+constexpr qint64 columnCount(qint64 length) {
+    return columnCountRaw(length) < 0 ? 0 : columnCountRaw(length);
+}
+constexpr qint64 columnOffset(qint64 k) { return 15 * k - 1; }
+// Where a block appended to a file of `length` bytes goes (offset from 0):
+// at byte 15 when the file holds at most 15 bytes, else right after its end.
+constexpr qint64 appendOffset(qint64 length) { return length <= 15 ? 14 : length; }
+
+// The number of columns of the file at `path`; 0 when it is missing or short.
+qint64 fileColumnCount(const QString& path);
+
+// Reads whole columns from a development file, in blocks.
+class DevelopmentReader {
+public:
+    bool open(const QString& path);
+    QString errorString() const { return file_.errorString(); }
+    qint64 count() const { return count_; }
+    // Columns first..first+max-1 (from 1), cut at the last column; empty past the end.
+    QByteArray readBlock(qint64 first, qint64 max);
+    // The next block of at most `max` columns in order; empty at the end.
+    QByteArray next(qint64 max);
+    qint64 position() const { return next_; }  // the column the next block starts at
+
+private:
+    QFile file_;
+    qint64 count_ = 0;
+    qint64 next_ = 1;
+};
+
+// Writes a new development file beside the old one and puts it in its place only
+// when everything went well: a failure leaves the old file whole.
+class DevelopmentWriter {
+public:
+    explicit DevelopmentWriter(const QString& path);
+    ~DevelopmentWriter();
+    // `header`: the 14 bytes before the first column (zeros when shorter).
+    bool open(const QByteArray& header = QByteArray());
+    // Appends whole columns, buffered.
+    bool append(const char* data, qint64 size);
+    bool append(const QByteArray& columns) { return append(columns.constData(), columns.size()); }
+    qint64 columnsWritten() const { return written_ / kColumnBytes; }
+    bool commit();
+    void cancel();
+    QString errorString() const;
+
+private:
+    bool flush();
+    QSaveFile file_;
+    QByteArray buffer_;
+    qint64 written_ = 0;
+    bool failed_ = false;
+    QString error_;
+};
+
+// Writes a whole development file: header and columns.
+bool writeDevelopment(const QString& path, const QByteArray& columns,
+                      const QByteArray& header = QByteArray(), QString* error = nullptr);
+// All columns of a development file (for small files and tests).
+QByteArray readAllColumns(const QString& path);
+
+}  // namespace mv

@@ -1,0 +1,44 @@
+// What the desktop gives the program: message, question and input boxes, the file
+// chooser, the beep, the clipboard and the repaint of a busy window. The Qt layer
+// implements it; tests use a scripted double.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace mv::platform {
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Buttons { Ok, OkCancel, YesNoCancel, YesNo, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct FileRequest {
+    QString dialogTitle;
+    QString filter;   // pairs "description|pattern|description|pattern"
+    QString initDir;
+    QString fileName; // proposed name
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // A modal message box; returns the button pressed (Cancel also for Escape or
+    // the close box of a box that has Cancel).
+    virtual Answer message(const QString& text, const QString& title, Icon icon,
+                           Buttons buttons) = 0;
+    // A modal input box; nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                         const QString& defaultText) = 0;
+    // The open and save dialogs: the chosen full path, nullopt when cancelled.
+    virtual std::optional<QString> chooseOpenFile(const FileRequest& request) = 0;
+    virtual std::optional<QString> chooseSaveFile(const FileRequest& request) = 0;
+    virtual void beep() = 0;
+    virtual void clearClipboard() = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() = 0;
+    // Shows what the forms changed while a long operation keeps the window busy,
+    // without handling user input.
+    virtual void repaint() = 0;
+};
+
+}  // namespace mv::platform

@@ -1,0 +1,46 @@
+// The system printer as the listings use it: items printed one after another,
+// tab columns, whole numbers as print items, pages and the end of a job.
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <stdexcept>
+#include <variant>
+
+namespace mv::platform {
+
+// One item of a print statement.
+struct Tab {
+    int column;  // from 1
+};
+struct Number {
+    qint64 value;  // printed with a blank (or minus) before and a blank after
+};
+using PrintItem = std::variant<QString, Tab, Number>;
+
+// A printer failure (no printer, not ready); the listing reports its text.
+class PrinterError : public std::runtime_error {
+public:
+    explicit PrinterError(const QString& what) : std::runtime_error(what.toStdString()) {}
+    QString description() const { return QString::fromStdString(what()); }
+};
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    virtual void setFont(const QString& name, int size) = 0;
+    // Prints the items; ends the line unless `continueLine`, in which case the next
+    // statement goes on from behind the last item. No items: an empty line.
+    virtual void print(const QVector<PrintItem>& items, bool continueLine = false) = 0;
+    virtual void newPage() = 0;
+    virtual void endDoc() = 0;
+    // Prints the image of a whole window as it stands on screen.
+    virtual void printForm(const QString& formName) = 0;
+};
+
+// The layout rules of print statements, shared by every printer: `line` is the
+// text of the current line so far; returns the completed lines that the items
+// pushed out (a tab behind the position starts a new line).
+QStringList layoutPrintItems(QString* line, const QVector<PrintItem>& items);
+
+}  // namespace mv::platform

@@ -1,0 +1,56 @@
+// A desktop for tests: answers questions and dialogs from queues and records
+// every message box, beep and clipboard change.
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+#include "platform/desktop.h"
+
+namespace mv::platform {
+
+struct MessageRecord {
+    QString text;
+    QString title;
+    Icon icon;
+    Buttons buttons;
+    Answer answer;
+};
+
+class ScriptedDesktop : public Desktop {
+public:
+    // Answers in order; an empty queue answers Ok, Yes or Retry by the buttons shown.
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> inputs;
+    std::deque<std::optional<QString>> files;  // for both file dialogs
+
+    QList<MessageRecord> messages;
+    QList<FileRequest> fileRequests;
+    int beeps = 0;
+    int repaints = 0;
+    QString clipboard;
+    int clipboardClears = 0;
+    // Called at every message box before it answers (tests look at the form then).
+    std::function<void(const MessageRecord&)> onMessage;
+
+    Answer message(const QString& text, const QString& title, Icon icon,
+                   Buttons buttons) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
+    std::optional<QString> chooseOpenFile(const FileRequest& request) override;
+    std::optional<QString> chooseSaveFile(const FileRequest& request) override;
+    void beep() override { ++beeps; }
+    void clearClipboard() override {
+        clipboard.clear();
+        ++clipboardClears;
+    }
+    void setClipboardText(const QString& text) override { clipboard = text; }
+    QString clipboardText() override { return clipboard; }
+    void repaint() override { ++repaints; }
+
+    QStringList messageTexts() const;
+};
+
+}  // namespace mv::platform

@@ -1,0 +1,61 @@
+#include "platform/testing/text_printer.h"
+
+namespace mv::platform {
+
+void TextPrinter::check() const {
+    if (failing) throw PrinterError(failure);
+}
+
+TextPrinter::Page& TextPrinter::page() {
+    if (current.pages.isEmpty()) current.pages.append(Page());
+    return current.pages.last();
+}
+
+void TextPrinter::setFont(const QString& name, int size) {
+    check();
+    fontName = name;
+    fontSize = size;
+}
+
+void TextPrinter::print(const QVector<PrintItem>& items, bool continueLine) {
+    check();
+    page().append(layoutPrintItems(&line, items));
+    if (!continueLine) {
+        page().append(line);
+        line.clear();
+    }
+}
+
+void TextPrinter::newPage() {
+    check();
+    if (!line.isEmpty()) {
+        page().append(line);
+        line.clear();
+    }
+    page();
+    current.pages.append(Page());
+}
+
+void TextPrinter::endDoc() {
+    check();
+    if (!line.isEmpty()) {
+        page().append(line);
+        line.clear();
+    }
+    documents.append(current);
+    current = Document();
+}
+
+void TextPrinter::printForm(const QString& formName) {
+    check();
+    formsPrinted.append(formName);
+}
+
+QStringList TextPrinter::currentLines() const {
+    QStringList out;
+    for (const auto& p : current.pages) out += p;
+    if (!line.isEmpty()) out.append(line);
+    return out;
+}
+
+}  // namespace mv::platform

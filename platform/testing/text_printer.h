@@ -1,0 +1,41 @@
+// A printer for tests: records the documents it was sent, as pages of lines.
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "platform/printer.h"
+
+namespace mv::platform {
+
+class TextPrinter : public Printer {
+public:
+    using Page = QStringList;
+    struct Document {
+        QList<Page> pages;
+    };
+
+    QList<Document> documents;  // the jobs ended so far
+    Document current;           // the open job
+    QString line;               // the current line, not yet ended
+    QString fontName;
+    int fontSize = 0;
+    QStringList formsPrinted;
+    bool failing = false;  // every call throws, as a printer that is not ready
+    QString failure = QStringLiteral("La impresora no está preparada");
+
+    void setFont(const QString& name, int size) override;
+    void print(const QVector<PrintItem>& items, bool continueLine = false) override;
+    void newPage() override;
+    void endDoc() override;
+    void printForm(const QString& formName) override;
+
+    // Lines of the open job, the current unfinished line included when not empty.
+    QStringList currentLines() const;
+
+private:
+    void check() const;
+    Page& page();
+};
+
+}  // namespace mv::platform
