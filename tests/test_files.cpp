@@ -1,0 +1,389 @@
+// The text files of the data folder: quoted values, Windows-1252 and UTF-8 text,
+// and the replacement of a file that never leaves half of it.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/atomic_file.h"
+#include "base/quoted_values.h"
+#include "base/textfile.h"
+
+using namespace mv;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+class TestFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readValues_data();
+    void readValues();
+    void writeValues_data();
+    void writeValues();
+    void valuesRoundTripThroughAFile();
+
+    void windows1252EveryByteRoundTrips();
+    void windows1252Characters_data();
+    void windows1252Characters();
+    void encodeReportsMissingCharacters_data();
+    void encodeReportsMissingCharacters();
+    void decodeTextChoosesTheEncoding_data();
+    void decodeTextChoosesTheEncoding();
+    void utf8FileWithByteOrderMark();
+    void readMissingFileFails();
+
+    void writeReplacesTheOldFile();
+    void copyReplacesTheTarget();
+    void copyOfALargeFile();
+    void failedWriteLeavesOldFile_data();
+    void failedWriteLeavesOldFile();
+    void failedCopyLeavesOldFile_data();
+    void failedCopyLeavesOldFile();
+    void replacementKeepsPermissions();
+};
+
+// ---- Quoted values ----
+
+void TestFiles::readValues_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("one per line, CR LF") << "\"J01\"\r\n\"1X \"\r\n" << QStringList{"J01", "1X "};
+    QTest::newRow("one line, commas") << "\"a\",\"b\",\"c\"\r\n" << QStringList{"a", "b", "c"};
+    QTest::newRow("comma inside quotes is kept")
+        << "\"Peña, la\",\"x\"" << QStringList{"Peña, la", "x"};
+    QTest::newRow("LF only") << "\"a\"\n\"b\"\n" << QStringList{"a", "b"};
+    QTest::newRow("CR only") << "1\r2\r" << QStringList{"1", "2"};
+    QTest::newRow("line ends and commas mixed")
+        << "\"a\",1\r\n2\n\"b\",\"c\"\r\n3" << QStringList{"a", "1", "2", "b", "c", "3"};
+    QTest::newRow("no line end after the last value") << "\"a\",\"b\"" << QStringList{"a", "b"};
+    QTest::newRow("empty value between commas")
+        << "a,,b\r\n" << QStringList{"a", "", "b"};
+    QTest::newRow("two empty values") << "," << QStringList{"", ""};
+    QTest::newRow("empty value at the line end")
+        << "a,\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("empty quoted value") << "\"\",\"\"\r\n" << QStringList{"", ""};
+    QTest::newRow("blanks around unquoted values trimmed")
+        << "  12 ,\t3.5  \r\n  x y  " << QStringList{"12", "3.5", "x y"};
+    QTest::newRow("blanks inside quotes kept")
+        << "\" 1X \",\"  \"" << QStringList{" 1X ", "  "};
+    QTest::newRow("blanks around a quoted value dropped")
+        << "  \"a\"  ,  \"b\"\r\n" << QStringList{"a", "b"};
+    QTest::newRow("empty lines give no value")
+        << "a\r\n\r\n\n\"b\"\r\n\r\n" << QStringList{"a", "b"};
+    QTest::newRow("empty text") << "" << QStringList{};
+    QTest::newRow("unterminated quote runs to the end") << "1,\"abc" << QStringList{"1", "abc"};
+    QTest::newRow("booleans and numbers stay text")
+        << "#TRUE#,-1.5,.5" << QStringList{"#TRUE#", "-1.5", ".5"};
+    QTest::newRow("settings line")
+        << "\"HP\",\"1\",\"tok\",.5,0,0,0,0,0,0,5,\"J01.VAC\"\r\n"
+        << QStringList{"HP", "1", "tok", ".5", "0", "0", "0", "0", "0", "0", "5", "J01.VAC"};
+}
+
+void TestFiles::readValues() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(readQuotedValues(text), expected);
+}
+
+void TestFiles::writeValues_data() {
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("perLine");
+    QTest::addColumn<QString>("oneLine");
+
+    QTest::newRow("strings quoted, numbers bare")
+        << QVariantList{QStringLiteral("J01"), 3, 0.5, -1.5, 2.0}
+        << "\"J01\"\r\n3\r\n.5\r\n-1.5\r\n2\r\n" << "\"J01\",3,.5,-1.5,2\r\n";
+    QTest::newRow("blank-padded sign sets keep their blanks")
+        << QVariantList{QStringLiteral("1  "), QStringLiteral("1X2"), QString()}
+        << "\"1  \"\r\n\"1X2\"\r\n\"\"\r\n" << "\"1  \",\"1X2\",\"\"\r\n";
+    QTest::newRow("booleans") << QVariantList{true, false} << "#TRUE#\r\n#FALSE#\r\n"
+                              << "#TRUE#,#FALSE#\r\n";
+    QTest::newRow("a double quote cannot be stored")
+        << QVariantList{QStringLiteral("a\"b")} << "\"ab\"\r\n" << "\"ab\"\r\n";
+    QTest::newRow("large count") << QVariantList{qint64(4782969)} << "4782969\r\n"
+                                 << "4782969\r\n";
+    QTest::newRow("nothing") << QVariantList{} << "" << "\r\n";
+}
+
+void TestFiles::writeValues() {
+    QFETCH(QVariantList, values);
+    QFETCH(QString, perLine);
+    QFETCH(QString, oneLine);
+    QCOMPARE(writeValuesPerLine(values), perLine);
+    QCOMPARE(writeValuesOneLine(values), oneLine);
+}
+
+void TestFiles::valuesRoundTripThroughAFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("J01.VAC"));
+    const QVariantList values{QStringLiteral("Atlético - Peña, º1"), QStringLiteral("1X "),
+                              QStringLiteral("12,50 €/"), QStringLiteral(""), 7, 0.75,
+                              QStringLiteral("¿Qué? ¡Sí!")};
+    QStringList expected;
+    for (const QVariant& v : values)
+        expected.append(v.typeId() == QMetaType::Double ? QStringLiteral(".75") : v.toString());
+
+    for (bool oneLine : {false, true}) {
+        const QString text = oneLine ? writeValuesOneLine(values) : writeValuesPerLine(values);
+        QString error;
+        QVERIFY2(writeTextFile(path, text, &error), qPrintable(error));
+        // Stored in Windows-1252 with CR LF: one byte per character.
+        const QByteArray bytes = readBytes(path);
+        QCOMPARE(bytes.size(), text.size());
+        QVERIFY(bytes.contains("Atl\xE9tico - Pe\xF1" "a, \xBA" "1"));
+        QVERIFY(bytes.contains("12,50 \x80/"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QString back;
+        QVERIFY(readTextFile(path, &back, &error));
+        QCOMPARE(back, text);
+        QCOMPARE(readQuotedValues(back), expected);
+    }
+}
+
+// ---- Windows-1252 and UTF-8 ----
+
+void TestFiles::windows1252EveryByteRoundTrips() {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(char(b));
+    const QString text = decodeWindows1252(all);
+    QCOMPARE(text.size(), 256);
+    bool lossless = false;
+    QCOMPARE(encodeWindows1252(text, &lossless), all);
+    QVERIFY(lossless);
+    // Every byte that holds a character gives a distinct one.
+    QSet<QChar> seen;
+    for (int b = 0x20; b < 256; ++b) seen.insert(text[b]);
+    QCOMPARE(seen.size(), 256 - 0x20);
+}
+
+void TestFiles::windows1252Characters_data() {
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("unicode");
+    QTest::newRow("space") << 0x20 << 0x20;
+    QTest::newRow("e acute") << 0xE9 << 0xE9;
+    QTest::newRow("n tilde") << 0xF1 << 0xF1;
+    QTest::newRow("N tilde") << 0xD1 << 0xD1;
+    QTest::newRow("euro") << 0x80 << 0x20AC;
+    QTest::newRow("ordinal") << 0xBA << 0xBA;
+    QTest::newRow("inverted exclamation") << 0xA1 << 0xA1;
+    QTest::newRow("inverted question") << 0xBF << 0xBF;
+    QTest::newRow("left single quote") << 0x91 << 0x2018;
+    QTest::newRow("right double quote") << 0x94 << 0x201D;
+    QTest::newRow("en dash") << 0x96 << 0x2013;
+    QTest::newRow("trade mark") << 0x99 << 0x2122;
+    QTest::newRow("Y diaeresis") << 0x9F << 0x178;
+    QTest::newRow("y diaeresis") << 0xFF << 0xFF;
+}
+
+void TestFiles::windows1252Characters() {
+    QFETCH(int, byte);
+    QFETCH(int, unicode);
+    const QByteArray one(1, char(byte));
+    QCOMPARE(int(decodeWindows1252(one).at(0).unicode()), unicode);
+    bool lossless = false;
+    QCOMPARE(encodeWindows1252(QString(QChar(unicode)), &lossless), one);
+    QVERIFY(lossless);
+}
+
+void TestFiles::encodeReportsMissingCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("lossless");
+    QTest::newRow("all present") << QStringLiteral("Peña €") << QByteArray("Pe\xF1" "a \x80")
+                                 << true;
+    QTest::newRow("greek omega") << QStringLiteral("a\u03A9b") << QByteArray("a?b") << false;
+    QTest::newRow("C1 control with a 1252 meaning")
+        << QString(QChar(0x80)) << QByteArray("?") << false;
+    QTest::newRow("chinese") << QStringLiteral("x\u4E2D") << QByteArray("x?") << false;
+    QTest::newRow("question mark itself is fine") << QStringLiteral("¿?") << QByteArray("\xBF?")
+                                                  << true;
+}
+
+void TestFiles::encodeReportsMissingCharacters() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, lossless);
+    bool got = !lossless;
+    QCOMPARE(encodeWindows1252(text, &got), expected);
+    QCOMPARE(got, lossless);
+    QCOMPARE(encodeWindows1252(text), expected);  // the flag is optional
+}
+
+void TestFiles::decodeTextChoosesTheEncoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ASCII") << QByteArray("\"J01\"\r\n") << QStringLiteral("\"J01\"\r\n");
+    QTest::newRow("UTF-8") << QByteArray("Pe\xC3\xB1" "a \xE2\x82\xAC\n")
+                           << QStringLiteral("Peña €\n");
+    QTest::newRow("UTF-8, four bytes") << QByteArray("\xF0\x9F\x98\x80")
+                                       << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("Windows-1252") << QByteArray("Pe\xF1" "a \x80\r\n")
+                                  << QStringLiteral("Peña €\r\n");
+    QTest::newRow("UTF-8 then a stray byte: all 1252")
+        << QByteArray("\xC3\xA9\xE9") << QStringLiteral("Ã©é");
+    QTest::newRow("cut sequence at the end") << QByteArray("ab\xC3") << QStringLiteral("abÃ");
+    QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QStringLiteral("À¯");
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF")
+                                          << QStringLiteral("à€¯");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80")
+                                     << QStringLiteral("ô\u0090€€");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TestFiles::decodeTextChoosesTheEncoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(decodeText(bytes), expected);
+}
+
+void TestFiles::utf8FileWithByteOrderMark() {
+    // Editors often put a byte order mark in front of a UTF-8 file; it is no value.
+    const QByteArray bytes("\xEF\xBB\xBF\"Peña\",1\r\n");
+    QCOMPARE(readQuotedValues(decodeText(bytes)), (QStringList{"Peña", "1"}));
+}
+
+void TestFiles::readMissingFileFails() {
+    QTemporaryDir dir;
+    QString text = QStringLiteral("kept"), error;
+    QVERIFY(!readTextFile(dir.filePath(QStringLiteral("configmv.cfg")), &text, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+// ---- Atomic replacement ----
+
+void TestFiles::writeReplacesTheOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("configmv.cfg"));
+    writeBytes(path, QByteArray(1000, 'x'));
+    QString error;
+    QVERIFY2(writeFileAtomically(path, QByteArray("new\r\n"), &error), qPrintable(error));
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));  // no tail of the longer old file
+    QCOMPARE(entries(dir.path()), QStringList{"configmv.cfg"});
+    QVERIFY(writeFileAtomically(path, QByteArray()));
+    QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestFiles::copyReplacesTheTarget() {
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("ad243"));
+    const QString to = dir.filePath(QStringLiteral("copia"));
+    writeBytes(from, QByteArray("\x01\x02\x00\xFF", 4));
+    writeBytes(to, QByteArray(500, 'o'));
+    QString error;
+    QVERIFY2(copyFileAtomically(from, to, &error), qPrintable(error));
+    QCOMPARE(readBytes(to), QByteArray("\x01\x02\x00\xFF", 4));
+    QCOMPARE(readBytes(from), QByteArray("\x01\x02\x00\xFF", 4));
+    QCOMPARE(entries(dir.path()), (QStringList{"ad243", "copia"}));
+
+    // An empty source empties the target.
+    writeBytes(from, QByteArray());
+    QVERIFY(copyFileAtomically(from, to));
+    QCOMPARE(readBytes(to), QByteArray());
+}
+
+void TestFiles::copyOfALargeFile() {
+    // Larger than one copy block, and not a multiple of it.
+    QTemporaryDir dir;
+    QByteArray big;
+    big.reserve(9 << 20);
+    for (int i = 0; i < (9 << 20) + 7; ++i) big.append(char(51 + i % 45));
+    const QString from = dir.filePath(QStringLiteral("J01.QUB"));
+    const QString to = dir.filePath(QStringLiteral("J01u.QUB"));
+    writeBytes(from, big);
+    QVERIFY(copyFileAtomically(from, to));
+    QVERIFY(readBytes(to) == big);
+}
+
+void TestFiles::failedWriteLeavesOldFile_data() {
+    QTest::addColumn<QString>("target");  // relative to the temporary folder
+    QTest::newRow("missing folder") << "no-such-folder/configmv.cfg";
+    QTest::newRow("target is a folder") << "sub";
+}
+
+void TestFiles::failedWriteLeavesOldFile() {
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    writeBytes(dir.filePath(QStringLiteral("sub/old")), "old content");
+    writeBytes(dir.filePath(QStringLiteral("configmv.cfg")), "settings");
+    const QStringList before = entries(dir.path());
+
+    QString error;
+    QVERIFY(!writeFileAtomically(dir.filePath(target), QByteArray("new"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!writeTextFile(dir.filePath(target), QStringLiteral("new"), &error));
+
+    // Nothing replaced, nothing left behind.
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(entries(dir.filePath(QStringLiteral("sub"))), QStringList{"old"});
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("sub/old"))), QByteArray("old content"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("configmv.cfg"))), QByteArray("settings"));
+}
+
+void TestFiles::failedCopyLeavesOldFile_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("missing source") << "missing" << "target";
+    QTest::newRow("source is a folder") << "sub" << "target";
+    QTest::newRow("target is a folder") << "source" << "sub";
+    QTest::newRow("target in a missing folder") << "source" << "none/target";
+}
+
+void TestFiles::failedCopyLeavesOldFile() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    writeBytes(dir.filePath(QStringLiteral("sub/old")), "old content");
+    writeBytes(dir.filePath(QStringLiteral("source")), "source content");
+    writeBytes(dir.filePath(QStringLiteral("target")), "target content");
+    const QStringList before = entries(dir.path());
+
+    QString error;
+    QVERIFY(!copyFileAtomically(dir.filePath(from), dir.filePath(to), &error));
+    QVERIFY(!error.isEmpty());
+
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(entries(dir.filePath(QStringLiteral("sub"))), QStringList{"old"});
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("target"))), QByteArray("target content"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("source"))), QByteArray("source content"));
+}
+
+void TestFiles::replacementKeepsPermissions() {
+    // The settings file is kept private between uses; replacing it must not
+    // quietly widen who may read or write it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("configmv.cfg"));
+    writeBytes(path, "old");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const auto before = QFile::permissions(path);
+    QVERIFY(writeFileAtomically(path, "new"));
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    QCOMPARE(QFile::permissions(path), before);
+}
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_files.moc"
