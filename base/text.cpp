@@ -31,6 +31,15 @@ QString Left(const QString& s, qsizetype n) { return n <= 0 ? QString() : s.left
 
 QString Right(const QString& s, qsizetype n) { return n <= 0 ? QString() : s.right(n); }
 
+double Val(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t'))) ++i;
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const auto m = number.match(s.mid(i));
+    return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
+}
+
 qsizetype countOf(const QString& s, QChar what) { return s.count(what); }
 
 QString Format(double value, const QString& pattern, const QLocale& locale) {

@@ -21,6 +21,10 @@ QString Mid(const QString& s, qsizetype start, qsizetype length = -1);
 QString Left(const QString& s, qsizetype n);
 QString Right(const QString& s, qsizetype n);
 
+// The number that begins a text: leading blanks skipped, "." for decimals,
+// 0 when the text does not begin with a number ("12.5 €" gives 12.5).
+double Val(const QString& s);
+
 // The number of times `what` occurs in `s`: the length lost when it is removed.
 qsizetype countOf(const QString& s, QChar what);
 
@@ -28,7 +32,7 @@ qsizetype countOf(const QString& s, QChar what);
 // Numeric patterns: "0" a digit always shown, "#" a digit shown when significant,
 // "," in the integer part turns on thousands grouping, "." places the decimal separator;
 // any other character stands as it is. The separators are the locale's.
-QString Format(double value, const QString& pattern, const QLocale& locale = QLocale::system());
+QString Format(double value, const QString& pattern, const QLocale& locale = QLocale());
 // Text patterns: each "@" is a place for a character, filled from the right
 // (right-aligned) unless the pattern starts with "!", which fills from the left.
 QString FormatText(const QString& text, const QString& pattern);

@@ -17,6 +17,10 @@
 
 namespace mv {
 
+// The window of allowed figures around a limit code, for the draws inside the
+// combination: "567" gives "3456789".
+QString limitWindow(const QString& code);
+
 // The name of a development file derived from the combination file's name.
 QString derivedName(const QString& combination, const QString& suffix);
 
@@ -118,16 +122,50 @@ public:
     bool existeFichero(const QString& ruta) const;
 
     // ---- Condition check and the generator ----
-    // (declared by the generator's own files below this line)
+    // Checks, completes and figures the combination; false when it stopped at an
+    // empty cell of the general column (it fills one cell per call).
+    bool lee50(int mode);
+    void Command1_Click();
 
     // ---- Grid editing, clear commands, limit boxes and pickers ----
     // (declared by the editing files below this line)
+    // Keys arrive as character codes with the grid's current cell already set;
+    // each handler writes the cell and moves the current cell itself.
+    void tabla_KeyPress(int& key);
+    void tablac_KeyPress(int& key);
+    void tablae_KeyPress(int& key);
+    void tab15_KeyPress(int& key);
+    // Clicks arrive after the current cell has moved to the clicked cell.
+    void tabla_Click();
+    void tablac_Click();
+    void tablae_Click();
+    void tab15_Click();
+    void tbla2_Click();
+    void tabla3_Click();
+    void tabla5_Click();
+    void Label10_Click();  // clears everything, match names included
+    void Label20_Click();  // clears all signs and limits, keeps the match names
+    void Label11_Click();
+    void Label43_Click();
+    void Label40_Click();
+    void Label14_Click();
+    void Label28_Click();
+    void Label13_Click();
+    // Leaves `key` as it is: the character still reaches the box.
+    void Text4_KeyPress(int index, int& key);
+    void List17_Click();
+    void List2_Click(int index);
+    void List5_Click(int index);
+    void Command2_Click();  // the Red-13 marking mode
+    void recolor5(int unused);
 
 private:
     void layoutControls();
     void registerHandlers();
     void registerEditingHandlers();    // main/editing.cpp
     void registerGeneratorHandlers();  // main/generator_form.cpp
+    bool nombraCombinacion();
+    void drawResultColumn(int mode);
 };
 
 }  // namespace mv

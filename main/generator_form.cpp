@@ -1,8 +1,208 @@
-// The condition check and the generate button of the main window.
+// The generate button: restarts from the first stage whose conditions changed,
+// runs the engines and shows the counts, rejections, slips and cost.
+#include <QFileInfo>
+#include <cmath>
+
+#include "base/text.h"
 #include "main/V1ravudS.h"
+#include "main/generator.h"
+#include "model/kinds.h"
 
 namespace mv {
 
-void V1ravudS::registerGeneratorHandlers() {}
+namespace {
+QString gridColumn(const Grid& g, int c) {
+    QString s;
+    for (int i = 1; i <= 15; ++i) s += g.text(i, c);
+    return s;
+}
+
+QString rtrim(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
+    return s.left(n);
+}
+}  // namespace
+
+void V1ravudS::registerGeneratorHandlers() {
+    onClick(QStringLiteral("Command1"), [this] { Command1_Click(); });
+    onMouseMove(QStringLiteral("Label28"), [this] { lee50(0); });
+    onMouseMove(QStringLiteral("Command8"), [this] { lee50(0); });
+}
+
+// Until combinations are saved by their own command, the first run asks the
+// combination's name through the save dialog.
+bool V1ravudS::nombraCombinacion() {
+    cd1.DialogTitle = QStringLiteral("Nombre de la Combinación");
+    cd1.Filter = QStringLiteral("Combinaciones (*.VAC)|*.VAC|Todos (*.*)|*.*");
+    cd1.InitDir = dire;
+    cd1.Flags = 0x200000;
+    if (!cd1.ShowSave(desk) || cd1.FileName.isEmpty()) return false;
+    combActual = cd1.FileName;
+    return true;
+}
+
+void V1ravudS::Command1_Click() {
+    // The figures the run relies on are brought up to date first; an empty cell
+    // of the general column stops it with the check's own message.
+    if (!lee50(0)) return;
+
+    // 1.
+    modoAccion = 1;
+    Command5.caption = QStringLiteral("5-Saltos ") + Str(nlineas) + QStringLiteral(" Líneas");
+    // 2. A combination without a name gets one first; no name, no run.
+    if (archFinal.isEmpty()) {
+        if (!nombraCombinacion()) return;
+    }
+    archivos();
+    // 3.
+    Label2.visible = true;
+    hcmd(1);
+    Command1.enabled = true;
+
+    // 4. The current conditions.
+    QString cols[11];
+    for (int g = 1; g <= qMax(ncolAciertos, 1); ++g) cols[g] = gridColumn(tabla, g + 1);
+    for (int b = 1; b <= ncolBase; ++b) cols[4 + b] = gridColumn(tablac, b - 1);
+
+    // 5. to 8. The first stage whose conditions changed.
+    auto limitsChanged = [&](int from, int to) {
+        for (int k = from; k <= to; ++k)
+            if (Text4(k).text != rtrim(copiaLimites[k])) return true;
+        return false;
+    };
+    auto columnsChanged = [&](int from, int to) {
+        for (int k = from; k <= to; ++k)
+            if (cols[k] != copiaColumnas[k]) return true;
+        return false;
+    };
+    int stage;
+    if (cols[1] != copiaColumnas[1])
+        stage = 1;
+    else if (columnsChanged(1, 4) || limitsChanged(1, 12))
+        stage = 2;
+    else if (columnsChanged(5, 10) || limitsChanged(13, 18))
+        stage = 3;
+    else
+        stage = 4;
+    grupoElegido = stage;
+
+    // 9.
+    for (int k = 1; k <= 10; ++k) copiaColumnas[k] = cols[k];
+    for (int k = 1; k <= 18; ++k)
+        copiaLimites[k] = Text4(k).text.left(7).leftJustified(7, QLatin1Char(' '));
+    desk.clearClipboard();
+
+    auto endRun = [&] {
+        ProgressBar1.visible = false;
+        hcmd(0);
+    };
+
+    // 10. to 13.
+    if (marcadas13 > 0) {
+        stage = 1;
+    } else if (stage == 1 && dtPuro > 100000) {
+        const auto answer = desk.message(
+            QStringLiteral("  Puede modificar la BASE!!     Continua?"),
+            QStringLiteral("Proceso largo    Minutos= ") +
+                Str(qint64(std::floor(4.0 * dtPuro / 900000)) + 1),
+            platform::Icon::None, platform::Buttons::YesNo);
+        if (answer != platform::Answer::Yes) {
+            endRun();
+            return;
+        }
+    } else if (stage == 4) {
+        stage = 1;  // nothing changed: everything is rebuilt
+    }
+    grupoElegido = stage;
+    if (stage == 1) {
+        Text8(1).text.clear();
+        Text8(2).text.clear();
+    }
+
+    GenerationSpec spec;
+    for (int i = 1; i <= 15; ++i) spec.general[i - 1] = tabla.text(i, 2);
+    for (int g = 1; g <= ncolAciertos; ++g) {
+        GroupCondition gc;
+        for (int i = 1; i <= 15; ++i) gc.cells[i - 1] = tabla.text(i, g + 1);
+        gc.limitV = Text4(3 * (g - 1) + 1).text;
+        gc.limitX = Text4(3 * (g - 1) + 2).text;
+        gc.limit2 = Text4(3 * (g - 1) + 3).text;
+        spec.groups.append(gc);
+    }
+    for (int b = 1; b <= ncolBase; ++b) {
+        BaseCondition bc;
+        for (int i = 1; i <= 15; ++i) bc.cells[i - 1] = tablac.text(i, b - 1);
+        bc.limit = Text4(12 + b).text;
+        spec.bases.append(bc);
+    }
+    const GenerationFiles files{dire + kPureFileName, dire + kGroupsFileName, archFinal};
+
+    ProgressBar1.visible = true;
+    ProgressBar1.setValue(0);
+    desk.repaint();
+    const GenerationResult r =
+        generate(spec, stage, files, regApuesta, [this](qint64 done, qint64 total) {
+            ProgressBar1.setMax(int(qMin<qint64>(total, 1 << 30)));
+            ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
+            desk.repaint();
+        });
+    if (!r.ok) {
+        desk.message(r.error, QStringLiteral("   A V I S O"), platform::Icon::None,
+                     platform::Buttons::Ok);
+        endRun();
+        return;
+    }
+    if (r.stageRun <= 2)
+        for (int k = 1; k <= 10; ++k) rechazos[k] = qint32(r.rechazos[k]);
+    else
+        for (int k = 5; k <= 10; ++k) rechazos[k] = qint32(r.rechazos[k]);
+    if (!r.lastPureColumn.isEmpty()) regApuesta = r.lastPureColumn;
+    Text8(1).text = QStringLiteral("DC= ") + Str(r.groupsCount);
+    const qint64 nF = r.finalCount;
+
+    // 36. to 38. Rejections.
+    Text8(17).text = QStringLiteral("BS: ") + Str(rechazos[1]);
+    List23(0).clear();
+    List23(1).clear();
+    const QString labels = QStringLiteral(" B:G1=G2=G3=C1=C2=C3=C4=C5=C6=");
+    for (int g = 2; g <= 4; ++g)
+        List23(0).addItem(labels.mid(3 * (g - 1), 3) + Format(rechazos[g], QStringLiteral("0")),
+                          g - 2);
+    for (int b = 1; b <= 6; ++b)
+        List23(1).addItem(labels.mid(3 * (3 + b), 3) + Format(rechazos[4 + b], QStringLiteral("0")),
+                          b - 1);
+    qint64 totG = 0, totC = 0;
+    for (int g = 2; g <= ncolAciertos; ++g) totG += rechazos[g];
+    for (int b = 1; b <= ncolBase; ++b) totC += rechazos[4 + b];
+    Text34.text = QStringLiteral("G:") + Str(totG);
+    Text35.text = QStringLiteral("C:") + Str(totC);
+    Text36.text = QStringLiteral("T:") + Str(rechazos[1] + totG + totC);
+
+    // 39. The history starts again.
+    tabla3.setText(5, 0, QStringLiteral("CF"));
+    // 40. Slips and cost.
+    if (costes[0] < 0.2) costes[0] = 0.5;
+    const double cost = double(nF) * costes[0];
+    const double pesetas = std::floor(cost * 166.386);
+    tabla3.setText(1, 0, Str(nF / 8) + QStringLiteral(" bol + ") + Str(nF % 8) +
+                             QStringLiteral(" Apu. ") +
+                             Format(cost, QStringLiteral("#,###,###.#0 €/")) +
+                             Format(pesetas, QStringLiteral("##,###,##0 Pt")));
+    // 41.
+    Text8(2).text = QStringLiteral("DF= ") + Str(nF);
+    Text8(3).text = QStringLiteral("Ant.= ") + Str(napuestasAnt);
+    napuestasAnt = qint32(nF);
+    napuestas = qint32(nF);
+    // 42.
+    desk.beep();
+    grupoElegido = 5;
+    // 43. The working development.
+    QString shown = Right(archFinal, 38);
+    shown.remove(Right(archFinal, 4));
+    tabla3.setText(4, 0, QStringLiteral("..\\") + shown);
+    // 44.
+    endRun();
+}
 
 }  // namespace mv

@@ -92,6 +92,7 @@ bool DevelopmentWriter::commit() {
         cancel();
         return false;
     }
+    if (written_ == 0 && whenEmptySet_) buffer_ = whenEmpty_;
     if (!flush() || !file_.commit()) {
         if (error_.isEmpty()) error_ = file_.errorString();
         failed_ = true;

@@ -52,6 +52,11 @@ public:
     ~DevelopmentWriter();
     // `header`: the 14 bytes before the first column (zeros when shorter).
     bool open(const QByteArray& header = QByteArray());
+    // What the file holds when no column was appended (by default the header).
+    void setContentWhenEmpty(const QByteArray& content) {
+        whenEmpty_ = content;
+        whenEmptySet_ = true;
+    }
     // Appends whole columns, buffered.
     bool append(const char* data, qint64 size);
     bool append(const QByteArray& columns) { return append(columns.constData(), columns.size()); }
@@ -66,6 +71,8 @@ private:
     QByteArray buffer_;
     qint64 written_ = 0;
     bool failed_ = false;
+    QByteArray whenEmpty_;
+    bool whenEmptySet_ = false;
     QString error_;
 };
 

@@ -1,0 +1,391 @@
+#include "main/generator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+
+#include "base/atomic_file.h"
+#include "model/devfile.h"
+#include "model/signs.h"
+
+namespace mv {
+
+namespace {
+
+// Columns per chunk of work: small enough to keep memory flat, large enough to
+// keep the threads busy.
+constexpr qint64 kChunkColumns = 32768;
+
+// Every stored byte belongs to one match and one sign, so one table indexed by
+// the byte adds that byte's contribution to every counter at once: 4 bits per
+// counter, X and 2 of each of the four groups from bit 0, the hits of the six
+// base columns from bit 32. No counter can pass 15.
+struct Check {
+    int shiftA;
+    int shiftB;  // -1: a single counter
+    quint16 allowed;  // bit n: a count of n is allowed
+    int reject;       // the rejection counter it feeds
+};
+
+struct FilterPlan {
+    std::array<quint64, 256> table{};
+    QVector<Check> groupChecks;
+    QVector<Check> baseChecks;
+};
+
+quint16 allowedCounts(const QString& limit) {
+    quint16 mask = 0;
+    for (QChar c : limit) {
+        bool ok = false;
+        const int v = QString(c).toInt(&ok, 16);
+        if (ok && v >= 0 && v < 16) mask |= quint16(1u << v);
+    }
+    return mask;
+}
+
+FilterPlan makePlan(const GenerationSpec& spec) {
+    FilterPlan plan;
+    for (int g = 0; g < spec.groups.size() && g < 4; ++g) {
+        const GroupCondition& gc = spec.groups[g];
+        bool anyX = false, any2 = false;
+        for (int i = 1; i <= kMatches; ++i) {
+            const QString& cell = gc.cells[i - 1];
+            if (cell.contains(QLatin1Char('X'))) {
+                plan.table[uchar(signCode(i, 1))] += quint64(1) << (8 * g);
+                anyX = true;
+            }
+            if (cell.contains(QLatin1Char('2'))) {
+                plan.table[uchar(signCode(i, 2))] += quint64(1) << (8 * g + 4);
+                any2 = true;
+            }
+        }
+        const int shiftX = 8 * g, shift2 = 8 * g + 4;
+        if (!gc.limit2.isEmpty() && any2)
+            plan.groupChecks.append({shift2, -1, allowedCounts(gc.limit2.toUpper()), g + 1});
+        if (!gc.limitX.isEmpty() && anyX)
+            plan.groupChecks.append({shiftX, -1, allowedCounts(gc.limitX.toUpper()), g + 1});
+        if (!gc.limitV.isEmpty() && (anyX || any2))
+            plan.groupChecks.append({shiftX, shift2, allowedCounts(gc.limitV.toUpper()), g + 1});
+    }
+    for (int b = 0; b < spec.bases.size() && b < 6; ++b) {
+        const BaseCondition& bc = spec.bases[b];
+        // A base column without a limit sets no condition.
+        if (bc.limit.trimmed().isEmpty()) continue;
+        const int shift = 32 + 4 * b;
+        for (int i = 1; i <= kMatches; ++i) {
+            const QString& cell = bc.cells[i - 1];
+            const qsizetype used = cell.trimmed().size();
+            bool seen[3] = {false, false, false};
+            for (qsizetype j = 0; j < used && j < cell.size(); ++j) {
+                const int s = signIndex(cell[j]);
+                if (s < 0 || seen[s]) continue;
+                seen[s] = true;
+                plan.table[uchar(signCode(i, s))] += quint64(1) << shift;
+            }
+        }
+        plan.baseChecks.append({shift, -1, allowedCounts(bc.limit.toUpper()), 5 + b});
+    }
+    return plan;
+}
+
+// The first failing check's rejection counter, 0 when the column passes all.
+inline int firstFailing(const QVector<Check>& checks, quint64 packed) {
+    for (const Check& c : checks) {
+        unsigned v = unsigned(packed >> c.shiftA) & 15u;
+        if (c.shiftB >= 0) v += unsigned(packed >> c.shiftB) & 15u;
+        if (!((c.allowed >> v) & 1u)) return c.reject;
+    }
+    return 0;
+}
+
+struct Chunk {
+    QByteArray pure;    // stage 1 only
+    QByteArray groups;  // what passes the groups
+    QByteArray final;   // what also passes the base columns
+    std::array<qint64, 11> rejected{};
+    qint64 inputColumns = 0;
+};
+
+// Filters the columns of `in` into the chunk's groups and final parts.
+void filterColumns(const FilterPlan& plan, const char* in, qint64 columns, bool doGroups,
+                   bool doBases, Chunk& out) {
+    if (doGroups) out.groups.reserve(columns * kColumnBytes);
+    if (doBases) out.final.reserve(columns * kColumnBytes);
+    const auto* t = plan.table.data();
+    for (qint64 k = 0; k < columns; ++k) {
+        const auto* col = reinterpret_cast<const uchar*>(in + k * kColumnBytes);
+        quint64 packed = 0;
+        for (int i = 0; i < kColumnBytes; ++i) packed += t[col[i]];
+        if (doGroups) {
+            if (const int r = firstFailing(plan.groupChecks, packed)) {
+                ++out.rejected[r];
+                continue;
+            }
+            out.groups.append(reinterpret_cast<const char*>(col), kColumnBytes);
+        }
+        if (doBases) {
+            if (const int r = firstFailing(plan.baseChecks, packed)) {
+                ++out.rejected[r];
+                continue;
+            }
+            out.final.append(reinterpret_cast<const char*>(col), kColumnBytes);
+        }
+    }
+}
+
+// The pure development in counting order: match 1 the most significant digit,
+// the signs of each match in the order its cell holds them.
+struct PureSource {
+    std::array<QByteArray, kMatches> codes;  // the sign codes of each match, in order
+    qint64 total = 1;
+
+    explicit PureSource(const std::array<QString, 15>& general) {
+        for (int i = 0; i < kMatches; ++i) {
+            const QByteArray signs = cellSigns(general[i]);
+            for (char s : signs) codes[i].append(signCode(i + 1, signIndex(QLatin1Char(s))));
+            total *= qMax<qint64>(1, codes[i].size());
+        }
+    }
+
+    QByteArray columns(qint64 first, qint64 count) const {
+        QByteArray out(count * kColumnBytes, Qt::Uninitialized);
+        std::array<int, kMatches> digit{};
+        qint64 rest = first;
+        for (int i = kMatches - 1; i >= 0; --i) {
+            const int radix = int(codes[i].size());
+            digit[i] = int(rest % radix);
+            rest /= radix;
+        }
+        char col[kColumnBytes];
+        for (int i = 0; i < kMatches; ++i) col[i] = codes[i][digit[i]];
+        char* p = out.data();
+        for (qint64 k = 0; k < count; ++k, p += kColumnBytes) {
+            std::copy(col, col + kColumnBytes, p);
+            for (int i = kMatches - 1; i >= 0; --i) {
+                if (++digit[i] < codes[i].size()) {
+                    col[i] = codes[i][digit[i]];
+                    break;
+                }
+                digit[i] = 0;
+                col[i] = codes[i][0];
+            }
+        }
+        return out;
+    }
+};
+
+// Runs `work` on chunks 0..n-1 in parallel and hands the results to `consume`
+// in order; `prepare(k)` runs on the calling thread before chunk k is handed
+// out (reading a file stays sequential). Returns false when `consume` does.
+template <typename Prepare, typename Work, typename Consume>
+bool orderedParallel(qint64 n, Prepare prepare, Work work, Consume consume) {
+    const int threads = int(qBound(1u, std::thread::hardware_concurrency(), 16u));
+    const qint64 inFlight = 2 * threads;
+    std::deque<std::future<Chunk>> pending;
+    qint64 next = 0;
+    bool ok = true;
+    while (ok && (next < n || !pending.empty())) {
+        while (next < n && qint64(pending.size()) < inFlight) {
+            auto input = prepare(next);
+            pending.push_back(std::async(std::launch::async, [&work, input = std::move(input)] {
+                return work(input);
+            }));
+            ++next;
+        }
+        Chunk c = pending.front().get();
+        pending.pop_front();
+        ok = consume(c);
+    }
+    for (auto& f : pending) f.wait();
+    return ok;
+}
+
+void setError(GenerationResult& r, const QString& what) {
+    if (r.error.isEmpty()) r.error = what;
+    r.ok = false;
+}
+
+}  // namespace
+
+QByteArray cellSigns(const QString& cell) {
+    QByteArray out;
+    for (QChar c : cell)
+        if (signIndex(c) >= 0) out.append(char(c.unicode()));
+    return out;
+}
+
+qint64 pureColumnCount(const std::array<QString, 15>& general) {
+    qint64 n = 1;
+    for (const QString& cell : general) n *= qMax<qint64>(1, cellSigns(cell).size());
+    return n;
+}
+
+GenerationResult generate(const GenerationSpec& spec, int stage, const GenerationFiles& files,
+                          const QByteArray& finalHeader, const GenerationProgress& progress) {
+    GenerationResult result;
+    result.ok = true;
+    const FilterPlan plan = makePlan(spec);
+    const bool groupsCopy = spec.groups.isEmpty();  // the groups file is the pure file
+    const bool finalCopy = spec.bases.isEmpty();    // the final file is the groups file
+
+    // A pure file that holds fewer than two columns is rebuilt from the general column.
+    if (stage == 2 && fileColumnCount(files.pure) < 2 && !groupsCopy) stage = 1;
+    if (stage < 1 || stage > 3) stage = 1;
+    result.stageRun = stage;
+    if (stage == 1) result.rechazos.fill(0);
+    if (stage == 2) result.rechazos.fill(0);
+
+    for (const QString& cell : spec.general) {
+        if (stage == 1 && cellSigns(cell).isEmpty()) {
+            setError(result, QStringLiteral("Columna General Incorrecta!!!!"));
+            return result;
+        }
+    }
+
+    // The restarts that only copy a file.
+    if (stage == 2 && groupsCopy) {
+        QString err;
+        if (!copyFileAtomically(files.pure, files.groups, &err)) {
+            setError(result, err);
+            return result;
+        }
+        result.groupsCount = fileColumnCount(files.groups);
+        stage = 3;
+    }
+    if (stage == 3 && finalCopy) {
+        QString err;
+        if (!copyFileAtomically(files.groups, files.final, &err)) {
+            setError(result, err);
+            return result;
+        }
+        result.finalCount = fileColumnCount(files.final);
+        if (result.groupsCount < 0) result.groupsCount = fileColumnCount(files.groups);
+        return result;
+    }
+
+    DevelopmentWriter pureOut(files.pure), groupsOut(files.groups), finalOut(files.final);
+    const bool writePure = stage == 1;
+    const bool writeGroups = stage <= 2;
+    if (writePure && !pureOut.open()) setError(result, pureOut.errorString());
+    if (writeGroups) {
+        if (!groupsOut.open())
+            setError(result, groupsOut.errorString());
+        else if (!groupsCopy)
+            groupsOut.setContentWhenEmpty(QByteArray());  // created empty, appended to
+    }
+    if (!finalOut.open(finalCopy ? QByteArray() : finalHeader.left(kHeaderBytes)))
+        setError(result, finalOut.errorString());
+    else if (!finalCopy)
+        // The final file starts with the 15-byte record buffer: with no column
+        // after it, all 15 bytes stay.
+        finalOut.setContentWhenEmpty(finalHeader.leftJustified(kColumnBytes, ' ', true));
+    else if (!groupsCopy)
+        finalOut.setContentWhenEmpty(QByteArray());  // a copy of an empty groups file
+    if (!result.ok) return result;
+
+    const bool doGroups = writeGroups && !groupsCopy;
+    const bool doBases = !finalCopy;
+
+    auto consume = [&](const Chunk& c) {
+        for (int r = 1; r <= 10; ++r) result.rechazos[r] += c.rejected[r];
+        if (writePure && !pureOut.append(c.pure)) {
+            setError(result, pureOut.errorString());
+            return false;
+        }
+        const QByteArray& kept = doGroups ? c.groups : (writePure ? c.pure : QByteArray());
+        if (writeGroups && !groupsOut.append(kept)) {
+            setError(result, groupsOut.errorString());
+            return false;
+        }
+        const QByteArray& fin = doBases ? c.final : (doGroups ? c.groups : c.pure);
+        if (!finalOut.append(fin)) {
+            setError(result, finalOut.errorString());
+            return false;
+        }
+        return true;
+    };
+
+    bool ok;
+    if (stage == 1) {
+        const PureSource source(spec.general);
+        const qint64 total = source.total;
+        const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
+        qint64 done = 0;
+        ok = orderedParallel(
+            chunks, [](qint64 k) { return k; },
+            [&](qint64 k) {
+                Chunk c;
+                const qint64 first = k * kChunkColumns;
+                c.inputColumns = qMin(kChunkColumns, total - first);
+                c.pure = source.columns(first, c.inputColumns);
+                if (doGroups || doBases) filterColumns(plan, c.pure.constData(), c.inputColumns,
+                                                       doGroups, doBases, c);
+                return c;
+            },
+            [&](const Chunk& c) {
+                if (!consume(c)) return false;
+                done += c.inputColumns;
+                if (progress) progress(done, total);
+                return true;
+            });
+        if (ok) {
+            result.lastPureColumn = source.columns(total - 1, 1);
+            result.pureCount = total;
+        }
+    } else {
+        DevelopmentReader reader;
+        const QString input = stage == 2 ? files.pure : files.groups;
+        if (!reader.open(input)) {
+            setError(result, reader.errorString());
+            return result;
+        }
+        const qint64 total = reader.count();
+        const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
+        qint64 done = 0;
+        ok = orderedParallel(
+            chunks, [&](qint64) { return reader.next(kChunkColumns); },
+            [&](const QByteArray& block) {
+                Chunk c;
+                c.inputColumns = block.size() / kColumnBytes;
+                filterColumns(plan, block.constData(), c.inputColumns, doGroups, doBases, c);
+                return c;
+            },
+            [&](const Chunk& c) {
+                if (!consume(c)) return false;
+                done += c.inputColumns;
+                if (progress) progress(done, total);
+                return true;
+            });
+        if (stage == 3) result.groupsCount = total;
+    }
+
+    if (!ok) {
+        pureOut.cancel();
+        groupsOut.cancel();
+        finalOut.cancel();
+        return result;
+    }
+    if (writePure && !pureOut.commit()) setError(result, pureOut.errorString());
+    if (result.ok && writeGroups) {
+        if (!groupsOut.commit())
+            setError(result, groupsOut.errorString());
+        else
+            result.groupsCount = groupsOut.columnsWritten();
+    }
+    if (result.ok) {
+        if (!finalOut.commit())
+            setError(result, finalOut.errorString());
+        else
+            result.finalCount = finalOut.columnsWritten();
+    }
+    if (!result.ok) {
+        groupsOut.cancel();
+        finalOut.cancel();
+    }
+    return result;
+}
+
+}  // namespace mv

@@ -1,0 +1,65 @@
+// The development generator's engines: the pure development of the general
+// column, the groups filter and the base-column filter, as functions on files.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <functional>
+
+namespace mv {
+
+// A condition column of the combination grid (the general column or a group):
+// its 15 cells and its three limit codes, for V, X and 2.
+struct GroupCondition {
+    std::array<QString, 15> cells;
+    QString limitV, limitX, limit2;
+};
+
+// A base column: its 15 cells and its hit limit ("" sets no condition).
+struct BaseCondition {
+    std::array<QString, 15> cells;
+    QString limit;
+};
+
+struct GenerationSpec {
+    std::array<QString, 15> general;  // the general column's sign sets, match 1 first
+    QVector<GroupCondition> groups;   // group 1 is the general column, 2..4 are G1..G3
+    QVector<BaseCondition> bases;     // C1, C2, ...
+};
+
+struct GenerationFiles {
+    QString pure;    // "mv.tmp"
+    QString groups;  // "mvc.QUB"
+    QString final;   // the combination's ".QUB"
+};
+
+struct GenerationResult {
+    bool ok = false;
+    QString error;
+    int stageRun = 0;  // the stage the run actually started from (a damaged pure file restarts at 1)
+    qint64 pureCount = -1;    // -1: that file was not rewritten
+    qint64 groupsCount = -1;
+    qint64 finalCount = -1;
+    // Rejections: (1) by the general column's limits, (2..4) by G1..G3, (5..10) by C1..C6.
+    std::array<qint64, 11> rechazos{};
+    QByteArray lastPureColumn;  // the last column the pure stage wrote
+};
+
+// Progress: (done, total) in columns of the stage's input.
+using GenerationProgress = std::function<void(qint64 done, qint64 total)>;
+
+// The number of columns of the pure development of a general column.
+qint64 pureColumnCount(const std::array<QString, 15>& general);
+// The signs of a general-column cell in the order they stand ("X2 " gives "X2").
+QByteArray cellSigns(const QString& cell);
+
+// Runs the generator from `stage` (1: everything, 2: groups and final from the
+// pure file, 3: the final file from the groups file). Each file is written beside
+// the old one and renamed over it only when complete. `finalHeader` holds the
+// 14 bytes put before the final file's columns when the base columns filter it.
+GenerationResult generate(const GenerationSpec& spec, int stage, const GenerationFiles& files,
+                          const QByteArray& finalHeader, const GenerationProgress& progress = {});
+
+}  // namespace mv
