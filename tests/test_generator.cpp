@@ -1,0 +1,494 @@
+// The generator's engines: the order of the pure development, the groups and
+// base-column filters, the files they leave, and a comparison with a plain
+// enumeration on many random combinations.
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "main/generator.h"
+#include "model/devfile.h"
+#include "model/signs.h"
+
+using namespace mv;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+std::array<QString, 15> allOnes() {
+    std::array<QString, 15> g;
+    g.fill(QStringLiteral("1  "));
+    return g;
+}
+
+// The plain signs of every column of a file.
+QStringList columnsOf(const QString& path) {
+    const QByteArray cols = readAllColumns(path);
+    QStringList out;
+    for (qsizetype k = 0; k + 15 <= cols.size(); k += 15)
+        out.append(QString::fromLatin1(decodeColumns(cols.mid(k, 15))));
+    return out;
+}
+
+struct Dir {
+    QTemporaryDir tmp;
+    GenerationFiles files() const {
+        return {tmp.filePath("mv.tmp"), tmp.filePath("mvc.QUB"), tmp.filePath("J01.QUB")};
+    }
+};
+
+const QByteArray kRecord = QByteArray("ABCDEFGHIJKLMNO");
+
+}  // namespace
+
+class TestGenerator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pureOrder_data();
+    void pureOrder();
+    void oneColumn();
+    void noLimitsGivesThreeEqualFiles();
+    void groupLimit_data();
+    void groupLimit();
+    void baseLimits();
+    void emptyBaseLimitSetsNoCondition();
+    void emptyResults();
+    void restartsFromFiles_data();
+    void restartsFromFiles();
+    void damagedPureFileIsRebuiltOnce();
+    void failureKeepsOldFiles();
+    void matchesPlainEnumeration();
+};
+
+void TestGenerator::pureOrder_data() {
+    QTest::addColumn<QStringList>("cells");  // "match:cell"
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("1X2 at match 15")
+        << QStringList{"15:1X2"}
+        << QStringList{"111111111111111", "11111111111111X", "111111111111112"};
+    QTest::newRow("X2 at 1, 1X2 at 15")
+        << QStringList{"1:X2 ", "15:1X2"}
+        << QStringList{"X11111111111111", "X1111111111111X", "X11111111111112",
+                       "211111111111111", "21111111111111X", "211111111111112"};
+    QTest::newRow("12 at 2, X2 at 3")
+        << QStringList{"2:12 ", "3:X2 "}
+        << QStringList{"11X111111111111", "112111111111111", "12X111111111111",
+                       "122111111111111"};
+}
+
+void TestGenerator::pureOrder() {
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, expected);
+    Dir d;
+    GenerationSpec spec;
+    spec.general = allOnes();
+    for (const QString& c : cells) {
+        const int match = c.section(':', 0, 0).toInt();
+        spec.general[match - 1] = c.section(':', 1);
+    }
+    const auto r = generate(spec, 1, d.files(), kRecord);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(columnsOf(d.files().pure), expected);
+    QCOMPARE(r.pureCount, expected.size());
+    QCOMPARE(readBytes(d.files().pure).left(14), QByteArray(14, '\0'));
+}
+
+void TestGenerator::oneColumn() {
+    Dir d;
+    GenerationSpec spec;
+    spec.general = allOnes();
+    spec.general[4] = QStringLiteral("X  ");
+    // With a limit too: one column is a whole development, built once.
+    GroupCondition g;
+    g.cells = spec.general;
+    g.limitX = QStringLiteral("1");
+    spec.groups.append(g);
+    const auto r = generate(spec, 1, d.files(), kRecord);
+    QVERIFY(r.ok);
+    const QByteArray pure = readBytes(d.files().pure);
+    QCOMPARE(pure.size(), 29);
+    QCOMPARE(pure.left(14), QByteArray(14, '\0'));
+    QCOMPARE(columnsOf(d.files().pure), QStringList{"1111X1111111111"});
+    QCOMPARE(r.groupsCount, 1);
+    QCOMPARE(r.finalCount, 1);
+
+    // The restart at stage 2 finds one column and rebuilds it once, no more.
+    const auto again = generate(spec, 2, d.files(), kRecord);
+    QVERIFY(again.ok);
+    QCOMPARE(again.stageRun, 1);
+    QCOMPARE(again.finalCount, 1);
+}
+
+void TestGenerator::noLimitsGivesThreeEqualFiles() {
+    Dir d;
+    GenerationSpec spec;
+    spec.general = allOnes();
+    spec.general[0] = QStringLiteral("1X2");
+    spec.general[7] = QStringLiteral("X2 ");
+    spec.general[14] = QStringLiteral("12 ");
+    const auto r = generate(spec, 1, d.files(), kRecord);
+    QVERIFY(r.ok);
+    QCOMPARE(r.pureCount, 12);
+    QCOMPARE(r.groupsCount, 12);
+    QCOMPARE(r.finalCount, 12);
+    const QByteArray pure = readBytes(d.files().pure);
+    QCOMPARE(pure.size(), 12 * 15 + 14);
+    QCOMPARE(readBytes(d.files().groups), pure);
+    QCOMPARE(readBytes(d.files().final), pure);
+    for (int k = 1; k <= 10; ++k) QCOMPARE(r.rechazos[k], 0);
+}
+
+void TestGenerator::groupLimit_data() {
+    QTest::addColumn<QString>("limitX");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("rejected");
+    // G1 holds "1X" at matches 1..3 of a general column with triples there: 27 columns.
+    // Columns with k X in those matches: 8, 12, 6, 1 for k = 0..3.
+    QTest::newRow("0 rejects any X") << "0" << 8 << 19;
+    QTest::newRow("every count rejects nothing") << "0123" << 27 << 0;
+    QTest::newRow("one or two X") << "12" << 18 << 9;
+    QTest::newRow("a count above the matches") << "9" << 0 << 27;
+}
+
+void TestGenerator::groupLimit() {
+    QFETCH(QString, limitX);
+    QFETCH(int, kept);
+    QFETCH(int, rejected);
+    Dir d;
+    GenerationSpec spec;
+    spec.general = allOnes();
+    for (int i = 0; i < 3; ++i) spec.general[i] = QStringLiteral("1X2");
+    spec.groups.append(GroupCondition{spec.general, {}, {}, {}});
+    GroupCondition g1;
+    for (int i = 0; i < 3; ++i) g1.cells[i] = QStringLiteral("1X ");
+    g1.limitX = limitX;
+    spec.groups.append(g1);
+    const auto r = generate(spec, 1, d.files(), kRecord);
+    QVERIFY(r.ok);
+    QCOMPARE(r.groupsCount, kept);
+    QCOMPARE(r.rechazos[2], rejected);
+    QCOMPARE(r.rechazos[1], 0);
+    for (const QString& col : columnsOf(d.files().groups))
+        QVERIFY(limitX.contains(QString::number(col.left(3).count('X'))));
+    // No base column: the final file is the groups file.
+    QCOMPARE(readBytes(d.files().final), readBytes(d.files().groups));
+}
+
+void TestGenerator::baseLimits() {
+    Dir d;
+    GenerationSpec spec;
+    spec.general = allOnes();
+    for (int i = 0; i < 4; ++i) spec.general[i] = QStringLiteral("1X2");
+    // C1 must hit 2 of "1" at matches 1..4 (and the 11 fixed "1" after them: 11 more);
+    // C2 holds "X" at match 1, and its limit asks for no hit.
+    BaseCondition c1, c2;
+    for (int i = 0; i < 15; ++i) c1.cells[i] = QStringLiteral("1  ");
+    c1.limit = QString::number(11 + 2, 16);  // "d"
+    c2.cells[0] = QStringLiteral("X  ");
+    c2.limit = QStringLiteral("0");
+    spec.bases = {c1, c2};
+    const auto r = generate(spec, 1, d.files(), kRecord);
+    QVERIFY(r.ok);
+    QCOMPARE(r.pureCount, 81);
+    // Two "1" among four matches: 6 · 4 = 24 columns; of these, those with X at match 1
+    // (3 · 2 = 6... counted below) fall to C2.
+    int expectC1 = 0, expectC2 = 0, expectKept = 0;
+    for (const QString& col : columnsOf(d.files().pure)) {
+        if (col.left(4).count('1') != 2)
+            ++expectC1;
+        else if (col[0] == 'X')
+            ++expectC2;
+        else
+            ++expectKept;
+    }
+    QCOMPARE(r.rechazos[5], expectC1);
+    QCOMPARE(r.rechazos[6], expectC2);
+    QCOMPARE(r.finalCount, expectKept);
+    const QByteArray fin = readBytes(d.files().final);
+    QCOMPARE(fin.size(), 15 * expectKept + 14);
+    QCOMPARE(fin.left(14), kRecord.left(14));
+}
+
+void TestGenerator::emptyBaseLimitSetsNoCondition() {
+    // C1 has signs but no limit; C2 a limit. C1 must not reject anything, and
+    // C2 must still filter.
+    Dir d;
+    GenerationSpec spec;
+    spec.general = allOnes();
+    spec.general[0] = QStringLiteral("1X2");
+    BaseCondition c1, c2;
+    c1.cells[0] = QStringLiteral("2  ");
+    c2.cells[0] = QStringLiteral("X  ");
+    c2.limit = QStringLiteral("1");
+    spec.bases = {c1, c2};
+    const auto r = generate(spec, 1, d.files(), kRecord);
+    QVERIFY(r.ok);
+    QCOMPARE(r.rechazos[5], 0);
+    QCOMPARE(r.rechazos[6], 2);
+    QCOMPARE(columnsOf(d.files().final), QStringList{"X11111111111111"});
+}
+
+void TestGenerator::emptyResults() {
+    // A groups development that keeps nothing is an empty file; a final one that
+    // keeps nothing holds the 15-byte record buffer.
+    Dir d;
+    GenerationSpec spec;
+    spec.general = allOnes();
+    spec.general[0] = QStringLiteral("1X ");
+    GroupCondition g;
+    g.cells = spec.general;
+    g.limitX = QStringLiteral("5");
+    spec.groups.append(g);
+    auto r = generate(spec, 1, d.files(), kRecord);
+    QVERIFY(r.ok);
+    QCOMPARE(r.groupsCount, 0);
+    QCOMPARE(readBytes(d.files().groups), QByteArray());
+    QCOMPARE(readBytes(d.files().final), QByteArray());  // a copy of the empty groups file
+
+    spec.groups.clear();
+    BaseCondition c;
+    c.cells[0] = QStringLiteral("1  ");
+    c.limit = QStringLiteral("e");
+    spec.bases.append(c);
+    r = generate(spec, 1, d.files(), kRecord);
+    QVERIFY(r.ok);
+    QCOMPARE(r.finalCount, 0);
+    QCOMPARE(readBytes(d.files().final), kRecord);
+    QCOMPARE(columnCount(kRecord.size()), 0);
+}
+
+void TestGenerator::restartsFromFiles_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("stage");
+    // A last block of exactly one column, for the program's own block size and
+    // for the 1200-column blocks files were always read in.
+    QTest::newRow("1201 at stage 2") << 1201 << 2;
+    QTest::newRow("1201 at stage 3") << 1201 << 3;
+    QTest::newRow("32769 at stage 2") << 32769 << 2;
+    QTest::newRow("65537 at stage 3") << 65537 << 3;
+}
+
+void TestGenerator::restartsFromFiles() {
+    QFETCH(int, columns);
+    QFETCH(int, stage);
+    Dir d;
+    // Column k spells k in base 3 over matches 15 down to 1: all differ.
+    QByteArray cols;
+    QStringList plain;
+    for (int k = 0; k < columns; ++k) {
+        QString s(15, '1');
+        int v = k;
+        for (int i = 14; i >= 0; --i, v /= 3) s[i] = QLatin1Char("1X2"[v % 3]);
+        QByteArray coded;
+        encodeColumn(s, &coded);
+        cols += coded;
+        plain += s;
+    }
+    const QString input = stage == 2 ? d.files().pure : d.files().groups;
+    writeBytes(input, QByteArray(14, '\0') + cols);
+    const QByteArray other = "untouched";
+    const QString before = stage == 2 ? QString() : d.files().pure;
+    if (!before.isEmpty()) writeBytes(before, other);
+
+    // Keep the columns whose match 15 is not "2" (the last column, index
+    // columns - 1, is chosen to be kept or rejected by that rule like any other).
+    GenerationSpec spec;
+    spec.general = allOnes();
+    BaseCondition c;
+    c.cells[14] = QStringLiteral("2  ");
+    c.limit = QStringLiteral("0");
+    spec.bases.append(c);
+    if (stage == 2) {
+        GroupCondition g;
+        g.cells[13] = QStringLiteral("X  ");
+        g.limitX = QStringLiteral("0");
+        spec.groups.append(g);
+    }
+    const auto r = generate(spec, stage, d.files(), kRecord);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.stageRun, stage);
+    QStringList expectGroups, expectFinal;
+    for (const QString& s : plain) {
+        if (stage == 2 && s[13] == 'X') continue;
+        expectGroups += s;
+        if (s[14] != '2') expectFinal += s;
+    }
+    if (stage == 2) QCOMPARE(columnsOf(d.files().groups), expectGroups);
+    QCOMPARE(columnsOf(d.files().final), expectFinal);
+    QCOMPARE(r.finalCount, expectFinal.size());
+    QCOMPARE(r.groupsCount, expectGroups.size());
+    if (!before.isEmpty()) QCOMPARE(readBytes(before), other);
+}
+
+void TestGenerator::damagedPureFileIsRebuiltOnce() {
+    Dir d;
+    writeBytes(d.files().pure, QByteArray(20, 'x'));
+    GenerationSpec spec;
+    spec.general = allOnes();
+    spec.general[2] = QStringLiteral("1X2");
+    GroupCondition g;
+    g.cells = spec.general;
+    g.limitX = QStringLiteral("0");
+    spec.groups.append(g);
+    const auto r = generate(spec, 2, d.files(), kRecord);
+    QVERIFY(r.ok);
+    QCOMPARE(r.stageRun, 1);
+    QCOMPARE(r.pureCount, 3);
+    QCOMPARE(r.groupsCount, 2);
+}
+
+void TestGenerator::failureKeepsOldFiles() {
+    Dir d;
+    writeBytes(d.files().pure, "old pure");
+    writeBytes(d.files().groups, "old groups");
+    GenerationSpec spec;
+    spec.general = allOnes();
+    spec.general[0] = QStringLiteral("1X2");
+    GenerationFiles files = d.files();
+    files.final = d.tmp.filePath("no/such/folder/J01.QUB");
+    const auto r = generate(spec, 1, files, kRecord);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(readBytes(d.files().pure), QByteArray("old pure"));
+    QCOMPARE(readBytes(d.files().groups), QByteArray("old groups"));
+}
+
+// A plain enumeration of the general column, every limit checked as the program
+// defines it: a group's V, X and 2 counts are the matches of the group whose cell
+// holds that sign and where the column has it (a kind that the group's cells never
+// hold sets no condition); a base column's hits are the matches where the column's
+// sign stands in the base cell; a count passes when the code holds its hex digit.
+void TestGenerator::matchesPlainEnumeration() {
+    QRandomGenerator rng(20261212);
+    const QStringList sets = {"1  ", "X  ", "2  ", "1X ", "12 ", "X2 ", "1X2"};
+    const QStringList groupSets = {"", "", "", "1  ", "X  ", "2  ", "1X ", "12 ", "X2 ", "1X2"};
+    auto randomCode = [&](int chance) {
+        if (int(rng.bounded(100)) >= chance) return QString();
+        QString code;
+        const int n = 1 + int(rng.bounded(4));
+        for (int k = 0; k < n; ++k)
+            code += QString::number(rng.bounded(8), 16);
+        return code;
+    };
+    for (int round = 0; round < 60; ++round) {
+        Dir d;
+        GenerationSpec spec;
+        for (int i = 0; i < 15; ++i) {
+            const int pick = int(rng.bounded(100));
+            spec.general[i] = pick < 45 ? sets[int(rng.bounded(3))]
+                              : pick < 75 ? sets[3 + int(rng.bounded(3))]
+                                          : QStringLiteral("1X2");
+        }
+        if (round == 0) {
+            // One development across several blocks of work.
+            for (int i = 0; i < 10; ++i) spec.general[i] = QStringLiteral("1X2");
+            spec.general[12] = QStringLiteral("X2 ");
+        } else if (pureColumnCount(spec.general) > 20000) {
+            --round;
+            continue;
+        }
+        const int groups = int(rng.bounded(5));
+        for (int g = 0; g < groups; ++g) {
+            GroupCondition gc;
+            for (int i = 0; i < 15; ++i)
+                gc.cells[i] = g == 0 ? spec.general[i] : groupSets[int(rng.bounded(10))];
+            gc.limitV = randomCode(40);
+            gc.limitX = randomCode(40);
+            gc.limit2 = randomCode(40).toUpper();
+            spec.groups.append(gc);
+        }
+        const int bases = int(rng.bounded(7));
+        for (int b = 0; b < bases; ++b) {
+            BaseCondition bc;
+            for (int i = 0; i < 15; ++i) bc.cells[i] = groupSets[int(rng.bounded(10))];
+            bc.limit = randomCode(70);
+            spec.bases.append(bc);
+        }
+
+        const auto r = generate(spec, 1, d.files(), kRecord);
+        QVERIFY2(r.ok, qPrintable(r.error));
+
+        // The oracle.
+        QStringList pure, grouped, fin;
+        std::array<qint64, 11> rejected{};
+        auto allows = [](const QString& code, int count) {
+            return code.contains(QString::number(count, 16), Qt::CaseInsensitive);
+        };
+        QList<QString> partial{QString()};
+        for (int i = 0; i < 15; ++i) {
+            QList<QString> next;
+            for (const QString& p : partial)
+                for (QChar s : spec.general[i])
+                    if (s != ' ') next.append(p + s);
+            partial = next;
+        }
+        for (const QString& col : partial) {
+            pure += col;
+            int reject = 0;
+            for (int g = 0; g < spec.groups.size() && !reject; ++g) {
+                const GroupCondition& gc = spec.groups[g];
+                int x = 0, two = 0;
+                bool hasX = false, has2 = false;
+                for (int i = 0; i < 15; ++i) {
+                    hasX |= gc.cells[i].contains('X');
+                    has2 |= gc.cells[i].contains('2');
+                    if (col[i] == 'X' && gc.cells[i].contains('X')) ++x;
+                    if (col[i] == '2' && gc.cells[i].contains('2')) ++two;
+                }
+                if ((!gc.limit2.isEmpty() && has2 && !allows(gc.limit2, two)) ||
+                    (!gc.limitX.isEmpty() && hasX && !allows(gc.limitX, x)) ||
+                    (!gc.limitV.isEmpty() && (hasX || has2) && !allows(gc.limitV, x + two)))
+                    reject = g + 1;
+            }
+            if (reject) {
+                ++rejected[reject];
+                continue;
+            }
+            grouped += col;
+            for (int b = 0; b < spec.bases.size() && !reject; ++b) {
+                const BaseCondition& bc = spec.bases[b];
+                if (bc.limit.isEmpty()) continue;
+                int hits = 0;
+                for (int i = 0; i < 15; ++i)
+                    if (bc.cells[i].contains(col[i])) ++hits;
+                if (!allows(bc.limit, hits)) reject = 5 + b;
+            }
+            if (reject) {
+                ++rejected[reject];
+                continue;
+            }
+            fin += col;
+        }
+        QCOMPARE(columnsOf(d.files().pure), pure);
+        QCOMPARE(columnsOf(d.files().groups), grouped);
+        QCOMPARE(columnsOf(d.files().final), fin);
+        for (int k = 1; k <= 10; ++k) QCOMPARE(r.rechazos[k], rejected[k]);
+
+        // Restarting at stage 2 and 3 from those files gives the same files.
+        const QByteArray groupsBytes = readBytes(d.files().groups);
+        const QByteArray finalBytes = readBytes(d.files().final);
+        const auto r2 = generate(spec, 2, d.files(), kRecord);
+        QVERIFY(r2.ok);
+        QCOMPARE(readBytes(d.files().groups), groupsBytes);
+        QCOMPARE(readBytes(d.files().final), finalBytes);
+        const auto r3 = generate(spec, 3, d.files(), kRecord);
+        QVERIFY(r3.ok);
+        QCOMPARE(readBytes(d.files().final), finalBytes);
+        for (int k = 5; k <= 10; ++k) QCOMPARE(r3.rechazos[k], rejected[k]);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestGenerator)
+#include "test_generator.moc"
