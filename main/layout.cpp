@@ -126,13 +126,13 @@ void V1ravudS::layoutControls() {
         Rect r;
         const char* caption;
     } clears[] = {
-        {Label10, "Label10", {10, 420, 1850, 285}, "Limpia Todo"},
-        {Label20, "Label20", {10, 720, 1850, 285}, "Limpia (con nombres)"},
-        {Label11, "Label11", {1900, 720, 2980, 285}, "Limpia Columnas"},
-        {Label43, "Label43", {5600, 840, 2600, 285}, "Limpia Col. Base"},
-        {Label40, "Label40", {4890, 720, 640, 285}, "Limpia E"},
-        {Label14, "Label14", {1900, 420, 1440, 285}, "Limpia Límites"},
-        {Label13, "Label13", {3360, 420, 1520, 285}, "Limpia Grupos"},
+        {Label10, "Label10", {10, 420, 1850, 285}, "    J O R N A D A"},
+        {Label20, "Label20", {10, 720, 1850, 285}, " Limpia Signos y Límites"},
+        {Label43, "Label43", {1900, 420, 2980, 285}, "   B A S E  QUINIELA  MODELO C. Genral "},
+        {Label11, "Label11", {1900, 720, 2980, 285}, "  Columnas          G R U P O S  "},
+        {Label40, "Label40", {5600, 975, 2600, 190}, "Aciertos Indepndtes    Columnas BASES"},
+        {Label14, "Label14", {4900, 420, 1320, 285}, " Límites C. General"},
+        {Label13, "Label13", {8900, 6650, 3080, 195}, "E1     Escrutinios:     E2   "},
     };
     for (const auto& c : clears) {
         add(ControlKind::Label, c.l, QString::fromLatin1(c.name)).rect = c.r;
@@ -144,8 +144,26 @@ void V1ravudS::layoutControls() {
     add(ControlKind::ListBox, List23(1), QStringLiteral("List23(1)")).rect = {9950, 1680, 1000, 1000};
     add(ControlKind::ListBox, List20(0), QStringLiteral("List20(0)")).rect = {11000, 1680, 400, 1000};
     add(ControlKind::ListBox, List20(1), QStringLiteral("List20(1)")).rect = {11450, 1680, 560, 1000};
-    add(ControlKind::ListBox, List21(1), QStringLiteral("List21(1)")).rect = {8900, 6680, 1500, 1370};
-    add(ControlKind::ListBox, List21(2), QStringLiteral("List21(2)")).rect = {10450, 6680, 1530, 1370};
+    add(ControlKind::ListBox, List21(1), QStringLiteral("List21(1)")).rect = {8900, 6850, 1500, 1200};
+    add(ControlKind::ListBox, List21(2), QStringLiteral("List21(2)")).rect = {10450, 6850, 1530, 1200};
+    Label40.fontSize = 7;
+    Label13.fontSize = 7;
+
+    // The limit pickers of the analysis panels, over the percentages grid: the
+    // panel buttons show them. The group picker chooses whose limits the six
+    // lists fill; the base-column lists fill C1..C5 of either development.
+    add(ControlKind::ListBox, List17, QStringLiteral("List17")).rect = {8900, 2760, 3060, 900};
+    List17.items = {QStringLiteral("B A S E"), QStringLiteral("GRUPO 1"), QStringLiteral("GRUPO 2"),
+                    QStringLiteral("GRUPO 3")};
+    for (int i = 0; i <= 5; ++i)
+        add(ControlKind::ListBox, List2(i), QStringLiteral("List2(%1)").arg(i)).rect = {
+            8900 + 510 * i, 3700, 500, 2900};
+    for (int i = 1; i <= 10; ++i)
+        add(ControlKind::ListBox, List5(i), QStringLiteral("List5(%1)").arg(i)).rect = {
+            8900 + 306 * (i - 1), 2760, 300, 3840};
+    List17.visible = false;
+    for (int i = 0; i <= 5; ++i) List2(i).visible = false;
+    for (int i = 1; i <= 10; ++i) List5(i).visible = false;
 
     // The command buttons.
     const struct {
