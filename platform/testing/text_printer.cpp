@@ -42,6 +42,8 @@ void TextPrinter::endDoc() {
         page().append(line);
         line.clear();
     }
+    // A new page right before the end of the job prints no blank sheet.
+    if (current.pages.size() > 1 && current.pages.last().isEmpty()) current.pages.removeLast();
     documents.append(current);
     current = Document();
 }
