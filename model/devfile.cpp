@@ -36,7 +36,9 @@ QByteArray DevelopmentReader::next(qint64 max) {
 }
 
 namespace {
-constexpr qsizetype kWriteBuffer = 4 << 20;
+// Small appends gather here; large ones go straight to the file.
+constexpr qsizetype kWriteBuffer = 1 << 20;
+constexpr qsizetype kDirectWrite = 64 << 10;
 }
 
 DevelopmentWriter::DevelopmentWriter(const QString& path) : file_(path) {}
@@ -53,7 +55,7 @@ bool DevelopmentWriter::open(const QByteArray& header) {
     }
     QByteArray h = header.left(kHeaderBytes);
     h.append(QByteArray(kHeaderBytes - h.size(), '\0'));
-    buffer_.reserve(kWriteBuffer + 64 * 1024);
+    buffer_.reserve(kWriteBuffer);
     buffer_ = h;
     return true;
 }
@@ -61,9 +63,9 @@ bool DevelopmentWriter::open(const QByteArray& header) {
 bool DevelopmentWriter::append(const char* data, qint64 size) {
     if (failed_) return false;
     written_ += size;
-    if (buffer_.size() + size > kWriteBuffer) {
+    if (size >= kDirectWrite || buffer_.size() + size > kWriteBuffer) {
         if (!flush()) return false;
-        if (size >= kWriteBuffer) {
+        if (size >= kDirectWrite) {
             if (file_.write(data, size) != size) {
                 failed_ = true;
                 error_ = file_.errorString();
