@@ -1,0 +1,59 @@
+// A settings or combination file of any content: decoding and reading its values
+// never fails, and values written back read back the same.
+#include <QByteArray>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+#include <cstdlib>
+
+#include "base/quoted_values.h"
+#include "base/textfile.h"
+
+using namespace mv;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// What a quoted value can carry: no double quote and no line break.
+bool storable(const QString& v) {
+    return !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\r')) &&
+           !v.contains(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = decodeText(bytes);
+    const QStringList values = readQuotedValues(text);
+
+    // An unquoted value holds no separator and no outer blank.
+    if (!text.contains(QLatin1Char('"'))) {
+        for (const QString& v : values) {
+            check(!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('\r')) &&
+                  !v.contains(QLatin1Char('\n')));
+            check(v == v.trimmed());
+        }
+    }
+
+    QVariantList kept;
+    QStringList expected;
+    for (const QString& v : values) {
+        if (!storable(v)) continue;
+        kept.append(v);
+        expected.append(v);
+    }
+    check(readQuotedValues(writeValuesPerLine(kept)) == expected);
+    check(readQuotedValues(writeValuesOneLine(kept)) == expected);
+
+    // Through the file encoding: what Windows-1252 holds comes back unchanged.
+    const QString perLine = writeValuesPerLine(kept);
+    bool lossless = false;
+    const QByteArray encoded = encodeWindows1252(perLine, &lossless);
+    check(encoded.size() == perLine.size());
+    if (lossless) check(decodeWindows1252(encoded) == perLine);
+    return 0;
+}
