@@ -77,7 +77,7 @@ void V1ravudS::layoutControls() {
     }
     for (int b = 0; b < 6; ++b) {
         TextBox& t = Text4(13 + b);
-        t.rect = {5600 + b * 420 + 15, 5250, 420, 285};
+        t.rect = {5600 + b * 420 + 15, 5280, 420, 285};  // clear of tablac's last row
         t.fontName = kLucida;
         t.maxLength = 7;
     }
@@ -116,7 +116,7 @@ void V1ravudS::layoutControls() {
     Text11.maxLength = 2;
     add(ControlKind::TextBox, Text25, QStringLiteral("Text25")).rect = {3560, 40, 2600, 300};
     Text25.locked = true;
-    add(ControlKind::Label, Label2, QStringLiteral("Label2")).rect = {6240, 40, 5740, 960};
+    add(ControlKind::Label, Label2, QStringLiteral("Label2")).rect = {6240, 40, 5740, 930};
     Label2.fontSize = 7;
 
     // The clear commands: labels over the areas they clear.
@@ -131,7 +131,7 @@ void V1ravudS::layoutControls() {
         {Label43, "Label43", {1900, 420, 2980, 285}, "   B A S E  QUINIELA  MODELO C. Genral "},
         {Label11, "Label11", {1900, 720, 2980, 285}, "  Columnas          G R U P O S  "},
         {Label40, "Label40", {5600, 975, 2600, 190}, "Aciertos Indepndtes    Columnas BASES"},
-        {Label14, "Label14", {4900, 420, 1320, 285}, " Límites C. General"},
+        {Label14, "Label14", {4900, 420, 1320, 510}, " Límites C. General"},
         {Label13, "Label13", {8900, 6650, 3080, 195}, "E1     Escrutinios:     E2   "},
     };
     for (const auto& c : clears) {

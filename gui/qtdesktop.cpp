@@ -1,0 +1,177 @@
+#include "gui/qtdesktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "gui/formwindow.h"
+
+namespace mv::gui {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+namespace {
+
+QMessageBox::Icon qtIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Critical: return QMessageBox::Critical;
+        case Icon::Question: return QMessageBox::Question;
+        case Icon::Exclamation: return QMessageBox::Warning;
+        case Icon::Information: return QMessageBox::Information;
+        case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+    Answer answer;
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+QList<ButtonSpec> buttonsOf(Buttons b) {
+    const ButtonSpec ok{Answer::Ok, "Aceptar", QMessageBox::AcceptRole};
+    const ButtonSpec cancel{Answer::Cancel, "Cancelar", QMessageBox::RejectRole};
+    const ButtonSpec yes{Answer::Yes, "Sí", QMessageBox::YesRole};
+    const ButtonSpec no{Answer::No, "No", QMessageBox::NoRole};
+    const ButtonSpec retry{Answer::Retry, "Reintentar", QMessageBox::AcceptRole};
+    switch (b) {
+        case Buttons::Ok: return {ok};
+        case Buttons::OkCancel: return {ok, cancel};
+        case Buttons::YesNoCancel: return {yes, no, cancel};
+        case Buttons::YesNo: return {yes, no};
+        case Buttons::RetryCancel: return {retry, cancel};
+    }
+    return {ok};
+}
+
+// What Escape and the close box answer: Cancel where the box has it, else the
+// box's last word (Ok, or No of a yes-or-no question).
+Answer escapeAnswer(Buttons b) {
+    switch (b) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        default: return Answer::Cancel;
+    }
+}
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+// A pattern such as "*.tmv" as a wildcard that also matches "*.TMV".
+QString anyCase(const QString& pattern) {
+    QString out;
+    for (const QChar ch : pattern) {
+        if (ch.isLetter() && ch.toLower() != ch.toUpper())
+            out += QLatin1Char('[') + ch.toLower() + ch.toUpper() + QLatin1Char(']');
+        else
+            out += ch;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString qtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            patterns.append(t == QLatin1String("*.*") ? QStringLiteral("*") : anyCase(t));
+        }
+        if (patterns.isEmpty()) patterns.append(QStringLiteral("*"));
+        filters.append(parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+Answer QtDesktop::message(const QString& text, const QString& title, Icon icon,
+                          Buttons buttons) {
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(title);
+    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setIcon(qtIcon(icon));
+    box.setTextFormat(Qt::PlainText);
+    const Answer onEscape = escapeAnswer(buttons);
+    QHash<QAbstractButton*, Answer> answers;
+    QPushButton* first = nullptr;
+    for (const ButtonSpec& spec : buttonsOf(buttons)) {
+        QPushButton* b = box.addButton(QString::fromUtf8(spec.text), spec.role);
+        answers.insert(b, spec.answer);
+        if (!first) first = b;
+        if (spec.answer == onEscape) box.setEscapeButton(b);
+    }
+    box.setDefaultButton(first);
+    box.exec();
+    return answers.value(box.clickedButton(), onEscape);
+}
+
+std::optional<QString> QtDesktop::input(const QString& prompt, const QString& title,
+                                        const QString& defaultText) {
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("Aceptar"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> QtDesktop::chooseFile(const platform::FileRequest& request, bool save) {
+    QFileDialog dialog(dialogParent(), request.dialogTitle);
+    // Qt's own dialog everywhere: the same filters and no extension added to a typed name.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString filters = qtNameFilters(request.filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+
+    // A proposed name with its folder opens in that folder, before the initial one.
+    QString folder = request.initDir;
+    const QFileInfo proposed(request.fileName);
+    if (!request.fileName.isEmpty() && proposed.isAbsolute()) folder = proposed.absolutePath();
+    if (!folder.isEmpty() && QDir(folder).exists()) dialog.setDirectory(folder);
+    if (!request.fileName.isEmpty()) dialog.selectFile(proposed.fileName());
+
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(chosen.first());
+}
+
+std::optional<QString> QtDesktop::chooseOpenFile(const platform::FileRequest& request) {
+    return chooseFile(request, false);
+}
+
+std::optional<QString> QtDesktop::chooseSaveFile(const platform::FileRequest& request) {
+    return chooseFile(request, true);
+}
+
+void QtDesktop::beep() { QApplication::beep(); }
+
+void QtDesktop::clearClipboard() { QGuiApplication::clipboard()->clear(); }
+
+void QtDesktop::setClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString QtDesktop::clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+void QtDesktop::repaint() {
+    FormWindow::refreshAll();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace mv::gui

@@ -1,0 +1,172 @@
+#include "gui/qtprinter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "gui/formwindow.h"
+
+namespace mv::gui {
+
+using platform::PrinterError;
+
+namespace {
+
+// Listings are laid out by character columns: whatever font they ask for, they
+// get the fixed-pitch one at the size asked.
+QFont listingFont(int points) {
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPointSize(qMax(1, points));
+    return f;
+}
+
+}  // namespace
+
+QtPrinter::QtPrinter(platform::Desktop& desktop, const QString& dataFolder)
+    : desktop_(desktop), dataFolder_(dataFolder) {
+    printerAvailable = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
+    grabForm = [](const QString& formName) {
+        FormWindow* w = FormWindow::find(formName);
+        if (!w) return QImage();
+        w->refresh();
+        return w->grab().toImage();
+    };
+}
+
+QtPrinter::~QtPrinter() {
+    // A job still open when the program ends is printed as it stands.
+    if (painter_) {
+        if (!line_.isEmpty()) drawLine(line_);
+        painter_->end();
+    }
+}
+
+std::unique_ptr<QPrinter> QtPrinter::makePrinter(QString* pdfFile) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QStringLiteral("Morvalen 1X2"));
+    pdfFile->clear();
+    if (!printerAvailable()) {
+        const QString stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+        const QDir folder(dataFolder_);
+        QString file = folder.filePath(QStringLiteral("listado-%1.pdf").arg(stamp));
+        for (int n = 2; QFileInfo::exists(file); ++n)
+            file = folder.filePath(QStringLiteral("listado-%1-%2.pdf").arg(stamp).arg(n));
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        *pdfFile = file;
+    }
+    return printer;
+}
+
+void QtPrinter::openJob() {
+    if (painter_) return;
+    QString pdf;
+    auto printer = makePrinter(&pdf);
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(printer.get())) {
+        if (!pdf.isEmpty())
+            throw PrinterError(QStringLiteral("No se puede crear el archivo del listado: ") +
+                               QDir::toNativeSeparators(pdf));
+        throw PrinterError(QStringLiteral("La impresora no está preparada"));
+    }
+    printer_ = std::move(printer);
+    painter_ = std::move(painter);
+    jobPdf_ = pdf;
+    y_ = 0;
+    pageBreaks_ = 0;
+}
+
+void QtPrinter::drawLine(const QString& text) {
+    const QFont font = listingFont(fontSize_);
+    painter_->setFont(font);
+    const QFontMetrics fm(font, printer_.get());
+    const int pageHeight = printer_->pageLayout().paintRectPixels(printer_->resolution()).height();
+    if (pageBreaks_ == 0 && y_ > 0 && y_ + fm.lineSpacing() > pageHeight) pageBreaks_ = 1;
+    for (; pageBreaks_ > 0; --pageBreaks_) {
+        if (!printer_->newPage()) throw PrinterError(QStringLiteral("La impresora no responde"));
+        y_ = 0;
+    }
+    if (!text.isEmpty()) painter_->drawText(QPoint(0, y_ + fm.ascent()), text);
+    y_ += fm.lineSpacing();
+}
+
+void QtPrinter::setFont(const QString& name, int size) {
+    fontName_ = name;
+    fontSize_ = size;
+}
+
+void QtPrinter::print(const QVector<platform::PrintItem>& items, bool continueLine) {
+    openJob();
+    for (const QString& done : platform::layoutPrintItems(&line_, items)) drawLine(done);
+    if (!continueLine) {
+        drawLine(line_);
+        line_.clear();
+    }
+}
+
+void QtPrinter::newPage() {
+    openJob();
+    if (!line_.isEmpty()) {
+        drawLine(line_);
+        line_.clear();
+    }
+    // The sheet is fed when something is printed on the new page: a new page right
+    // before the end of the job leaves no blank sheet.
+    ++pageBreaks_;
+}
+
+void QtPrinter::endDoc() {
+    if (!painter_) return;  // nothing printed since the last end of document
+    if (!line_.isEmpty()) {
+        drawLine(line_);
+        line_.clear();
+    }
+    const bool ended = painter_->end();
+    painter_.reset();
+    printer_.reset();
+    const QString pdf = jobPdf_;
+    jobPdf_.clear();
+    if (!ended) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
+    if (!pdf.isEmpty()) tellPdf(pdf);
+}
+
+void QtPrinter::printForm(const QString& formName) {
+    const QImage image = grabForm ? grabForm(formName) : QImage();
+    if (image.isNull())
+        throw PrinterError(QStringLiteral("No se encuentra la ventana ") + formName);
+    // The window goes on a page of its own, whatever listing is open.
+    QString pdf;
+    auto printer = makePrinter(&pdf);
+    printer->setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape
+                                                               : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(printer.get())) {
+        if (!pdf.isEmpty())
+            throw PrinterError(QStringLiteral("No se puede crear el archivo: ") +
+                               QDir::toNativeSeparators(pdf));
+        throw PrinterError(QStringLiteral("La impresora no está preparada"));
+    }
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(0, 0), size), image);
+    if (!painter.end()) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
+    if (!pdf.isEmpty()) tellPdf(pdf);
+}
+
+void QtPrinter::tellPdf(const QString& file) {
+    lastPdf_ = file;
+    desktop_.message(QStringLiteral("No hay ninguna impresora instalada. El listado se ha "
+                                    "guardado en el archivo:\r\n") +
+                         QDir::toNativeSeparators(file),
+                     QStringLiteral("Imprimir"), platform::Icon::Information,
+                     platform::Buttons::Ok);
+}
+
+}  // namespace mv::gui

@@ -1,0 +1,61 @@
+// The system printer with Qt. Listings are drawn line by line in a fixed-pitch
+// font; a job opens at the first print after the last end of document and stays
+// open across events until the next end of document. Without a configured
+// printer each job goes to a PDF file in the data folder, and the user is told
+// where.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/desktop.h"
+#include "platform/printer.h"
+
+class QPainter;
+class QPrinter;
+
+namespace mv::gui {
+
+class QtPrinter : public platform::Printer {
+public:
+    QtPrinter(platform::Desktop& desktop, const QString& dataFolder);
+    ~QtPrinter() override;
+
+    void setFont(const QString& name, int size) override;
+    void print(const QVector<platform::PrintItem>& items, bool continueLine = false) override;
+    void newPage() override;
+    void endDoc() override;
+    void printForm(const QString& formName) override;
+
+    // Whether a system printer is configured; by default asks Qt's printer list.
+    std::function<bool()> printerAvailable;
+    // The image of a form's window as it stands; by default from its open window.
+    std::function<QImage(const QString&)> grabForm;
+
+    bool jobOpen() const { return painter_ != nullptr; }
+    // The PDF file of the last job that went to one, "" when none did.
+    const QString& lastPdfFile() const { return lastPdf_; }
+
+private:
+    // A printer ready to draw on: the system's, or a new PDF file.
+    std::unique_ptr<QPrinter> makePrinter(QString* pdfFile);
+    void openJob();
+    void drawLine(const QString& text);
+    void tellPdf(const QString& file);
+
+    platform::Desktop& desktop_;
+    QString dataFolder_;
+    QString fontName_ = QStringLiteral("Lucida Console");
+    int fontSize_ = 10;
+    QString line_;  // the current line, not yet drawn
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;  // set while a job is open
+    QString jobPdf_;                     // the job's PDF file, "" on a real printer
+    int y_ = 0;                          // top of the next line on the page
+    int pageBreaks_ = 0;                 // new pages asked for and not yet begun
+    QString lastPdf_;
+};
+
+}  // namespace mv::gui

@@ -1,0 +1,440 @@
+// The Qt windows: the main window as the user sees it, and how widget events
+// reach a form's handlers and come back on screen.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "gui/formwindow.h"
+#include "gui/gridwidget.h"
+#include "gui/mainwindow.h"
+#include "main/V1ravudS.h"
+#include "platform/testing/scripted_desktop.h"
+#include "platform/testing/text_printer.h"
+
+using namespace mv;
+using mv::gui::FormWindow;
+using mv::gui::GridWidget;
+using mv::gui::MainWindow;
+using mv::platform::Answer;
+
+namespace {
+
+// A small window whose handlers record what they were handed.
+class TestForm : public Form {
+public:
+    Grid rejilla{4, 3, 1, 0};
+    TextBox caja;
+    Label etiqueta;
+    ListBox lista;
+
+    QList<int> gridKeys;
+    QList<QPair<int, int>> cellsAtClick;
+    int listIndexAtClick = -2;
+    QStringList moves;
+
+    TestForm() {
+        caption = QStringLiteral("Prueba");
+        rect = {0, 0, 6000, 4500};
+        add(ControlKind::Grid, rejilla, QStringLiteral("rejilla")).rect = {150, 150, 3000, 1500};
+        for (int c = 0; c < 3; ++c) rejilla.setColWidth(c, 900);
+        add(ControlKind::TextBox, caja, QStringLiteral("caja")).rect = {150, 1800, 1500, 300};
+        caja.maxLength = 4;
+        add(ControlKind::Label, etiqueta, QStringLiteral("etiqueta")).rect = {150, 2250, 1500, 300};
+        etiqueta.caption = QStringLiteral("etiqueta");
+        add(ControlKind::ListBox, lista, QStringLiteral("lista")).rect = {3300, 150, 1500, 1200};
+        lista.items = {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")};
+
+        onKey(QStringLiteral("rejilla"), [this](int& k) {
+            gridKeys.append(k);
+            // Writes the key into the current cell and moves down, as the sign entry does.
+            if (k == 'w') {
+                rejilla.setText(QStringLiteral("W"));
+                rejilla.setCurrent(rejilla.row + 1, rejilla.col);
+            }
+        });
+        onClick(QStringLiteral("rejilla"),
+                [this] { cellsAtClick.append({rejilla.row, rejilla.col}); });
+        onKey(QStringLiteral("caja"), [](int& k) {
+            if (k == 'x') k = 0;    // swallowed
+            if (k == 'a') k = 'A';  // replaced
+        });
+        onClick(QStringLiteral("lista"), [this] { listIndexAtClick = lista.listIndex; });
+        onMouseMove(QStringLiteral("etiqueta"), [this] { moves.append(QStringLiteral("etiqueta")); });
+        onMouseMove(QStringLiteral("Prueba"), [this] { moves.append(QStringLiteral("Prueba")); });
+    }
+};
+
+QColor pixel(GridWidget* g, const QPoint& p) { return g->grab().toImage().pixelColor(p); }
+
+// The dark pixels of a cell: the text drawn in it. Returns the horizontal extent
+// of the ink, or a null pair when there is none.
+std::pair<int, int> inkColumns(GridWidget* g, int row, int col) {
+    const QImage image = g->grab().toImage();
+    // Keep off the grid lines and the focus rectangle at the cell's edges.
+    const QRect cell = (g->cellRect(row, col) & g->rect()).adjusted(2, 2, -3, -3);
+    int left = -1, right = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (image.pixelColor(x, y).lightness() < 90) {
+                if (left < 0) left = x;
+                right = x;
+            }
+    return {left, right};
+}
+
+}  // namespace
+
+class TestGuiMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowSizeAndCaption();
+    void gridLabelsOnScreen_data();
+    void gridLabelsOnScreen();
+    void blanksKeptInCells();
+    void cellColoursAsPainted_data();
+    void cellColoursAsPainted();
+    void controlsAsLaidOut();
+    void buttonClickRunsHandlerAndShowsResult();
+    void clickSetsCurrentCell_data();
+    void clickSetsCurrentCell();
+    void closeBox_data();
+    void closeBox();
+
+    void gridKeyCodes_data();
+    void gridKeyCodes();
+    void gridHandlerChangesShow();
+    void arrowsMoveCurrentCellOnly();
+    void clickHandlerSeesClickedCell();
+    void textBoxKeysGoThroughHandler();
+    void listClickSelectsBeforeHandler();
+    void mouseMovesByControlName();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<platform::ScriptedDesktop> desk_;
+    std::unique_ptr<platform::TextPrinter> printer_;
+    std::unique_ptr<V1ravudS> form_;
+    std::unique_ptr<MainWindow> window_;
+
+    GridWidget* grid(const QString& name) { return window_->gridWidget(name); }
+};
+
+void TestGuiMainWindow::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    desk_ = std::make_unique<platform::ScriptedDesktop>();
+    printer_ = std::make_unique<platform::TextPrinter>();
+    form_ = std::make_unique<V1ravudS>(*desk_, *printer_, dir_->path());
+    form_->Form_Load();
+    window_ = std::make_unique<MainWindow>(*form_);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestGuiMainWindow::cleanup() {
+    window_.reset();
+    form_.reset();
+    printer_.reset();
+    desk_.reset();
+    dir_.reset();
+}
+
+void TestGuiMainWindow::windowSizeAndCaption() {
+    QCOMPARE(window_->size(), QSize(806, 600));
+    QVERIFY(window_->windowTitle().startsWith(QStringLiteral("*** MORVALEN ***")));
+}
+
+void TestGuiMainWindow::gridLabelsOnScreen_data() {
+    QTest::addColumn<QString>("gridName");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("match number header") << "tabla" << 0 << 0 << "Nº";
+    QTest::newRow("match names header") << "tablae" << 0 << 0 << "  ENCUENTROS ";
+    QTest::newRow("match number") << "tabla" << 7 << 0 << " 7";
+    QTest::newRow("counts header") << "tabla5" << 0 << 1 << "Dobles";
+    QTest::newRow("result line label") << "tbla2" << 3 << 0 << "Unión   =";
+}
+
+void TestGuiMainWindow::gridLabelsOnScreen() {
+    QFETCH(QString, gridName);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    GridWidget* g = grid(gridName);
+    QVERIFY(g);
+    QVERIFY(g->isVisible());
+    QCOMPARE(g->grid().text(row, col), text);
+    QVERIFY2(inkColumns(g, row, col).first >= 0, "no text painted in the cell");
+    // An empty cell beside it shows no ink.
+    QCOMPARE(inkColumns(grid(QStringLiteral("tabla")), 15, 2).first, -1);
+}
+
+void TestGuiMainWindow::blanksKeptInCells() {
+    // " 7" and "15" are left-aligned in a fixed-pitch font: with the blank kept,
+    // their last digits end in the same place.
+    GridWidget* g = grid(QStringLiteral("tabla"));
+    const auto seven = inkColumns(g, 7, 0);
+    const auto fifteen = inkColumns(g, 15, 0);
+    QVERIFY(seven.first >= 0 && fifteen.first >= 0);
+    QVERIFY(qAbs(seven.second - fifteen.second) <= 1);
+    QVERIFY(seven.first > fifteen.first + 3);
+}
+
+void TestGuiMainWindow::cellColoursAsPainted_data() {
+    QTest::addColumn<QString>("gridName");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("15th match of the general column") << "tabla" << 15 << 2 << QColor(150, 236, 60);
+    QTest::newRow("even match of the general column") << "tabla" << 2 << 2 << QColor(254, 159, 146);
+    QTest::newRow("even match of a group") << "tabla" << 4 << 3 << QColor(143, 206, 220);
+    QTest::newRow("grid's own back colour") << "tabla" << 1 << 2 << QColor(196, 228, 236);
+    QTest::newRow("base column") << "tablac" << 2 << 0 << QColor(252, 219, 152);
+    QTest::newRow("match name") << "tablae" << 4 << 0 << QColor(252, 219, 152);
+    QTest::newRow("result column") << "tab15" << 2 << 0 << QColor(254, 159, 146);
+    QTest::newRow("sign changes line") << "tbla2" << 2 << 0 << QColor(174, 170, 166);
+    QTest::newRow("current development") << "tabla3" << 4 << 0 << QColor(150, 236, 60);
+}
+
+void TestGuiMainWindow::cellColoursAsPainted() {
+    QFETCH(QString, gridName);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QColor, colour);
+    GridWidget* g = grid(gridName);
+    // Near the cell's right end: clear of left-aligned labels and of the lines.
+    const QRect cell = g->cellRect(row, col) & g->rect();
+    QVERIFY(!cell.isEmpty());
+    QCOMPARE(pixel(g, QPoint(cell.right() - 4, cell.center().y())), colour);
+}
+
+void TestGuiMainWindow::controlsAsLaidOut() {
+    auto* develop = qobject_cast<QPushButton*>(window_->widget(QStringLiteral("Command1")));
+    QVERIFY(develop);
+    QCOMPARE(develop->text(), form_->Command1.caption);
+    QCOMPARE(develop->pos(), QPoint(form_->Command1.rect.left / 15, form_->Command1.rect.top / 15));
+    auto* table = qobject_cast<QPushButton*>(window_->widget(QStringLiteral("Command11")));
+    QCOMPARE(table->text(), QStringLiteral("Tabla"));
+    // Visibility follows the form: the progress bar waits hidden for a long operation.
+    QVERIFY(!window_->widget(QStringLiteral("ProgressBar1"))->isVisible());
+    QVERIFY(window_->widget(QStringLiteral("Command8"))->isVisible());
+    // Every control stands inside the window.
+    for (const ControlEntry& e : form_->controls()) {
+        QWidget* w = window_->widget(e.control->name);
+        QVERIFY2(w, qPrintable(e.control->name));
+        QVERIFY2(window_->rect().contains(w->geometry()), qPrintable(e.control->name));
+    }
+}
+
+void TestGuiMainWindow::buttonClickRunsHandlerAndShowsResult() {
+    form_->tbla2.setText(0, 0, QStringLiteral("Rupturas= 12"));
+    form_->Text25.text = QStringLiteral("otra fecha");
+    QTest::mouseClick(window_->widget(QStringLiteral("Command11")), Qt::LeftButton);
+    // "Tabla" lays the grids out again; the refresh after it shows every control.
+    QCOMPARE(form_->tbla2.text(0, 0), QStringLiteral("Rupturas="));
+    QCOMPARE(qobject_cast<QLineEdit*>(window_->widget(QStringLiteral("Text25")))->text(),
+             QStringLiteral("otra fecha"));
+}
+
+void TestGuiMainWindow::clickSetsCurrentCell_data() {
+    QTest::addColumn<QString>("gridName");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::newRow("general column") << "tabla" << 7 << 2;
+    QTest::newRow("group") << "tabla" << 12 << 5;
+    QTest::newRow("fixed column") << "tabla" << 3 << 0;
+    QTest::newRow("base column") << "tablac" << 3 << 4;
+    QTest::newRow("result column") << "tab15" << 9 << 0;
+    QTest::newRow("counts") << "tabla5" << 1 << 2;
+}
+
+void TestGuiMainWindow::clickSetsCurrentCell() {
+    QFETCH(QString, gridName);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    GridWidget* g = grid(gridName);
+    QTest::mouseClick(g, Qt::LeftButton, {}, g->cellRect(row, col).center());
+    QCOMPARE(g->grid().row, row);
+    QCOMPARE(g->grid().col, col);
+}
+
+void TestGuiMainWindow::closeBox_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel keeps the window") << Answer::Cancel << false;
+    QTest::newRow("no closes without saving") << Answer::No << true;
+    QTest::newRow("yes saves and closes") << Answer::Yes << true;
+}
+
+void TestGuiMainWindow::closeBox() {
+    QFETCH(Answer, answer);
+    QFETCH(bool, closes);
+    QSignalSpy ended(window_.get(), &MainWindow::programEnded);
+    desk_->answers = {answer};
+    window_->close();
+    QCOMPARE(desk_->messages.size(), 1);
+    QCOMPARE(desk_->messages[0].buttons, platform::Buttons::YesNoCancel);
+    QCOMPARE(window_->isVisible(), !closes);
+    QCOMPARE(form_->programEnded, closes);
+    QCOMPARE(ended.count(), closes ? 1 : 0);
+    if (!closes) {
+        // The question comes again at the next try.
+        desk_->answers = {Answer::No};
+        window_->close();
+        QCOMPARE(desk_->messages.size(), 2);
+        QVERIFY(!window_->isVisible());
+    }
+}
+
+// ---- Event forwarding, with a small form of its own ----
+
+void TestGuiMainWindow::gridKeyCodes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");  // what the keyboard types, for printable keys
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    QTest::newRow("Ctrl+L") << int(Qt::Key_L) << "" << int(Qt::ControlModifier) << 12;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << "" << int(Qt::ControlModifier) << 1;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "" << 0 << 8;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << "" << 0 << 13;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "" << int(Qt::KeypadModifier) << 13;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "" << 0 << 27;
+    QTest::newRow("digit") << int(Qt::Key_1) << "1" << 0 << 49;
+    QTest::newRow("small letter") << int(Qt::Key_X) << "x" << 0 << 120;
+    QTest::newRow("capital letter") << int(Qt::Key_X) << "X" << int(Qt::ShiftModifier) << 88;
+    QTest::newRow("space") << int(Qt::Key_Space) << " " << 0 << 32;
+    QTest::newRow("less than") << int(Qt::Key_Less) << "<" << 0 << 60;
+    QTest::newRow("n with tilde") << int(Qt::Key_Ntilde) << "ñ" << 0 << 241;
+}
+
+void TestGuiMainWindow::gridKeyCodes() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    TestForm form;
+    FormWindow window(form, QStringLiteral("Prueba"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GridWidget* g = window.gridWidget(QStringLiteral("rejilla"));
+    g->setFocus();
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    if (text.isEmpty())
+        QTest::keyClick(g, Qt::Key(key), mods);
+    else
+        QTest::sendKeyEvent(QTest::Click, g, Qt::Key(key), text, mods);
+    QCOMPARE(form.gridKeys, QList<int>{code});
+}
+
+void TestGuiMainWindow::gridHandlerChangesShow() {
+    TestForm form;
+    FormWindow window(form, QStringLiteral("Prueba"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GridWidget* g = window.gridWidget(QStringLiteral("rejilla"));
+    QTest::mouseClick(g, Qt::LeftButton, {}, g->cellRect(1, 1).center());
+    QCOMPARE(inkColumns(g, 1, 1).first, -1);
+    QTest::keyClick(g, 'w');
+    // The handler wrote the cell and moved on: the window shows both.
+    QCOMPARE(form.rejilla.text(1, 1), QStringLiteral("W"));
+    QVERIFY(inkColumns(g, 1, 1).first >= 0);
+    QCOMPARE(form.rejilla.row, 2);
+}
+
+void TestGuiMainWindow::arrowsMoveCurrentCellOnly() {
+    TestForm form;
+    FormWindow window(form, QStringLiteral("Prueba"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GridWidget* g = window.gridWidget(QStringLiteral("rejilla"));
+    form.rejilla.setCurrent(1, 0);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Right);
+    QCOMPARE(form.rejilla.row, 2);
+    QCOMPARE(form.rejilla.col, 1);
+    // Row 0 is fixed: the arrows stop below it.
+    QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Up);
+    QCOMPARE(form.rejilla.row, 1);
+    QVERIFY(form.gridKeys.isEmpty());
+}
+
+void TestGuiMainWindow::clickHandlerSeesClickedCell() {
+    TestForm form;
+    FormWindow window(form, QStringLiteral("Prueba"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GridWidget* g = window.gridWidget(QStringLiteral("rejilla"));
+    QTest::mouseClick(g, Qt::LeftButton, {}, g->cellRect(2, 1).center());
+    QTest::mouseClick(g, Qt::LeftButton, {}, g->cellRect(0, 2).center());
+    const QList<QPair<int, int>> expected{{2, 1}, {0, 2}};
+    QCOMPARE(form.cellsAtClick, expected);
+}
+
+void TestGuiMainWindow::textBoxKeysGoThroughHandler() {
+    TestForm form;
+    FormWindow window(form, QStringLiteral("Prueba"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* edit = qobject_cast<QLineEdit*>(window.widget(QStringLiteral("caja")));
+    QVERIFY(edit);
+    edit->setFocus();
+    // "x" is swallowed, "a" becomes "A", and the box takes 4 characters at most.
+    QTest::keyClicks(edit, QStringLiteral("xabcxab"));
+    QCOMPARE(edit->text(), QStringLiteral("AbcA"));
+    QCOMPARE(form.caja.text, QStringLiteral("AbcA"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(form.caja.text, QStringLiteral("Abc"));
+    // A box locked by the form takes no typing.
+    form.caja.locked = true;
+    window.refresh();
+    QTest::keyClicks(edit, QStringLiteral("d"));
+    QCOMPARE(form.caja.text, QStringLiteral("Abc"));
+}
+
+void TestGuiMainWindow::listClickSelectsBeforeHandler() {
+    TestForm form;
+    FormWindow window(form, QStringLiteral("Prueba"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* list = qobject_cast<QListWidget*>(window.widget(QStringLiteral("lista")));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    QCOMPARE(form.listIndexAtClick, 1);
+    QCOMPARE(form.lista.listIndex, 1);
+    // A selection the form makes itself shows without running the handler.
+    form.listIndexAtClick = -2;
+    form.lista.listIndex = 2;
+    window.refresh();
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(form.listIndexAtClick, -2);
+}
+
+void TestGuiMainWindow::mouseMovesByControlName() {
+    TestForm form;
+    FormWindow window(form, QStringLiteral("Prueba"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* label = window.widget(QStringLiteral("etiqueta"));
+    // Through the window system, which finds the widget under the pointer.
+    QTest::mouseMove(window.windowHandle(), label->geometry().center());
+    QCOMPARE(form.moves, QStringList{QStringLiteral("etiqueta")});
+    form.moves.clear();
+    QTest::mouseMove(window.windowHandle(), QPoint(window.width() - 5, window.height() - 5));
+    QCOMPARE(form.moves, QStringList{QStringLiteral("Prueba")});
+}
+
+QTEST_MAIN(TestGuiMainWindow)
+#include "test_gui_mainwindow.moc"

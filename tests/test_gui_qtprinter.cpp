@@ -1,0 +1,171 @@
+// The Qt printer without a system printer: each job becomes a PDF file in the
+// data folder, opened by the first print and closed by the end of document.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "gui/qtprinter.h"
+#include "platform/testing/scripted_desktop.h"
+
+using namespace mv;
+using mv::gui::QtPrinter;
+using mv::platform::Number;
+using mv::platform::PrintItem;
+using mv::platform::Tab;
+
+namespace {
+
+QStringList pdfFiles(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("listado-*.pdf")}, QDir::Files, QDir::Name);
+}
+
+int pageCount(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b(?!s)"));
+    return int(QString::fromLatin1(f.readAll()).count(page));
+}
+
+bool isPdf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 500;
+}
+
+}  // namespace
+
+class TestGuiQtPrinter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void jobOpenUntilEndOfDocument();
+    void pages_data();
+    void pages();
+    void endWithoutJobDoesNothing();
+    void everyJobHasItsOwnFile();
+    void unwritableFolderIsPrinterError();
+    void windowImage();
+};
+
+void TestGuiQtPrinter::jobOpenUntilEndOfDocument() {
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.path());
+    printer.printerAvailable = [] { return false; };
+
+    printer.setFont(QStringLiteral("Lucida Console"), 9);
+    printer.print({QStringLiteral("Nº"), Tab{4}, QStringLiteral("Ac15"), Tab{40},
+                   QStringLiteral("Series="), Number{12}});
+    printer.print({QStringLiteral("continúa")}, true);
+    printer.print({});
+    // The job outlives the statements that printed into it.
+    QVERIFY(printer.jobOpen());
+    QVERIFY(desk.messages.isEmpty());
+    for (int i = 0; i < 200; ++i) printer.print({QStringLiteral("línea %1").arg(i)});
+    printer.newPage();
+    printer.print({QStringLiteral("otra página")}, true);
+    printer.endDoc();
+
+    QVERIFY(!printer.jobOpen());
+    const QStringList files = pdfFiles(dir.path());
+    QCOMPARE(files.size(), 1);
+    const QString path = dir.filePath(files.first());
+    QCOMPARE(printer.lastPdfFile(), path);
+    QVERIFY(isPdf(path));
+    // The user learns where the listing went.
+    QCOMPARE(desk.messages.size(), 1);
+    QVERIFY(desk.messages[0].text.contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(desk.messages[0].buttons, platform::Buttons::Ok);
+}
+
+void TestGuiQtPrinter::pages_data() {
+    // "L" prints a line, "P" asks for a new page.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("sheets");
+    QTest::newRow("one line") << "L" << 1;
+    QTest::newRow("new page between lines") << "LPL" << 2;
+    QTest::newRow("two new pages leave a blank sheet") << "LPPL" << 3;
+    QTest::newRow("new page right before the end") << "LP" << 1;
+    QTest::newRow("lines beyond a sheet") << QString(150, QLatin1Char('L')) << 3;
+}
+
+void TestGuiQtPrinter::pages() {
+    QFETCH(QString, script);
+    QFETCH(int, sheets);
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.path());
+    printer.printerAvailable = [] { return false; };
+    printer.setFont(QStringLiteral("Lucida Console"), 10);
+    for (const QChar step : script) {
+        if (step == QLatin1Char('L'))
+            printer.print({QStringLiteral("línea")});
+        else
+            printer.newPage();
+    }
+    printer.endDoc();
+    QCOMPARE(pageCount(printer.lastPdfFile()), sheets);
+}
+
+void TestGuiQtPrinter::endWithoutJobDoesNothing() {
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.path());
+    printer.printerAvailable = [] { return false; };
+    printer.setFont(QStringLiteral("Lucida Console"), 9);
+    printer.endDoc();
+    QVERIFY(pdfFiles(dir.path()).isEmpty());
+    QVERIFY(desk.messages.isEmpty());
+}
+
+void TestGuiQtPrinter::everyJobHasItsOwnFile() {
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.path());
+    printer.printerAvailable = [] { return false; };
+    printer.print({QStringLiteral("uno")});
+    printer.endDoc();
+    printer.print({QStringLiteral("dos")});
+    printer.endDoc();
+    // Both within the same second: the second file must not replace the first.
+    QCOMPARE(pdfFiles(dir.path()).size(), 2);
+    QCOMPARE(desk.messages.size(), 2);
+}
+
+void TestGuiQtPrinter::unwritableFolderIsPrinterError() {
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.filePath(QStringLiteral("no/existe")));
+    printer.printerAvailable = [] { return false; };
+    QVERIFY_THROWS_EXCEPTION(platform::PrinterError, printer.print({QStringLiteral("uno")}));
+    QVERIFY(!printer.jobOpen());
+    try {
+        printer.print({QStringLiteral("uno")});
+    } catch (const platform::PrinterError& e) {
+        QVERIFY(e.description().startsWith(QStringLiteral("No se puede crear")));
+    }
+}
+
+void TestGuiQtPrinter::windowImage() {
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.path());
+    printer.printerAvailable = [] { return false; };
+    QStringList asked;
+    printer.grabForm = [&](const QString& name) {
+        asked.append(name);
+        QImage image(806, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return name == QStringLiteral("V1ravudS") ? image : QImage();
+    };
+    printer.print({QStringLiteral("listado abierto")});
+    printer.printForm(QStringLiteral("V1ravudS"));
+    // The window's page is a job of its own; the listing stays open.
+    QCOMPARE(asked, QStringList{QStringLiteral("V1ravudS")});
+    QCOMPARE(pdfFiles(dir.path()).size(), 2);  // the open listing's file exists already
+    QVERIFY(printer.jobOpen());
+    QVERIFY(isPdf(printer.lastPdfFile()));
+    QVERIFY_THROWS_EXCEPTION(platform::PrinterError, printer.printForm(QStringLiteral("SUMAS")));
+}
+
+QTEST_MAIN(TestGuiQtPrinter)
+#include "test_gui_qtprinter.moc"
