@@ -1,0 +1,100 @@
+// The Qt desktop: message boxes answer by the button pressed or by Escape, and
+// the file dialogs' filters become Qt's.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "gui/qtdesktop.h"
+
+using namespace mv;
+using mv::gui::QtDesktop;
+using mv::platform::Answer;
+using mv::platform::Buttons;
+
+namespace {
+
+// Acts on the message box as soon as it is up: presses the button with the
+// given text, or Escape when the text is empty. Reports the buttons it saw.
+void whenBoxShows(const QString& press, QStringList* seen) {
+    QTimer::singleShot(0, [press, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return whenBoxShows(press, seen);  // not up yet: look again
+        for (QAbstractButton* b : box->buttons()) seen->append(b->text());
+        if (press.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == press) b->click();
+    });
+}
+
+}  // namespace
+
+class TestGuiQtDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageAnswers_data();
+    void messageAnswers();
+    void nameFilters_data();
+    void nameFilters();
+};
+
+void TestGuiQtDesktop::messageAnswers_data() {
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<QString>("press");  // "" for Escape
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<Answer>("answer");
+    const QStringList ok{"Aceptar"}, okCancel{"Aceptar", "Cancelar"},
+        yesNoCancel{"Sí", "No", "Cancelar"}, yesNo{"Sí", "No"}, retry{"Reintentar", "Cancelar"};
+    QTest::newRow("ok") << Buttons::Ok << "Aceptar" << ok << Answer::Ok;
+    QTest::newRow("ok, escaped") << Buttons::Ok << "" << ok << Answer::Ok;
+    QTest::newRow("ok-cancel, escaped") << Buttons::OkCancel << "" << okCancel << Answer::Cancel;
+    QTest::newRow("yes") << Buttons::YesNoCancel << "Sí" << yesNoCancel << Answer::Yes;
+    QTest::newRow("no") << Buttons::YesNoCancel << "No" << yesNoCancel << Answer::No;
+    QTest::newRow("yes-no-cancel, escaped") << Buttons::YesNoCancel << "" << yesNoCancel
+                                            << Answer::Cancel;
+    QTest::newRow("yes-no, escaped") << Buttons::YesNo << "" << yesNo << Answer::No;
+    QTest::newRow("retry") << Buttons::RetryCancel << "Reintentar" << retry << Answer::Retry;
+    QTest::newRow("retry-cancel, escaped") << Buttons::RetryCancel << "" << retry << Answer::Cancel;
+}
+
+void TestGuiQtDesktop::messageAnswers() {
+    QFETCH(Buttons, buttons);
+    QFETCH(QString, press);
+    QFETCH(QStringList, shown);
+    QFETCH(Answer, answer);
+    QtDesktop desktop;
+    QStringList seen;
+    whenBoxShows(press, &seen);
+    const Answer got = desktop.message(QStringLiteral("línea 1\r\nlínea 2"), QStringLiteral("Título"),
+                                       platform::Icon::Question, buttons);
+    std::sort(seen.begin(), seen.end());
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(seen, shown);
+    QCOMPARE(got, answer);
+}
+
+void TestGuiQtDesktop::nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one pair") << "Temporadas|*.TMV" << "Temporadas (*.[tT][mM][vV])";
+    QTest::newRow("two pairs") << "Combinaciones|*.cmb|Todos|*.*"
+                               << "Combinaciones (*.[cC][mM][bB]);;Todos (*)";
+    QTest::newRow("several patterns") << "Textos|*.txt;*.ans"
+                                      << "Textos (*.[tT][xX][tT] *.[aA][nN][sS])";
+    QTest::newRow("digits stay") << "Desarrollos|*.QU1" << "Desarrollos (*.[qQ][uU]1)";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestGuiQtDesktop::nameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QString, expected);
+    QCOMPARE(gui::qtNameFilters(filter), expected);
+}
+
+QTEST_MAIN(TestGuiQtDesktop)
+#include "test_gui_qtdesktop.moc"
