@@ -148,6 +148,10 @@ void V1ravudS::Command1_Click() {
             desk.repaint();
         });
     if (!r.ok) {
+        // The files kept from before may not match the conditions just copied:
+        // the next run starts again from the pure development.
+        copiaColumnas.fill(QString());
+        copiaLimites.fill(QString());
         desk.message(r.error, QStringLiteral("   A V I S O"), platform::Icon::None,
                      platform::Buttons::Ok);
         endRun();
