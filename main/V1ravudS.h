@@ -73,6 +73,9 @@ public:
         archRed13;
     QString combActual;
     SignTable tablaSignos{};
+    // A run stopped after taking the copies (a No to the long-run question, an
+    // error): the files need not match them, so the next run rebuilds everything.
+    bool desarrolloIncompleto = false;
     bool programEnded = false;  // the exit went through: the window closes
 
     // ---- Controls ----

@@ -98,6 +98,11 @@ void V1ravudS::Command1_Click() {
         hcmd(0);
     };
 
+    // Files left by a run that did not complete may not match the conditions
+    // copied for it: a later change then rebuilds everything, not just its stage.
+    if (desarrolloIncompleto && stage > 1) stage = 4;
+    desarrolloIncompleto = true;
+
     // 10. to 13.
     if (marcadas13 > 0) {
         stage = 1;
@@ -148,15 +153,12 @@ void V1ravudS::Command1_Click() {
             desk.repaint();
         });
     if (!r.ok) {
-        // The files kept from before may not match the conditions just copied:
-        // the next run starts again from the pure development.
-        copiaColumnas.fill(QString());
-        copiaLimites.fill(QString());
         desk.message(r.error, QStringLiteral("   A V I S O"), platform::Icon::None,
                      platform::Buttons::Ok);
         endRun();
         return;
     }
+    desarrolloIncompleto = false;
     if (r.stageRun <= 2)
         for (int k = 1; k <= 10; ++k) rechazos[k] = qint32(r.rechazos[k]);
     else

@@ -178,6 +178,7 @@ class TestCommand1 : public QObject {
     void longProcessQuestion_data();
     void longProcessQuestion();
     void afterNoTheNextRunAsksNothing();
+    void afterNoALaterChangeRebuildsEverything();
     void red13MarksRebuildFromThePureDevelopment_data();
     void red13MarksRebuildFromThePureDevelopment();
     void red13MarksNeverAsk();
@@ -397,6 +398,38 @@ void TestCommand1::afterNoTheNextRunAsksNothing() {
     QCOMPARE(win.desk.messages.last().title, QStringLiteral("Proceso largo    Minutos=  2"));
     QCOMPARE(columnCount(win.final()), 354294);
     QCOMPARE(buttons(w), kAllEnabled);
+}
+
+void TestCommand1::afterNoALaterChangeRebuildsEverything() {
+    // A complete run, then a new general column refused at the question, then a
+    // change of C1's limit alone: the stale files of the first run must not be
+    // refiltered; the development of the general column on screen is rebuilt.
+    Window win;
+    V1ravudS& w = win.form;
+    setColumn(w.tabla, 2, QStringLiteral("444111111111111"));
+    w.Command1_Click();
+    QCOMPARE(columnCount(win.final()), 27);
+
+    setColumn(w.tabla, 2, QStringLiteral("444444444441111"));
+    win.desk.answers = {Answer::No};
+    w.Command1_Click();
+    QCOMPARE(columnCount(win.pure()), 27);
+
+    setColumn(w.tablac, 0, QStringLiteral("1.............."));
+    w.Text4(13).text = QStringLiteral("01");
+    w.Command1_Click();
+    QCOMPARE(win.desk.messages.size(), 1);  // no second question
+    QCOMPARE(columnCount(win.pure()), 177147);
+    QCOMPARE(columnCount(win.groups()), 177147);
+    QCOMPARE(columnCount(win.final()), 177147);
+    QCOMPARE(w.grupoElegido, 5);
+
+    // Once a run completes, a later change restarts at its own stage again.
+    const FileId pure = fileId(win.pure());
+    w.Text4(13).text = QStringLiteral("1");
+    w.Command1_Click();
+    QVERIFY(fileId(win.pure()) == pure);
+    QCOMPARE(columnCount(win.final()), 177147 / 3);
 }
 
 void TestCommand1::red13MarksRebuildFromThePureDevelopment_data() {
