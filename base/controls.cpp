@@ -21,6 +21,12 @@ void Grid::setText(int r, int c, const QString& s) {
     if (inside(r, c)) text_[r * cols_ + c] = s;
 }
 
+QString Grid::joined(int c, int from, int to) const {
+    QString s;
+    for (int r = from; r <= to; ++r) s += text(r, c);
+    return s;
+}
+
 void Grid::setCurrent(int r, int c) {
     if (inside(r, c)) {
         row = r;

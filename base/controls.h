@@ -57,6 +57,9 @@ public:
     QString text() const { return text(row, col); }
     void setText(const QString& s) { setText(row, col, s); }
 
+    // The cells of column c from row `from` to row `to`, one after another.
+    QString joined(int c, int from = 1, int to = 15) const;
+
     int row = 0;  // the current cell
     int col = 0;
     void setCurrent(int r, int c);

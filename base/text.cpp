@@ -40,6 +40,12 @@ double Val(const QString& s) {
     return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
 }
 
+QString RTrim(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
+    return s.left(n);
+}
+
 qsizetype countOf(const QString& s, QChar what) { return s.count(what); }
 
 QString Format(double value, const QString& pattern, const QLocale& locale) {

@@ -25,6 +25,9 @@ QString Right(const QString& s, qsizetype n);
 // 0 when the text does not begin with a number ("12.5 €" gives 12.5).
 double Val(const QString& s);
 
+// The text without its trailing blanks.
+QString RTrim(const QString& s);
+
 // The number of times `what` occurs in `s`: the length lost when it is removed.
 qsizetype countOf(const QString& s, QChar what);
 

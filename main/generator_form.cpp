@@ -10,20 +10,6 @@
 
 namespace mv {
 
-namespace {
-QString gridColumn(const Grid& g, int c) {
-    QString s;
-    for (int i = 1; i <= 15; ++i) s += g.text(i, c);
-    return s;
-}
-
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
-}  // namespace
-
 void V1ravudS::registerGeneratorHandlers() {
     onClick(QStringLiteral("Command1"), [this] { Command1_Click(); });
     onMouseMove(QStringLiteral("Label28"), [this] { lee50(0); });
@@ -62,13 +48,13 @@ void V1ravudS::Command1_Click() {
 
     // 4. The current conditions.
     QString cols[11];
-    for (int g = 1; g <= qMax(ncolAciertos, 1); ++g) cols[g] = gridColumn(tabla, g + 1);
-    for (int b = 1; b <= ncolBase; ++b) cols[4 + b] = gridColumn(tablac, b - 1);
+    for (int g = 1; g <= qMax(ncolAciertos, 1); ++g) cols[g] = tabla.joined(g + 1);
+    for (int b = 1; b <= ncolBase; ++b) cols[4 + b] = tablac.joined(b - 1);
 
     // 5. to 8. The first stage whose conditions changed.
     auto limitsChanged = [&](int from, int to) {
         for (int k = from; k <= to; ++k)
-            if (Text4(k).text != rtrim(copiaLimites[k])) return true;
+            if (Text4(k).text != RTrim(copiaLimites[k])) return true;
         return false;
     };
     auto columnsChanged = [&](int from, int to) {

@@ -49,18 +49,6 @@ QString widen(const QString& cell, QChar x) {
     return cell;
 }
 
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
-
-QString column(const Grid& g, int c) {
-    QString s;
-    for (int i = 1; i <= 15; ++i) s += g.text(i, c);
-    return s;
-}
-
 // Longest run of consecutive cells equal to `sign`.
 int longestRun(const Grid& g, const QString& sign) {
     int best = 0, run = 0;
@@ -124,8 +112,8 @@ bool V1ravudS::lee50(int mode) {
 
     // 3. Column strings.
     QString S[11];
-    for (int k = 1; k <= 4; ++k) S[k] = column(tabla, k + 1);
-    for (int k = 5; k <= 10; ++k) S[k] = column(tablac, k - 5);
+    for (int k = 1; k <= 4; ++k) S[k] = tabla.joined(k + 1);
+    for (int k = 5; k <= 10; ++k) S[k] = tablac.joined(k - 5);
     int nb = 0;
     for (int k = 10; k >= 5; --k)
         if (!S[k].isEmpty()) {
@@ -180,26 +168,26 @@ bool V1ravudS::lee50(int mode) {
 
     // 6. to 15., with the re-draws of the inside draw.
     int retries = 0;
-    QString R = column(tab15, 0).trimmed();
+    QString R = tab15.joined(0).trimmed();
     bool draw = R.size() < 15;
     int ng = 1, nc = 0;
     while (true) {
         if (draw) {
             drawResultColumn(mode);
-            R = column(tab15, 0);
+            R = tab15.joined(0);
         }
         // 7.
         if (tab15.text(1, 0).isEmpty()) tab15.setText(1, 0, Left(tabla.text(1, 2), 1));
         // 8.
         ng = 1;
         for (int k = 4; k >= 2; --k)
-            if (!column(tabla, k + 1).trimmed().isEmpty()) {
+            if (!tabla.joined(k + 1).trimmed().isEmpty()) {
                 ng = k;
                 break;
             }
         nc = 0;
         for (int c = 5; c >= 0; --c)
-            if (!column(tablac, c).trimmed().isEmpty()) {
+            if (!tablac.joined(c).trimmed().isEmpty()) {
                 nc = c;
                 break;
             }
@@ -215,7 +203,7 @@ bool V1ravudS::lee50(int mode) {
         }
         // 10.
         for (int c = 2; c <= ng + 1; ++c) {
-            const QString s = column(tabla, c);
+            const QString s = tabla.joined(c);
             tabla.setText(0, c, Hex(s.count(QLatin1Char('1'))) + QLatin1Char(' ') +
                                     Hex(s.count(QLatin1Char('X'))) + QLatin1Char(' ') +
                                     Hex(s.count(QLatin1Char('2'))));
@@ -229,7 +217,7 @@ bool V1ravudS::lee50(int mode) {
             }
         // 12.
         for (int c = 0; c <= nc; ++c) {
-            const QString s = column(tablac, c);
+            const QString s = tablac.joined(c);
             const qsizetype n = s.size() - s.count(QLatin1Char(' '));
             if (n == 0) break;
             tablac.setText(0, c, Str(n));
@@ -306,7 +294,7 @@ bool V1ravudS::lee50(int mode) {
 
     // 17. Limit codes.
     for (int k = 1; k <= 18; ++k) {
-        const QString code = rtrim(Text4(k).text);
+        const QString code = RTrim(Text4(k).text);
         if (code.isEmpty() || limitCodeError(code) < 0) continue;
         desk.message(QStringLiteral(" ¡¡Error al introducir los límites!!"),
                      k <= 12 ? QStringLiteral("¡Límites en col. de Grupos!")
