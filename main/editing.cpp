@@ -3,6 +3,7 @@
 
 #include "base/text.h"
 #include "main/V1ravudS.h"
+#include "main/palette.h"
 
 namespace mv {
 
@@ -19,11 +20,11 @@ constexpr int kLastMatch = 15;
 constexpr int kLimitRow = 16;
 
 // A marked Red-13 match, in its row of G3.
-constexpr Color kMarkColor = rgb(254, 120, 146);
+constexpr Color kMarkColor = palette::red13Mark;
 // The colours of G3 without marks, as the layout paints them.
-constexpr Color kOddRow = rgb(196, 228, 236);
-constexpr Color kEvenRow = rgb(143, 206, 220);
-constexpr Color kLastRow = rgb(150, 236, 60);
+constexpr Color kOddRow = palette::lightBlue;
+constexpr Color kEvenRow = palette::sky;
+constexpr Color kLastRow = palette::green;
 
 const QString kCrLf = QStringLiteral("\r\n");
 

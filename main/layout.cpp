@@ -1,20 +1,12 @@
 // The main window's controls where they stand, and the grid layout of `tablas`.
 #include "base/text.h"
 #include "main/V1ravudS.h"
+#include "main/palette.h"
 
 namespace mv {
 
 namespace {
-constexpr Color kLightBlue = rgb(196, 228, 236);
-constexpr Color kTan = rgb(209, 165, 124);
-constexpr Color kSand = rgb(252, 219, 152);
-constexpr Color kSalmon = rgb(254, 159, 146);
-constexpr Color kSky = rgb(143, 206, 220);
-constexpr Color kGreen = rgb(150, 236, 60);
-constexpr Color kLightGrey = rgb(220, 220, 220);
-constexpr Color kPaleGrey = rgb(213, 210, 208);
-constexpr Color kMidGrey = rgb(174, 170, 166);
-constexpr Color kSilver = rgb(192, 192, 192);
+using namespace palette;
 
 const QString kLucida = QStringLiteral("Lucida Console");
 const QString kVerdana = QStringLiteral("Verdana");
@@ -261,45 +253,45 @@ void V1ravudS::tablas(int) {
     for (int i = 0; i < 6; ++i) tbla2.setText(i, 0, labels2.mid(8 * i, 8) + QLatin1Char('='));
 
     // 5. Back colours.
-    tablae.backColor = kLightBlue;
-    tabla.backColor = kLightBlue;
-    tablac.backColor = kLightBlue;
+    tablae.backColor = lightBlue;
+    tabla.backColor = lightBlue;
+    tablac.backColor = lightBlue;
     tablae.gridLinesBold = true;
     tabla.gridLinesBold = true;
     tablac.gridLinesBold = true;
 
     // 6. Cell colours.
-    paint(tablae, 0, 0, kTan);
-    paint(tablae, 16, 0, kTan);
-    for (int r = 2; r <= 14; r += 2) paint(tablae, r, 0, kSand);
-    paint(tablae, 15, 0, kGreen);
+    paint(tablae, 0, 0, tan);
+    paint(tablae, 16, 0, tan);
+    for (int r = 2; r <= 14; r += 2) paint(tablae, r, 0, sand);
+    paint(tablae, 15, 0, green);
 
-    for (int r = 1; r <= 13; r += 2) paint(tabla, r, 0, kLightBlue);
-    for (int c = 0; c <= 5; ++c) paint(tabla, 0, c, kTan);
+    for (int r = 1; r <= 13; r += 2) paint(tabla, r, 0, lightBlue);
+    for (int c = 0; c <= 5; ++c) paint(tabla, 0, c, tan);
     for (int r = 2; r <= 14; r += 2) {
-        paint(tabla, r, 2, kSalmon);
-        for (int c = 3; c <= 5; ++c) paint(tabla, r, c, kSky);
+        paint(tabla, r, 2, salmon);
+        for (int c = 3; c <= 5; ++c) paint(tabla, r, c, sky);
     }
-    for (int c = 0; c <= 5; ++c) paint(tabla, 15, c, kGreen);
-    for (int c = 0; c <= 5; ++c) paint(tabla, 16, c, kTan);
+    for (int c = 0; c <= 5; ++c) paint(tabla, 15, c, green);
+    for (int c = 0; c <= 5; ++c) paint(tabla, 16, c, tan);
 
-    for (int c = 0; c <= 5; ++c) paint(tablac, 0, c, kTan);
+    for (int c = 0; c <= 5; ++c) paint(tablac, 0, c, tan);
     for (int r = 2; r <= 14; r += 2)
-        for (int c = 0; c <= 5; ++c) paint(tablac, r, c, kSand);
-    for (int c = 0; c <= 5; ++c) paint(tablac, 15, c, kGreen);
-    for (int c = 0; c <= 5; ++c) paint(tablac, 16, c, kTan);
+        for (int c = 0; c <= 5; ++c) paint(tablac, r, c, sand);
+    for (int c = 0; c <= 5; ++c) paint(tablac, 15, c, green);
+    for (int c = 0; c <= 5; ++c) paint(tablac, 16, c, tan);
 
-    paint(tab15, 0, 0, kTan);
-    for (int r = 1; r <= 13; r += 2) paint(tab15, r, 0, kLightBlue);
-    for (int r = 2; r <= 14; r += 2) paint(tab15, r, 0, kSalmon);
-    paint(tab15, 15, 0, kGreen);
-    paint(tab15, 16, 0, kLightBlue);
+    paint(tab15, 0, 0, tan);
+    for (int r = 1; r <= 13; r += 2) paint(tab15, r, 0, lightBlue);
+    for (int r = 2; r <= 14; r += 2) paint(tab15, r, 0, salmon);
+    paint(tab15, 15, 0, green);
+    paint(tab15, 16, 0, lightBlue);
 
-    const Color rows2[6] = {kLightGrey, kPaleGrey, kMidGrey, kLightBlue, kPaleGrey, kPaleGrey};
+    const Color rows2[6] = {lightGrey, paleGrey, midGrey, lightBlue, paleGrey, paleGrey};
     for (int r = 0; r < 6; ++r) paint(tbla2, r, 0, rows2[r]);
-    paint(tabla3, 3, 0, kGreen);
-    paint(tabla3, 4, 0, kGreen);
-    paint(tabla3, 5, 0, kSilver);
+    paint(tabla3, 3, 0, green);
+    paint(tabla3, 4, 0, green);
+    paint(tabla3, 5, 0, silver);
 }
 
 }  // namespace mv
