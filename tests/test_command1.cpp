@@ -13,56 +13,17 @@
 #include "main/V1ravudS.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 using platform::Answer;
 
 Q_DECLARE_METATYPE(mv::platform::Answer)
 
 namespace {
 
-const QString kGeneralTitle = QStringLiteral(" Morvalen,        Columna General Incorrecta!!!!");
 const QString kLongPrompt = QStringLiteral("  Puede modificar la BASE!!     Continua?");
-
-// A cell as the keys of the condition grids give it: 1, 2, x, 4 = 1X2, 5 = 1X,
-// 6 = X2, 8 = 12; "." leaves the cell empty.
-QString cellOf(QChar key) {
-    switch (key.unicode()) {
-        case '1':
-            return QStringLiteral("1  ");
-        case '2':
-            return QStringLiteral("2  ");
-        case 'x':
-            return QStringLiteral("X  ");
-        case '4':
-            return QStringLiteral("1X2");
-        case '5':
-            return QStringLiteral("1X ");
-        case '6':
-            return QStringLiteral("X2 ");
-        case '8':
-            return QStringLiteral("12 ");
-        default:
-            return QString();
-    }
-}
-
-void setColumn(Grid& g, int c, const QString& keys) {
-    QCOMPARE(keys.size(), 15);
-    for (int i = 1; i <= 15; ++i) g.setText(i, c, cellOf(keys[i - 1]));
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Columns of a development file by its length; -1 when it is missing.
 qint64 columnCount(const QString& path) {
@@ -116,22 +77,9 @@ QStringList items(const ListBox& l) {
     return l.items;
 }
 
-// A loaded main window in a folder of its own with the combination J01.VAC named.
-struct Window {
-    QTemporaryDir tmp;
-    platform::ScriptedDesktop desk;
-    platform::TextPrinter printer;
-    V1ravudS form{desk, printer, tmp.path()};
-
-    Window() {
-        form.Form_Load();
-        form.rnd.seed(3);
-        name(QStringLiteral("J01.VAC"));
-    }
-    void name(const QString& combination) {
-        form.cd1.FileName = tmp.filePath(combination);
-        form.archivos();
-    }
+// The loaded window with its random source seeded with 3, and the files of a run.
+struct Window : LoadedWindow {
+    Window() : LoadedWindow(3) {}
     QString pure() const { return form.dire + QStringLiteral("mv.tmp"); }
     QString groups() const { return form.dire + QStringLiteral("mvc.QUB"); }
     QString final() const { return form.archFinal; }

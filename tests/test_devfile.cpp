@@ -6,22 +6,12 @@
 
 #include "model/devfile.h"
 #include "model/signs.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Column i (from 0) of a sample development: its signs spell i in base 3, so that
 // every column differs and a column read twice or left out shows.

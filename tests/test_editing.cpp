@@ -7,8 +7,10 @@
 #include "main/V1ravudS.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 using platform::Icon;
 
 namespace {
@@ -40,12 +42,6 @@ QStringList cells(const Grid& g) {
     QStringList out;
     for (int r = 0; r < g.rows(); ++r)
         for (int c = 0; c < g.cols(); ++c) out << g.text(r, c);
-    return out;
-}
-
-QStringList column(const Grid& g, int c, int from = 1, int to = 15) {
-    QStringList out;
-    for (int r = from; r <= to; ++r) out << g.text(r, c);
     return out;
 }
 

@@ -9,22 +9,12 @@
 #include "main/generator.h"
 #include "model/devfile.h"
 #include "model/signs.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 std::array<QString, 15> allOnes() {
     std::array<QString, 15> g;

@@ -8,8 +8,10 @@
 #include "main/V1ravudS.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 
 class TestGuiEditing : public QObject {
     Q_OBJECT
@@ -22,12 +24,6 @@ namespace {
 
 void clickCell(gui::GridWidget* g, int row, int col) {
     QTest::mouseClick(g, Qt::LeftButton, Qt::NoModifier, g->cellRect(row, col).center());
-}
-
-QStringList column(const Grid& g, int c, int from, int to) {
-    QStringList out;
-    for (int r = from; r <= to; ++r) out << g.text(r, c);
-    return out;
 }
 
 }  // namespace

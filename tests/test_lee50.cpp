@@ -11,49 +11,19 @@
 #include "model/signs.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 using platform::Answer;
 
 Q_DECLARE_METATYPE(mv::platform::Answer)
 
 namespace {
 
-const QString kGeneralTitle = QStringLiteral(" Morvalen,        Columna General Incorrecta!!!!");
 const QString kLimitError = QStringLiteral(" ¡¡Error al introducir los límites!!");
 const QString kGroupsTitle = QStringLiteral("¡Límites en col. de Grupos!");
 const QString kBasesTitle = QStringLiteral("¡Límites en col. de Ac. Independientes o Bases!");
-
-// A cell as the keys of the condition grids give it: 1, 2, x (or 3), 4 (or 7)
-// = 1X2, 5 = 1X, 6 = X2, 8 = 12; "." leaves the cell empty.
-QString cellOf(QChar key) {
-    switch (key.unicode()) {
-        case '1':
-            return QStringLiteral("1  ");
-        case '2':
-            return QStringLiteral("2  ");
-        case 'x':
-        case '3':
-            return QStringLiteral("X  ");
-        case '4':
-        case '7':
-            return QStringLiteral("1X2");
-        case '5':
-            return QStringLiteral("1X ");
-        case '6':
-            return QStringLiteral("X2 ");
-        case '8':
-            return QStringLiteral("12 ");
-        default:
-            return QString();
-    }
-}
-
-// Fills rows 1..15 of a grid column from 15 keys.
-void setColumn(Grid& g, int c, const QString& keys) {
-    QCOMPARE(keys.size(), 15);
-    for (int i = 1; i <= 15; ++i) g.setText(i, c, cellOf(keys[i - 1]));
-}
 
 // The result column from 15 signs ("." for an empty cell).
 void setResult(V1ravudS& w, const QString& signs) {
@@ -97,22 +67,6 @@ QString helpText() {
         "  Jornadas correspondientes enteras. "};
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
-
-// A loaded main window in a folder of its own, with the combination J01.VAC
-// named and a seeded random source.
-struct Window {
-    QTemporaryDir tmp;
-    platform::ScriptedDesktop desk;
-    platform::TextPrinter printer;
-    V1ravudS form{desk, printer, tmp.path()};
-
-    explicit Window(quint32 seed = 1) {
-        form.Form_Load();
-        form.rnd.seed(seed);
-        form.cd1.FileName = tmp.filePath(QStringLiteral("J01.VAC"));
-        form.archivos();
-    }
-};
 
 // The red cells of a grid, as "row,col".
 QStringList redCells(const Grid& g) {
@@ -249,7 +203,7 @@ void TestLee50::widening() {
     QFETCH(QString, newGeneral);
     QFETCH(QString, newBase);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("111111111111111"));
     w.tabla.setText(7, 2, general);
@@ -310,7 +264,7 @@ void TestLee50::wideningChecksLaterColumnsAgainstTheWidenedCell() {
     QFETCH(QString, general9);
     QFETCH(QStringList, base);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("111111111111111"));
     w.tablac.setText(3, 0, QStringLiteral("X  "));
@@ -336,7 +290,7 @@ void TestLee50::wideningChecksLaterColumnsAgainstTheWidenedCell() {
 }
 
 void TestLee50::emptyGeneralCellsAreFilledOnePerCall() {
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("444.55111111111"));
     w.tabla.setText(9, 2, QStringLiteral("   "));  // blanks only count as empty
@@ -400,7 +354,7 @@ void TestLee50::generalCounts() {
     QFETCH(QStringList, tabla5);
     QFETCH(QString, signosBase);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, general);
     QVERIFY(w.lee50(0));
@@ -447,7 +401,7 @@ void TestLee50::limitCodes() {
     QFETCH(QStringList, titles);
     QFETCH(QStringList, kept);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     // Every column in use, so that no box is emptied as unused.
     setColumn(w.tabla, 2, QStringLiteral("444444444444444"));
@@ -487,7 +441,7 @@ void TestLee50::resultFigures() {
     QFETCH(QString, result);
     QFETCH(QStringList, tbla1);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("444444444444444"));
     setResult(w, result);
@@ -528,7 +482,7 @@ void TestLee50::hitsAgainstTheGeneralColumn() {
     QFETCH(QString, hits);
     QFETCH(QStringList, red);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, general);
     setResult(w, result);
@@ -538,7 +492,7 @@ void TestLee50::hitsAgainstTheGeneralColumn() {
 }
 
 void TestLee50::figuresOfTheColumnsInUse() {
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("444445555511115"));
     setColumn(w.tabla, 3, QStringLiteral("xxxxxx222......"));
@@ -624,7 +578,7 @@ void TestLee50::limitsInUse() {
     QFETCH(int, ncolBase);
     QFETCH(QStringList, kept);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("444444444444444"));
     for (QChar g : groups)
@@ -665,7 +619,7 @@ void TestLee50::resultColumnDraw() {
     QFETCH(bool, drawn);
     QFETCH(bool, inside);
 
-    Window win(17);
+    LoadedWindow win(17);
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("164111111111111"));
     setResult(w, before);
@@ -691,7 +645,7 @@ void TestLee50::resultColumnDraw() {
 void TestLee50::completeResultWithAnEmptyFirstCell() {
     // Fifteen characters make a complete column even with the first cell empty:
     // nothing is drawn, and that cell takes the general column's first sign.
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("644444444444444"));
     setResult(w, QStringLiteral(".X12X12X12X12X1"));
@@ -701,7 +655,7 @@ void TestLee50::completeResultWithAnEmptyFirstCell() {
 }
 
 void TestLee50::insideDrawReachesEverySignOfEachCell() {
-    Window win(5);
+    LoadedWindow win(5);
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("4568x2111111111"));
     QList<QSet<QChar>> seen(16);
@@ -762,7 +716,7 @@ void TestLee50::insideDrawMeetsTheCheckedLimits() {
     // Without the re-draw each seed would meet the window with a chance of one
     // in five to two in five; all twelve together would not.
     for (quint32 seed = 1; seed <= 12; ++seed) {
-        Window win(seed);
+        LoadedWindow win(seed);
         V1ravudS& w = win.form;
         setColumn(w.tabla, 2, QStringLiteral("444444444444444"));
         setColumns(w, columns);
@@ -811,8 +765,8 @@ void TestLee50::uncheckedLimitsLeaveTheDrawAlone() {
 
     int differing = 0;
     for (quint32 seed = 1; seed <= 5; ++seed) {
-        Window a(seed), b(seed);
-        for (Window* win : {&a, &b}) {
+        LoadedWindow a(seed), b(seed);
+        for (LoadedWindow* win : {&a, &b}) {
             setColumn(win->form.tabla, 2, QStringLiteral("444444444444444"));
             setColumns(win->form, columns);
             setLimits(win->form, limits);
@@ -830,7 +784,7 @@ void TestLee50::uncheckedLimitsLeaveTheDrawAlone() {
 }
 
 void TestLee50::insideDrawGivesUpOnAnUnreachableLimit() {
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("444444444444444"));
     setColumn(w.tablac, 0, QStringLiteral("1.............."));
@@ -866,7 +820,7 @@ void TestLee50::prices() {
     QFETCH(double, costes0);
     QFETCH(bool, warned);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("111111111111111"));
     w.cfglo.Text1(0).text = price;
@@ -916,7 +870,7 @@ void TestLee50::developmentMarks() {
     QFETCH(QStringList, present);
     QFETCH(QString, marks);
 
-    Window win;
+    LoadedWindow win;
     V1ravudS& w = win.form;
     setColumn(w.tabla, 2, QStringLiteral("111111111111111"));
     for (const QString& name : present) {

@@ -1,0 +1,97 @@
+// Small helpers that several test programs share: the bytes of a file, the keys
+// of the condition grids, a grid column, and a loaded main window. Some of them
+// check with QVERIFY and QCOMPARE, which return from the helper on a failure
+// and mark the running test as failed.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/controls.h"
+#include "main/V1ravudS.h"
+#include "platform/testing/scripted_desktop.h"
+#include "platform/testing/text_printer.h"
+
+namespace mv::testing {
+
+// The title of the message about an incorrect general column.
+inline const QString kGeneralTitle =
+    QStringLiteral(" Morvalen,        Columna General Incorrecta!!!!");
+
+// The bytes of a file; a marker no test file holds when it cannot be read.
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+// Writes a file anew with the given bytes.
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A cell as the keys of the condition grids give it: 1, 2, x (or 3), 4 (or 7)
+// = 1X2, 5 = 1X, 6 = X2, 8 = 12; "." leaves the cell empty.
+inline QString cellOf(QChar key) {
+    switch (key.unicode()) {
+        case '1':
+            return QStringLiteral("1  ");
+        case '2':
+            return QStringLiteral("2  ");
+        case 'x':
+        case '3':
+            return QStringLiteral("X  ");
+        case '4':
+        case '7':
+            return QStringLiteral("1X2");
+        case '5':
+            return QStringLiteral("1X ");
+        case '6':
+            return QStringLiteral("X2 ");
+        case '8':
+            return QStringLiteral("12 ");
+        default:
+            return QString();
+    }
+}
+
+// Fills rows 1..15 of a grid column from 15 keys.
+inline void setColumn(Grid& g, int c, const QString& keys) {
+    QCOMPARE(keys.size(), 15);
+    for (int i = 1; i <= 15; ++i) g.setText(i, c, cellOf(keys[i - 1]));
+}
+
+// The cells of column c from row `from` to row `to`.
+inline QStringList column(const Grid& g, int c, int from = 1, int to = 15) {
+    QStringList out;
+    for (int r = from; r <= to; ++r) out << g.text(r, c);
+    return out;
+}
+
+// A loaded main window in a folder of its own, with the combination J01.VAC
+// named and a seeded random source.
+struct LoadedWindow {
+    QTemporaryDir tmp;
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    V1ravudS form{desk, printer, tmp.path()};
+
+    explicit LoadedWindow(quint32 seed = 1) {
+        form.Form_Load();
+        form.rnd.seed(seed);
+        name(QStringLiteral("J01.VAC"));
+    }
+    // Names another combination, by its path below the folder.
+    void name(const QString& combination) {
+        form.cd1.FileName = tmp.filePath(combination);
+        form.archivos();
+    }
+};
+
+}  // namespace mv::testing
