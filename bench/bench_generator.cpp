@@ -30,19 +30,19 @@ double gBaseline[16];
 
 // A general column of `triples` triples (the rest fixed "1"), limits on two
 // groups and hit limits on three base columns.
-GenerationSpec benchSpec(int triples) {
-    GenerationSpec spec;
-    for (int i = 0; i < 15; ++i) spec.general[i] = i < triples ? "1X2" : "1  ";
-    spec.groups.append(GroupCondition{spec.general, {}, {}, {}});  // the general column, no limit
+GenerationConditions benchConditions(int triples) {
+    GenerationConditions conditions;
+    for (int i = 0; i < 15; ++i) conditions.general[i] = i < triples ? "1X2" : "1  ";
+    conditions.groups.append(GroupCondition{conditions.general, {}, {}, {}});  // the general column, no limit
     GroupCondition g1;
     for (int i = 0; i < 8; ++i) g1.cells[i] = "X2 ";
     g1.limitX = "1234";
     g1.limit2 = "0123";
-    spec.groups.append(g1);
+    conditions.groups.append(g1);
     GroupCondition g2;
     for (int i = 8; i < 15; ++i) g2.cells[i] = "1X2";
     g2.limitV = "23456";
-    spec.groups.append(g2);
+    conditions.groups.append(g2);
     BaseCondition c1, c2, c3;
     for (int i = 0; i < 15; ++i) {
         c1.cells[i] = "1  ";
@@ -52,8 +52,8 @@ GenerationSpec benchSpec(int triples) {
     c1.limit = "3456789";
     c2.limit = "456789ab";
     c3.limit = "3456789a";
-    spec.bases = {c1, c2, c3};
-    return spec;
+    conditions.bases = {c1, c2, c3};
+    return conditions;
 }
 
 qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
@@ -66,11 +66,11 @@ long peakRssKb() {
 
 void BM_Generation(benchmark::State& state) {
     const int triples = int(state.range(0));
-    const GenerationSpec spec = benchSpec(triples);
+    const GenerationConditions conditions = benchConditions(triples);
     const GenerationFiles files{gFolder + "/mv.tmp", gFolder + "/mvc.QUB",
                                 gFolder + "/BENCH.QUB"};
     GenerationResult r;
-    for (auto _ : state) r = generate(spec, 1, files, QByteArray(15, '0'));
+    for (auto _ : state) r = generate(conditions, 1, files, QByteArray(15, '0'));
     if (!r.ok) {
         state.SkipWithError(qPrintable(r.error));
         return;

@@ -104,11 +104,11 @@ Answer QtDesktop::message(const QString& text, const QString& title, Icon icon,
     const Answer onEscape = escapeAnswer(buttons);
     QHash<QAbstractButton*, Answer> answers;
     QPushButton* first = nullptr;
-    for (const ButtonSpec& spec : buttonsOf(buttons)) {
-        QPushButton* b = box.addButton(QString::fromUtf8(spec.text), spec.role);
-        answers.insert(b, spec.answer);
+    for (const ButtonSpec& button : buttonsOf(buttons)) {
+        QPushButton* b = box.addButton(QString::fromUtf8(button.text), button.role);
+        answers.insert(b, button.answer);
         if (!first) first = b;
-        if (spec.answer == onEscape) box.setEscapeButton(b);
+        if (button.answer == onEscape) box.setEscapeButton(b);
     }
     box.setDefaultButton(first);
     box.exec();

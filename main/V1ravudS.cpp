@@ -26,26 +26,24 @@ V1ravudS::V1ravudS(platform::Desktop& desktop, platform::Printer& printer,
 }
 
 void V1ravudS::Form_Load() {
-    // 1. Place and size.
+    // Place and size.
     rect = Rect{30, 10, 12090, 9000};
-    // 2. The limits header and button.
+    // The limits header and button.
     Label28.visible = true;
     Command8.visible = true;
     Command8.caption = QStringLiteral("    L  I  M  I  T  E  S      ");
-    // 3. The data folder keeps its letter case: paths here are case-sensitive.
+    // The data folder keeps its letter case: paths here are case-sensitive.
     dire = QDir(programFolder).absolutePath();
     if (!dire.endsWith(QLatin1Char('/'))) dire += QLatin1Char('/');
-    // 4. The sign table.
+    // The sign table.
     tablaSignos = buildSignTable();
-    // 5. Price defaults.
+    // Price defaults until the settings are read.
     if (costes[0] < 0.2) costes[0] = 0.5;
     if (costes[7] == 0) costes[7] = 5;
-    // 6.
     modoAccion = 0;
     desElegido = 1;
-    // 7.
     tablas(1);
-    // 8.
+    // The date stamp of the listings.
     Text25.text = dateStamp(now());
 }
 

@@ -46,10 +46,10 @@ quint16 allowedCounts(const QString& limit) {
     return mask;
 }
 
-FilterPlan makePlan(const GenerationSpec& spec) {
+FilterPlan makePlan(const GenerationConditions& conditions) {
     FilterPlan plan;
-    for (int g = 0; g < spec.groups.size() && g < 4; ++g) {
-        const GroupCondition& gc = spec.groups[g];
+    for (int g = 0; g < conditions.groups.size() && g < 4; ++g) {
+        const GroupCondition& gc = conditions.groups[g];
         bool anyX = false, any2 = false;
         for (int i = 1; i <= kMatches; ++i) {
             const QString& cell = gc.cells[i - 1];
@@ -70,8 +70,8 @@ FilterPlan makePlan(const GenerationSpec& spec) {
         if (!gc.limitV.isEmpty() && (anyX || any2))
             plan.groupChecks.append({shiftX, shift2, allowedCounts(gc.limitV.toUpper()), g + 1});
     }
-    for (int b = 0; b < spec.bases.size() && b < 6; ++b) {
-        const BaseCondition& bc = spec.bases[b];
+    for (int b = 0; b < conditions.bases.size() && b < 6; ++b) {
+        const BaseCondition& bc = conditions.bases[b];
         // A base column without a limit sets no condition.
         if (bc.limit.trimmed().isEmpty()) continue;
         const int shift = 32 + 4 * b;
@@ -223,13 +223,13 @@ qint64 pureColumnCount(const std::array<QString, 15>& general) {
     return n;
 }
 
-GenerationResult generate(const GenerationSpec& spec, int stage, const GenerationFiles& files,
+GenerationResult generate(const GenerationConditions& conditions, int stage, const GenerationFiles& files,
                           const QByteArray& finalHeader, const GenerationProgress& progress) {
     GenerationResult result;
     result.ok = true;
-    const FilterPlan plan = makePlan(spec);
-    const bool groupsCopy = spec.groups.isEmpty();  // the groups file is the pure file
-    const bool finalCopy = spec.bases.isEmpty();    // the final file is the groups file
+    const FilterPlan plan = makePlan(conditions);
+    const bool groupsCopy = conditions.groups.isEmpty();  // the groups file is the pure file
+    const bool finalCopy = conditions.bases.isEmpty();    // the final file is the groups file
 
     // A pure file that holds fewer than two columns is rebuilt from the general column.
     if (stage == 2 && fileColumnCount(files.pure) < 2 && !groupsCopy) stage = 1;
@@ -238,7 +238,7 @@ GenerationResult generate(const GenerationSpec& spec, int stage, const Generatio
     if (stage == 1) result.rechazos.fill(0);
     if (stage == 2) result.rechazos.fill(0);
 
-    for (const QString& cell : spec.general) {
+    for (const QString& cell : conditions.general) {
         if (stage == 1 && cellSigns(cell).isEmpty()) {
             setError(result, QStringLiteral("Columna General Incorrecta!!!!"));
             return result;
@@ -310,7 +310,7 @@ GenerationResult generate(const GenerationSpec& spec, int stage, const Generatio
 
     bool ok;
     if (stage == 1) {
-        const PureSource source(spec.general);
+        const PureSource source(conditions.general);
         const qint64 total = source.total;
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
         qint64 done = 0;

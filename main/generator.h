@@ -23,7 +23,7 @@ struct BaseCondition {
     QString limit;
 };
 
-struct GenerationSpec {
+struct GenerationConditions {
     std::array<QString, 15> general;  // the general column's sign sets, match 1 first
     QVector<GroupCondition> groups;   // group 1 is the general column, 2..4 are G1..G3
     QVector<BaseCondition> bases;     // C1, C2, ...
@@ -59,7 +59,7 @@ QByteArray cellSigns(const QString& cell);
 // pure file, 3: the final file from the groups file). Each file is written beside
 // the old one and renamed over it only when complete. `finalHeader` holds the
 // 14 bytes put before the final file's columns when the base columns filter it.
-GenerationResult generate(const GenerationSpec& spec, int stage, const GenerationFiles& files,
+GenerationResult generate(const GenerationConditions& conditions, int stage, const GenerationFiles& files,
                           const QByteArray& finalHeader, const GenerationProgress& progress = {});
 
 }  // namespace mv

@@ -33,25 +33,24 @@ void V1ravudS::Command1_Click() {
     // of the general column stops it with the check's own message.
     if (!lee50(0)) return;
 
-    // 1.
     modoAccion = 1;
     Command5.caption = QStringLiteral("5-Saltos ") + Str(nlineas) + QStringLiteral(" Líneas");
-    // 2. A combination without a name gets one first; no name, no run.
+    // A combination without a name gets one first; no name, no run.
     if (archFinal.isEmpty()) {
         if (!nombraCombinacion()) return;
     }
     archivos();
-    // 3.
+    // Every command but this one is locked while the run works.
     Label2.visible = true;
     hcmd(1);
     Command1.enabled = true;
 
-    // 4. The current conditions.
+    // The current conditions.
     QString cols[11];
     for (int g = 1; g <= qMax(ncolAciertos, 1); ++g) cols[g] = tabla.joined(g + 1);
     for (int b = 1; b <= ncolBase; ++b) cols[4 + b] = tablac.joined(b - 1);
 
-    // 5. to 8. The first stage whose conditions changed.
+    // The first stage whose conditions changed.
     auto limitsChanged = [&](int from, int to) {
         for (int k = from; k <= to; ++k)
             if (Text4(k).text != RTrim(copiaLimites[k])) return true;
@@ -73,7 +72,7 @@ void V1ravudS::Command1_Click() {
         stage = 4;
     grupoElegido = stage;
 
-    // 9.
+    // What this run develops, for the next run to compare.
     for (int k = 1; k <= 10; ++k) copiaColumnas[k] = cols[k];
     for (int k = 1; k <= 18; ++k)
         copiaLimites[k] = Text4(k).text.left(7).leftJustified(7, QLatin1Char(' '));
@@ -89,7 +88,8 @@ void V1ravudS::Command1_Click() {
     if (desarrolloIncompleto && stage > 1) stage = 4;
     desarrolloIncompleto = true;
 
-    // 10. to 13.
+    // Marked Red-13 matches rebuild from the general column; a long pure
+    // development asks first; nothing changed rebuilds everything.
     if (marcadas13 > 0) {
         stage = 1;
     } else if (stage == 1 && dtPuro > 100000) {
@@ -111,21 +111,21 @@ void V1ravudS::Command1_Click() {
         Text8(2).text.clear();
     }
 
-    GenerationSpec spec;
-    for (int i = 1; i <= 15; ++i) spec.general[i - 1] = tabla.text(i, 2);
+    GenerationConditions conditions;
+    for (int i = 1; i <= 15; ++i) conditions.general[i - 1] = tabla.text(i, 2);
     for (int g = 1; g <= ncolAciertos; ++g) {
         GroupCondition gc;
         for (int i = 1; i <= 15; ++i) gc.cells[i - 1] = tabla.text(i, g + 1);
         gc.limitV = Text4(3 * (g - 1) + 1).text;
         gc.limitX = Text4(3 * (g - 1) + 2).text;
         gc.limit2 = Text4(3 * (g - 1) + 3).text;
-        spec.groups.append(gc);
+        conditions.groups.append(gc);
     }
     for (int b = 1; b <= ncolBase; ++b) {
         BaseCondition bc;
         for (int i = 1; i <= 15; ++i) bc.cells[i - 1] = tablac.text(i, b - 1);
         bc.limit = Text4(12 + b).text;
-        spec.bases.append(bc);
+        conditions.bases.append(bc);
     }
     const GenerationFiles files{dire + kPureFileName, dire + kGroupsFileName, archFinal};
 
@@ -133,7 +133,7 @@ void V1ravudS::Command1_Click() {
     ProgressBar1.setValue(0);
     desk.repaint();
     const GenerationResult r =
-        generate(spec, stage, files, regApuesta, [this](qint64 done, qint64 total) {
+        generate(conditions, stage, files, regApuesta, [this](qint64 done, qint64 total) {
             ProgressBar1.setMax(int(qMin<qint64>(total, 1 << 30)));
             ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
             desk.repaint();
@@ -153,7 +153,7 @@ void V1ravudS::Command1_Click() {
     Text8(1).text = QStringLiteral("DC= ") + Str(r.groupsCount);
     const qint64 nF = r.finalCount;
 
-    // 36. to 38. Rejections.
+    // Rejections.
     Text8(17).text = QStringLiteral("BS: ") + Str(rechazos[1]);
     List23(0).clear();
     List23(1).clear();
@@ -171,9 +171,9 @@ void V1ravudS::Command1_Click() {
     Text35.text = QStringLiteral("C:") + Str(totC);
     Text36.text = QStringLiteral("T:") + Str(rechazos[1] + totG + totC);
 
-    // 39. The history starts again.
+    // The history starts again.
     tabla3.setText(5, 0, QStringLiteral("CF"));
-    // 40. Slips and cost.
+    // Slips and cost.
     if (costes[0] < 0.2) costes[0] = 0.5;
     const double cost = double(nF) * costes[0];
     const double pesetas = std::floor(cost * 166.386);
@@ -181,19 +181,17 @@ void V1ravudS::Command1_Click() {
                              QStringLiteral(" Apu. ") +
                              Format(cost, QStringLiteral("#,###,###.#0 €/")) +
                              Format(pesetas, QStringLiteral("##,###,##0 Pt")));
-    // 41.
+    // The counts, and the one they replace.
     Text8(2).text = QStringLiteral("DF= ") + Str(nF);
     Text8(3).text = QStringLiteral("Ant.= ") + Str(napuestasAnt);
     napuestasAnt = qint32(nF);
     napuestas = qint32(nF);
-    // 42.
     desk.beep();
     grupoElegido = 5;
-    // 43. The working development.
+    // The working development.
     QString shown = Right(archFinal, 38);
     shown.remove(Right(archFinal, 4));
     tabla3.setText(4, 0, QStringLiteral("..\\") + shown);
-    // 44.
     endRun();
 }
 

@@ -196,10 +196,10 @@ void V1ravudS::registerHandlers() {
 }
 
 void V1ravudS::tablas(int) {
-    // 1. Frames.
+    // Frames.
     Frame12.rect.left = 5550;
     Frame21.rect.left = 4890;
-    // 2. Positions.
+    // Positions.
     tablae.rect.left = 10;
     tabla.rect.left = 1900;
     tablae.rect.top = 1080;
@@ -210,7 +210,7 @@ void V1ravudS::tablas(int) {
     tabla.visible = true;
     tablac.visible = true;
 
-    // 3. Widths and alignments.
+    // Widths and alignments.
     tablae.setColWidth(0, 1950);
     tablae.setColAlignment(0, Align::Center);
     const int tablaWidths[6] = {360, 1, 700, 660, 660, 660};
@@ -233,7 +233,7 @@ void V1ravudS::tablas(int) {
         tabla5.setColAlignment(c, Align::Center);
     }
 
-    // 4. Fixed texts.
+    // Fixed texts.
     tablae.setText(0, 0, QStringLiteral("  ENCUENTROS "));
     tablae.setText(16, 0, QStringLiteral("ACIERTOS: COL/-E-"));
     tab15.setText(0, 0, QStringLiteral("E"));
@@ -252,7 +252,7 @@ void V1ravudS::tablas(int) {
     const QString labels2 = QStringLiteral("RupturasRSalvajeSeguidosUnión   RIdentcs Red-13 ");
     for (int i = 0; i < 6; ++i) tbla2.setText(i, 0, labels2.mid(8 * i, 8) + QLatin1Char('='));
 
-    // 5. Back colours.
+    // Back colours.
     tablae.backColor = lightBlue;
     tabla.backColor = lightBlue;
     tablac.backColor = lightBlue;
@@ -260,7 +260,7 @@ void V1ravudS::tablas(int) {
     tabla.gridLinesBold = true;
     tablac.gridLinesBold = true;
 
-    // 6. Cell colours.
+    // Cell colours: each grid is left with its last coloured cell current.
     paint(tablae, 0, 0, tan);
     paint(tablae, 16, 0, tan);
     for (int r = 2; r <= 14; r += 2) paint(tablae, r, 0, sand);

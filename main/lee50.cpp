@@ -91,7 +91,7 @@ void V1ravudS::drawResultColumn(int mode) {
 }
 
 bool V1ravudS::lee50(int mode) {
-    // 1. Prices from the settings dialog.
+    // Prices from the settings dialog.
     for (int i = 0; i <= 6; ++i) costes[i] = Val(cfglo.Text1(i).text);
     if (costes[0] <= 0)
         desk.message(QStringLiteral("Por favor Configure bien Coste y Premios") + kCrLf +
@@ -99,7 +99,7 @@ bool V1ravudS::lee50(int mode) {
                      QStringLiteral("Configurar!!"), platform::Icon::Critical,
                      platform::Buttons::Ok);
 
-    // 2. One empty cell of the general column is filled per call.
+    // One empty cell of the general column is filled per call.
     for (int i = 1; i <= 15; ++i) {
         if (tabla.text(i, 2).trimmed().isEmpty()) {
             desk.message(generalColumnHelp(),
@@ -110,7 +110,7 @@ bool V1ravudS::lee50(int mode) {
         }
     }
 
-    // 3. Column strings.
+    // The condition columns as they stand, and the last base column with content.
     QString S[11];
     for (int k = 1; k <= 4; ++k) S[k] = tabla.joined(k + 1);
     for (int k = 5; k <= 10; ++k) S[k] = tablac.joined(k - 5);
@@ -121,7 +121,7 @@ bool V1ravudS::lee50(int mode) {
             break;
         }
 
-    // 4. Widening the general column by the signs of the base columns.
+    // Widening the general column by the signs of the base columns.
     for (int c = 0; nb > 0 && c <= nb - 5; ++c) {
         for (int i = 1; i <= 15; ++i) {
             const QString cell = tablac.text(i, c);
@@ -145,7 +145,7 @@ bool V1ravudS::lee50(int mode) {
         }
     }
 
-    // 5. Counts of the general column.
+    // Counts of the general column.
     int triples = 0, doubles = 0, fixed = 0;
     for (int i = 1; i <= 15; ++i) {
         const int n = signCount(tabla.text(i, 2));
@@ -166,7 +166,8 @@ bool V1ravudS::lee50(int mode) {
     tabla5.setText(1, 1, QString::number(doubles));
     tabla5.setText(1, 2, QString::number(fixed));
 
-    // 6. to 15., with the re-draws of the inside draw.
+    // The result column (drawn when incomplete) and the figures of every column
+    // in use, again for each re-draw of a draw inside the combination.
     int retries = 0;
     QString R = tab15.joined(0).trimmed();
     bool draw = R.size() < 15;
@@ -176,9 +177,8 @@ bool V1ravudS::lee50(int mode) {
             drawResultColumn(mode);
             R = tab15.joined(0);
         }
-        // 7.
         if (tab15.text(1, 0).isEmpty()) tab15.setText(1, 0, Left(tabla.text(1, 2), 1));
-        // 8.
+        // The last group and the last base column with content.
         ng = 1;
         for (int k = 4; k >= 2; --k)
             if (!tabla.joined(k + 1).trimmed().isEmpty()) {
@@ -191,7 +191,7 @@ bool V1ravudS::lee50(int mode) {
                 nc = c;
                 break;
             }
-        // 9.
+        // The last group with limits.
         ncolAciertos = 0;
         for (int g = ng; g >= 1; --g) {
             bool any = false;
@@ -201,28 +201,28 @@ bool V1ravudS::lee50(int mode) {
                 break;
             }
         }
-        // 10.
+        // Sign counts of the condition columns.
         for (int c = 2; c <= ng + 1; ++c) {
             const QString s = tabla.joined(c);
             tabla.setText(0, c, Hex(s.count(QLatin1Char('1'))) + QLatin1Char(' ') +
                                     Hex(s.count(QLatin1Char('X'))) + QLatin1Char(' ') +
                                     Hex(s.count(QLatin1Char('2'))));
         }
-        // 11.
+        // The last base column with a limit.
         ncolBase = 0;
         for (int b = nc + 1; b >= 1; --b)
             if (!Text4(12 + b).text.isEmpty()) {
                 ncolBase = b;
                 break;
             }
-        // 12.
+        // Sign counts of the base columns, up to the first empty one.
         for (int c = 0; c <= nc; ++c) {
             const QString s = tablac.joined(c);
             const qsizetype n = s.size() - s.count(QLatin1Char(' '));
             if (n == 0) break;
             tablac.setText(0, c, Str(n));
         }
-        // 13.
+        // Where the result column falls inside each column in use.
         for (int c = 2; c <= ng + 1; ++c) {
             int cX = 0, c2 = 0;
             for (int i = 1; i <= 15; ++i) {
@@ -242,12 +242,13 @@ bool V1ravudS::lee50(int mode) {
             }
             tablac.setText(16, c, QLatin1Char(' ') + Hex(h));
         }
-        // 14.
+        // Limits of columns not in use are emptied.
         const int x = ncolAciertos == 0 ? 1 : ncolAciertos;
         for (int k = 3 * x + 1; k <= 12; ++k) Text4(k).text.clear();
         for (int k = 13 + ncolBase; k <= 18; ++k) Text4(k).text.clear();
 
-        // 15. The inside draw must meet the first group limit and the limits of C1..C3.
+        // A draw inside the combination must meet the first group limit and the
+        // limits of C1..C3.
         if (mode != 1) break;
         bool failed = false;
         auto check = [&](const QString& digit, const QString& code) {
@@ -268,7 +269,7 @@ bool V1ravudS::lee50(int mode) {
         draw = true;
     }
 
-    // 16. Figures of the result column.
+    // Figures of the result column.
     R = R.trimmed();
     const int cX = int(15 - (R.size() - R.count(QLatin1Char('X'))));
     const int c2 = int(15 - (R.size() - R.count(QLatin1Char('2'))));
@@ -292,7 +293,7 @@ bool V1ravudS::lee50(int mode) {
     tbla1.setText(5, 0, Hex(longestRun(tab15, QStringLiteral("X"))) +
                             Hex(longestRun(tab15, QStringLiteral("2"))));
 
-    // 17. Limit codes.
+    // Limit codes.
     for (int k = 1; k <= 18; ++k) {
         const QString code = RTrim(Text4(k).text);
         if (code.isEmpty() || limitCodeError(code) < 0) continue;
@@ -303,7 +304,7 @@ bool V1ravudS::lee50(int mode) {
         Text4(k).text.clear();
     }
 
-    // 18. Which development kinds have a file.
+    // Which development kinds have a file.
     List20(0).clear();
     const QString& comb = cd1.FileName;
     const QString files[9] = {dire + kPureFileName,

@@ -82,13 +82,13 @@ void TestGenerator::pureOrder() {
     QFETCH(QStringList, cells);
     QFETCH(QStringList, expected);
     Dir d;
-    GenerationSpec spec;
-    spec.general = allOnes();
+    GenerationConditions conditions;
+    conditions.general = allOnes();
     for (const QString& c : cells) {
         const int match = c.section(':', 0, 0).toInt();
-        spec.general[match - 1] = c.section(':', 1);
+        conditions.general[match - 1] = c.section(':', 1);
     }
-    const auto r = generate(spec, 1, d.files(), kRecord);
+    const auto r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(columnsOf(d.files().pure), expected);
     QCOMPARE(r.pureCount, expected.size());
@@ -97,15 +97,15 @@ void TestGenerator::pureOrder() {
 
 void TestGenerator::oneColumn() {
     Dir d;
-    GenerationSpec spec;
-    spec.general = allOnes();
-    spec.general[4] = QStringLiteral("X  ");
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[4] = QStringLiteral("X  ");
     // With a limit too: one column is a whole development, built once.
     GroupCondition g;
-    g.cells = spec.general;
+    g.cells = conditions.general;
     g.limitX = QStringLiteral("1");
-    spec.groups.append(g);
-    const auto r = generate(spec, 1, d.files(), kRecord);
+    conditions.groups.append(g);
+    const auto r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY(r.ok);
     const QByteArray pure = readBytes(d.files().pure);
     QCOMPARE(pure.size(), 29);
@@ -115,7 +115,7 @@ void TestGenerator::oneColumn() {
     QCOMPARE(r.finalCount, 1);
 
     // The restart at stage 2 finds one column and rebuilds it once, no more.
-    const auto again = generate(spec, 2, d.files(), kRecord);
+    const auto again = generate(conditions, 2, d.files(), kRecord);
     QVERIFY(again.ok);
     QCOMPARE(again.stageRun, 1);
     QCOMPARE(again.finalCount, 1);
@@ -123,12 +123,12 @@ void TestGenerator::oneColumn() {
 
 void TestGenerator::noLimitsGivesThreeEqualFiles() {
     Dir d;
-    GenerationSpec spec;
-    spec.general = allOnes();
-    spec.general[0] = QStringLiteral("1X2");
-    spec.general[7] = QStringLiteral("X2 ");
-    spec.general[14] = QStringLiteral("12 ");
-    const auto r = generate(spec, 1, d.files(), kRecord);
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[0] = QStringLiteral("1X2");
+    conditions.general[7] = QStringLiteral("X2 ");
+    conditions.general[14] = QStringLiteral("12 ");
+    const auto r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY(r.ok);
     QCOMPARE(r.pureCount, 12);
     QCOMPARE(r.groupsCount, 12);
@@ -157,15 +157,15 @@ void TestGenerator::groupLimit() {
     QFETCH(int, kept);
     QFETCH(int, rejected);
     Dir d;
-    GenerationSpec spec;
-    spec.general = allOnes();
-    for (int i = 0; i < 3; ++i) spec.general[i] = QStringLiteral("1X2");
-    spec.groups.append(GroupCondition{spec.general, {}, {}, {}});
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    for (int i = 0; i < 3; ++i) conditions.general[i] = QStringLiteral("1X2");
+    conditions.groups.append(GroupCondition{conditions.general, {}, {}, {}});
     GroupCondition g1;
     for (int i = 0; i < 3; ++i) g1.cells[i] = QStringLiteral("1X ");
     g1.limitX = limitX;
-    spec.groups.append(g1);
-    const auto r = generate(spec, 1, d.files(), kRecord);
+    conditions.groups.append(g1);
+    const auto r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY(r.ok);
     QCOMPARE(r.groupsCount, kept);
     QCOMPARE(r.rechazos[2], rejected);
@@ -178,9 +178,9 @@ void TestGenerator::groupLimit() {
 
 void TestGenerator::baseLimits() {
     Dir d;
-    GenerationSpec spec;
-    spec.general = allOnes();
-    for (int i = 0; i < 4; ++i) spec.general[i] = QStringLiteral("1X2");
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    for (int i = 0; i < 4; ++i) conditions.general[i] = QStringLiteral("1X2");
     // C1 must hit 2 of "1" at matches 1..4 (and the 11 fixed "1" after them: 11 more);
     // C2 holds "X" at match 1, and its limit asks for no hit.
     BaseCondition c1, c2;
@@ -188,8 +188,8 @@ void TestGenerator::baseLimits() {
     c1.limit = QString::number(11 + 2, 16);  // "d"
     c2.cells[0] = QStringLiteral("X  ");
     c2.limit = QStringLiteral("0");
-    spec.bases = {c1, c2};
-    const auto r = generate(spec, 1, d.files(), kRecord);
+    conditions.bases = {c1, c2};
+    const auto r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY(r.ok);
     QCOMPARE(r.pureCount, 81);
     // Two "1" among four matches: 6 · 4 = 24 columns; of these, those with X at match 1
@@ -215,15 +215,15 @@ void TestGenerator::emptyBaseLimitSetsNoCondition() {
     // C1 has signs but no limit; C2 a limit. C1 must not reject anything, and
     // C2 must still filter.
     Dir d;
-    GenerationSpec spec;
-    spec.general = allOnes();
-    spec.general[0] = QStringLiteral("1X2");
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[0] = QStringLiteral("1X2");
     BaseCondition c1, c2;
     c1.cells[0] = QStringLiteral("2  ");
     c2.cells[0] = QStringLiteral("X  ");
     c2.limit = QStringLiteral("1");
-    spec.bases = {c1, c2};
-    const auto r = generate(spec, 1, d.files(), kRecord);
+    conditions.bases = {c1, c2};
+    const auto r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY(r.ok);
     QCOMPARE(r.rechazos[5], 0);
     QCOMPARE(r.rechazos[6], 2);
@@ -234,25 +234,25 @@ void TestGenerator::emptyResults() {
     // A groups development that keeps nothing is an empty file; a final one that
     // keeps nothing holds the 15-byte record buffer.
     Dir d;
-    GenerationSpec spec;
-    spec.general = allOnes();
-    spec.general[0] = QStringLiteral("1X ");
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[0] = QStringLiteral("1X ");
     GroupCondition g;
-    g.cells = spec.general;
+    g.cells = conditions.general;
     g.limitX = QStringLiteral("5");
-    spec.groups.append(g);
-    auto r = generate(spec, 1, d.files(), kRecord);
+    conditions.groups.append(g);
+    auto r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY(r.ok);
     QCOMPARE(r.groupsCount, 0);
     QCOMPARE(readBytes(d.files().groups), QByteArray());
     QCOMPARE(readBytes(d.files().final), QByteArray());  // a copy of the empty groups file
 
-    spec.groups.clear();
+    conditions.groups.clear();
     BaseCondition c;
     c.cells[0] = QStringLiteral("1  ");
     c.limit = QStringLiteral("e");
-    spec.bases.append(c);
-    r = generate(spec, 1, d.files(), kRecord);
+    conditions.bases.append(c);
+    r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY(r.ok);
     QCOMPARE(r.finalCount, 0);
     QCOMPARE(readBytes(d.files().final), kRecord);
@@ -294,19 +294,19 @@ void TestGenerator::restartsFromFiles() {
 
     // Keep the columns whose match 15 is not "2" (the last column, index
     // columns - 1, is chosen to be kept or rejected by that rule like any other).
-    GenerationSpec spec;
-    spec.general = allOnes();
+    GenerationConditions conditions;
+    conditions.general = allOnes();
     BaseCondition c;
     c.cells[14] = QStringLiteral("2  ");
     c.limit = QStringLiteral("0");
-    spec.bases.append(c);
+    conditions.bases.append(c);
     if (stage == 2) {
         GroupCondition g;
         g.cells[13] = QStringLiteral("X  ");
         g.limitX = QStringLiteral("0");
-        spec.groups.append(g);
+        conditions.groups.append(g);
     }
-    const auto r = generate(spec, stage, d.files(), kRecord);
+    const auto r = generate(conditions, stage, d.files(), kRecord);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.stageRun, stage);
     QStringList expectGroups, expectFinal;
@@ -325,14 +325,14 @@ void TestGenerator::restartsFromFiles() {
 void TestGenerator::damagedPureFileIsRebuiltOnce() {
     Dir d;
     writeBytes(d.files().pure, QByteArray(20, 'x'));
-    GenerationSpec spec;
-    spec.general = allOnes();
-    spec.general[2] = QStringLiteral("1X2");
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[2] = QStringLiteral("1X2");
     GroupCondition g;
-    g.cells = spec.general;
+    g.cells = conditions.general;
     g.limitX = QStringLiteral("0");
-    spec.groups.append(g);
-    const auto r = generate(spec, 2, d.files(), kRecord);
+    conditions.groups.append(g);
+    const auto r = generate(conditions, 2, d.files(), kRecord);
     QVERIFY(r.ok);
     QCOMPARE(r.stageRun, 1);
     QCOMPARE(r.pureCount, 3);
@@ -343,12 +343,12 @@ void TestGenerator::failureKeepsOldFiles() {
     Dir d;
     writeBytes(d.files().pure, "old pure");
     writeBytes(d.files().groups, "old groups");
-    GenerationSpec spec;
-    spec.general = allOnes();
-    spec.general[0] = QStringLiteral("1X2");
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[0] = QStringLiteral("1X2");
     GenerationFiles files = d.files();
     files.final = d.tmp.filePath("no/such/folder/J01.QUB");
-    const auto r = generate(spec, 1, files, kRecord);
+    const auto r = generate(conditions, 1, files, kRecord);
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
     QCOMPARE(readBytes(d.files().pure), QByteArray("old pure"));
@@ -374,18 +374,18 @@ void TestGenerator::matchesPlainEnumeration() {
     };
     for (int round = 0; round < 60; ++round) {
         Dir d;
-        GenerationSpec spec;
+        GenerationConditions conditions;
         for (int i = 0; i < 15; ++i) {
             const int pick = int(rng.bounded(100));
-            spec.general[i] = pick < 45 ? sets[int(rng.bounded(3))]
+            conditions.general[i] = pick < 45 ? sets[int(rng.bounded(3))]
                               : pick < 75 ? sets[3 + int(rng.bounded(3))]
                                           : QStringLiteral("1X2");
         }
         if (round == 0) {
             // One development across several blocks of work.
-            for (int i = 0; i < 10; ++i) spec.general[i] = QStringLiteral("1X2");
-            spec.general[12] = QStringLiteral("X2 ");
-        } else if (pureColumnCount(spec.general) > 20000) {
+            for (int i = 0; i < 10; ++i) conditions.general[i] = QStringLiteral("1X2");
+            conditions.general[12] = QStringLiteral("X2 ");
+        } else if (pureColumnCount(conditions.general) > 20000) {
             --round;
             continue;
         }
@@ -393,21 +393,21 @@ void TestGenerator::matchesPlainEnumeration() {
         for (int g = 0; g < groups; ++g) {
             GroupCondition gc;
             for (int i = 0; i < 15; ++i)
-                gc.cells[i] = g == 0 ? spec.general[i] : groupSets[int(rng.bounded(10))];
+                gc.cells[i] = g == 0 ? conditions.general[i] : groupSets[int(rng.bounded(10))];
             gc.limitV = randomCode(40);
             gc.limitX = randomCode(40);
             gc.limit2 = randomCode(40).toUpper();
-            spec.groups.append(gc);
+            conditions.groups.append(gc);
         }
         const int bases = int(rng.bounded(7));
         for (int b = 0; b < bases; ++b) {
             BaseCondition bc;
             for (int i = 0; i < 15; ++i) bc.cells[i] = groupSets[int(rng.bounded(10))];
             bc.limit = randomCode(70);
-            spec.bases.append(bc);
+            conditions.bases.append(bc);
         }
 
-        const auto r = generate(spec, 1, d.files(), kRecord);
+        const auto r = generate(conditions, 1, d.files(), kRecord);
         QVERIFY2(r.ok, qPrintable(r.error));
 
         // The oracle.
@@ -420,15 +420,15 @@ void TestGenerator::matchesPlainEnumeration() {
         for (int i = 0; i < 15; ++i) {
             QList<QString> next;
             for (const QString& p : partial)
-                for (QChar s : spec.general[i])
+                for (QChar s : conditions.general[i])
                     if (s != ' ') next.append(p + s);
             partial = next;
         }
         for (const QString& col : partial) {
             pure += col;
             int reject = 0;
-            for (int g = 0; g < spec.groups.size() && !reject; ++g) {
-                const GroupCondition& gc = spec.groups[g];
+            for (int g = 0; g < conditions.groups.size() && !reject; ++g) {
+                const GroupCondition& gc = conditions.groups[g];
                 int x = 0, two = 0;
                 bool hasX = false, has2 = false;
                 for (int i = 0; i < 15; ++i) {
@@ -447,8 +447,8 @@ void TestGenerator::matchesPlainEnumeration() {
                 continue;
             }
             grouped += col;
-            for (int b = 0; b < spec.bases.size() && !reject; ++b) {
-                const BaseCondition& bc = spec.bases[b];
+            for (int b = 0; b < conditions.bases.size() && !reject; ++b) {
+                const BaseCondition& bc = conditions.bases[b];
                 if (bc.limit.isEmpty()) continue;
                 int hits = 0;
                 for (int i = 0; i < 15; ++i)
@@ -469,11 +469,11 @@ void TestGenerator::matchesPlainEnumeration() {
         // Restarting at stage 2 and 3 from those files gives the same files.
         const QByteArray groupsBytes = readBytes(d.files().groups);
         const QByteArray finalBytes = readBytes(d.files().final);
-        const auto r2 = generate(spec, 2, d.files(), kRecord);
+        const auto r2 = generate(conditions, 2, d.files(), kRecord);
         QVERIFY(r2.ok);
         QCOMPARE(readBytes(d.files().groups), groupsBytes);
         QCOMPARE(readBytes(d.files().final), finalBytes);
-        const auto r3 = generate(spec, 3, d.files(), kRecord);
+        const auto r3 = generate(conditions, 3, d.files(), kRecord);
         QVERIFY(r3.ok);
         QCOMPARE(readBytes(d.files().final), finalBytes);
         for (int k = 5; k <= 10; ++k) QCOMPARE(r3.rechazos[k], rejected[k]);
