@@ -64,7 +64,7 @@ public:
     int col = 0;
     void setCurrent(int r, int c);
 
-    // Colours of the current cell, as the original's CellBackColor and CellForeColor.
+    // Colours of the current cell: set by making a cell current first.
     void setCellBackColor(Color c);
     void setCellForeColor(Color c);
     Color cellBackColor(int r, int c) const;
@@ -146,7 +146,7 @@ private:
     int value_ = 0;
 };
 
-// A control array with the original's bounds, e.g. Text4(1..18). An index outside
+// A control array with its own bounds, e.g. Text4(1..18). An index outside
 // the bounds reaches a spare element that no window shows, so no handler can
 // write past the array whatever state it meets.
 template <typename T>

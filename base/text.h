@@ -15,7 +15,7 @@ QString printItem(qint64 n);
 // Upper-case hexadecimal digits without leading zeros: Hex(10) = "A", Hex(0) = "0".
 QString Hex(qint64 n);
 
-// Substrings counted in characters from 1, forgiving like the original's:
+// Substrings counted in characters from 1, forgiving:
 // positions or lengths past the end give what is there, never an error.
 QString Mid(const QString& s, qsizetype start, qsizetype length = -1);
 QString Left(const QString& s, qsizetype n);
@@ -31,7 +31,7 @@ QString RTrim(const QString& s);
 // The number of times `what` occurs in `s`: the length lost when it is removed.
 qsizetype countOf(const QString& s, QChar what);
 
-// Format(value, pattern) as the original's listings use it.
+// Format(value, pattern) as the listings and result lines use it.
 // Numeric patterns: "0" a digit always shown, "#" a digit shown when significant,
 // "," in the integer part turns on thousands grouping, "." places the decimal separator;
 // any other character stands as it is. The separators are the locale's.

@@ -448,7 +448,7 @@ void TestMainForm::hcmdDisablesExactlyTheElevenButtons() {
     for (const QString& b : eleven) QVERIFY2(buttons.contains(b), qPrintable(b));
     for (const QString& b : buttons) QVERIFY2(w->control(b)->enabled, qPrintable(b));
 
-    // Another part left two buttons of its own disabled.
+    // Another operation left two buttons of its own disabled.
     w->Command11.enabled = false;
     w->Command5.enabled = true;
 
