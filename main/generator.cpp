@@ -289,6 +289,7 @@ GenerationResult generate(const GenerationConditions& conditions, int stage, con
     const bool doGroups = writeGroups && !groupsCopy;
     const bool doBases = !finalCopy;
 
+    qint64 done = 0, total = 0;  // columns of the stage's input
     auto consume = [&](const Chunk& c) {
         for (int r = 1; r <= 10; ++r) result.rechazos[r] += c.rejected[r];
         if (writePure && !pureOut.append(c.pure)) {
@@ -305,15 +306,16 @@ GenerationResult generate(const GenerationConditions& conditions, int stage, con
             setError(result, finalOut.errorString());
             return false;
         }
+        done += c.inputColumns;
+        if (progress) progress(done, total);
         return true;
     };
 
     bool ok;
     if (stage == 1) {
         const PureSource source(conditions.general);
-        const qint64 total = source.total;
+        total = source.total;
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
-        qint64 done = 0;
         ok = orderedParallel(
             chunks, [](qint64 k) { return k; },
             [&](qint64 k) {
@@ -325,12 +327,7 @@ GenerationResult generate(const GenerationConditions& conditions, int stage, con
                                                        doGroups, doBases, c);
                 return c;
             },
-            [&](const Chunk& c) {
-                if (!consume(c)) return false;
-                done += c.inputColumns;
-                if (progress) progress(done, total);
-                return true;
-            });
+            consume);
         if (ok) {
             result.lastPureColumn = source.columns(total - 1, 1);
             result.pureCount = total;
@@ -342,9 +339,8 @@ GenerationResult generate(const GenerationConditions& conditions, int stage, con
             setError(result, reader.errorString());
             return result;
         }
-        const qint64 total = reader.count();
+        total = reader.count();
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
-        qint64 done = 0;
         ok = orderedParallel(
             chunks, [&](qint64) { return reader.next(kChunkColumns); },
             [&](const QByteArray& block) {
@@ -353,12 +349,7 @@ GenerationResult generate(const GenerationConditions& conditions, int stage, con
                 filterColumns(plan, block.constData(), c.inputColumns, doGroups, doBases, c);
                 return c;
             },
-            [&](const Chunk& c) {
-                if (!consume(c)) return false;
-                done += c.inputColumns;
-                if (progress) progress(done, total);
-                return true;
-            });
+            consume);
         if (stage == 3) result.groupsCount = total;
     }
 
