@@ -133,11 +133,16 @@ void V1ravudS::Command1_Click() {
     ProgressBar1.setValue(0);
     desk.repaint();
     const GenerationResult r =
-        generate(conditions, stage, files, regApuesta, [this](qint64 done, qint64 total) {
-            ProgressBar1.setMax(int(qMin<qint64>(total, 1 << 30)));
-            ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
-            desk.repaint();
-        });
+        generate(conditions, stage, files, regApuesta,
+                 [this, shown = -1](qint64 done, qint64 total) mutable {
+                     ProgressBar1.setMax(int(qMin<qint64>(total, 1 << 30)));
+                     ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
+                     // The window is repainted for every hundredth of the way, no more.
+                     const int percent = total > 0 ? int(100 * done / total) : 100;
+                     if (percent == shown) return;
+                     shown = percent;
+                     desk.repaint();
+                 });
     if (!r.ok) {
         desk.message(r.error, QStringLiteral("   A V I S O"), platform::Icon::None,
                      platform::Buttons::Ok);
