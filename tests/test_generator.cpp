@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "main/generator.h"
 #include "model/devfile.h"
@@ -141,37 +142,75 @@ void TestGenerator::noLimitsGivesThreeEqualFiles() {
 }
 
 void TestGenerator::groupLimit_data() {
+    QTest::addColumn<QString>("general");  // keys of the general column, as typed
+    QTest::addColumn<QString>("group");    // keys of G1, "." for an empty cell
+    QTest::addColumn<QString>("limitV");
     QTest::addColumn<QString>("limitX");
+    QTest::addColumn<QString>("limit2");
     QTest::addColumn<int>("kept");
     QTest::addColumn<int>("rejected");
     // G1 holds "1X" at matches 1..3 of a general column with triples there: 27 columns.
     // Columns with k X in those matches: 8, 12, 6, 1 for k = 0..3.
-    QTest::newRow("0 rejects any X") << "0" << 8 << 19;
-    QTest::newRow("every count rejects nothing") << "0123" << 27 << 0;
-    QTest::newRow("one or two X") << "12" << 18 << 9;
-    QTest::newRow("a count above the matches") << "9" << 0 << 27;
+    const QString triples = QStringLiteral("444111111111111");
+    const QString oneX = QStringLiteral("555............");
+    QTest::newRow("0 rejects any X") << triples << oneX << "" << "0" << "" << 8 << 19;
+    QTest::newRow("every count rejects nothing") << triples << oneX << "" << "0123" << "" << 27 << 0;
+    QTest::newRow("one or two X") << triples << oneX << "" << "12" << "" << 18 << 9;
+    QTest::newRow("a count above the matches") << triples << oneX << "" << "9" << "" << 0 << 27;
+
+    // "X2" at matches 1 and 2: four columns, XX, X2, 2X and 22. A limit on a
+    // sign the group never holds sets no condition, though the columns hold
+    // that sign at the group's matches; all four columns stay.
+    const QString fourColumns = QStringLiteral("661111111111111");
+    QTest::newRow("an X limit on a group of 1 and 2")
+        << fourColumns << "88............." << "" << "1" << "" << 4 << 0;
+    QTest::newRow("a 2 limit on a group of 1X")
+        << fourColumns << "55............." << "" << "" << "1" << 4 << 0;
+    QTest::newRow("limits on a group with no cells")
+        << fourColumns << "..............." << "1" << "1" << "1" << 4 << 0;
+    QTest::newRow("a V limit on a group of fixed 1")
+        << fourColumns << "11............." << "1" << "" << "" << 4 << 0;
+    // A group that holds only one of X and 2 still counts that one for V.
+    QTest::newRow("a V limit on a group of 1 and 2 counts its 2")
+        << fourColumns << "88............." << "1" << "" << "" << 2 << 2;
 }
 
 void TestGenerator::groupLimit() {
+    QFETCH(QString, general);
+    QFETCH(QString, group);
+    QFETCH(QString, limitV);
     QFETCH(QString, limitX);
+    QFETCH(QString, limit2);
     QFETCH(int, kept);
     QFETCH(int, rejected);
     Dir d;
     GenerationConditions conditions;
-    conditions.general = allOnes();
-    for (int i = 0; i < 3; ++i) conditions.general[i] = QStringLiteral("1X2");
+    for (int i = 0; i < 15; ++i) conditions.general[i] = cellOf(general[i]);
     conditions.groups.append(GroupCondition{conditions.general, {}, {}, {}});
     GroupCondition g1;
-    for (int i = 0; i < 3; ++i) g1.cells[i] = QStringLiteral("1X ");
+    for (int i = 0; i < 15; ++i) g1.cells[i] = cellOf(group[i]);
+    g1.limitV = limitV;
     g1.limitX = limitX;
+    g1.limit2 = limit2;
     conditions.groups.append(g1);
     const auto r = generate(conditions, 1, d.files(), kRecord);
     QVERIFY(r.ok);
     QCOMPARE(r.groupsCount, kept);
     QCOMPARE(r.rechazos[2], rejected);
     QCOMPARE(r.rechazos[1], 0);
-    for (const QString& col : columnsOf(d.files().groups))
-        QVERIFY(limitX.contains(QString::number(col.left(3).count('X'))));
+    const QStringList groups = columnsOf(d.files().groups);
+    if (rejected == 0) QCOMPARE(groups, columnsOf(d.files().pure));
+    // The X limit, where G1 holds X, counts the X of the column at those matches.
+    const bool holdsX = std::any_of(g1.cells.begin(), g1.cells.end(),
+                                    [](const QString& c) { return c.contains('X'); });
+    if (!limitX.isEmpty() && holdsX) {
+        for (const QString& col : groups) {
+            int x = 0;
+            for (int i = 0; i < 15; ++i)
+                if (col[i] == 'X' && g1.cells[i].contains('X')) ++x;
+            QVERIFY(limitX.contains(QString::number(x)));
+        }
+    }
     // No base column: the final file is the groups file.
     QCOMPARE(readBytes(d.files().final), readBytes(d.files().groups));
 }
