@@ -495,6 +495,14 @@ void TestEditing::marking_data() {
     QTest::newRow("three doubles then triples")
         << true << "DDDTTT........." << "2:1 2:2 2:3 2:4 2:5 2:6" << 0 << 6 << true
         << QList<int>{1, 2, 3, 4, 5, 6} << QList<int>{1, 2, 3, 4, 5, 6};
+    // Only the third mark decides: once it is a triple, a double is refused;
+    // a triple among the first two does not.
+    QTest::newRow("double, double, triple, then a double")
+        << true << "DDTD..........." << "2:1 2:2 2:3 2:4" << 1 << 4 << true
+        << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
+    QTest::newRow("double, triple, double, then a double")
+        << true << "DTDD..........." << "2:1 2:2 2:3 2:4" << 0 << 4 << true
+        << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4};
     QTest::newRow("four triples in any rows")
         << true << "T...T...T.....T" << "2:15 2:1 2:9 2:5" << 0 << 4 << true
         << QList<int>{1, 5, 9, 15} << QList<int>{15, 1, 9, 5};
@@ -535,6 +543,8 @@ void TestEditing::marking() {
         if (c == 2) QCOMPARE(w().grupoElegido, 0);
     }
     QCOMPARE(desk().messages.size(), messages);
+    for (const auto& m : desk().messages)
+        QCOMPARE(m.title, QStringLiteral("Red-13 de 3D+3T mal introducidos!!"));
     QCOMPARE(w().marcadas13, count);
     QCOMPARE(w().modoRed13, stillMarking);
     QCOMPARE(markedRows(w()), marked);
