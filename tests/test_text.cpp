@@ -21,6 +21,8 @@ private slots:
     void substrings_data();
     void substrings();
     void countOfCharacters();
+    void val_data();
+    void val();
     void format_data();
     void format();
     void formatText_data();
@@ -142,6 +144,33 @@ void TestText::countOfCharacters() {
     QCOMPARE(countOf(QStringLiteral("1X21XX"), QLatin1Char('X')), 3);
     QCOMPARE(countOf(QStringLiteral("ñoño"), QChar(0xF1)), 2);
     QCOMPARE(countOf(QString(), QLatin1Char('1')), 0);
+}
+
+void TestText::val_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    // Prices are stored with no zero before the point (" .5"), and read back.
+    QTest::newRow("point first") << ".5" << 0.5;
+    QTest::newRow("blank, point first") << " .5" << 0.5;
+    QTest::newRow("minus, point first") << "-.5" << -0.5;
+    QTest::newRow("tab and blanks before") << "\t  .75" << 0.75;
+    QTest::newRow("point last") << "5." << 5.0;
+    QTest::newRow("the point is decimal, not thousands") << "1.200" << 1.2;
+    QTest::newRow("with a leading zero") << "0.5" << 0.5;
+    QTest::newRow("blank, whole") << " 120" << 120.0;
+    QTest::newRow("plus sign") << "+12.10" << 12.1;
+    QTest::newRow("exponent") << "1.5E2" << 150.0;
+    QTest::newRow("the leading number only") << "8.12 euros" << 8.12;
+    QTest::newRow("a comma ends the number") << "12,5" << 12.0;
+    QTest::newRow("a point alone") << "." << 0.0;
+    QTest::newRow("not a number") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+}
+
+void TestText::val() {
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(Val(text), expected);
 }
 
 void TestText::format_data() {
