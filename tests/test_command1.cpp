@@ -235,6 +235,9 @@ void TestCommand1::restartStage() {
     win.rich();
     w.Command1_Click();
     QCOMPARE(columnCount(win.final()), 20);
+    // The record buffer keeps the last column of the pure development.
+    const QByteArray lastPure = readBytes(win.pure()).right(15);
+    QCOMPARE(w.regApuesta, lastPure);
     for (const QString& f : {win.pure(), win.groups(), win.final()}) dateBack(f);
     const FileId pure = fileId(win.pure()), groups = fileId(win.groups()),
                  final = fileId(win.final());
@@ -261,6 +264,10 @@ void TestCommand1::restartStage() {
     QCOMPARE(w.Text8(17).text, QStringLiteral("BS:  %1").arg(rechazos[0]));
     QCOMPARE(win.desk.beeps, 2);
     QCOMPARE(w.grupoElegido, 5);
+    // The filtered final file starts with the first 14 bytes of the column the
+    // buffer held when the run began; the buffer now holds the last pure column.
+    QCOMPARE(readBytes(win.final()).left(14), lastPure.left(14));
+    QCOMPARE(w.regApuesta, readBytes(win.pure()).right(15));
 }
 
 void TestCommand1::longProcessQuestion_data() {

@@ -94,6 +94,7 @@ void TestGenerator::pureOrder() {
     QCOMPARE(columnsOf(d.files().pure), expected);
     QCOMPARE(r.pureCount, expected.size());
     QCOMPARE(readBytes(d.files().pure).left(14), QByteArray(14, '\0'));
+    QCOMPARE(r.lastPureColumn, readBytes(d.files().pure).right(15));
 }
 
 void TestGenerator::oneColumn() {
