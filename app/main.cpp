@@ -4,7 +4,7 @@
 #include "gui/mainwindow.h"
 #include "gui/qtdesktop.h"
 #include "gui/qtprinter.h"
-#include "main/V1ravudS.h"
+#include "program/mainform.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
 
     mv::gui::QtDesktop desktop;
     mv::gui::QtPrinter printer(desktop, folder);
-    mv::V1ravudS form(desktop, printer, folder);
-    form.Form_Load();
+    mv::MainForm form(desktop, printer, folder);
+    form.load();
     if (form.programEnded) return 0;
 
     mv::gui::MainWindow window(form);

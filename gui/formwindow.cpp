@@ -7,22 +7,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "gui/gridwidget.h"
 #include "gui/qtcommon.h"
+#include "gui/qtwindowhost.h"
 
 namespace mv::gui {
 
 namespace {
 
-const char* const kControlProperty = "mvControl";
-const char* const kKindProperty = "mvKind";
-const QColor kFaceColor(212, 208, 200);  // the window's background
 
 QList<FormWindow*>& openWindows() {
     static QList<FormWindow*> windows;
@@ -52,11 +53,22 @@ void setColors(QWidget* w, QPalette::ColorRole back, Color b, QPalette::ColorRol
 
 }  // namespace
 
-FormWindow::FormWindow(Form& form, const QString& formName, QWidget* parent)
-    : QWidget(parent), form_(form), formName_(formName) {
-    setMouseTracking(true);
+FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(form) {
+    if (!form_.host()) form_.setHost(&QtWindowHost::instance());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (!form_.menuBar().isEmpty()) {
+        menuBar_ = new QMenuBar(this);
+        createMenus(nullptr, form_.menuBar());
+        layout->setMenuBar(menuBar_);
+    }
+    client_ = new QWidget(this);
+    layout->addWidget(client_);
+    client_->setMouseTracking(true);
+    client_->installEventFilter(this);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kFaceColor);
+    pal.setColor(QPalette::Window, toQColor(colors::face));
     setPalette(pal);
     setAutoFillBackground(true);
     // In list order, so that frames, listed first, stay behind what stands on them.
@@ -64,8 +76,7 @@ FormWindow::FormWindow(Form& form, const QString& formName, QWidget* parent)
         QWidget* w = createWidget(entry);
         shown_.append({entry, w});
         widgets_.insert(entry.control->name, w);
-        watch(w, entry.control->name);
-        w->setProperty(kKindProperty, int(entry.kind));
+        watch(w, entry);
     }
     openWindows().append(this);
     refresh();
@@ -77,9 +88,21 @@ GridWidget* FormWindow::gridWidget(const QString& controlName) const {
     return qobject_cast<GridWidget*>(widget(controlName));
 }
 
+QAction* FormWindow::action(const QString& menuName) const {
+    for (const auto& [menu, action] : actions_)
+        if (menu->name == menuName) return action;
+    return nullptr;
+}
+
 FormWindow* FormWindow::find(const QString& formName) {
     for (FormWindow* w : openWindows())
-        if (w->formName_ == formName) return w;
+        if (w->form_.name == formName) return w;
+    return nullptr;
+}
+
+FormWindow* FormWindow::find(const Form& form) {
+    for (FormWindow* w : openWindows())
+        if (&w->form_ == &form) return w;
     return nullptr;
 }
 
@@ -88,82 +111,115 @@ void FormWindow::refreshAll() {
     for (FormWindow* w : windows) w->refresh();
 }
 
+void FormWindow::createMenus(QMenu* parent, const QList<Menu*>& entries) {
+    for (Menu* m : entries) {
+        QAction* action = nullptr;
+        if (m->separator) {
+            action = parent ? parent->addSeparator() : menuBar_->addSeparator();
+        } else if (!m->items.isEmpty()) {
+            QMenu* menu = parent ? parent->addMenu(m->caption) : menuBar_->addMenu(m->caption);
+            createMenus(menu, m->items);
+            action = menu->menuAction();
+        } else {
+            action = parent ? parent->addAction(m->caption) : menuBar_->addAction(m->caption);
+            connect(action, &QAction::triggered, this, [this, m] {
+                form_.fire(*m, Event::Click);
+                afterFormEvent();
+            });
+        }
+        actions_.append({m, action});
+    }
+}
+
+void FormWindow::refreshMenus() {
+    for (const auto& [m, action] : actions_) {
+        const bool shown = form_.menuShown(*m);
+        if (action->isVisible() != shown) action->setVisible(shown);
+        if (action->isEnabled() != m->enabled) action->setEnabled(m->enabled);
+        if (m->separator) continue;
+        if (action->text() != m->caption) action->setText(m->caption);
+        if (action->isCheckable() != m->checked) action->setCheckable(m->checked);
+        if (action->isChecked() != m->checked) action->setChecked(m->checked);
+    }
+}
+
 QWidget* FormWindow::createWidget(const ControlEntry& entry) {
     Control* c = entry.control;
+    QWidget* parent = client_;
     switch (entry.kind) {
         case ControlKind::Grid: {
-            auto* g = new GridWidget(*static_cast<Grid*>(c), form_, this);
+            auto* g = new GridWidget(*entry.as<Grid>(), form_, parent);
             connect(g, &GridWidget::formEvent, this, &FormWindow::afterFormEvent);
             return g;
         }
         case ControlKind::TextBox: {
-            auto* box = static_cast<TextBox*>(c);
+            auto* box = entry.as<TextBox>();
             if (box->multiLine) {
-                auto* edit = new QPlainTextEdit(this);
+                auto* edit = new QPlainTextEdit(parent);
                 connect(edit, &QPlainTextEdit::textChanged, this, [this, box, edit] {
                     if (!refreshing_) box->text = fromScreenText(edit->toPlainText());
                 });
                 return edit;
             }
-            auto* edit = new QLineEdit(this);
+            auto* edit = new QLineEdit(parent);
             connect(edit, &QLineEdit::textEdited, this,
                     [box](const QString& text) { box->text = text; });
             return edit;
         }
         case ControlKind::Label: {
-            auto* label = new QLabel(this);
+            auto* label = new QLabel(parent);
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             return label;
         }
         case ControlKind::ListBox: {
-            auto* list = new QListWidget(this);
-            auto* box = static_cast<ListBox*>(c);
-            const QString name = c->name;
+            auto* list = new QListWidget(parent);
+            auto* box = entry.as<ListBox>();
             // A click, or a selection moved with the keyboard, selects and then runs the
             // handler; a selection set by the form itself runs nothing.
-            connect(list, &QListWidget::currentRowChanged, this, [this, box, name](int row) {
+            connect(list, &QListWidget::currentRowChanged, this, [this, box](int row) {
                 if (refreshing_ || listMouseDown_ || row < 0) return;
                 box->listIndex = row;
-                form_.click(name);
+                form_.fire(*box, Event::Click);
                 afterFormEvent();
             });
-            connect(list, &QListWidget::itemClicked, this,
-                    [this, box, list, name](QListWidgetItem* item) {
-                        box->listIndex = list->row(item);
-                        form_.click(name);
-                        afterFormEvent();
-                    });
+            connect(list, &QListWidget::itemClicked, this, [this, box, list](QListWidgetItem* item) {
+                box->listIndex = list->row(item);
+                form_.fire(*box, Event::Click);
+                afterFormEvent();
+            });
+            connect(list, &QListWidget::itemDoubleClicked, this, [this, box] {
+                if (form_.fire(*box, Event::DblClick)) afterFormEvent();
+            });
             return list;
         }
         case ControlKind::Button: {
-            auto* button = new QPushButton(this);
+            auto* button = new QPushButton(parent);
             button->setAutoDefault(false);
             button->setFocusPolicy(Qt::StrongFocus);
-            const QString name = c->name;
-            connect(button, &QPushButton::clicked, this, [this, name] {
-                form_.click(name);
+            connect(button, &QPushButton::clicked, this, [this, c] {
+                form_.fire(*c, Event::Click);
                 afterFormEvent();
             });
             return button;
         }
-        case ControlKind::Frame: return new QGroupBox(this);
+        case ControlKind::Frame: return new QGroupBox(parent);
         case ControlKind::ProgressBar: {
-            auto* bar = new QProgressBar(this);
+            auto* bar = new QProgressBar(parent);
             bar->setTextVisible(false);
             return bar;
         }
     }
-    return new QWidget(this);
+    return new QWidget(parent);
 }
 
-void FormWindow::watch(QWidget* w, const QString& name) {
-    w->setProperty(kControlProperty, name);
+void FormWindow::watch(QWidget* w, const ControlEntry& entry) {
+    watched_.insert(w, entry);
     w->setMouseTracking(true);
     w->installEventFilter(this);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
-        area->viewport()->setProperty(kControlProperty, name);
+        watched_.insert(area->viewport(), entry);
         area->viewport()->setMouseTracking(true);
         area->viewport()->installEventFilter(this);
     }
@@ -173,7 +229,8 @@ void FormWindow::refresh() {
     refreshing_ = true;
     if (windowTitle() != form_.caption) setWindowTitle(form_.caption);
     const QSize size(toPixels(form_.rect.width), toPixels(form_.rect.height));
-    if (this->size() != size || minimumSize() != size) setFixedSize(size);
+    if (client_->size() != size || client_->minimumSize() != size) client_->setFixedSize(size);
+    if (menuBar_) refreshMenus();
     for (const Shown& s : shown_) refreshControl(s);
     refreshing_ = false;
 }
@@ -181,8 +238,8 @@ void FormWindow::refresh() {
 void FormWindow::refreshControl(const Shown& s) {
     Control* c = s.entry.control;
     QWidget* w = s.widget;
-    if (s.entry.kind == ControlKind::Grid) {
-        static_cast<GridWidget*>(w)->refresh();
+    if (auto* grid = qobject_cast<GridWidget*>(w)) {
+        grid->refresh();
         return;
     }
     const QRect r = toPixels(c->rect);
@@ -194,7 +251,7 @@ void FormWindow::refreshControl(const Shown& s) {
     switch (s.entry.kind) {
         case ControlKind::Grid: break;
         case ControlKind::TextBox: {
-            auto* box = static_cast<TextBox*>(c);
+            auto* box = s.entry.as<TextBox>();
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 const int limit = box->maxLength > 0 ? box->maxLength : 32767;
                 if (edit->maxLength() != limit) edit->setMaxLength(limit);
@@ -209,8 +266,8 @@ void FormWindow::refreshControl(const Shown& s) {
             break;
         }
         case ControlKind::Label: {
-            auto* label = static_cast<Label*>(c);
-            auto* l = static_cast<QLabel*>(w);
+            auto* label = s.entry.as<Label>();
+            auto* l = qobject_cast<QLabel*>(w);
             const QString text = toScreenText(label->caption);
             if (l->text() != text) l->setText(text);
             setColors(w, QPalette::Window, label->backColor, QPalette::WindowText,
@@ -220,8 +277,8 @@ void FormWindow::refreshControl(const Shown& s) {
             break;
         }
         case ControlKind::ListBox: {
-            auto* box = static_cast<ListBox*>(c);
-            auto* list = static_cast<QListWidget*>(w);
+            auto* box = s.entry.as<ListBox>();
+            auto* list = qobject_cast<QListWidget*>(w);
             bool same = list->count() == box->items.size();
             for (int i = 0; same && i < list->count(); ++i)
                 same = list->item(i)->text() == box->items[i];
@@ -234,20 +291,20 @@ void FormWindow::refreshControl(const Shown& s) {
             break;
         }
         case ControlKind::Button: {
-            auto* b = static_cast<QPushButton*>(w);
-            const QString& caption = static_cast<Button*>(c)->caption;
+            auto* b = qobject_cast<QPushButton*>(w);
+            const QString& caption = s.entry.as<Button>()->caption;
             if (b->text() != caption) b->setText(caption);
             break;
         }
         case ControlKind::Frame: {
-            auto* g = static_cast<QGroupBox*>(w);
-            const QString& caption = static_cast<Frame*>(c)->caption;
+            auto* g = qobject_cast<QGroupBox*>(w);
+            const QString& caption = s.entry.as<Frame>()->caption;
             if (g->title() != caption) g->setTitle(caption);
             break;
         }
         case ControlKind::ProgressBar: {
-            auto* bar = static_cast<QProgressBar*>(w);
-            auto* p = static_cast<ProgressBar*>(c);
+            auto* bar = qobject_cast<QProgressBar*>(w);
+            auto* p = s.entry.as<ProgressBar>();
             // A maximum of 0 would turn Qt's bar into a busy indicator.
             const int max = qMax(1, p->max);
             if (bar->maximum() != max) bar->setRange(0, max);
@@ -264,12 +321,12 @@ void FormWindow::afterFormEvent() {
     for (FormWindow* w : windows) emit w->formEvent();
 }
 
-bool FormWindow::forwardKey(QObject* target, const QString& name, QKeyEvent* e) {
+bool FormWindow::forwardKey(QObject* target, Control& control, QKeyEvent* e) {
     if (replayingKey_) return false;
     const int code = characterCode(e);
-    if (code == 0 || !form_.hasKeyPress(name)) return false;
+    if (code == 0 || !form_.handles(control, Event::KeyPress)) return false;
     int key = code;
-    form_.keyPress(name, key);
+    form_.fire(control, Event::KeyPress, key);
     afterFormEvent();
     if (key == 0) return true;      // the handler swallowed it
     if (key == code) return false;  // the control gets the key as typed
@@ -295,35 +352,40 @@ bool FormWindow::forwardKey(QObject* target, const QString& name, QKeyEvent* e) 
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
-    const QString name = watched->property(kControlProperty).toString();
-    if (name.isEmpty()) return QWidget::eventFilter(watched, event);
-    // The kind is set on the control's widget; a list's viewport asks its parent.
-    QObject* controlObject = watched->property(kKindProperty).isValid() ? watched : watched->parent();
-    const auto kind = ControlKind(controlObject->property(kKindProperty).toInt());
+    if (watched == client_) {
+        if (event->type() == QEvent::MouseMove) clientMouseMove(static_cast<QMouseEvent*>(event));
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto it = watched_.constFind(watched);
+    if (it == watched_.constEnd()) return QWidget::eventFilter(watched, event);
+    const ControlEntry entry = it.value();
+    Control& control = *entry.control;
+    // A list's viewport stands for its list.
+    QWidget* controlWidget = widgets_.value(control.name);
 
     switch (event->type()) {
         case QEvent::MouseMove:
             // A disabled control hears nothing; its moves fall through to the window.
-            if (static_cast<QWidget*>(controlObject)->isEnabled() && form_.mouseMove(name))
+            if (controlWidget->isEnabled() && form_.fire(control, Event::MouseMove))
                 afterFormEvent();
             break;
         case QEvent::KeyPress:
-            if (kind != ControlKind::Grid)
-                return forwardKey(watched, name, static_cast<QKeyEvent*>(event));
+            if (entry.kind != ControlKind::Grid)
+                return forwardKey(watched, control, static_cast<QKeyEvent*>(event));
             break;
         case QEvent::MouseButtonPress:
-            if (kind == ControlKind::ListBox) listMouseDown_ = true;
+            if (entry.kind == ControlKind::ListBox) listMouseDown_ = true;
             break;
         case QEvent::MouseButtonRelease: {
-            if (kind == ControlKind::ListBox) listMouseDown_ = false;
+            if (entry.kind == ControlKind::ListBox) listMouseDown_ = false;
             // Grids, buttons and lists report their own clicks.
-            if (kind != ControlKind::Label && kind != ControlKind::Frame &&
-                kind != ControlKind::TextBox && kind != ControlKind::ProgressBar)
+            if (entry.kind != ControlKind::Label && entry.kind != ControlKind::Frame &&
+                entry.kind != ControlKind::TextBox && entry.kind != ControlKind::ProgressBar)
                 break;
             auto* me = static_cast<QMouseEvent*>(event);
             auto* w = static_cast<QWidget*>(watched);
             if (me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint()) &&
-                form_.click(name))
+                form_.fire(control, Event::Click))
                 afterFormEvent();
             break;
         }
@@ -332,18 +394,21 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void FormWindow::mouseMoveEvent(QMouseEvent* e) {
+void FormWindow::clientMouseMove(QMouseEvent* e) {
     // A move that a control let through reaches the window too: it belongs to the
     // control, unless the control is disabled, which leaves its moves to the window.
-    QWidget* child = childAt(e->position().toPoint());
-    while (child && child->parentWidget() != this) child = child->parentWidget();
+    QWidget* child = client_->childAt(e->position().toPoint());
+    while (child && child->parentWidget() != client_) child = child->parentWidget();
     if (child && child->isEnabled()) return;
-    if (form_.mouseMove(formName_)) afterFormEvent();
+    if (form_.fire(Event::MouseMove)) afterFormEvent();
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
-    if (closeRequested && !closeRequested()) {
+    // The close box unloads the form, whose Unload handler may cancel it.
+    const bool close = closeRequested ? closeRequested() : form_.unload();
+    if (!close) {
         e->ignore();
+        refreshAll();
         return;
     }
     e->accept();

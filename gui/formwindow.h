@@ -1,15 +1,19 @@
-// The Qt window of a headless form: one widget per control, placed at the
-// control's position (15 twips a pixel). Events of the widgets go to the form's
-// handlers by control name; after each one every open form window copies its
-// form's control state into its widgets, so handlers never touch Qt.
+// The Qt window of a headless form: its menu bar, and one widget per control
+// placed at the control's position (15 twips a pixel) below it. Events of the
+// widgets go to the handlers bound to their controls; after each one every open
+// form window copies its form's state into its widgets, so handlers never touch Qt.
 #pragma once
 
 #include <QHash>
 #include <QList>
 #include <QWidget>
+
+class QAction;
+class QMenu;
+class QMenuBar;
 #include <functional>
 
-#include "main/form.h"
+#include "forms/form.h"
 
 namespace mv::gui {
 
@@ -18,12 +22,13 @@ class GridWidget;
 class FormWindow : public QWidget {
     Q_OBJECT
 public:
-    // `formName` is the form's class name, the target of mouse moves over the bare window.
-    FormWindow(Form& form, const QString& formName, QWidget* parent = nullptr);
+    explicit FormWindow(Form& form, QWidget* parent = nullptr);
     ~FormWindow() override;
 
     Form& form() const { return form_; }
-    const QString& formName() const { return formName_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    // The action of a menu entry, nullptr for an unknown name.
+    QAction* action(const QString& menuName) const;
     // The widget that shows a control, nullptr for an unknown name.
     QWidget* widget(const QString& controlName) const { return widgets_.value(controlName); }
     GridWidget* gridWidget(const QString& controlName) const;
@@ -35,6 +40,7 @@ public:
     static void refreshAll();
     // The open window of a form, by form name; nullptr when none.
     static FormWindow* find(const QString& formName);
+    static FormWindow* find(const Form& form);
 
     // Asked when the user closes the window; returning false keeps it open.
     // Without it the window closes.
@@ -46,7 +52,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -55,16 +60,22 @@ private:
         QWidget* widget;
     };
     QWidget* createWidget(const ControlEntry& entry);
-    void watch(QWidget* w, const QString& name);
+    void createMenus(QMenu* parent, const QList<Menu*>& entries);
+    void refreshMenus();
+    void watch(QWidget* w, const ControlEntry& entry);
     void refreshControl(const Shown& s);
     // Runs after every event that reached the form.
     void afterFormEvent();
-    bool forwardKey(QObject* target, const QString& name, QKeyEvent* e);
+    bool forwardKey(QObject* target, Control& control, QKeyEvent* e);
+    void clientMouseMove(QMouseEvent* e);
 
     Form& form_;
-    QString formName_;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* client_ = nullptr;  // the controls stand on it, below the menu bar
     QList<Shown> shown_;
     QHash<QString, QWidget*> widgets_;
+    QHash<const QObject*, ControlEntry> watched_;  // a widget (or its viewport) and its control
+    QList<QPair<Menu*, QAction*>> actions_;
     bool refreshing_ = false;
     bool replayingKey_ = false;
     bool listMouseDown_ = false;

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "gui/qtcommon.h"
-#include "main/form.h"
+#include "forms/form.h"
 
 namespace mv::gui {
 
@@ -124,7 +124,7 @@ void GridWidget::mousePressEvent(QMouseEvent* e) {
 void GridWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !pressed_) return QWidget::mouseReleaseEvent(e);
     pressed_ = false;
-    form_.click(grid_.name);
+    form_.fire(grid_, Event::Click);
     emit formEvent();
 }
 
@@ -132,7 +132,7 @@ void GridWidget::keyPressEvent(QKeyEvent* e) {
     const int code = characterCode(e);
     if (code != 0) {
         int key = code;
-        form_.keyPress(grid_.name, key);
+        form_.fire(grid_, Event::KeyPress, key);
         emit formEvent();
         return;
     }

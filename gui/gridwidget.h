@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "base/controls.h"
+#include "forms/controls.h"
 
 namespace mv {
 class Form;

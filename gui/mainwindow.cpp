@@ -5,11 +5,11 @@
 namespace mv::gui {
 
 MainWindow::MainWindow(V1ravudS& form, QWidget* parent)
-    : FormWindow(form, QStringLiteral("V1ravudS"), parent), main_(form) {
+    : FormWindow(form, parent), main_(form) {
     closeRequested = [this] {
         if (main_.programEnded) return true;  // the exit has been confirmed already
         int cancel = 0;
-        main_.Form_Unload(cancel);
+        main_.fire(Event::Unload, cancel);
         refreshAll();
         return cancel == 0;
     };

@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QRect>
 
-#include "base/controls.h"
+#include "forms/controls.h"
 
 class QKeyEvent;
 

@@ -20,18 +20,55 @@ const QString kExitTitle = QStringLiteral("Salir de Morvalen 1X2");
 V1ravudS::V1ravudS(platform::Desktop& desktop, platform::Printer& printer,
                    const QString& folder, std::function<QDateTime()> clock)
     : desk(desktop), Printer(printer), now(std::move(clock)), programFolder(folder) {
-    rnd.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
+    name = QStringLiteral("V1ravudS");
+    // The draws follow the injected clock, so a fixed clock fixes them too.
+    rnd.seed(quint32(now().toMSecsSinceEpoch()));
     layoutControls();
     registerHandlers();
 }
 
+void V1ravudS::registerHandlers() {
+    on(Event::Load, [this] { Form_Load(); });
+    on(Event::Unload, [this](int& cancel) { Form_Unload(cancel); });
+    on(Event::MouseMove, [this] { Form_MouseMove(); });
+    on(mnuSalir, Event::Click, [this] { mnuSalir_Click(); });
+    on(Command11, Event::Click, [this] { Command11_Click(); });
+
+    // The condition check and the generator.
+    on(Command1, Event::Click, [this] { Command1_Click(); });
+    on(Label28, Event::MouseMove, [this] { lee50(0); });
+    on(Command8, Event::MouseMove, [this] { lee50(0); });
+
+    // Typing the combination.
+    on(tabla, Event::KeyPress, [this](int& k) { tabla_KeyPress(k); });
+    on(tablac, Event::KeyPress, [this](int& k) { tablac_KeyPress(k); });
+    on(tablae, Event::KeyPress, [this](int& k) { tablae_KeyPress(k); });
+    on(tab15, Event::KeyPress, [this](int& k) { tab15_KeyPress(k); });
+    on(tabla, Event::Click, [this] { tabla_Click(); });
+    on(tablac, Event::Click, [this] { tablac_Click(); });
+    on(tablae, Event::Click, [this] { tablae_Click(); });
+    on(tab15, Event::Click, [this] { tab15_Click(); });
+    on(tbla2, Event::Click, [this] { tbla2_Click(); });
+    on(tabla3, Event::Click, [this] { tabla3_Click(); });
+    on(tabla5, Event::Click, [this] { tabla5_Click(); });
+    on(Label10, Event::Click, [this] { Label10_Click(); });
+    on(Label20, Event::Click, [this] { Label20_Click(); });
+    on(Label11, Event::Click, [this] { Label11_Click(); });
+    on(Label43, Event::Click, [this] { Label43_Click(); });
+    on(Label40, Event::Click, [this] { Label40_Click(); });
+    on(Label14, Event::Click, [this] { Label14_Click(); });
+    on(Label28, Event::Click, [this] { Label28_Click(); });
+    on(Label13, Event::Click, [this] { Label13_Click(); });
+    on(Text4, Event::KeyPress, [this](int i, int& k) { Text4_KeyPress(i, k); });
+    on(List17, Event::Click, [this] { List17_Click(); });
+    on(List2, Event::Click, [this](int i) { List2_Click(i); });
+    on(List5, Event::Click, [this](int i) { List5_Click(i); });
+}
+
 void V1ravudS::Form_Load() {
-    // Place and size.
-    rect = Rect{30, 10, 12090, 9000};
     // The limits header and button.
     Label28.visible = true;
     Command8.visible = true;
-    Command8.caption = QStringLiteral("    L  I  M  I  T  E  S      ");
     // The data folder keeps its letter case: paths here are case-sensitive.
     dire = QDir(programFolder).absolutePath();
     if (!dire.endsWith(QLatin1Char('/'))) dire += QLatin1Char('/');
@@ -42,7 +79,7 @@ void V1ravudS::Form_Load() {
     if (costes[7] == 0) costes[7] = 5;
     modoAccion = 0;
     desElegido = 1;
-    tablas(1);
+    tablas();
     // The date stamp of the listings.
     Text25.text = dateStamp(now());
 }

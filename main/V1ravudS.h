@@ -7,9 +7,9 @@
 #include <array>
 #include <functional>
 
-#include "base/controls.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 #include "main/cfglo.h"
-#include "main/form.h"
 #include "model/signs.h"
 #include "platform/common_dialog.h"
 #include "platform/desktop.h"
@@ -17,94 +17,131 @@
 
 namespace mv {
 
-// The window of allowed figures around a limit code, for the draws inside the
-// combination: "567" gives "3456789".
-QString limitWindow(const QString& code);
-
-// The name of a development file derived from the combination file's name.
-QString derivedName(const QString& combination, const QString& suffix);
-
 class V1ravudS : public Form {
 public:
-    // `programFolder` is the folder of the program file; `now` gives the clock.
+    // `programFolder` is the data folder; `now` gives the clock, which also
+    // seeds the draws.
     V1ravudS(platform::Desktop& desktop, platform::Printer& printer, const QString& programFolder,
              std::function<QDateTime()> now = &QDateTime::currentDateTime);
 
     platform::Desktop& desk;
     platform::Printer& Printer;
     std::function<QDateTime()> now;
-    QRandomGenerator rnd;  // the random source of the draws; tests seed it
+    QRandomGenerator rnd;  // the random source of the draws
     QString programFolder;
+
+    // Procedures of the other subsystems that this window's own handlers call;
+    // each is set by the subsystem that owns it.
+    struct Procedures {
+        std::function<void(int)> recolor5;  // clears the Red-13 marks
+    } subsystems;
 
     // ---- Public variables ----
     QString dire;     // the data folder, with its trailing "/"
     QString nombret;  // the current development file, "" when the last kind had none
-    int rusu1 = 0;    // mode of the sums window: true = sums
-    QString cpasov;
+    bool rusu1 = false;  // the sums window's mode: true for sums, false for sign changes
+    QString cpasov;   // a text the AD243 window leaves here
 
     // ---- Private variables, shared by the window's procedures ----
     std::array<double, 8> costes{};  // price per bet, prizes for 15..10 hits, eighth number
-    qint32 napuestas = 0;
-    qint32 napuestasAnt = 0;
-    qint32 dtPuro = 0;
-    double beneficioAcum = 0;
-    int nserie = 0;
-    int modoOper = 0;
-    int grupoElegido = 0;
-    int nlineas = 0;
-    int marcadas13 = 0;
-    std::array<int, 8> filasMarcadas13{};         // (0..7)
-    std::array<QString, 7> signosMarcados13{};    // (0..6)
-    bool modoRed13 = false;
-    int paginaAyuda = 0;
-    int modoLista = 0;
-    int desElegido = 0;
-    int estadoCarga = 0;
-    int modoAccion = 0;
+    qint32 napuestas = 0;            // columns of the development last read or written
+    qint32 napuestasAnt = 0;         // the previous final count, shown as "Ant.="
+    qint32 dtPuro = 0;               // columns of the pure development
+    double beneficioAcum = 0;        // benefit summed over the scrutinies of a series
+    int nserie = 0;                  // scrutinies in the series
+    int modoOper = 0;                // the operation selector
+    int grupoElegido = 0;  // the chosen group (1..4), the generator's stage, or the exit state
+    int nlineas = 0;       // lines of the listing under way
+    int marcadas13 = 0;    // matches marked for the Red-13 reduction
+    std::array<int, 8> filasMarcadas13{};       // (0..7) the rows of the marked matches
+    std::array<QString, 7> signosMarcados13{};  // (0..6) the general cells of the marks
+    bool modoRed13 = false;                     // clicks on the general column mark matches
+    int paginaAyuda = 0;                        // the help page shown
+    int modoLista = 0;                          // what the panel lists fill
+    int desElegido = 0;                         // the development kind chosen
+    int estadoCarga = 0;                        // how far the start-up went
+    int modoAccion = 0;                         // the action state
     bool enLista1 = false;
-    std::array<qint32, 11> rechazos{};  // (0..10), 0 unused
-    std::array<int, 16> signosBase{};   // (0..15), 0 unused
-    int ncolBase = 0;
-    int ncolAciertos = 0;
-    QByteArray regApuesta = QByteArray(15, ' ');
-    std::array<QString, 11> copiaColumnas{};  // (1..10)
-    std::array<QString, 19> copiaLimites{};   // (1..18), 7 characters each
+    std::array<qint32, 11> rechazos{};  // (1..10) rejections by B, G1..G3, C1..C6
+    std::array<int, 16> signosBase{};   // (1..15) signs of each match of the general column
+    int ncolBase = 0;                   // the last base column with a limit
+    int ncolAciertos = 0;               // the last column of the grid with a limit
+    QByteArray regApuesta = QByteArray(15, ' ');  // one column: the last the pure stage wrote
+    std::array<QString, 11> copiaColumnas{};  // (1..10) the columns the last run developed
+    std::array<QString, 19> copiaLimites{};   // (1..18) its limits, 7 characters each
+    // The development files named after the combination.
     QString archFinal, archRupturas, archReducido, archUnion, archSeguidos, archIdenticos,
         archRed13;
-    QString combActual;
-    SignTable tablaSignos{};
+    QString combActual;     // the combination file in use
+    SignTable tablaSignos{};  // stored codes back to signs
     // A run stopped after taking the copies (a No to the long-run question, an
     // error): the files need not match them, so the next run rebuilds everything.
     bool desarrolloIncompleto = false;
     bool programEnded = false;  // the exit went through: the window closes
 
     // ---- Controls ----
-    Grid tabla{17, 6, 0, 1};
-    Grid tablac{17, 6, 0, 0};
-    Grid tablae{17, 1, 0, 0};
-    Grid tab15{17, 1, 0, 0};
-    Grid tbla1{6, 1, 0, 0};
-    Grid tbla2{6, 1, 0, 0};
-    Grid tabla3{6, 1, 1, 0};
-    Grid tabla4{16, 7, 0, 0};
-    Grid tabla5{2, 3, 1, 0};
-    ControlArray<TextBox> Text4{1, 18};
-    ControlArray<TextBox> Text8{0, 34};
-    TextBox Text11, Text25, Text34, Text35, Text36;
-    TextBox Text1;  // the black cell of the simulator under the result column
-    Label Label2, Label9, Label28, Label10, Label20, Label11, Label43, Label40, Label14, Label13;
-    ControlArray<ListBox> List20{0, 1};
-    ControlArray<ListBox> List21{1, 2};
-    ControlArray<ListBox> List23{0, 1};
-    ControlArray<ListBox> List2{0, 5};
-    ControlArray<ListBox> List5{1, 10};
-    ListBox List17;
-    Button Command1, Command2, Command3, Command5, Command6, Command7, Command8, Command9,
-        Command10, Command11, Command33, Command62, Command68, Command72;
-    Frame Frame12, Frame21;
-    ProgressBar ProgressBar1;
-    platform::CommonDialog cd1;
+    Grid tabla{17, 6, 0, 1};   // match numbers, the general column and G1..G3, with their figures
+    Grid tablac{17, 6, 0, 0};  // the base columns C1..C6, with their sign counts and hits
+    Grid tablae{17, 1, 0, 0};  // the match names
+    Grid tab15{17, 1, 0, 0};   // the result column and its hits
+    Grid tbla1{6, 1, 0, 0};    // figures of the result column: changes, sums, X and 2, runs
+    Grid tbla2{6, 1, 0, 0};    // the results of the filters and reductions
+    Grid tabla3{6, 1, 1, 0};   // slips and cost, prizes, combination, development, history
+    Grid tabla4{16, 7, 0, 0};  // sign percentages of two developments
+    Grid tabla5{2, 3, 1, 0};   // triples, doubles and fixed signs of the general column
+    ControlArray<TextBox> Text4{1, 18};  // the limit boxes: V, X, 2 of four columns, then C1..C6
+    ControlArray<TextBox> Text8{0, 34};  // the counts: DT, DC, DF, Ant., BS (17) and 34
+    TextBox Text11;  // the matchday number
+    TextBox Text25;  // the date stamp of the listings
+    TextBox Text34;  // rejections by the groups
+    TextBox Text35;  // rejections by the base columns
+    TextBox Text36;  // all rejections
+    TextBox Text1;   // the black cell of the simulator under the result column
+    Label Label2;    // the status and help texts
+    Label Label9;    // the season
+    Label Label28;   // the heads of the limit boxes; a hover checks the combination
+    Label Label10;   // clears everything, match names included
+    Label Label20;   // clears all signs and limits, keeps the match names
+    Label Label11;   // clears the groups
+    Label Label43;   // clears the groups too, over the general column
+    Label Label40;   // clears the base columns
+    Label Label14;   // clears the general column's limits
+    Label Label13;   // clears the two scrutiny lists
+    ControlArray<ListBox> List20{0, 1};  // which development kinds have a file
+    ControlArray<ListBox> List21{1, 2};  // the two scrutiny lists
+    ControlArray<ListBox> List23{0, 1};  // rejections by group and by base column
+    ControlArray<ListBox> List2{0, 5};   // group limit pickers, V X 2 of two developments
+    ControlArray<ListBox> List5{1, 10};  // base-column limit pickers, C1..C5 of two developments
+    ListBox List17;                      // chooses the group whose limits the pickers fill
+    Button Command1;    // develops the combination
+    Button Command2;    // the Red-13 marking mode
+    Button Command3;    // the identity reduction
+    Button Command5;    // five line feeds on the printer
+    Button Command6;    // bets per group limit
+    Button Command7;    // the sums window
+    Button Command8;    // the limits heading; a hover checks the combination
+    Button Command9;    // the sign-changes window
+    Button Command10;   // the sector reduction
+    Button Command11;   // lays the grids out again
+    Button Command33;   // bets per base-column limit
+    Button Command62;   // the runs filter
+    Button Command68;   // the files and AD243 viewer
+    Button Command72;   // sign percentages
+    Frame Frame12;      // behind the base columns
+    Frame Frame21;      // behind the result column
+    ProgressBar ProgressBar1;  // progress of long operations
+    platform::CommonDialog cd1;  // the file dialog
     Cfglo cfglo;  // the settings dialog, loaded with the main window
+
+    // ---- Menus ----
+    Menu mnuArchivos, mnuAbrir, mnuGuardar, mnuEnviar, mnuUnion, mnuImagen, mnuimptxt, mnuBorrarC,
+        mnuSalir;
+    Menu mnuEquipos;
+    Menu mnuCombinatoria, mnuTodosdes, mnuEstadistica;
+    Menu mnuImprimir, mnuTescrtinio, mnuIPantalla, mnuIPremiosAD, mnulistPrem, mnuICombina,
+        mnuIDesarrollo, mnuIboletos;
+    Menu mnuVisualizar, mnuVAAtxt, mnuVP;
+    Menu mnuBole, mnucreditos, mnuAyudaG;
 
     // ---- Start-up and exit ----
     void Form_Load();
@@ -116,11 +153,11 @@ public:
     QString dateStamp(const QDateTime& t) const;
 
     // ---- Layout ----
-    void tablas(int mode);
-    void Command11_Click() { tablas(1); }
+    void tablas();
+    void Command11_Click() { tablas(); }
 
     // ---- Development kinds and files ----
-    void figus(int& figu);
+    void figus(int figu);
     void archivos();
     bool existeFichero(const QString& ruta) const;
 
@@ -131,7 +168,6 @@ public:
     void Command1_Click();
 
     // ---- Grid editing, clear commands, limit boxes and pickers ----
-    // (declared by the editing files below this line)
     // Keys arrive as character codes with the grid's current cell already set;
     // each handler writes the cell and moves the current cell itself.
     void tabla_KeyPress(int& key);
@@ -146,8 +182,8 @@ public:
     void tbla2_Click();
     void tabla3_Click();
     void tabla5_Click();
-    void Label10_Click();  // clears everything, match names included
-    void Label20_Click();  // clears all signs and limits, keeps the match names
+    void Label10_Click();
+    void Label20_Click();
     void Label11_Click();
     void Label43_Click();
     void Label40_Click();
@@ -159,14 +195,10 @@ public:
     void List17_Click();
     void List2_Click(int index);
     void List5_Click(int index);
-    void Command2_Click();  // the Red-13 marking mode
-    void recolor5(int unused);
 
 private:
     void layoutControls();
-    void registerHandlers();
-    void registerEditingHandlers();    // main/editing.cpp
-    void registerGeneratorHandlers();  // main/generator_form.cpp
+    void registerHandlers();  // every handler of this window's own procedures
     bool nombraCombinacion();
     void drawResultColumn(int mode);
 };

@@ -1,7 +1,7 @@
 // The settings dialog as far as the main window reads it: the seven price boxes.
 #pragma once
 
-#include "base/controls.h"
+#include "forms/controls.h"
 
 namespace mv {
 

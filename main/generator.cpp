@@ -36,16 +36,6 @@ struct FilterPlan {
     QVector<Check> baseChecks;
 };
 
-quint16 allowedCounts(const QString& limit) {
-    quint16 mask = 0;
-    for (QChar c : limit) {
-        bool ok = false;
-        const int v = QString(c).toInt(&ok, 16);
-        if (ok && v >= 0 && v < 16) mask |= quint16(1u << v);
-    }
-    return mask;
-}
-
 FilterPlan makePlan(const GenerationConditions& conditions) {
     FilterPlan plan;
     for (int g = 0; g < conditions.groups.size() && g < 4; ++g) {
@@ -63,17 +53,18 @@ FilterPlan makePlan(const GenerationConditions& conditions) {
             }
         }
         const int shiftX = 8 * g, shift2 = 8 * g + 4;
+        // A limit on a sign the group never holds sets no condition.
         if (!gc.limit2.isEmpty() && any2)
-            plan.groupChecks.append({shift2, -1, allowedCounts(gc.limit2.toUpper()), g + 1});
+            plan.groupChecks.append({shift2, -1, gc.limit2.allowed(), g + 1});
         if (!gc.limitX.isEmpty() && anyX)
-            plan.groupChecks.append({shiftX, -1, allowedCounts(gc.limitX.toUpper()), g + 1});
+            plan.groupChecks.append({shiftX, -1, gc.limitX.allowed(), g + 1});
         if (!gc.limitV.isEmpty() && (anyX || any2))
-            plan.groupChecks.append({shiftX, shift2, allowedCounts(gc.limitV.toUpper()), g + 1});
+            plan.groupChecks.append({shiftX, shift2, gc.limitV.allowed(), g + 1});
     }
     for (int b = 0; b < conditions.bases.size() && b < 6; ++b) {
         const BaseCondition& bc = conditions.bases[b];
         // A base column without a limit sets no condition.
-        if (bc.limit.trimmed().isEmpty()) continue;
+        if (bc.limit.isEmpty()) continue;
         const int shift = 32 + 4 * b;
         for (int i = 1; i <= kMatches; ++i) {
             const QString& cell = bc.cells[i - 1];
@@ -86,7 +77,7 @@ FilterPlan makePlan(const GenerationConditions& conditions) {
                 plan.table[uchar(signCode(i, s))] += quint64(1) << shift;
             }
         }
-        plan.baseChecks.append({shift, -1, allowedCounts(bc.limit.toUpper()), 5 + b});
+        plan.baseChecks.append({shift, -1, bc.limit.allowed(), 5 + b});
     }
     return plan;
 }
@@ -210,13 +201,6 @@ void setError(GenerationResult& r, const QString& what) {
 
 }  // namespace
 
-QByteArray cellSigns(const QString& cell) {
-    QByteArray out;
-    for (QChar c : cell)
-        if (signIndex(c) >= 0) out.append(char(c.unicode()));
-    return out;
-}
-
 qint64 pureColumnCount(const std::array<QString, 15>& general) {
     qint64 n = 1;
     for (const QString& cell : general) n *= qMax<qint64>(1, cellSigns(cell).size());
@@ -228,15 +212,19 @@ GenerationResult generate(const GenerationConditions& conditions, int stage, con
     GenerationResult result;
     result.ok = true;
     const FilterPlan plan = makePlan(conditions);
-    const bool groupsCopy = conditions.groups.isEmpty();  // the groups file is the pure file
-    const bool finalCopy = conditions.bases.isEmpty();    // the final file is the groups file
+    // Without a limit to apply, a stage's file is a copy of the one before it.
+    const bool groupsCopy = std::none_of(
+        conditions.groups.begin(), conditions.groups.end(), [](const GroupCondition& g) {
+            return !g.limitV.isEmpty() || !g.limitX.isEmpty() || !g.limit2.isEmpty();
+        });
+    const bool finalCopy =
+        std::none_of(conditions.bases.begin(), conditions.bases.end(),
+                     [](const BaseCondition& b) { return !b.limit.isEmpty(); });
 
     // A pure file that holds fewer than two columns is rebuilt from the general column.
     if (stage == 2 && fileColumnCount(files.pure) < 2 && !groupsCopy) stage = 1;
     if (stage < 1 || stage > 3) stage = 1;
     result.stageRun = stage;
-    if (stage == 1) result.rechazos.fill(0);
-    if (stage == 2) result.rechazos.fill(0);
 
     for (const QString& cell : conditions.general) {
         if (stage == 1 && cellSigns(cell).isEmpty()) {

@@ -8,19 +8,21 @@
 #include <array>
 #include <functional>
 
+#include "model/limit_code.h"
+
 namespace mv {
 
 // A condition column of the combination grid (the general column or a group):
 // its 15 cells and its three limit codes, for V, X and 2.
 struct GroupCondition {
     std::array<QString, 15> cells;
-    QString limitV, limitX, limit2;
+    LimitCode limitV, limitX, limit2;
 };
 
-// A base column: its 15 cells and its hit limit ("" sets no condition).
+// A base column: its 15 cells and its hit limit (an empty code sets no condition).
 struct BaseCondition {
     std::array<QString, 15> cells;
-    QString limit;
+    LimitCode limit;
 };
 
 struct GenerationConditions {
@@ -52,8 +54,6 @@ using GenerationProgress = std::function<void(qint64 done, qint64 total)>;
 
 // The number of columns of the pure development of a general column.
 qint64 pureColumnCount(const std::array<QString, 15>& general);
-// The signs of a general-column cell in the order they stand ("X2 " gives "X2").
-QByteArray cellSigns(const QString& cell);
 
 // Runs the generator from `stage` (1: everything, 2: groups and final from the
 // pure file, 3: the final file from the groups file). Each file is written beside

@@ -5,16 +5,11 @@
 
 #include "base/text.h"
 #include "main/V1ravudS.h"
+#include "main/conditions_form.h"
 #include "main/generator.h"
 #include "model/kinds.h"
 
 namespace mv {
-
-void V1ravudS::registerGeneratorHandlers() {
-    onClick(QStringLiteral("Command1"), [this] { Command1_Click(); });
-    onMouseMove(QStringLiteral("Label28"), [this] { lee50(0); });
-    onMouseMove(QStringLiteral("Command8"), [this] { lee50(0); });
-}
 
 // Until combinations are saved by their own command, the first run asks the
 // combination's name through the save dialog.
@@ -111,22 +106,7 @@ void V1ravudS::Command1_Click() {
         Text8(2).text.clear();
     }
 
-    GenerationConditions conditions;
-    for (int i = 1; i <= 15; ++i) conditions.general[i - 1] = tabla.text(i, 2);
-    for (int g = 1; g <= ncolAciertos; ++g) {
-        GroupCondition gc;
-        for (int i = 1; i <= 15; ++i) gc.cells[i - 1] = tabla.text(i, g + 1);
-        gc.limitV = Text4(3 * (g - 1) + 1).text;
-        gc.limitX = Text4(3 * (g - 1) + 2).text;
-        gc.limit2 = Text4(3 * (g - 1) + 3).text;
-        conditions.groups.append(gc);
-    }
-    for (int b = 1; b <= ncolBase; ++b) {
-        BaseCondition bc;
-        for (int i = 1; i <= 15; ++i) bc.cells[i - 1] = tablac.text(i, b - 1);
-        bc.limit = Text4(12 + b).text;
-        conditions.bases.append(bc);
-    }
+    const GenerationConditions conditions = readConditions(*this);
     const GenerationFiles files{dire + kPureFileName, dire + kGroupsFileName, archFinal};
 
     ProgressBar1.visible = true;
@@ -194,9 +174,7 @@ void V1ravudS::Command1_Click() {
     desk.beep();
     grupoElegido = 5;
     // The working development.
-    QString shown = Right(archFinal, 38);
-    shown.remove(Right(archFinal, 4));
-    tabla3.setText(4, 0, QStringLiteral("..\\") + shown);
+    tabla3.setText(4, 0, shownFileName(archFinal));
     endRun();
 }
 

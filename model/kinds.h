@@ -1,4 +1,4 @@
-// The nine development kinds, their labels and where their files live.
+// The nine development kinds, their labels and the names of their files.
 #pragma once
 
 #include <QString>
@@ -16,7 +16,7 @@ enum Kind : int {
     kIdenticos = 7,
     kRed13 = 8,
     kKindCount = 9,
-    kCombinationSheet = 20,
+    kRupturasToo = 9,  // a second code of the sign-change development
 };
 
 inline const QString kKindLabels =
@@ -24,7 +24,26 @@ inline const QString kKindLabels =
 // The 8-character label of kind k (0..8), "" for any other code.
 QString kindLabel(int kind);
 
+// The fixed files of the pure and the groups developments in the data folder.
 inline const QString kPureFileName = QStringLiteral("mv.tmp");
 inline const QString kGroupsFileName = QStringLiteral("mvc.QUB");
+
+// The ending that names kind k's file after the combination (".QUB", "r.QUB",
+// ...); "" for the kinds with a fixed file and for unknown codes.
+QString kindSuffix(int kind);
+
+// The name of a development file derived from the combination file's name: the
+// ".VAC" ending, in any letter case, gives way to the suffix; a name without it
+// gets the suffix added, so that no development is ever written over the
+// combination file itself. An empty combination derives an empty name.
+QString derivedName(const QString& combination, const QString& suffix);
+
+// The file of kind k: the fixed files in `dataFolder` (which ends with "/"),
+// the others derived from `combination`.
+QString kindFile(int kind, const QString& dataFolder, const QString& combination);
+
+// A development file as the results table shows it: "..\" and the last 38
+// characters of its path, without any occurrence of its 4-character ending.
+QString shownFileName(const QString& path);
 
 }  // namespace mv

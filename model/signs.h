@@ -37,15 +37,31 @@ QByteArray decodeColumns(const QByteArray& coded);
 // The 15 signs of a column as codes; false when a character is not "1", "X" or "2".
 bool encodeColumn(const QString& signs, QByteArray* coded);
 
-// A sign set is the 3-character cell of a condition grid: "1  ", "1X ", "1X2", ...
-// The key of the condition grids gives its sign set ("" for a key that clears).
-int signCount(const QString& cell);  // length without trailing blanks
+// A sign set: the signs one cell of a condition grid plays, "1  ", "1X ", "1X2"...
+class SignSet {
+public:
+    SignSet() = default;
+    // The signs a cell holds, wherever they stand in it.
+    static SignSet fromCell(const QString& cell);
+    // The set a key of the condition grids gives: 1, 2, 3 or x (X), 4 and 7
+    // (1X2), 5 (1X), 6 (X2), 8 (12); empty for every key that clears the cell.
+    static SignSet fromKey(int key);
+    bool isEmpty() const { return bits_ == 0; }
+    bool contains(int sign) const { return sign >= 0 && sign < 3 && (bits_ >> sign) & 1u; }
+    int count() const { return (bits_ & 1u) + ((bits_ >> 1) & 1u) + ((bits_ >> 2) & 1u); }
+    SignSet with(int sign) const;
+    // The 3-character cell, signs in the order 1, X, 2 and blank-padded; "" when empty.
+    QString cell() const;
+    bool operator==(const SignSet&) const = default;
 
-// A limit code lists the allowed values 0..14 of a count as lower-case hex digits.
-inline const QString kLimitDigits = QStringLiteral("0123456789abcde");
-// A count satisfies a non-empty code when the code holds its hex digit, in any case.
-bool limitAllows(const QString& code, int count);
-// The first wrong character's position (0-based) among the first 7, or -1.
-int limitCodeError(const QString& code);
+private:
+    unsigned bits_ = 0;  // bit s: sign s
+};
+
+// The signs of a cell in the order they stand ("X2 " gives "X2"): the order the
+// pure development counts them in.
+QByteArray cellSigns(const QString& cell);
+// The length of a cell without its trailing blanks.
+int signCount(const QString& cell);
 
 }  // namespace mv

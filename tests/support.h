@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "base/controls.h"
-#include "main/V1ravudS.h"
+#include "forms/controls.h"
+#include "program/mainform.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
 
@@ -74,16 +74,38 @@ inline QStringList column(const Grid& g, int c, int from = 1, int to = 15) {
     return out;
 }
 
-// A loaded main window in a folder of its own, with the combination J01.VAC
-// named and a seeded random source.
-struct LoadedWindow {
-    QTemporaryDir tmp;
-    platform::ScriptedDesktop desk;
-    platform::TextPrinter printer;
-    V1ravudS form{desk, printer, tmp.path()};
+// Events by control name, as the tables of cases name them: false when the form
+// has no such control or no handler for the event. The form's own name stands
+// for the form itself.
+inline bool fireNamed(Form& f, const QString& name, Event e, int& arg) {
+    if (name == f.name) return f.fire(e, arg);
+    Control* c = f.control(name);
+    return c && f.fire(*c, e, arg);
+}
+inline bool click(Form& f, const QString& name) {
+    int unused = 0;
+    return fireNamed(f, name, Event::Click, unused);
+}
+inline bool keyPress(Form& f, const QString& name, int& key) {
+    return fireNamed(f, name, Event::KeyPress, key);
+}
+inline bool mouseMove(Form& f, const QString& name) {
+    int unused = 0;
+    return fireNamed(f, name, Event::MouseMove, unused);
+}
 
-    explicit LoadedWindow(quint32 seed = 1) {
-        form.Form_Load();
+// The one fixture of a loaded main window, with every subsystem's handlers, in
+// a folder of its own, with the combination J01.VAC named and a seeded random
+// source. `Desk` is the scripted desktop, or a test's own kind of it.
+template <typename Desk>
+struct BasicLoadedWindow {
+    QTemporaryDir tmp;
+    Desk desk;
+    platform::TextPrinter printer;
+    MainForm form{desk, printer, tmp.path()};
+
+    explicit BasicLoadedWindow(quint32 seed = 1) {
+        form.load();
         form.rnd.seed(seed);
         name(QStringLiteral("J01.VAC"));
     }
@@ -93,5 +115,6 @@ struct LoadedWindow {
         form.archivos();
     }
 };
+using LoadedWindow = BasicLoadedWindow<platform::ScriptedDesktop>;
 
 }  // namespace mv::testing

@@ -1,4 +1,4 @@
-#include "base/controls.h"
+#include "forms/controls.h"
 
 namespace mv {
 

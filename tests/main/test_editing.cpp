@@ -26,12 +26,8 @@ const QString kHelp = QStringLiteral(
     " Límites Correctos:  <<0123456789abcde>>\r\n Se Borran con -DELETE- ó -SUPRIMIR-\r\n"
     " desplazarse con el raton o Tabulador");
 
-struct Window {
-    QTemporaryDir folder;
-    platform::ScriptedDesktop desk;
-    platform::TextPrinter printer;
-    V1ravudS w{desk, printer, folder.path()};
-    Window() { w.Form_Load(); }
+struct Window : LoadedWindow {
+    MainForm& w = form;
 };
 
 Grid& gridNamed(V1ravudS& w, const QString& name) {
@@ -87,19 +83,19 @@ class TestEditing : public QObject {
     void press(const QString& grid, int r, int c, int k) {
         gridNamed(w(), grid).setCurrent(r, c);
         int code = k;
-        QVERIFY(w().keyPress(grid, code));
+        QVERIFY(mv::testing::keyPress(w(), grid, code));
         QCOMPARE(code, k);  // grid keys are never swallowed
     }
     void typeAt(const QString& grid, int r, int c, const QList<int>& keys) {
         gridNamed(w(), grid).setCurrent(r, c);
         for (int k : keys) {
             int code = k;
-            QVERIFY(w().keyPress(grid, code));
+            QVERIFY(mv::testing::keyPress(w(), grid, code));
         }
     }
     void click(const QString& grid, int r, int c) {
         gridNamed(w(), grid).setCurrent(r, c);
-        QVERIFY(w().click(grid));
+        QVERIFY(mv::testing::click(w(), grid));
     }
     void fillCombination() {
         for (int r = 0; r <= 16; ++r) {
@@ -576,7 +572,7 @@ void TestEditing::theOrderMessage() {
 
 void TestEditing::redButtonTogglesMarking() {
     w().tabla.setText(4, 2, QStringLiteral("1X "));
-    QVERIFY(w().click(QStringLiteral("Command2")));
+    QVERIFY(mv::testing::click(w(), QStringLiteral("Command2")));
     QVERIFY(w().modoRed13);
     QCOMPARE(desk().messages.size(), 1);
     QCOMPARE(desk().messages[0].text, QStringLiteral("Ahora puede marcar partidos a Reducir"));
@@ -588,7 +584,7 @@ void TestEditing::redButtonTogglesMarking() {
 
     // The second press explains the marking, clears the marks and ends the mode.
     desk().messages.clear();
-    QVERIFY(w().click(QStringLiteral("Command2")));
+    QVERIFY(mv::testing::click(w(), QStringLiteral("Command2")));
     QVERIFY(!w().modoRed13);
     QCOMPARE(w().marcadas13, 0);
     QVERIFY(markedRows(w()).isEmpty());
@@ -638,7 +634,7 @@ void TestEditing::fullClear() {
     click(QStringLiteral("tabla"), 3, 2);
     QCOMPARE(markedRows(w()), QList<int>{3});
 
-    QVERIFY(w().click(label));
+    QVERIFY(mv::testing::click(w(), label));
 
     QCOMPARE(column(w().tablae, 0), namesKept ? names : QStringList(15, QString()));
     QCOMPARE(w().tablae.text(0, 0), QStringLiteral("  ENCUENTROS "));
@@ -690,7 +686,7 @@ void TestEditing::areaClears() {
     const QStringList tablac = cells(w().tablac);
     const QStringList boxes = limitBoxes(w());
 
-    QVERIFY(w().click(label));
+    QVERIFY(mv::testing::click(w(), label));
 
     QStringList expTabla = tabla, expTablac = tablac, expBoxes = boxes;
     if (cleared.contains(QLatin1String("groups")))
@@ -742,7 +738,7 @@ void TestEditing::limitBoxKeys() {
         w().Label2.caption = QStringLiteral("before");
         w().Text4(box).text = QStringLiteral("57");
         int code = key;
-        QVERIFY(w().keyPress(QStringLiteral("Text4(%1)").arg(box), code));
+        QVERIFY(mv::testing::keyPress(w(), QStringLiteral("Text4(%1)").arg(box), code));
         QCOMPARE(code, key);  // the character still reaches the box
         QCOMPARE(w().Text4(box).text, QStringLiteral("57"));
         if (accepted) {
@@ -785,7 +781,7 @@ void TestEditing::groupPicker() {
     w().ncolAciertos = ncolAciertos;
     w().grupoElegido = 34;
     w().List17.listIndex = position;
-    QVERIFY(w().click(QStringLiteral("List17")));
+    QVERIFY(mv::testing::click(w(), QStringLiteral("List17")));
     QCOMPARE(w().grupoElegido, chosen);
     QCOMPARE(desk().messages.size(), message ? 1 : 0);
     if (message) {
@@ -826,7 +822,7 @@ void TestEditing::vxPicker() {
         for (int v = 0; v <= 15; ++v) w().List2(i).addItem(QStringLiteral(" %1").arg(v * 10));
     w().grupoElegido = group;
     w().List2(list).listIndex = position;
-    QVERIFY(w().click(QStringLiteral("List2(%1)").arg(list)));
+    QVERIFY(mv::testing::click(w(), QStringLiteral("List2(%1)").arg(list)));
     for (int i = 1; i <= 18; ++i)
         QCOMPARE(w().Text4(i).text, i == box ? after : QStringLiteral("57"));
     QCOMPARE(desk().messages.size(), message ? 1 : 0);
@@ -861,12 +857,12 @@ void TestEditing::basePicker() {
         for (int v = 0; v <= 15; ++v) w().List5(i).addItem(QStringLiteral(" %1").arg(v));
     w().grupoElegido = 0;  // the base-column lists need no group
     w().List5(list).listIndex = position;
-    QVERIFY(w().click(QStringLiteral("List5(%1)").arg(list)));
+    QVERIFY(mv::testing::click(w(), QStringLiteral("List5(%1)").arg(list)));
     for (int i = 1; i <= 18; ++i) QCOMPARE(w().Text4(i).text, i == box ? after : QString());
     QVERIFY(desk().messages.isEmpty());
     // Digits append without any check: a second click repeats the digit.
     if (box) {
-        QVERIFY(w().click(QStringLiteral("List5(%1)").arg(list)));
+        QVERIFY(mv::testing::click(w(), QStringLiteral("List5(%1)").arg(list)));
         QCOMPARE(w().Text4(box).text, after + after);
     }
 }
@@ -886,15 +882,15 @@ void TestEditing::handlersAreSafeInAnyState() {
                 g->row = r;
                 g->col = c;
                 int k = '1';
-                w().keyPress(g->name, k);
+                mv::testing::keyPress(w(), g->name, k);
                 k = '<';
-                w().keyPress(g->name, k);
-                w().click(g->name);
+                mv::testing::keyPress(w(), g->name, k);
+                mv::testing::click(w(), g->name);
             }
         }
     }
     w().List17.listIndex = 9;
-    QVERIFY(w().click(QStringLiteral("List17")));
+    QVERIFY(mv::testing::click(w(), QStringLiteral("List17")));
     QCOMPARE(w().grupoElegido, 0);
     for (int i = 1; i <= 18; ++i) w().Text4(i).text.clear();
     w().grupoElegido = 4;

@@ -4,7 +4,9 @@
 
 #include "base/text.h"
 #include "main/V1ravudS.h"
+#include "main/conditions_form.h"
 #include "model/kinds.h"
+#include "model/limit_code.h"
 
 namespace mv {
 
@@ -32,21 +34,12 @@ QString generalColumnHelp() {
     return text;
 }
 
-// The general cell widened by one more sign x, or the cell as it was.
+// The general cell widened by one more sign x. A cell not written the way the
+// keys write it stays as it is.
 QString widen(const QString& cell, QChar x) {
-    static const struct {
-        const char* cell;
-        char x;
-        const char* result;
-    } table[] = {
-        {"1X ", '2', "1X2"}, {"12 ", 'X', "1X2"}, {"X2 ", '1', "1X2"},
-        {"1  ", 'X', "1X "}, {"1  ", '2', "12 "}, {"X  ", '1', "1X "},
-        {"X  ", '2', "X2 "}, {"2  ", 'X', "X2 "}, {"2  ", '1', "12 "},
-    };
-    for (const auto& row : table)
-        if (cell == QLatin1String(row.cell) && x == QLatin1Char(row.x))
-            return QLatin1String(row.result);
-    return cell;
+    const SignSet set = SignSet::fromCell(cell);
+    if (set.isEmpty() || set.count() == 3 || set.cell() != cell) return cell;
+    return set.with(signIndex(x)).cell();
 }
 
 // Longest run of consecutive cells equal to `sign`.
@@ -60,16 +53,6 @@ int longestRun(const Grid& g, const QString& sign) {
 }
 
 }  // namespace
-
-QString limitWindow(const QString& code) {
-    static const QString D = QStringLiteral("0123456789abcdef");
-    if (code.isEmpty()) return QString();
-    qsizetype lo = D.indexOf(code.front(), 0, Qt::CaseInsensitive) + 1;
-    lo = lo < 4 ? 1 : lo - 2;
-    qsizetype hi = D.indexOf(code.back(), 0, Qt::CaseInsensitive) + 1;
-    if (hi > 12) hi = 12;
-    return Mid(D, lo, 2) + code + Mid(D, hi + 1, 2);
-}
 
 void V1ravudS::drawResultColumn(int mode) {
     for (int i = 1; i <= 15; ++i) {
@@ -178,29 +161,11 @@ bool V1ravudS::lee50(int mode) {
             R = tab15.joined(0);
         }
         if (tab15.text(1, 0).isEmpty()) tab15.setText(1, 0, Left(tabla.text(1, 2), 1));
-        // The last group and the last base column with content.
-        ng = 1;
-        for (int k = 4; k >= 2; --k)
-            if (!tabla.joined(k + 1).trimmed().isEmpty()) {
-                ng = k;
-                break;
-            }
-        nc = 0;
-        for (int c = 5; c >= 0; --c)
-            if (!tablac.joined(c).trimmed().isEmpty()) {
-                nc = c;
-                break;
-            }
-        // The last group with limits.
-        ncolAciertos = 0;
-        for (int g = ng; g >= 1; --g) {
-            bool any = false;
-            for (int k = 1; k <= 3; ++k) any |= !Text4(3 * (g - 1) + k).text.trimmed().isEmpty();
-            if (any) {
-                ncolAciertos = g;
-                break;
-            }
-        }
+        // The columns in use, and the last ones with limits.
+        ConditionColumns columns = conditionColumns(*this);
+        ng = columns.lastGroup;
+        nc = columns.lastBase;
+        ncolAciertos = columns.ncolAciertos;
         // Sign counts of the condition columns.
         for (int c = 2; c <= ng + 1; ++c) {
             const QString s = tabla.joined(c);
@@ -208,13 +173,7 @@ bool V1ravudS::lee50(int mode) {
                                     Hex(s.count(QLatin1Char('X'))) + QLatin1Char(' ') +
                                     Hex(s.count(QLatin1Char('2'))));
         }
-        // The last base column with a limit.
-        ncolBase = 0;
-        for (int b = nc + 1; b >= 1; --b)
-            if (!Text4(12 + b).text.isEmpty()) {
-                ncolBase = b;
-                break;
-            }
+        ncolBase = columns.ncolBase;
         // Sign counts of the base columns, up to the first empty one.
         for (int c = 0; c <= nc; ++c) {
             const QString s = tablac.joined(c);
@@ -244,8 +203,9 @@ bool V1ravudS::lee50(int mode) {
         }
         // Limits of columns not in use are emptied.
         const int x = ncolAciertos == 0 ? 1 : ncolAciertos;
-        for (int k = 3 * x + 1; k <= 12; ++k) Text4(k).text.clear();
-        for (int k = 13 + ncolBase; k <= 18; ++k) Text4(k).text.clear();
+        for (int k = groupLimitBox(x + 1, kLimitV); k <= groupLimitBox(4, kLimit2); ++k)
+            Text4(k).text.clear();
+        for (int k = baseLimitBox(ncolBase + 1); k <= kLimitBoxes; ++k) Text4(k).text.clear();
 
         // A draw inside the combination must meet the first group limit and the
         // limits of C1..C3.
@@ -253,7 +213,7 @@ bool V1ravudS::lee50(int mode) {
         bool failed = false;
         auto check = [&](const QString& digit, const QString& code) {
             if (digit.isEmpty()) return;
-            if (!limitWindow(code).toUpper().contains(digit.toUpper())) failed = true;
+            if (!LimitCode(code).window().toUpper().contains(digit.toUpper())) failed = true;
         };
         for (int box = 1; box <= 6; ++box) {
             if (Text4(box).text.isEmpty()) continue;
@@ -262,8 +222,8 @@ bool V1ravudS::lee50(int mode) {
             check(Mid(tabla.text(16, c), pos, 1), Text4(box).text);
             break;
         }
-        for (int b = 1; b <= 3 && !Text4(12 + b).text.isEmpty(); ++b)
-            check(tablac.text(16, b - 1).remove(QLatin1Char(' ')), Text4(12 + b).text);
+        for (int b = 1; b <= 3 && !Text4(baseLimitBox(b)).text.isEmpty(); ++b)
+            check(tablac.text(16, b - 1).remove(QLatin1Char(' ')), Text4(baseLimitBox(b)).text);
         if (!failed) break;
         if (++retries >= 25) break;  // from here on the column is kept
         draw = true;
@@ -294,30 +254,27 @@ bool V1ravudS::lee50(int mode) {
                             Hex(longestRun(tab15, QStringLiteral("2"))));
 
     // Limit codes.
-    for (int k = 1; k <= 18; ++k) {
-        const QString code = RTrim(Text4(k).text);
-        if (code.isEmpty() || limitCodeError(code) < 0) continue;
+    for (int k = 1; k <= kLimitBoxes; ++k) {
+        const LimitCode code(Text4(k).text);
+        if (code.text().isEmpty() || code.errorPosition() < 0) continue;
         desk.message(QStringLiteral(" ¡¡Error al introducir los límites!!"),
-                     k <= 12 ? QStringLiteral("¡Límites en col. de Grupos!")
-                             : QStringLiteral("¡Límites en col. de Ac. Independientes o Bases!"),
+                     k < baseLimitBox(1)
+                         ? QStringLiteral("¡Límites en col. de Grupos!")
+                         : QStringLiteral("¡Límites en col. de Ac. Independientes o Bases!"),
                      platform::Icon::Critical, platform::Buttons::Ok);
         Text4(k).text.clear();
     }
+    // A box the check emptied sets no condition.
+    const ConditionColumns checked = conditionColumns(*this);
+    ncolAciertos = checked.ncolAciertos;
+    ncolBase = checked.ncolBase;
 
     // Which development kinds have a file.
     List20(0).clear();
-    const QString& comb = cd1.FileName;
-    const QString files[9] = {dire + kPureFileName,
-                              dire + kGroupsFileName,
-                              archFinal,
-                              derivedName(comb, QStringLiteral("r.QUB")),
-                              derivedName(comb, QStringLiteral("z.QUB")),
-                              derivedName(comb, QStringLiteral("d.QUB")),
-                              derivedName(comb, QStringLiteral("u.QUB")),
-                              derivedName(comb, QStringLiteral("i.QUB")),
-                              derivedName(comb, QStringLiteral("-.QUB"))};
-    for (const QString& f : files) List20(0).addItem(existeFichero(f) ? QStringLiteral("*") :
-                                                                        QStringLiteral(" "));
+    for (int kind = kPuro; kind < kKindCount; ++kind) {
+        const QString file = kind == kFinal ? archFinal : kindFile(kind, dire, cd1.FileName);
+        List20(0).addItem(existeFichero(file) ? QStringLiteral("*") : QStringLiteral(" "));
+    }
     return true;
 }
 

@@ -29,12 +29,10 @@ void clickCell(gui::GridWidget* g, int row, int col) {
 }  // namespace
 
 void TestGuiEditing::typeACombination() {
-    QTemporaryDir folder;
-    platform::ScriptedDesktop desk;
-    platform::TextPrinter printer;
-    V1ravudS w(desk, printer, folder.path());
-    w.Form_Load();
-    gui::FormWindow window(w, QStringLiteral("V1ravudS"));
+    LoadedWindow loaded;
+    MainForm& w = loaded.form;
+    platform::ScriptedDesktop& desk = loaded.desk;
+    gui::FormWindow window(w);
     window.refresh();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

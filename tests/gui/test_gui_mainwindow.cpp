@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,8 +16,10 @@
 #include "main/V1ravudS.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 using mv::gui::FormWindow;
 using mv::gui::GridWidget;
 using mv::gui::MainWindow;
@@ -40,16 +43,17 @@ public:
     TestForm() {
         caption = QStringLiteral("Prueba");
         rect = {0, 0, 6000, 4500};
-        add(ControlKind::Grid, rejilla, QStringLiteral("rejilla")).rect = {150, 150, 3000, 1500};
+        name = QStringLiteral("Prueba");
+        add(rejilla, QStringLiteral("rejilla")).rect = {150, 150, 3000, 1500};
         for (int c = 0; c < 3; ++c) rejilla.setColWidth(c, 900);
-        add(ControlKind::TextBox, caja, QStringLiteral("caja")).rect = {150, 1800, 1500, 300};
+        add(caja, QStringLiteral("caja")).rect = {150, 1800, 1500, 300};
         caja.maxLength = 4;
-        add(ControlKind::Label, etiqueta, QStringLiteral("etiqueta")).rect = {150, 2250, 1500, 300};
+        add(etiqueta, QStringLiteral("etiqueta")).rect = {150, 2250, 1500, 300};
         etiqueta.caption = QStringLiteral("etiqueta");
-        add(ControlKind::ListBox, lista, QStringLiteral("lista")).rect = {3300, 150, 1500, 1200};
+        add(lista, QStringLiteral("lista")).rect = {3300, 150, 1500, 1200};
         lista.items = {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")};
 
-        onKey(QStringLiteral("rejilla"), [this](int& k) {
+        on(rejilla, Event::KeyPress, [this](int& k) {
             gridKeys.append(k);
             // Writes the key into the current cell and moves down, as the sign entry does.
             if (k == 'w') {
@@ -57,15 +61,14 @@ public:
                 rejilla.setCurrent(rejilla.row + 1, rejilla.col);
             }
         });
-        onClick(QStringLiteral("rejilla"),
-                [this] { cellsAtClick.append({rejilla.row, rejilla.col}); });
-        onKey(QStringLiteral("caja"), [](int& k) {
+        on(rejilla, Event::Click, [this] { cellsAtClick.append({rejilla.row, rejilla.col}); });
+        on(caja, Event::KeyPress, [](int& k) {
             if (k == 'x') k = 0;    // swallowed
             if (k == 'a') k = 'A';  // replaced
         });
-        onClick(QStringLiteral("lista"), [this] { listIndexAtClick = lista.listIndex; });
-        onMouseMove(QStringLiteral("etiqueta"), [this] { moves.append(QStringLiteral("etiqueta")); });
-        onMouseMove(QStringLiteral("Prueba"), [this] { moves.append(QStringLiteral("Prueba")); });
+        on(lista, Event::Click, [this] { listIndexAtClick = lista.listIndex; });
+        on(etiqueta, Event::MouseMove, [this] { moves.append(QStringLiteral("etiqueta")); });
+        on(Event::MouseMove, [this] { moves.append(QStringLiteral("Prueba")); });
     }
 };
 
@@ -119,21 +122,18 @@ private slots:
     void mouseMovesByControlName();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<platform::ScriptedDesktop> desk_;
-    std::unique_ptr<platform::TextPrinter> printer_;
-    std::unique_ptr<V1ravudS> form_;
+    std::unique_ptr<LoadedWindow> loaded_;
+    V1ravudS* form_ = nullptr;
+    platform::ScriptedDesktop* desk_ = nullptr;
     std::unique_ptr<MainWindow> window_;
 
     GridWidget* grid(const QString& name) { return window_->gridWidget(name); }
 };
 
 void TestGuiMainWindow::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    desk_ = std::make_unique<platform::ScriptedDesktop>();
-    printer_ = std::make_unique<platform::TextPrinter>();
-    form_ = std::make_unique<V1ravudS>(*desk_, *printer_, dir_->path());
-    form_->Form_Load();
+    loaded_ = std::make_unique<LoadedWindow>();
+    form_ = &loaded_->form;
+    desk_ = &loaded_->desk;
     window_ = std::make_unique<MainWindow>(*form_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -141,14 +141,15 @@ void TestGuiMainWindow::init() {
 
 void TestGuiMainWindow::cleanup() {
     window_.reset();
-    form_.reset();
-    printer_.reset();
-    desk_.reset();
-    dir_.reset();
+    loaded_.reset();
+    form_ = nullptr;
+    desk_ = nullptr;
 }
 
 void TestGuiMainWindow::windowSizeAndCaption() {
-    QCOMPARE(window_->size(), QSize(806, 600));
+    // The controls stand on 806 x 600 pixels below the menu bar.
+    QVERIFY(window_->menuBar());
+    QCOMPARE(window_->size(), QSize(806, 600 + window_->menuBar()->sizeHint().height()));
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("*** MORVALEN ***")));
 }
 
@@ -322,7 +323,7 @@ void TestGuiMainWindow::gridKeyCodes() {
     QFETCH(int, modifiers);
     QFETCH(int, code);
     TestForm form;
-    FormWindow window(form, QStringLiteral("Prueba"));
+    FormWindow window(form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     GridWidget* g = window.gridWidget(QStringLiteral("rejilla"));
@@ -337,7 +338,7 @@ void TestGuiMainWindow::gridKeyCodes() {
 
 void TestGuiMainWindow::gridHandlerChangesShow() {
     TestForm form;
-    FormWindow window(form, QStringLiteral("Prueba"));
+    FormWindow window(form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     GridWidget* g = window.gridWidget(QStringLiteral("rejilla"));
@@ -352,7 +353,7 @@ void TestGuiMainWindow::gridHandlerChangesShow() {
 
 void TestGuiMainWindow::arrowsMoveCurrentCellOnly() {
     TestForm form;
-    FormWindow window(form, QStringLiteral("Prueba"));
+    FormWindow window(form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     GridWidget* g = window.gridWidget(QStringLiteral("rejilla"));
@@ -371,7 +372,7 @@ void TestGuiMainWindow::arrowsMoveCurrentCellOnly() {
 
 void TestGuiMainWindow::clickHandlerSeesClickedCell() {
     TestForm form;
-    FormWindow window(form, QStringLiteral("Prueba"));
+    FormWindow window(form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     GridWidget* g = window.gridWidget(QStringLiteral("rejilla"));
@@ -383,7 +384,7 @@ void TestGuiMainWindow::clickHandlerSeesClickedCell() {
 
 void TestGuiMainWindow::textBoxKeysGoThroughHandler() {
     TestForm form;
-    FormWindow window(form, QStringLiteral("Prueba"));
+    FormWindow window(form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* edit = qobject_cast<QLineEdit*>(window.widget(QStringLiteral("caja")));
@@ -404,7 +405,7 @@ void TestGuiMainWindow::textBoxKeysGoThroughHandler() {
 
 void TestGuiMainWindow::listClickSelectsBeforeHandler() {
     TestForm form;
-    FormWindow window(form, QStringLiteral("Prueba"));
+    FormWindow window(form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* list = qobject_cast<QListWidget*>(window.widget(QStringLiteral("lista")));
@@ -424,7 +425,7 @@ void TestGuiMainWindow::listClickSelectsBeforeHandler() {
 
 void TestGuiMainWindow::mouseMovesByControlName() {
     TestForm form;
-    FormWindow window(form, QStringLiteral("Prueba"));
+    FormWindow window(form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget* label = window.widget(QStringLiteral("etiqueta"));

@@ -6,6 +6,7 @@
 
 #include "model/devfile.h"
 #include "model/signs.h"
+#include "model/limit_code.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -470,7 +471,7 @@ void TestDevfile::limitAllows() {
     QFETCH(QString, code);
     QFETCH(int, count);
     QFETCH(bool, allowed);
-    QCOMPARE(mv::limitAllows(code, count), allowed);
+    QCOMPARE(mv::LimitCode(code).allows(count), allowed);
 }
 
 void TestDevfile::limitCodeError_data() {
@@ -490,7 +491,7 @@ void TestDevfile::limitCodeError_data() {
 void TestDevfile::limitCodeError() {
     QFETCH(QString, code);
     QFETCH(int, position);
-    QCOMPARE(mv::limitCodeError(code), position);
+    QCOMPARE(mv::LimitCode(code).errorPosition(), position);
 }
 
 QTEST_GUILESS_MAIN(TestDevfile)

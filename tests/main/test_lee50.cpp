@@ -11,6 +11,7 @@
 #include "model/signs.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "model/limit_code.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -143,7 +144,7 @@ void TestLee50::limitWindow_data() {
 void TestLee50::limitWindow() {
     QFETCH(QString, code);
     QFETCH(QString, window);
-    QCOMPARE(mv::limitWindow(code), window);
+    QCOMPARE(mv::LimitCode(code).window(), window);
 }
 
 void TestLee50::widening_data() {

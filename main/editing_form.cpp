@@ -2,8 +2,9 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "forms/palette.h"
 #include "main/V1ravudS.h"
-#include "main/palette.h"
+#include "model/limit_code.h"
 
 namespace mv {
 
@@ -19,34 +20,10 @@ constexpr int kFirstMatch = 1;
 constexpr int kLastMatch = 15;
 constexpr int kLimitRow = 16;
 
-// A marked Red-13 match, in its row of G3.
-constexpr Color kMarkColor = palette::red13Mark;
-// The colours of G3 without marks, as the layout paints them.
-constexpr Color kOddRow = palette::lightBlue;
-constexpr Color kEvenRow = palette::sky;
-constexpr Color kLastRow = palette::green;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool isMatchRow(int r) { return r >= kFirstMatch && r <= kLastMatch; }
-
-// The sign set that a key gives in the general column and the base columns;
-// "" for every key that clears the cell.
-QString signSetForKey(int key) {
-    switch (key) {
-        case '1': return QStringLiteral("1  ");
-        case '2': return QStringLiteral("2  ");
-        case '3':
-        case 'X':
-        case 'x': return QStringLiteral("X  ");
-        case '5': return QStringLiteral("1X ");
-        case '4':
-        case '7': return QStringLiteral("1X2");
-        case '8': return QStringLiteral("12 ");
-        case '6': return QStringLiteral("X2 ");
-        default: return QString();
-    }
-}
 
 // Down the column; past the last match on to the top of the next column, and
 // from past `lastCol` back to `firstCol`.
@@ -70,9 +47,6 @@ void emptyMatches(Grid& g, int c) {
     for (int r = kFirstMatch; r <= kLastMatch; ++r) g.setText(r, c, QString());
 }
 
-// The last hexadecimal digit of a list position, as a limit code writes it.
-QString limitDigit(int position) { return Hex(position).right(1).toLower(); }
-
 // The selected position of a list, or -1 when nothing inside the list is selected.
 int selectedPosition(const ListBox& l) {
     return l.listIndex >= 0 && l.listIndex < l.listCount() ? l.listIndex : -1;
@@ -84,7 +58,7 @@ void fullClear(V1ravudS& w, bool names) {
                     &w.tabla5})
         g->clear();
     if (names) w.tablae.clear();
-    w.tablas(1);
+    w.tablas();
     for (int i = 1; i <= 18; ++i) w.Text4(i).text.clear();
     for (int i = 0; i <= 3; ++i) w.Text8(i).text = QStringLiteral("0");
     // The next generation finds every stage changed and starts from the first.
@@ -106,36 +80,6 @@ void fullClear(V1ravudS& w, bool names) {
 
 }  // namespace
 
-void V1ravudS::registerEditingHandlers() {
-    onKey(QStringLiteral("tabla"), [this](int& k) { tabla_KeyPress(k); });
-    onKey(QStringLiteral("tablac"), [this](int& k) { tablac_KeyPress(k); });
-    onKey(QStringLiteral("tablae"), [this](int& k) { tablae_KeyPress(k); });
-    onKey(QStringLiteral("tab15"), [this](int& k) { tab15_KeyPress(k); });
-    onClick(QStringLiteral("tabla"), [this] { tabla_Click(); });
-    onClick(QStringLiteral("tablac"), [this] { tablac_Click(); });
-    onClick(QStringLiteral("tablae"), [this] { tablae_Click(); });
-    onClick(QStringLiteral("tab15"), [this] { tab15_Click(); });
-    onClick(QStringLiteral("tbla2"), [this] { tbla2_Click(); });
-    onClick(QStringLiteral("tabla3"), [this] { tabla3_Click(); });
-    onClick(QStringLiteral("tabla5"), [this] { tabla5_Click(); });
-    onClick(QStringLiteral("Label10"), [this] { Label10_Click(); });
-    onClick(QStringLiteral("Label20"), [this] { Label20_Click(); });
-    onClick(QStringLiteral("Label11"), [this] { Label11_Click(); });
-    onClick(QStringLiteral("Label43"), [this] { Label43_Click(); });
-    onClick(QStringLiteral("Label40"), [this] { Label40_Click(); });
-    onClick(QStringLiteral("Label14"), [this] { Label14_Click(); });
-    onClick(QStringLiteral("Label28"), [this] { Label28_Click(); });
-    onClick(QStringLiteral("Label13"), [this] { Label13_Click(); });
-    for (int i = Text4.lower(); i <= Text4.upper(); ++i)
-        onKey(QStringLiteral("Text4(%1)").arg(i), [this, i](int& k) { Text4_KeyPress(i, k); });
-    onClick(QStringLiteral("List17"), [this] { List17_Click(); });
-    for (int i = List2.lower(); i <= List2.upper(); ++i)
-        onClick(QStringLiteral("List2(%1)").arg(i), [this, i] { List2_Click(i); });
-    for (int i = List5.lower(); i <= List5.upper(); ++i)
-        onClick(QStringLiteral("List5(%1)").arg(i), [this, i] { List5_Click(i); });
-    onClick(QStringLiteral("Command2"), [this] { Command2_Click(); });
-}
-
 // ---- Keys in the grids ----
 
 void V1ravudS::tabla_KeyPress(int& key) {
@@ -151,7 +95,7 @@ void V1ravudS::tabla_KeyPress(int& key) {
             moveUp(tabla);
             return;
         }
-        tabla.setText(r, c, signSetForKey(key));
+        tabla.setText(r, c, SignSet::fromKey(key).cell());
     } else {
         // A group takes exactly the signs of the general column, or nothing.
         tabla.setText(r, c, key == kSpace ? tabla.text(r, 2) : QString());
@@ -169,7 +113,7 @@ void V1ravudS::tablac_KeyPress(int& key) {
         moveUp(tablac);
         return;
     }
-    tablac.setText(r, c, signSetForKey(key));
+    tablac.setText(r, c, SignSet::fromKey(key).cell());
     advance(tablac, 0, 5);
 }
 
@@ -207,7 +151,7 @@ void V1ravudS::tabla_Click() {
     const int r = tabla.row;
     const int c = tabla.col;
     if (c < 0 || c > 5) return;
-    const int box = 3 * (c - 2);  // the column's limit boxes are box + 1 .. box + 3
+    const int group = c - 1;  // the general column is group 1
 
     if (c == 2 && r == 0) {
         emptyMatches(tabla, 2);
@@ -215,13 +159,13 @@ void V1ravudS::tabla_Click() {
         return;
     }
     if (c > 1 && r == kLimitRow) {
-        for (int j = 1; j <= 3; ++j) Text4(box + j).text.clear();
+        for (int k = kLimitV; k <= kLimit2; ++k) Text4(groupLimitBox(group, k)).text.clear();
         tabla.setText(kLimitRow, c, QString());
         return;
     }
     if (c > 2 && r == 0) {
         emptyMatches(tabla, c);
-        for (int j = 1; j <= 3; ++j) Text4(box + j).text.clear();
+        for (int k = kLimitV; k <= kLimit2; ++k) Text4(groupLimitBox(group, k)).text.clear();
         tabla.setText(0, c, QString());
         tabla.setText(kLimitRow, c, QString());
         return;
@@ -247,9 +191,9 @@ void V1ravudS::tabla_Click() {
             return;
         }
         tabla.setCurrent(r, 5);
-        tabla.setCellBackColor(kMarkColor);
+        tabla.setCellBackColor(palette::red13Mark);
         if (marcadas13 > 7) {
-            recolor5(1);
+            subsystems.recolor5(1);
             modoRed13 = false;
         } else {
             filasMarcadas13[marcadas13] = r;
@@ -260,7 +204,7 @@ void V1ravudS::tabla_Click() {
     // the marking. The row is kept only by a mark: storing a clicked group cell
     // here would replace the row of the last marked match.
     if (marcadas13 > 7) {
-        recolor5(1);
+        subsystems.recolor5(1);
         modoRed13 = false;
     }
 }
@@ -274,7 +218,7 @@ void V1ravudS::tablac_Click() {
         tablac.setText(0, c, QString());
     }
     if (r == 0 || r == kLimitRow) {
-        Text4(13 + c).text.clear();
+        Text4(baseLimitBox(c + 1)).text.clear();
         tablac.setText(kLimitRow, c, QString());
     }
 }
@@ -374,8 +318,8 @@ void V1ravudS::List2_Click(int index) {
     if (!List2.contains(index)) return;
     const int position = selectedPosition(List2(index));
     if (position < 0) return;
-    TextBox& box = Text4(3 * (grupoElegido - 1) + index % 3 + 1);
-    box.text += limitDigit(position);
+    TextBox& box = Text4(groupLimitBox(grupoElegido, index % 3 + 1));
+    box.text += LimitCode::digit(position);
 }
 
 void V1ravudS::List5_Click(int index) {
@@ -383,48 +327,8 @@ void V1ravudS::List5_Click(int index) {
     const int position = selectedPosition(List5(index));
     if (position < 0) return;
     const int b = index <= 5 ? index : index - 5;  // C1..C5 of either development
-    TextBox& box = Text4(12 + b);
-    box.text += limitDigit(position);
-}
-
-// ---- The Red-13 marking mode ----
-
-void V1ravudS::Command2_Click() {
-    if (modoRed13) {
-        desk.message(QStringLiteral("Debe marcar en Col. General, los partidos a reducir.") +
-                         kCrLf +
-                         QStringLiteral("Debe elegir entre:  4 Triples,   3D+3T  ó  7 Dobles.") +
-                         kCrLf +
-                         QStringLiteral("Elija los partidos que no se hayan condicionado.") +
-                         kCrLf + QStringLiteral("Marcando más de 7, borra para comenzar.") +
-                         kCrLf +
-                         QStringLiteral(
-                             "1ª vez permite borrar marcas pulsando comando <<Red.13>>") +
-                         kCrLf +
-                         QStringLiteral(
-                             "2ª vez permite nuevas marcas pulsando comando <<Red.13>>"),
-                     QStringLiteral("Elegir partidos a Reducir al 13: "),
-                     platform::Icon::Information, platform::Buttons::Ok);
-    }
-    recolor5(1);
-    modoRed13 = !modoRed13;
-    if (modoRed13)
-        desk.message(QStringLiteral("Ahora puede marcar partidos a Reducir"),
-                     QStringLiteral("Elegir Partidos a reducir al 13: "),
-                     platform::Icon::Information, platform::Buttons::Ok);
-    else
-        desk.message(QStringLiteral("No puede marcar partidos a reducir") + kCrLf +
-                         QStringLiteral("Vuelva a pulsar <<RED.-13 pora Marcar"),
-                     QStringLiteral("Elegir partidos a reducir al 13: "),
-                     platform::Icon::Information, platform::Buttons::Ok);
-}
-
-void V1ravudS::recolor5(int) {
-    for (int r = kFirstMatch; r <= kLastMatch; ++r) {
-        tabla.setCurrent(r, 5);
-        tabla.setCellBackColor(r == kLastMatch ? kLastRow : (r % 2 ? kOddRow : kEvenRow));
-    }
-    marcadas13 = 0;
+    TextBox& box = Text4(baseLimitBox(b));
+    box.text += LimitCode::digit(position);
 }
 
 }  // namespace mv

@@ -11,8 +11,10 @@
 #include "main/V1ravudS.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 
 class TestGuiGenerate : public QObject {
     Q_OBJECT
@@ -40,12 +42,10 @@ public:
 };
 
 void TestGuiGenerate::generateOnScreen() {
-    QTemporaryDir folder;
-    WatchingDesktop desk;
-    platform::TextPrinter printer;
-    V1ravudS w(desk, printer, folder.path());
-    w.Form_Load();
-    gui::FormWindow window(w, QStringLiteral("V1ravudS"));
+    BasicLoadedWindow<WatchingDesktop> loaded;
+    MainForm& w = loaded.form;
+    WatchingDesktop& desk = loaded.desk;
+    gui::FormWindow window(w);
     desk.window = &window;
     window.refresh();
     window.show();
@@ -57,7 +57,7 @@ void TestGuiGenerate::generateOnScreen() {
     w.tablac.setText(1, 0, QStringLiteral("X  "));
     w.tablac.setText(2, 0, QStringLiteral("X  "));
     w.Text4(13).text = QStringLiteral("0");
-    desk.files.push_back(folder.filePath(QStringLiteral("J01.VAC")));
+    desk.files.push_back(loaded.tmp.filePath(QStringLiteral("J01.VAC")));
 
     auto* gen = qobject_cast<QPushButton*>(window.widget(QStringLiteral("Command1")));
     QVERIFY(gen);

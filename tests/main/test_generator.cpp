@@ -477,9 +477,9 @@ void TestGenerator::matchesPlainEnumeration() {
                     if (col[i] == 'X' && gc.cells[i].contains('X')) ++x;
                     if (col[i] == '2' && gc.cells[i].contains('2')) ++two;
                 }
-                if ((!gc.limit2.isEmpty() && has2 && !allows(gc.limit2, two)) ||
-                    (!gc.limitX.isEmpty() && hasX && !allows(gc.limitX, x)) ||
-                    (!gc.limitV.isEmpty() && (hasX || has2) && !allows(gc.limitV, x + two)))
+                if ((!gc.limit2.isEmpty() && has2 && !allows(gc.limit2.text(), two)) ||
+                    (!gc.limitX.isEmpty() && hasX && !allows(gc.limitX.text(), x)) ||
+                    (!gc.limitV.isEmpty() && (hasX || has2) && !allows(gc.limitV.text(), x + two)))
                     reject = g + 1;
             }
             if (reject) {
@@ -493,7 +493,7 @@ void TestGenerator::matchesPlainEnumeration() {
                 int hits = 0;
                 for (int i = 0; i < 15; ++i)
                     if (bc.cells[i].contains(col[i])) ++hits;
-                if (!allows(bc.limit, hits)) reject = 5 + b;
+                if (!allows(bc.limit.text(), hits)) reject = 5 + b;
             }
             if (reject) {
                 ++rejected[reject];

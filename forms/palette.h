@@ -1,7 +1,7 @@
 // The colours of the main window's grids.
 #pragma once
 
-#include "base/controls.h"
+#include "forms/controls.h"
 
 namespace mv::palette {
 
@@ -14,7 +14,6 @@ constexpr Color green = rgb(150, 236, 60);  // the 15th match, current combinati
 constexpr Color lightGrey = rgb(220, 220, 220);
 constexpr Color paleGrey = rgb(213, 210, 208);
 constexpr Color midGrey = rgb(174, 170, 166);
-constexpr Color silver = rgb(192, 192, 192);
 constexpr Color red13Mark = rgb(254, 120, 146);  // a match marked for the Red-13 reduction
 
 }  // namespace mv::palette

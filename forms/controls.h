@@ -22,6 +22,7 @@ constexpr Color black = rgb(0, 0, 0);
 constexpr Color white = rgb(255, 255, 255);
 constexpr Color lightRed = rgb(255, 0, 0);  // colour 12 of the console palette
 constexpr Color silver = rgb(192, 192, 192);
+constexpr Color face = rgb(212, 208, 200);  // the window and its labels
 }  // namespace colors
 
 struct Rect {
@@ -106,7 +107,7 @@ struct TextBox : Control {
 
 struct Label : Control {
     QString caption;
-    Color backColor = rgb(212, 208, 200);
+    Color backColor = colors::face;
     Color foreColor = colors::black;
     bool transparent = false;
 };
@@ -146,23 +147,30 @@ private:
     int value_ = 0;
 };
 
-// A control array with its own bounds, e.g. Text4(1..18). An index outside
-// the bounds reaches a spare element that no window shows, so no handler can
-// write past the array whatever state it meets.
+// A control array with its own bounds, e.g. Text4(1..18). An index outside the
+// bounds reaches a blank control that no window shows and that is blanked again
+// at every such access: a write through a bad index lands nowhere, and a read
+// through one finds an empty control, whatever state a handler meets.
 template <typename T>
 class ControlArray {
 public:
     ControlArray(int lower, int upper) : lower_(lower), items_(upper - lower + 1) {}
-    T& operator()(int i) { return contains(i) ? items_[i - lower_] : spare_; }
-    const T& operator()(int i) const { return contains(i) ? items_[i - lower_] : spare_; }
+    ControlArray(const ControlArray&) = delete;
+    ControlArray& operator=(const ControlArray&) = delete;
+    T& operator()(int i) { return contains(i) ? items_[i - lower_] : blank(); }
+    const T& operator()(int i) const { return contains(i) ? items_[i - lower_] : blank(); }
     bool contains(int i) const { return i >= lower_ && i < lower_ + int(items_.size()); }
     int lower() const { return lower_; }
     int upper() const { return lower_ + int(items_.size()) - 1; }
 
 private:
+    T& blank() const {
+        outside_ = T();
+        return outside_;
+    }
     int lower_;
     QVector<T> items_;
-    T spare_;
+    mutable T outside_;
 };
 
 }  // namespace mv

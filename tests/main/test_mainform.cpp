@@ -10,8 +10,10 @@
 #include "model/signs.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 using platform::Answer;
 
 Q_DECLARE_METATYPE(mv::Color)
@@ -579,12 +581,9 @@ void TestMainForm::closeAfterConfirmedExitDoesNotAsk() {
 void TestMainForm::tablasTwiceIsTablasOnce() {
     w->Form_Load();
     const QStringList once = screen(*w);
-    w->tablas(1);
+    w->tablas();
     QCOMPARE(screen(*w), once);
-    QVERIFY(w->click(QStringLiteral("Command11")));  // the "Tabla" button
-    QCOMPARE(screen(*w), once);
-    // The mode does not matter.
-    w->tablas(0);
+    QVERIFY(click(*w, QStringLiteral("Command11")));  // the "Tabla" button
     QCOMPARE(screen(*w), once);
 }
 
@@ -615,7 +614,7 @@ void TestMainForm::tablasKeepsTheCombinationAndRestoresLabels() {
     w->tabla.setCurrent(8, 3);
     w->tabla.setCellBackColor(colors::white);
 
-    w->tablas(1);
+    w->tablas();
 
     for (int r = 1; r <= 15; ++r) {
         QCOMPARE(w->tabla.text(r, 2), general[r - 1]);
@@ -726,7 +725,7 @@ void TestMainForm::tablasLeavesCurrentCells() {
     QCOMPARE(QPoint(g.row, g.col), QPoint(row, col));
     // Also when the user had moved elsewhere before pressing "Tabla".
     g.setCurrent(1, 0);
-    w->tablas(1);
+    w->tablas();
     QCOMPARE(QPoint(g.row, g.col), QPoint(row, col));
 }
 
@@ -743,7 +742,7 @@ void TestMainForm::windowHelpText() {
     QCOMPARE(w->Label2.caption, expected);
     QCOMPARE(w->Label2.caption.split(QStringLiteral("\r\n")).size(), 5);
     w->Label2.caption.clear();
-    QVERIFY(w->mouseMove(QStringLiteral("V1ravudS")));
+    QVERIFY(mouseMove(*w, QStringLiteral("V1ravudS")));
     QCOMPARE(w->Label2.caption, expected);
 }
 
@@ -779,9 +778,9 @@ void TestMainForm::outOfRangeControlsAreHarmless() {
 
     // Events for controls that have no handler change nothing.
     int key = '1';
-    QVERIFY(!w->click(QStringLiteral("NoSuchControl")));
-    QVERIFY(!w->keyPress(QStringLiteral("NoSuchControl"), key));
-    QVERIFY(!w->mouseMove(QStringLiteral("NoSuchControl")));
+    QVERIFY(!click(*w, QStringLiteral("NoSuchControl")));
+    QVERIFY(!keyPress(*w, QStringLiteral("NoSuchControl"), key));
+    QVERIFY(!mouseMove(*w, QStringLiteral("NoSuchControl")));
     QCOMPARE(key, int('1'));
     QCOMPARE(screen(*w), before);
 }

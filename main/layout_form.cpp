@@ -1,7 +1,8 @@
 // The main window's controls where they stand, and the grid layout of `tablas`.
 #include "base/text.h"
 #include "main/V1ravudS.h"
-#include "main/palette.h"
+#include "model/limit_code.h"
+#include "forms/palette.h"
 
 namespace mv {
 
@@ -24,8 +25,8 @@ void V1ravudS::layoutControls() {
     rect = Rect{30, 10, 12090, 9000};
 
     // Frames first: they are drawn behind what stands on them.
-    add(ControlKind::Frame, Frame21, QStringLiteral("Frame21")).rect = {4890, 960, 620, 4440};
-    add(ControlKind::Frame, Frame12, QStringLiteral("Frame12")).rect = {5550, 960, 2720, 4440};
+    add(Frame21, QStringLiteral("Frame21")).rect = {4890, 960, 620, 4440};
+    add(Frame12, QStringLiteral("Frame12")).rect = {5550, 960, 2720, 4440};
 
     // The grids: fonts and sizes are fixed here, positions and widths by `tablas`.
     struct G {
@@ -46,7 +47,7 @@ void V1ravudS::layoutControls() {
         {tabla5, "tabla5", {8900, 1080, 2400, 520}, kVerdana},
     };
     for (const G& g : grids) {
-        add(ControlKind::Grid, g.g, QString::fromLatin1(g.name)).rect = g.r;
+        add(g.g, QString::fromLatin1(g.name)).rect = g.r;
         g.g.fontName = g.font;
         g.g.fontSize = 9;
     }
@@ -61,23 +62,23 @@ void V1ravudS::layoutControls() {
     for (int g = 0; g < 4; ++g) {
         const int width = g == 0 ? 700 : 660;
         for (int k = 0; k < 3; ++k) {
-            TextBox& t = Text4(3 * g + k + 1);
+            TextBox& t = Text4(groupLimitBox(g + 1, k + 1));
             t.rect = {tablaLeft[g], 5250 + k * 300, width, 285};
             t.fontName = kLucida;
             t.maxLength = 7;
         }
     }
     for (int b = 0; b < 6; ++b) {
-        TextBox& t = Text4(13 + b);
+        TextBox& t = Text4(baseLimitBox(b + 1));
         t.rect = {5600 + b * 420 + 15, 5280, 420, 285};  // clear of tablac's last row
         t.fontName = kLucida;
         t.maxLength = 7;
     }
-    addArray(ControlKind::TextBox, Text4, QStringLiteral("Text4"));
+    add(Text4, QStringLiteral("Text4"));
 
-    add(ControlKind::Label, Label28, QStringLiteral("Label28")).rect = {10, 5250, 1850, 285};
+    add(Label28, QStringLiteral("Label28")).rect = {10, 5250, 1850, 285};
     Label28.caption = QStringLiteral(" V    X    2   ->");
-    add(ControlKind::Button, Command8, QStringLiteral("Command8")).rect = {10, 5560, 1850, 570};
+    add(Command8, QStringLiteral("Command8")).rect = {10, 5560, 1850, 570};
     Command8.caption = QStringLiteral("    L  I  M  I  T  E  S      ");
     Label28.visible = false;
     Command8.visible = false;
@@ -90,25 +91,25 @@ void V1ravudS::layoutControls() {
     Text8(17).rect = {8120, 5580, 700, 285};
     Text8(34).rect = {8120, 5880, 700, 285};
     for (int i : {0, 1, 2, 3, 17, 34}) {
-        add(ControlKind::TextBox, Text8(i), QStringLiteral("Text8(%1)").arg(i));
+        add(Text8(i), QStringLiteral("Text8(%1)").arg(i));
         Text8(i).fontName = kLucida;
         Text8(i).locked = true;
     }
 
-    add(ControlKind::TextBox, Text34, QStringLiteral("Text34")).rect = {4560, 6180, 700, 285};
-    add(ControlKind::TextBox, Text35, QStringLiteral("Text35")).rect = {5290, 6180, 700, 285};
-    add(ControlKind::TextBox, Text36, QStringLiteral("Text36")).rect = {6020, 6180, 700, 285};
+    add(Text34, QStringLiteral("Text34")).rect = {4560, 6180, 700, 285};
+    add(Text35, QStringLiteral("Text35")).rect = {5290, 6180, 700, 285};
+    add(Text36, QStringLiteral("Text36")).rect = {6020, 6180, 700, 285};
     for (TextBox* t : {&Text34, &Text35, &Text36}) t->locked = true;
-    add(ControlKind::TextBox, Text1, QStringLiteral("Text1")).rect = {5010, 5250, 380, 285};
+    add(Text1, QStringLiteral("Text1")).rect = {5010, 5250, 380, 285};
     Text1.backColor = colors::black;
 
-    add(ControlKind::Label, Label9, QStringLiteral("Label9")).rect = {10, 60, 3000, 285};
+    add(Label9, QStringLiteral("Label9")).rect = {10, 60, 3000, 285};
     Label9.caption = QStringLiteral(" Temporada: ");
-    add(ControlKind::TextBox, Text11, QStringLiteral("Text11")).rect = {3060, 40, 450, 300};
+    add(Text11, QStringLiteral("Text11")).rect = {3060, 40, 450, 300};
     Text11.maxLength = 2;
-    add(ControlKind::TextBox, Text25, QStringLiteral("Text25")).rect = {3560, 40, 2600, 300};
+    add(Text25, QStringLiteral("Text25")).rect = {3560, 40, 2600, 300};
     Text25.locked = true;
-    add(ControlKind::Label, Label2, QStringLiteral("Label2")).rect = {6240, 40, 5740, 930};
+    add(Label2, QStringLiteral("Label2")).rect = {6240, 40, 5740, 930};
     Label2.fontSize = 7;
 
     // The clear commands: labels over the areas they clear.
@@ -127,31 +128,31 @@ void V1ravudS::layoutControls() {
         {Label13, "Label13", {8900, 6650, 3080, 195}, "E1     Escrutinios:     E2   "},
     };
     for (const auto& c : clears) {
-        add(ControlKind::Label, c.l, QString::fromLatin1(c.name)).rect = c.r;
+        add(c.l, QString::fromLatin1(c.name)).rect = c.r;
         c.l.caption = QString::fromUtf8(c.caption);
     }
 
     // Lists.
-    add(ControlKind::ListBox, List23(0), QStringLiteral("List23(0)")).rect = {8900, 1680, 1000, 1000};
-    add(ControlKind::ListBox, List23(1), QStringLiteral("List23(1)")).rect = {9950, 1680, 1000, 1000};
-    add(ControlKind::ListBox, List20(0), QStringLiteral("List20(0)")).rect = {11000, 1680, 400, 1000};
-    add(ControlKind::ListBox, List20(1), QStringLiteral("List20(1)")).rect = {11450, 1680, 560, 1000};
-    add(ControlKind::ListBox, List21(1), QStringLiteral("List21(1)")).rect = {8900, 6850, 1500, 1200};
-    add(ControlKind::ListBox, List21(2), QStringLiteral("List21(2)")).rect = {10450, 6850, 1530, 1200};
+    add(List23(0), QStringLiteral("List23(0)")).rect = {8900, 1680, 1000, 1000};
+    add(List23(1), QStringLiteral("List23(1)")).rect = {9950, 1680, 1000, 1000};
+    add(List20(0), QStringLiteral("List20(0)")).rect = {11000, 1680, 400, 1000};
+    add(List20(1), QStringLiteral("List20(1)")).rect = {11450, 1680, 560, 1000};
+    add(List21(1), QStringLiteral("List21(1)")).rect = {8900, 6850, 1500, 1200};
+    add(List21(2), QStringLiteral("List21(2)")).rect = {10450, 6850, 1530, 1200};
     Label40.fontSize = 7;
     Label13.fontSize = 7;
 
     // The limit pickers of the analysis panels, over the percentages grid: the
     // panel buttons show them. The group picker chooses whose limits the six
     // lists fill; the base-column lists fill C1..C5 of either development.
-    add(ControlKind::ListBox, List17, QStringLiteral("List17")).rect = {8900, 2760, 3060, 900};
+    add(List17, QStringLiteral("List17")).rect = {8900, 2760, 3060, 900};
     List17.items = {QStringLiteral("B A S E"), QStringLiteral("GRUPO 1"), QStringLiteral("GRUPO 2"),
                     QStringLiteral("GRUPO 3")};
     for (int i = 0; i <= 5; ++i)
-        add(ControlKind::ListBox, List2(i), QStringLiteral("List2(%1)").arg(i)).rect = {
+        add(List2(i), QStringLiteral("List2(%1)").arg(i)).rect = {
             8900 + 510 * i, 3700, 500, 2900};
     for (int i = 1; i <= 10; ++i)
-        add(ControlKind::ListBox, List5(i), QStringLiteral("List5(%1)").arg(i)).rect = {
+        add(List5(i), QStringLiteral("List5(%1)").arg(i)).rect = {
             8900 + 306 * (i - 1), 2760, 300, 3840};
     List17.visible = false;
     for (int i = 0; i <= 5; ++i) List2(i).visible = false;
@@ -179,23 +180,66 @@ void V1ravudS::layoutControls() {
         {Command5, "Command5", {5610, 8480, 2420, 360}, "5-Saltos   0   Líneas:"},
     };
     for (const auto& b : buttons) {
-        add(ControlKind::Button, b.b, QString::fromLatin1(b.name)).rect = b.r;
+        add(b.b, QString::fromLatin1(b.name)).rect = b.r;
         b.b.caption = QString::fromUtf8(b.caption);
     }
 
-    add(ControlKind::ProgressBar, ProgressBar1, QStringLiteral("ProgressBar1")).rect = {
+    add(ProgressBar1, QStringLiteral("ProgressBar1")).rect = {
         10, 6180, 1850, 300};
     ProgressBar1.visible = false;
+
+    // The menu bar. An entry shows only once it has a handler.
+    addMenu(mnuArchivos, QStringLiteral("mnuArchivos"), QStringLiteral("&Archivos   "));
+    const struct {
+        Menu& m;
+        const char* name;
+        const char* caption;
+    } files[] = {
+        {mnuAbrir, "mnuAbrir", "&Abrir Combinación"},
+        {mnuGuardar, "mnuGuardar", "&Guardar Combinación"},
+        {mnuEnviar, "mnuEnviar", "En&viar Combinación"},
+        {mnuUnion, "mnuUnión", "&Unión de Desarrollos"},
+        {mnuImagen, "mnuImagen", "Archivo &Imagen"},
+        {mnuimptxt, "mnuimptxt", "&Importar de ASCII-TXT"},
+        {mnuBorrarC, "mnuBorrarC", "&Borrar Combinación"},
+        {mnuSalir, "mnuSalir", "&Salir"},
+    };
+    for (const auto& e : files)
+        addMenu(e.m, QString::fromUtf8(e.name), QString::fromUtf8(e.caption), &mnuArchivos);
+    addMenu(mnuEquipos, QStringLiteral("mnuEquipos"), QStringLiteral("&Nueva Jornada "));
+    addMenu(mnuCombinatoria, QStringLiteral("mnuCombinatoria"),
+            QStringLiteral("&Combinatoria-Estadistica"));
+    addMenu(mnuTodosdes, QStringLiteral("mnuTodosdes"), QStringLiteral("Combinatoria y Reducciones"),
+            &mnuCombinatoria);
+    addMenu(mnuEstadistica, QStringLiteral("mnuEstadistica"), QStringLiteral("Estadistica Últimas"),
+            &mnuCombinatoria);
+    addMenu(mnuImprimir, QStringLiteral("mnuImprimir"), QStringLiteral("Im&primir  "));
+    const struct {
+        Menu& m;
+        const char* name;
+        const char* caption;
+    } printing[] = {
+        {mnuTescrtinio, "mnuTescrtinio", "&Test  Comportamiento (Simulador impreso)"},
+        {mnuIPantalla, "mnuIPantalla", "&Imprimir Pantalla"},
+        {mnuIPremiosAD, "mnuIPremiosAD", "Imp. Premios de AD243"},
+        {mnulistPrem, "mnulistPrem", "Imp. &Lista de Premios"},
+        {mnuICombina, "mnuICombina", "Imp. &Combinación"},
+        {mnuIDesarrollo, "mnuIDesarrollo", "Imp. &Desarrollo"},
+        {mnuIboletos, "mnuIboletos", "Imprimir &BOLETOS"},
+    };
+    for (const auto& e : printing)
+        addMenu(e.m, QString::fromUtf8(e.name), QString::fromUtf8(e.caption), &mnuImprimir);
+    addMenu(mnuVisualizar, QStringLiteral("mnuVisualizar"), QStringLiteral("Visuali&zar    "));
+    addMenu(mnuVAAtxt, QStringLiteral("mnuVAAtxt"), QStringLiteral("Archivos, AD243, *.TXT"),
+            &mnuVisualizar);
+    addMenu(mnuVP, QStringLiteral("mnuVP"), QStringLiteral("Distribución de Premios"),
+            &mnuVisualizar);
+    addMenu(mnuBole, QStringLiteral("mnuBole"), QStringLiteral("Con&figurar   "));
+    addMenu(mnucreditos, QStringLiteral("mnucreditos"), QStringLiteral("Crédi&tos  "));
+    addMenu(mnuAyudaG, QStringLiteral("mnuAyudaG"), QStringLiteral("A&yuda   "));
 }
 
-void V1ravudS::registerHandlers() {
-    onClick(QStringLiteral("Command11"), [this] { Command11_Click(); });
-    onMouseMove(QStringLiteral("V1ravudS"), [this] { Form_MouseMove(); });
-    registerEditingHandlers();
-    registerGeneratorHandlers();
-}
-
-void V1ravudS::tablas(int) {
+void V1ravudS::tablas() {
     // Frames.
     Frame12.rect.left = 5550;
     Frame21.rect.left = 4890;
@@ -291,7 +335,7 @@ void V1ravudS::tablas(int) {
     for (int r = 0; r < 6; ++r) paint(tbla2, r, 0, rows2[r]);
     paint(tabla3, 3, 0, green);
     paint(tabla3, 4, 0, green);
-    paint(tabla3, 5, 0, silver);
+    paint(tabla3, 5, 0, colors::silver);
 }
 
 }  // namespace mv

@@ -1,0 +1,13 @@
+#include "program/mainform.h"
+
+#include "filters/red13_form.h"
+
+namespace mv {
+
+MainForm::MainForm(platform::Desktop& desktop, platform::Printer& printer,
+                   const QString& programFolder, std::function<QDateTime()> now)
+    : V1ravudS(desktop, printer, programFolder, std::move(now)) {
+    registerFilterHandlers(*this);
+}
+
+}  // namespace mv
