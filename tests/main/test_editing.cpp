@@ -879,6 +879,19 @@ void TestEditing::handlersAreSafeInAnyState() {
             w().grupoElegido = count;
             for (Grid* g : {&w().tabla, &w().tablac, &w().tablae, &w().tab15, &w().tbla2,
                             &w().tabla3, &w().tabla5}) {
+                const bool outside = r < 0 || c < 0 || r >= g->rows() || c >= g->cols();
+                const QList<Grid*> grids{&w().tabla, &w().tablac, &w().tablae, &w().tab15,
+                                         &w().tbla2, &w().tabla3, &w().tabla5};
+                auto snapshot = [&] {
+                    QStringList out;
+                    // A click on a row of the results grid rewrites that row's label
+                    // whatever the column: only a row outside it must leave it alone.
+                    for (Grid* h : grids)
+                        if (h != g || r < 0 || r >= g->rows()) out << cells(*h);
+                    return out;
+                };
+                const QStringList before = snapshot();
+                const QStringList boxesBefore = limitBoxes(w());
                 g->row = r;
                 g->col = c;
                 int k = '1';
@@ -886,6 +899,17 @@ void TestEditing::handlersAreSafeInAnyState() {
                 k = '<';
                 mv::testing::keyPress(w(), g->name, k);
                 mv::testing::click(w(), g->name);
+                // Safe means: a cell outside the grid changes no cell of another
+                // grid and no limit box; and the current cell is left where it
+                // was or inside the grid.
+                if (outside) {
+                    QCOMPARE(snapshot(), before);
+                    QCOMPARE(limitBoxes(w()), boxesBefore);
+                }
+                QVERIFY2((g->row == r && g->col == c) ||
+                             (g->row >= 0 && g->row < g->rows() && g->col >= 0 &&
+                              g->col < g->cols()),
+                         qPrintable(g->name));
             }
         }
     }

@@ -1,0 +1,140 @@
+// A small form with a menu bar and a child window, in real Qt windows offscreen.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "gui/formwindow.h"
+
+using namespace mv;
+using namespace mv::gui;
+
+namespace {
+
+struct Hija : Form {
+    Button cerrar;
+    int loads = 0;
+    Hija() {
+        name = QStringLiteral("Hija");
+        caption = QStringLiteral("Ventana hija");
+        rect = {0, 0, 3000, 1500};
+        add(cerrar, QStringLiteral("cerrar")).rect = {150, 150, 1500, 400};
+        cerrar.caption = QStringLiteral("Cerrar");
+        on(Event::Load, [this] { ++loads; });
+        on(cerrar, Event::Click, [this] { hide(); });
+    }
+};
+
+struct Madre : Form {
+    Menu mnuArchivo, mnuAbrir, mnuBloqueado, mnuSinAccion, mnuHija, mnuHijaSuelta;
+    Hija hija;
+    QStringList calls;
+    Madre() {
+        name = QStringLiteral("Madre");
+        caption = QStringLiteral("Madre");
+        rect = {0, 0, 4500, 3000};
+        addMenu(mnuArchivo, QStringLiteral("mnuArchivo"), QStringLiteral("&Archivo"));
+        addMenu(mnuAbrir, QStringLiteral("mnuAbrir"), QStringLiteral("&Abrir"), &mnuArchivo);
+        addMenu(mnuBloqueado, QStringLiteral("mnuBloqueado"), QStringLiteral("&Bloqueado"),
+                &mnuArchivo)
+            .enabled = false;
+        addMenu(mnuSinAccion, QStringLiteral("mnuSinAccion"), QStringLiteral("Sin acción"),
+                &mnuArchivo);
+        addMenu(mnuHija, QStringLiteral("mnuHija"), QStringLiteral("&Hija"));
+        addMenu(mnuHijaSuelta, QStringLiteral("mnuHijaSuelta"), QStringLiteral("Hija &suelta"));
+        on(mnuAbrir, Event::Click, [this] { calls << QStringLiteral("abrir"); });
+        on(mnuBloqueado, Event::Click, [this] { calls << QStringLiteral("bloqueado"); });
+        on(mnuHija, Event::Click, [this] {
+            hija.show(*this, true);
+            calls << QStringLiteral("hija cerrada");  // a modal show waits for it
+        });
+        on(mnuHijaSuelta, Event::Click, [this] {
+            hija.show(*this, false);
+            calls << QStringLiteral("hija abierta");
+        });
+    }
+};
+
+}  // namespace
+
+class TestGuiForms : public QObject {
+    Q_OBJECT
+private slots:
+    void menuBarShowsEntriesWithHandlers();
+    void modalChildWindowWaits();
+    void modelessChildWindowAndItsCloseBox();
+};
+
+void TestGuiForms::menuBarShowsEntriesWithHandlers() {
+    Madre m;
+    FormWindow window(m);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.menuBar());
+    QCOMPARE(window.menuBar()->actions().size(), 3);
+    QCOMPARE(window.menuBar()->actions()[0]->text(), QStringLiteral("&Archivo"));
+    QAction* abrir = window.action(QStringLiteral("mnuAbrir"));
+    QAction* bloqueado = window.action(QStringLiteral("mnuBloqueado"));
+    QAction* sinAccion = window.action(QStringLiteral("mnuSinAccion"));
+    QVERIFY(abrir && bloqueado && sinAccion);
+    QVERIFY(abrir->isVisible() && abrir->isEnabled());
+    QVERIFY(bloqueado->isVisible() && !bloqueado->isEnabled());
+    QVERIFY(!sinAccion->isVisible());  // an entry that would do nothing is not shown
+    abrir->trigger();
+    bloqueado->trigger();  // disabled: Qt does not trigger it
+    QCOMPARE(m.calls, QStringList({QStringLiteral("abrir")}));
+    // What the form changes shows after the next event.
+    m.mnuBloqueado.enabled = true;
+    m.mnuAbrir.caption = QStringLiteral("&Abrir otra");
+    abrir->trigger();
+    QVERIFY(bloqueado->isEnabled());
+    QCOMPARE(abrir->text(), QStringLiteral("&Abrir otra"));
+}
+
+void TestGuiForms::modalChildWindowWaits() {
+    Madre m;
+    FormWindow window(m);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        FormWindow* child = FormWindow::find(m.hija);
+        QVERIFY(child);
+        QVERIFY(child->isVisible());
+        QCOMPARE(child->windowTitle(), QStringLiteral("Ventana hija"));
+        QCOMPARE(child->windowModality(), Qt::ApplicationModal);
+        QVERIFY(m.calls.isEmpty());  // the menu handler still waits
+        seen = true;
+        auto* cerrar = qobject_cast<QPushButton*>(child->widget(QStringLiteral("cerrar")));
+        QVERIFY(cerrar);
+        QTest::mouseClick(cerrar, Qt::LeftButton);
+    });
+    window.action(QStringLiteral("mnuHija"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(m.calls, QStringList({QStringLiteral("hija cerrada")}));
+    QVERIFY(!m.hija.isShown());
+    QTRY_VERIFY(!FormWindow::find(m.hija));  // its window is gone
+    QCOMPARE(m.hija.loads, 1);
+}
+
+void TestGuiForms::modelessChildWindowAndItsCloseBox() {
+    Madre m;
+    FormWindow window(m);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.action(QStringLiteral("mnuHijaSuelta"))->trigger();
+    QCOMPARE(m.calls, QStringList({QStringLiteral("hija abierta")}));
+    FormWindow* child = FormWindow::find(m.hija);
+    QVERIFY(child);
+    QVERIFY(QTest::qWaitForWindowExposed(child));
+    QVERIFY(m.hija.isShown());
+    // The close box unloads the form.
+    child->close();
+    QVERIFY(!m.hija.isLoaded());
+    QTRY_VERIFY(!FormWindow::find(m.hija));
+}
+
+QTEST_MAIN(TestGuiForms)
+#include "test_gui_forms.moc"
