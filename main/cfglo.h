@@ -1,12 +1,14 @@
 // The settings dialog as far as the main window reads it: the seven price boxes.
 #pragma once
 
-#include "forms/controls.h"
+#include "forms/form.h"
 
 namespace mv {
 
-struct Cfglo {
+struct Cfglo : public Form {
     Cfglo() {
+        name = QStringLiteral("cfglo");
+        add(Text1, QStringLiteral("Text1"));
         // Until the settings are read: the load defaults of the price table.
         Text1(0).text = QStringLiteral("0.5");
         for (int i = 1; i <= 6; ++i) Text1(i).text = QStringLiteral("0");
