@@ -40,6 +40,8 @@ struct Control {
 
 enum class Align { Left, Center };
 
+enum class Arrow { Up, Down, Left, Right };
+
 class Grid : public Control {
 public:
     Grid() = default;
@@ -63,6 +65,10 @@ public:
     int row = 0;  // the current cell
     int col = 0;
     void setCurrent(int r, int c);
+    // An arrow key moves the current cell one step, among the cells that are not
+    // fixed; at the grid's edge or next to a fixed row or column it stays where
+    // it is. Returns whether it moved.
+    bool moveByArrow(Arrow a);
 
     // Colours of the current cell: set by making a cell current first.
     void setCellBackColor(Color c);
