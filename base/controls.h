@@ -105,9 +105,15 @@ struct TextBox : Control {
     QString text;
     Color backColor = colors::white;
     Color foreColor = colors::black;
-    int maxLength = 0;  // 0: no limit
+    int maxLength = 0;  // of typed text; 0: no limit
     bool multiLine = false;
     bool locked = false;
+    // Whether a character typed over `selected` selected characters goes in: the
+    // keyboard never lengthens a text that holds maxLength characters or more.
+    // The program itself may set a longer text.
+    bool takesTypedCharacter(int selected = 0) const {
+        return maxLength <= 0 || selected > 0 || text.size() < maxLength;
+    }
 };
 
 struct Label : Control {

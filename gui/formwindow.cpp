@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <limits>
 
 #include "gui/gridwidget.h"
 #include "gui/qtcommon.h"
@@ -99,6 +100,7 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
         case ControlKind::TextBox: {
             auto* box = static_cast<TextBox*>(c);
             if (box->multiLine) {
+                textBoxes_.insert(c->name, box);
                 auto* edit = new QPlainTextEdit(this);
                 connect(edit, &QPlainTextEdit::textChanged, this, [this, box, edit] {
                     if (!refreshing_) box->text = fromScreenText(edit->toPlainText());
@@ -106,8 +108,13 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
                 return edit;
             }
             auto* edit = new QLineEdit(this);
+            // Qt cuts even the text set from code to the maximum length: the box
+            // shows whatever the form holds, and the form's own limit stops typing
+            // (see forwardKey).
+            edit->setMaxLength(std::numeric_limits<int>::max());
             connect(edit, &QLineEdit::textEdited, this,
                     [box](const QString& text) { box->text = text; });
+            textBoxes_.insert(c->name, box);
             return edit;
         }
         case ControlKind::Label: {
@@ -196,8 +203,6 @@ void FormWindow::refreshControl(const Shown& s) {
         case ControlKind::TextBox: {
             auto* box = static_cast<TextBox*>(c);
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                const int limit = box->maxLength > 0 ? box->maxLength : 32767;
-                if (edit->maxLength() != limit) edit->setMaxLength(limit);
                 if (edit->text() != box->text) edit->setText(box->text);
                 if (edit->isReadOnly() != box->locked) edit->setReadOnly(box->locked);
             } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
@@ -267,11 +272,15 @@ void FormWindow::afterFormEvent() {
 bool FormWindow::forwardKey(QObject* target, const QString& name, QKeyEvent* e) {
     if (replayingKey_) return false;
     const int code = characterCode(e);
-    if (code == 0 || !form_.hasKeyPress(name)) return false;
+    if (code == 0) return false;
     int key = code;
-    form_.keyPress(name, key);
-    afterFormEvent();
-    if (key == 0) return true;      // the handler swallowed it
+    if (form_.hasKeyPress(name)) {
+        form_.keyPress(name, key);
+        afterFormEvent();
+    }
+    if (key == 0) return true;  // the handler swallowed it
+    // The handler hears the key of a full box too; only then is the character refused.
+    if (key >= 32 && !takesTypedCharacter(target, name)) return true;
     if (key == code) return false;  // the control gets the key as typed
     // The handler changed the character: the control gets the new one instead.
     Qt::Key qtKey = Qt::Key_unknown;
@@ -292,6 +301,17 @@ bool FormWindow::forwardKey(QObject* target, const QString& name, QKeyEvent* e) 
     QCoreApplication::sendEvent(target, &replay);
     replayingKey_ = false;
     return true;
+}
+
+bool FormWindow::takesTypedCharacter(QObject* target, const QString& name) const {
+    const TextBox* box = textBoxes_.value(name);
+    if (!box) return true;
+    int selected = 0;
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        selected = int(edit->selectedText().size());
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(target))
+        selected = int(edit->textCursor().selectedText().size());
+    return box->takesTypedCharacter(selected);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -59,12 +59,16 @@ private:
     void refreshControl(const Shown& s);
     // Runs after every event that reached the form.
     void afterFormEvent();
+    // A character key goes to the form's key handler, if any, and then to the
+    // control as the handler left it; a full text box refuses it.
     bool forwardKey(QObject* target, const QString& name, QKeyEvent* e);
+    bool takesTypedCharacter(QObject* target, const QString& name) const;
 
     Form& form_;
     QString formName_;
     QList<Shown> shown_;
     QHash<QString, QWidget*> widgets_;
+    QHash<QString, const TextBox*> textBoxes_;
     bool refreshing_ = false;
     bool replayingKey_ = false;
     bool listMouseDown_ = false;

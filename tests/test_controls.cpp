@@ -1,4 +1,5 @@
-// The controls as data: how a grid's current cell follows the arrow keys.
+// The controls as data: how a grid's current cell follows the arrow keys, and
+// what the keyboard may type into a text box with a maximum length.
 #include <QtTest>
 
 #include "base/controls.h"
@@ -13,6 +14,8 @@ class TestControls : public QObject {
 private slots:
     void arrowKeys_data();
     void arrowKeys();
+    void typedCharacters_data();
+    void typedCharacters();
 };
 
 void TestControls::arrowKeys_data() {
@@ -65,6 +68,36 @@ void TestControls::arrowKeys() {
     const bool moved = g.moveByArrow(arrow);
     QCOMPARE(std::pair(g.row, g.col), std::pair(toRow, toCol));
     QCOMPARE(moved, toRow != row || toCol != col);
+}
+
+void TestControls::typedCharacters_data() {
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("takes");
+
+    QTest::newRow("no limit") << 0 << "0123456789abcdef" << 0 << true;
+    QTest::newRow("room left") << 7 << "012345" << 0 << true;
+    QTest::newRow("full") << 7 << "0123456" << 0 << false;
+    QTest::newRow("full, a character replaced") << 7 << "0123456" << 1 << true;
+    QTest::newRow("full, all replaced") << 7 << "0123456" << 7 << true;
+    // The pickers append past the limit: the keyboard adds nothing more, but a
+    // character typed over a selection still replaces it.
+    QTest::newRow("longer than the limit") << 7 << "01234560" << 0 << false;
+    QTest::newRow("longer, a character replaced") << 7 << "01234560" << 1 << true;
+    QTest::newRow("empty") << 7 << "" << 0 << true;
+}
+
+void TestControls::typedCharacters() {
+    QFETCH(int, maxLength);
+    QFETCH(QString, text);
+    QFETCH(int, selected);
+    QFETCH(bool, takes);
+
+    TextBox box;
+    box.maxLength = maxLength;
+    box.text = text;
+    QCOMPARE(box.takesTypedCharacter(selected), takes);
 }
 
 QTEST_MAIN(TestControls)
