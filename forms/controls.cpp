@@ -34,6 +34,19 @@ void Grid::setCurrent(int r, int c) {
     }
 }
 
+bool Grid::moveByArrow(Arrow a) {
+    int r = row, c = col;
+    switch (a) {
+        case Arrow::Up: --r; break;
+        case Arrow::Down: ++r; break;
+        case Arrow::Left: --c; break;
+        case Arrow::Right: ++c; break;
+    }
+    if (r < fixedRows || r >= rows_ || c < fixedCols || c >= cols_) return false;
+    setCurrent(r, c);
+    return true;
+}
+
 void Grid::setCellBackColor(Color c) {
     if (!inside(row, col)) return;
     back_[row * cols_ + col] = c;

@@ -41,6 +41,8 @@ struct Control {
 
 enum class Align { Left, Center };
 
+enum class Arrow { Up, Down, Left, Right };
+
 class Grid : public Control {
 public:
     Grid() = default;
@@ -64,6 +66,10 @@ public:
     int row = 0;  // the current cell
     int col = 0;
     void setCurrent(int r, int c);
+    // An arrow key moves the current cell one step, among the cells that are not
+    // fixed; at the grid's edge or next to a fixed row or column it stays where
+    // it is. Returns whether it moved.
+    bool moveByArrow(Arrow a);
 
     // Colours of the current cell: set by making a cell current first.
     void setCellBackColor(Color c);
@@ -100,9 +106,15 @@ struct TextBox : Control {
     QString text;
     Color backColor = colors::white;
     Color foreColor = colors::black;
-    int maxLength = 0;  // 0: no limit
+    int maxLength = 0;  // of typed text; 0: no limit
     bool multiLine = false;
     bool locked = false;
+    // Whether a character typed over `selected` selected characters goes in: the
+    // keyboard never lengthens a text that holds maxLength characters or more.
+    // The program itself may set a longer text.
+    bool takesTypedCharacter(int selected = 0) const {
+        return maxLength <= 0 || selected > 0 || text.size() < maxLength;
+    }
 };
 
 struct Label : Control {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "gui/gridwidget.h"
 #include "gui/qtcommon.h"
@@ -162,6 +163,10 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
                 return edit;
             }
             auto* edit = new QLineEdit(parent);
+            // Qt cuts even the text set from code to the maximum length: the box
+            // shows whatever the form holds, and the form's own limit stops typing
+            // (see forwardKey).
+            edit->setMaxLength(std::numeric_limits<int>::max());
             connect(edit, &QLineEdit::textEdited, this,
                     [box](const QString& text) { box->text = text; });
             return edit;
@@ -253,8 +258,6 @@ void FormWindow::refreshControl(const Shown& s) {
         case ControlKind::TextBox: {
             auto* box = s.entry.as<TextBox>();
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                const int limit = box->maxLength > 0 ? box->maxLength : 32767;
-                if (edit->maxLength() != limit) edit->setMaxLength(limit);
                 if (edit->text() != box->text) edit->setText(box->text);
                 if (edit->isReadOnly() != box->locked) edit->setReadOnly(box->locked);
             } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
@@ -321,14 +324,18 @@ void FormWindow::afterFormEvent() {
     for (FormWindow* w : windows) emit w->formEvent();
 }
 
-bool FormWindow::forwardKey(QObject* target, Control& control, QKeyEvent* e) {
+bool FormWindow::forwardKey(QObject* target, const ControlEntry& entry, QKeyEvent* e) {
     if (replayingKey_) return false;
     const int code = characterCode(e);
-    if (code == 0 || !form_.handles(control, Event::KeyPress)) return false;
+    if (code == 0) return false;
     int key = code;
-    form_.fire(control, Event::KeyPress, key);
-    afterFormEvent();
-    if (key == 0) return true;      // the handler swallowed it
+    if (form_.handles(*entry.control, Event::KeyPress)) {
+        form_.fire(*entry.control, Event::KeyPress, key);
+        afterFormEvent();
+    }
+    if (key == 0) return true;  // the handler swallowed it
+    // The handler hears the key of a full box too; only then is the character refused.
+    if (key >= 32 && !takesTypedCharacter(target, entry)) return true;
     if (key == code) return false;  // the control gets the key as typed
     // The handler changed the character: the control gets the new one instead.
     Qt::Key qtKey = Qt::Key_unknown;
@@ -351,6 +358,17 @@ bool FormWindow::forwardKey(QObject* target, Control& control, QKeyEvent* e) {
     return true;
 }
 
+bool FormWindow::takesTypedCharacter(QObject* target, const ControlEntry& entry) const {
+    const TextBox* box = entry.as<TextBox>();
+    if (!box) return true;
+    int selected = 0;
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        selected = int(edit->selectedText().size());
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(target))
+        selected = int(edit->textCursor().selectedText().size());
+    return box->takesTypedCharacter(selected);
+}
+
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_) {
         if (event->type() == QEvent::MouseMove) clientMouseMove(static_cast<QMouseEvent*>(event));
@@ -371,7 +389,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress:
             if (entry.kind != ControlKind::Grid)
-                return forwardKey(watched, control, static_cast<QKeyEvent*>(event));
+                return forwardKey(watched, entry, static_cast<QKeyEvent*>(event));
             break;
         case QEvent::MouseButtonPress:
             if (entry.kind == ControlKind::ListBox) listMouseDown_ = true;

@@ -66,7 +66,10 @@ private:
     void refreshControl(const Shown& s);
     // Runs after every event that reached the form.
     void afterFormEvent();
-    bool forwardKey(QObject* target, Control& control, QKeyEvent* e);
+    // A character key goes to the form's key handler, if any, and then to the
+    // control as the handler left it; a full text box refuses it.
+    bool forwardKey(QObject* target, const ControlEntry& entry, QKeyEvent* e);
+    bool takesTypedCharacter(QObject* target, const ControlEntry& entry) const;
     void clientMouseMove(QMouseEvent* e);
 
     Form& form_;

@@ -136,20 +136,15 @@ void GridWidget::keyPressEvent(QKeyEvent* e) {
         emit formEvent();
         return;
     }
-    // The arrows move the current cell among the cells that are not fixed.
-    int row = grid_.row, col = grid_.col;
+    Arrow arrow;
     switch (e->key()) {
-        case Qt::Key_Up: --row; break;
-        case Qt::Key_Down: ++row; break;
-        case Qt::Key_Left: --col; break;
-        case Qt::Key_Right: ++col; break;
+        case Qt::Key_Up: arrow = Arrow::Up; break;
+        case Qt::Key_Down: arrow = Arrow::Down; break;
+        case Qt::Key_Left: arrow = Arrow::Left; break;
+        case Qt::Key_Right: arrow = Arrow::Right; break;
         default: return QWidget::keyPressEvent(e);
     }
-    if (row >= grid_.fixedRows && row < grid_.rows() && col >= grid_.fixedCols &&
-        col < grid_.cols()) {
-        grid_.setCurrent(row, col);
-        update();
-    }
+    if (grid_.moveByArrow(arrow)) update();
 }
 
 }  // namespace mv::gui

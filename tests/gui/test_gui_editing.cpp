@@ -1,7 +1,10 @@
 // Typing a small combination into the main window with the mouse and the keyboard.
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 #include "gui/formwindow.h"
 #include "gui/gridwidget.h"
@@ -18,6 +21,9 @@ class TestGuiEditing : public QObject {
 
 private slots:
     void typeACombination();
+    void pickedLimitsKeptOnScreen_data();
+    void pickedLimitsKeptOnScreen();
+    void boxesShowWhatTheFormHolds();
 };
 
 namespace {
@@ -25,6 +31,29 @@ namespace {
 void clickCell(gui::GridWidget* g, int row, int col) {
     QTest::mouseClick(g, Qt::LeftButton, Qt::NoModifier, g->cellRect(row, col).center());
 }
+
+void clickItem(QListWidget* list, int position) {
+    QListWidgetItem* item = list->item(position);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(item).center());
+}
+
+// The main window loaded and shown.
+struct ShownWindow : LoadedWindow {
+    MainForm& w = form;
+    std::unique_ptr<gui::FormWindow> window;
+
+    ShownWindow() {
+        window = std::make_unique<gui::FormWindow>(w);
+        window->refresh();
+        window->show();
+    }
+    QLineEdit* lineEdit(const QString& name) const {
+        return qobject_cast<QLineEdit*>(window->widget(name));
+    }
+};
 
 }  // namespace
 
@@ -98,6 +127,84 @@ void TestGuiEditing::typeACombination() {
     QCOMPARE(qobject_cast<QLineEdit*>(window.widget(QStringLiteral("Text4(4)")))->text(),
              QString());
     QCOMPARE(w.tabla.text(13, 2), QStringLiteral("1X "));
+}
+
+void TestGuiEditing::pickedLimitsKeptOnScreen_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("0") << 0 << "01234560";
+    QTest::newRow("3") << 3 << "01234563";
+    QTest::newRow("12") << 12 << "0123456c";
+}
+
+void TestGuiEditing::pickedLimitsKeptOnScreen() {
+    QFETCH(int, position);
+    QFETCH(QString, picked);
+    ShownWindow s;
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    // The V list of the left-hand groups panel, filled as that panel fills it.
+    for (int n = 0; n <= 15; ++n) s.w.List2(3).items << QString::number(n);
+    s.w.List2(3).visible = true;
+    s.w.List17.visible = true;
+    s.w.Text4(10).text = QStringLiteral("0123456");
+    s.window->refresh();
+
+    // Group 3, then the count in V's list: the V limit of G3 gets its digit.
+    auto* groups = qobject_cast<QListWidget*>(s.window->widget(QStringLiteral("List17")));
+    auto* vList = qobject_cast<QListWidget*>(s.window->widget(QStringLiteral("List2(3)")));
+    QLineEdit* box = s.lineEdit(QStringLiteral("Text4(10)"));
+    QVERIFY(groups && vList && box);
+    clickItem(groups, 3);
+    QCOMPARE(s.w.grupoElegido, 4);
+    clickItem(vList, position);
+    QCOMPARE(s.w.Text4(10).text, picked);
+    QCOMPARE(box->text(), picked);
+
+    // The keyboard adds nothing to a box that holds seven characters or more...
+    box->setFocus();
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_A);
+    QCOMPARE(s.w.Text4(10).text, picked);
+    QCOMPARE(box->text(), picked);
+    // ...and takes away one character at a time.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(s.w.Text4(10).text, QStringLiteral("0123456"));
+    QCOMPARE(box->text(), QStringLiteral("0123456"));
+    QTest::keyClicks(box, QStringLiteral("7"));
+    QCOMPARE(s.w.Text4(10).text, QStringLiteral("0123456"));
+    // A key typed over a selection replaces it.
+    box->setSelection(2, 3);
+    QTest::keyClicks(box, QStringLiteral("e"));
+    QCOMPARE(s.w.Text4(10).text, QStringLiteral("01e56"));
+    QCOMPARE(box->text(), QStringLiteral("01e56"));
+}
+
+void TestGuiEditing::boxesShowWhatTheFormHolds() {
+    ShownWindow s;
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    // Longer than any limit of typing, and than Qt's own default limit.
+    const QString longText = QStringLiteral("0123456789abcdef").repeated(2500);
+    int boxes = 0;
+    for (const ControlEntry& e : s.w.controls()) {
+        if (e.kind != ControlKind::TextBox) continue;
+        ++boxes;
+        static_cast<TextBox*>(e.control)->text = longText;
+    }
+    s.window->refresh();
+    for (const ControlEntry& e : s.w.controls()) {
+        if (e.kind != ControlKind::TextBox) continue;
+        QWidget* w = s.window->widget(e.control->name);
+        QString shown;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            QVERIFY2(edit->inputMask().isEmpty() && !edit->validator(),
+                     qPrintable(e.control->name));
+            shown = edit->text();
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+            shown = edit->toPlainText();
+        }
+        QVERIFY2(shown == longText, qPrintable(e.control->name));
+    }
+    QVERIFY(boxes >= 18 + 6);
 }
 
 QTEST_MAIN(TestGuiEditing)

@@ -1,0 +1,104 @@
+// The controls as data: how a grid's current cell follows the arrow keys, and
+// what the keyboard may type into a text box with a maximum length.
+#include <QtTest>
+
+#include "forms/controls.h"
+
+using namespace mv;
+
+Q_DECLARE_METATYPE(mv::Arrow)
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arrowKeys_data();
+    void arrowKeys();
+    void typedCharacters_data();
+    void typedCharacters();
+};
+
+void TestControls::arrowKeys_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("fixedRows");
+    QTest::addColumn<int>("fixedCols");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<Arrow>("arrow");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<int>("toCol");
+
+    // A grid shaped as the combination grid: 17 x 6, the match numbers fixed.
+    QTest::newRow("up") << 17 << 6 << 0 << 1 << 5 << 3 << Arrow::Up << 4 << 3;
+    QTest::newRow("down") << 17 << 6 << 0 << 1 << 5 << 3 << Arrow::Down << 6 << 3;
+    QTest::newRow("left") << 17 << 6 << 0 << 1 << 5 << 3 << Arrow::Left << 5 << 2;
+    QTest::newRow("right") << 17 << 6 << 0 << 1 << 5 << 3 << Arrow::Right << 5 << 4;
+    QTest::newRow("top row, no fixed rows") << 17 << 6 << 0 << 1 << 0 << 3 << Arrow::Up << 0 << 3;
+    QTest::newRow("last row") << 17 << 6 << 0 << 1 << 16 << 3 << Arrow::Down << 16 << 3;
+    QTest::newRow("last column") << 17 << 6 << 0 << 1 << 5 << 5 << Arrow::Right << 5 << 5;
+    QTest::newRow("next to the fixed column") << 17 << 6 << 0 << 1 << 5 << 1 << Arrow::Left << 5
+                                              << 1;
+    QTest::newRow("out of the fixed column") << 17 << 6 << 0 << 1 << 5 << 0 << Arrow::Right << 5
+                                             << 1;
+    QTest::newRow("along the fixed column") << 17 << 6 << 0 << 1 << 5 << 0 << Arrow::Down << 5
+                                            << 0;
+
+    // A list-like grid with a fixed header row: 6 x 1.
+    QTest::newRow("under the fixed row") << 6 << 1 << 1 << 0 << 1 << 0 << Arrow::Up << 1 << 0;
+    QTest::newRow("out of the fixed row") << 6 << 1 << 1 << 0 << 0 << 0 << Arrow::Down << 1 << 0;
+    QTest::newRow("one column, left") << 6 << 1 << 1 << 0 << 3 << 0 << Arrow::Left << 3 << 0;
+    QTest::newRow("one column, right") << 6 << 1 << 1 << 0 << 3 << 0 << Arrow::Right << 3 << 0;
+    QTest::newRow("everything fixed") << 2 << 3 << 2 << 0 << 0 << 1 << Arrow::Down << 0 << 1;
+}
+
+void TestControls::arrowKeys() {
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, fixedRows);
+    QFETCH(int, fixedCols);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(Arrow, arrow);
+    QFETCH(int, toRow);
+    QFETCH(int, toCol);
+
+    Grid g(rows, cols, fixedRows, fixedCols);
+    g.setCurrent(row, col);
+    const bool moved = g.moveByArrow(arrow);
+    QCOMPARE(std::pair(g.row, g.col), std::pair(toRow, toCol));
+    QCOMPARE(moved, toRow != row || toCol != col);
+}
+
+void TestControls::typedCharacters_data() {
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("takes");
+
+    QTest::newRow("no limit") << 0 << "0123456789abcdef" << 0 << true;
+    QTest::newRow("room left") << 7 << "012345" << 0 << true;
+    QTest::newRow("full") << 7 << "0123456" << 0 << false;
+    QTest::newRow("full, a character replaced") << 7 << "0123456" << 1 << true;
+    QTest::newRow("full, all replaced") << 7 << "0123456" << 7 << true;
+    // The pickers append past the limit: the keyboard adds nothing more, but a
+    // character typed over a selection still replaces it.
+    QTest::newRow("longer than the limit") << 7 << "01234560" << 0 << false;
+    QTest::newRow("longer, a character replaced") << 7 << "01234560" << 1 << true;
+    QTest::newRow("empty") << 7 << "" << 0 << true;
+}
+
+void TestControls::typedCharacters() {
+    QFETCH(int, maxLength);
+    QFETCH(QString, text);
+    QFETCH(int, selected);
+    QFETCH(bool, takes);
+
+    TextBox box;
+    box.maxLength = maxLength;
+    box.text = text;
+    QCOMPARE(box.takesTypedCharacter(selected), takes);
+}
+
+QTEST_MAIN(TestControls)
+#include "test_controls.moc"
