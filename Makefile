@@ -2,7 +2,7 @@
 # make test: install what is missing, build, run every test.
 BUILD ?= build
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libbenchmark-dev \
-           clang libclang-rt-14-dev fonts-dejavu-core libgl-dev xvfb xauth
+           clang clang-format libclang-rt-14-dev fonts-dejavu-core libgl-dev xvfb xauth
 JOBS ?= $(shell nproc)
 
 .PHONY: deps build run test bench fuzz clean
