@@ -28,12 +28,10 @@ QFont screenFont(const QString& name, int points, bool bold) {
         f.setStyleHint(QFont::Monospace);
         f.setFixedPitch(true);
     } else {
-        f.setFamily(QStringLiteral("DejaVu Sans"));
+        // Liberation Sans has the widths of the common Windows sans font, so that
+        // the counts and costs fit the boxes and cells laid out in twips.
+        f.setFamily(QStringLiteral("Liberation Sans"));
         f.setStyleHint(QFont::SansSerif);
-        // Verdana is as wide as DejaVu Sans; the narrower dialog font of the
-        // controls without a font of their own is met by condensing it.
-        if (name.compare(QLatin1String("Verdana"), Qt::CaseInsensitive) != 0)
-            f.setStretch(QFont::SemiCondensed);
     }
     // Pixel sizes keep the text in proportion to the twip layout whatever the
     // screen's own resolution.

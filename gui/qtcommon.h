@@ -21,7 +21,7 @@ inline QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
 // The screen font for a control's font name and size (points at 96 dots per inch,
 // as the twips above). "Lucida Console" is not on Linux: any fixed-pitch name gets
-// the system's monospace font; everything else a sans font.
+// the system's monospace font; everything else Liberation Sans.
 QFont screenFont(const QString& name, int points, bool bold = false);
 inline QFont screenFont(const Control& c) { return screenFont(c.fontName, c.fontSize, c.fontBold); }
 

@@ -83,22 +83,24 @@ void V1ravudS::layoutControls() {
     Label28.visible = false;
     Command8.visible = false;
 
-    // Count boxes.
-    Text8(0).rect = {5600, 5580, 1230, 285};
-    Text8(1).rect = {6860, 5580, 1230, 285};
-    Text8(2).rect = {5600, 5880, 1230, 285};
-    Text8(3).rect = {6860, 5880, 1230, 285};
-    Text8(17).rect = {8120, 5580, 700, 285};
-    Text8(34).rect = {8120, 5880, 700, 285};
+    // Count boxes, in the window's sans font and wide enough for the counts of a
+    // development of 15 triples ("Ant.=  14348907", "BS:  14348907"); the
+    // reduction code keeps the fixed-pitch font.
+    Text8(0).rect = {4965, 5580, 1305, 285};
+    Text8(1).rect = {6285, 5580, 1350, 285};
+    Text8(17).rect = {7650, 5580, 1230, 285};
+    Text8(2).rect = {4965, 5880, 1305, 285};
+    Text8(3).rect = {6285, 5880, 1350, 285};
+    Text8(34).rect = {7650, 5880, 1230, 285};
     for (int i : {0, 1, 2, 3, 17, 34}) {
         add(Text8(i), QStringLiteral("Text8(%1)").arg(i));
-        Text8(i).fontName = kLucida;
         Text8(i).locked = true;
     }
+    Text8(34).fontName = kLucida;
 
-    add(Text34, QStringLiteral("Text34")).rect = {4560, 6180, 700, 285};
-    add(Text35, QStringLiteral("Text35")).rect = {5290, 6180, 700, 285};
-    add(Text36, QStringLiteral("Text36")).rect = {6020, 6180, 700, 285};
+    add(Text34, QStringLiteral("Text34")).rect = {4560, 6180, 1200, 285};
+    add(Text35, QStringLiteral("Text35")).rect = {5790, 6180, 1200, 285};
+    add(Text36, QStringLiteral("Text36")).rect = {7020, 6180, 1200, 285};
     for (TextBox* t : {&Text34, &Text35, &Text36}) t->locked = true;
     add(Text1, QStringLiteral("Text1")).rect = {5010, 5250, 380, 285};
     Text1.backColor = colors::black;
@@ -121,10 +123,10 @@ void V1ravudS::layoutControls() {
     } clears[] = {
         {Label10, "Label10", {10, 420, 1850, 285}, "    J O R N A D A"},
         {Label20, "Label20", {10, 720, 1850, 285}, " Limpia Signos y Límites"},
-        {Label43, "Label43", {1900, 420, 2980, 285}, "   B A S E  QUINIELA  MODELO C. Genral "},
+        {Label43, "Label43", {1900, 420, 3180, 285}, "   B A S E  QUINIELA  MODELO C. Genral "},
         {Label11, "Label11", {1900, 720, 2980, 285}, "  Columnas          G R U P O S  "},
         {Label40, "Label40", {5600, 975, 2600, 190}, "Aciertos Indepndtes    Columnas BASES"},
-        {Label14, "Label14", {4900, 420, 1320, 510}, " Límites C. General"},
+        {Label14, "Label14", {5100, 420, 1120, 510}, " Límites C. General"},
         {Label13, "Label13", {8900, 6650, 3080, 195}, "E1     Escrutinios:     E2   "},
     };
     for (const auto& c : clears) {

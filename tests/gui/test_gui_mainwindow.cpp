@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -106,6 +108,8 @@ private slots:
     void cellColoursAsPainted_data();
     void cellColoursAsPainted();
     void controlsAsLaidOut();
+    void widestTextsFit_data();
+    void widestTextsFit();
     void buttonClickRunsHandlerAndShowsResult();
     void clickSetsCurrentCell_data();
     void clickSetsCurrentCell();
@@ -234,6 +238,71 @@ void TestGuiMainWindow::controlsAsLaidOut() {
         QVERIFY2(w, qPrintable(e.control->name));
         QVERIFY2(window_->rect().contains(w->geometry()), qPrintable(e.control->name));
     }
+}
+
+void TestGuiMainWindow::widestTextsFit_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    // A general column of 15 triples: 3^15 columns, all of them rejected or kept.
+    const QString all = QStringLiteral("14348907");
+    QTest::newRow("pure") << "Text8(0)" << "DT=  " + all;
+    QTest::newRow("groups") << "Text8(1)" << "DC=  " + all;
+    QTest::newRow("final") << "Text8(2)" << "DF=  " + all;
+    QTest::newRow("final of a tried run") << "Text8(2)" << "DF=  8433152";
+    QTest::newRow("previous") << "Text8(3)" << "Ant.=  " + all;
+    QTest::newRow("rejected by the base") << "Text8(17)" << "BS:  " + all;
+    QTest::newRow("rejected by the groups") << "Text34" << "G: " + all;
+    QTest::newRow("rejected by the base columns") << "Text35" << "C: " + all;
+    QTest::newRow("rejected in all") << "Text36" << "T: " + all;
+    QTest::newRow("reduction code") << "Text8(34)" << "0015052";
+    // Slips and cost at the price of 0.5 a bet.
+    QTest::newRow("cost of all") << "tabla3"
+                                 << " 1793613 bol +  3 Apu. 7,174,453.50 €/1,193,728,620 Pt";
+    QTest::newRow("cost of a tried run")
+        << "tabla3" << " 1054144 bol +  0 Apu. 4,216,576.00 €/701,579,214 Pt";
+    // A label one line high shows its own caption (no text given) on that line.
+    QTest::newRow("groups clear") << "Label43" << QString();
+}
+
+void TestGuiMainWindow::widestTextsFit() {
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    if (control == QLatin1String("tabla3")) {
+        form_->tabla3.setText(1, 0, text);
+        window_->refresh();
+        GridWidget* g = grid(control);
+        // Inside the grid, less the cell's lines and the margin before the text.
+        const QRect cell = g->cellRect(1, 0) & g->rect();
+        const int room = cell.width() - 1 - 2;
+        const int width = g->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(width <= room, qPrintable(QStringLiteral("%1 > %2").arg(width).arg(room)));
+        return;
+    }
+    if (auto* label = qobject_cast<QLabel*>(window_->widget(control))) {
+        QCOMPARE(text, QString());
+        const int width = label->fontMetrics().horizontalAdvance(label->text());
+        const int room = label->contentsRect().width();
+        QVERIFY2(width <= room, qPrintable(QStringLiteral("%1 > %2").arg(width).arg(room)));
+        return;
+    }
+    static_cast<TextBox*>(form_->control(control))->text = text;
+    window_->refresh();
+    auto* edit = qobject_cast<QLineEdit*>(window_->widget(control));
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), text);
+    // The box's text area: inside its frame and margins, less the two pixels Qt
+    // keeps on either side of the text.
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+            .marginsRemoved(edit->textMargins());
+    const int room = contents.width() - 2 * 2;
+    // The line edit scrolls unless the text and the cursor after it fit.
+    const int width = edit->fontMetrics().horizontalAdvance(text) + 2;
+    QVERIFY2(width <= room, qPrintable(QStringLiteral("%1 > %2").arg(width).arg(room)));
 }
 
 void TestGuiMainWindow::buttonClickRunsHandlerAndShowsResult() {
