@@ -1,10 +1,46 @@
 #include "model/kinds.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 namespace mv {
 
 QString kindLabel(int kind) {
     if (kind < 0 || kind >= kKindCount) return QString();
     return kKindLabels.mid(8 * kind, 8);
+}
+
+const QStringList& workFileNames() {
+    static const QStringList names = {
+        kPureFileName,          kGroupsFileName,          QStringLiteral("ordenado.qub"),
+        QStringLiteral("imagenu.QUB"),   QStringLiteral("ad243"),  QStringLiteral("lpremiosmv.ltt"),
+        QStringLiteral("morvalen.TXT"),  QStringLiteral("configmv.cfg"),
+        QStringLiteral("mvequipos.TMV"), QStringLiteral("quinoguia.ans"),
+        QStringLiteral("ipaso.riv"),     kRunRecordFileName,
+    };
+    return names;
+}
+
+bool isWorkFileName(const QString& fileName) {
+    static const QRegularExpression history(QStringLiteral("^fquinielas\\d\\d\\.dat$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return workFileNames().contains(fileName, Qt::CaseInsensitive) ||
+           history.match(fileName).hasMatch();
+}
+
+bool clashesWithWorkFile(const QString& combination, const QString& dataFolder) {
+    if (combination.isEmpty()) return false;
+    const QDir data(dataFolder);
+    QStringList names{combination};
+    for (int kind = kFinal; kind < kKindCount; ++kind)
+        names << derivedName(combination, kindSuffix(kind));
+    names << derivedName(combination, QStringLiteral("s.QUB"));  // formed by the original too
+    for (const QString& name : names) {
+        const QFileInfo file(name);
+        if (QDir(file.absolutePath()) == data && isWorkFileName(file.fileName())) return true;
+    }
+    return false;
 }
 
 QString kindSuffix(int kind) {

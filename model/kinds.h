@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace mv {
 
@@ -27,6 +28,17 @@ QString kindLabel(int kind);
 // The fixed files of the pure and the groups developments in the data folder.
 inline const QString kPureFileName = QStringLiteral("mv.tmp");
 inline const QString kGroupsFileName = QStringLiteral("mvc.QUB");
+
+// The program's own files in the data folder, as it spells them: work files,
+// settings, season, help, the bet files and the record of the generator's runs.
+// The results history files are "Fquinielas" + two digits + ".dat".
+const QStringList& workFileNames();
+inline const QString kRunRecordFileName = QStringLiteral("mv.est");
+// Whether `fileName` (a name without folder) is one of them, in any letter case.
+bool isWorkFileName(const QString& fileName);
+// Whether the combination file `combination`, or a development file named after
+// it, would be one of the program's own files of `dataFolder`.
+bool clashesWithWorkFile(const QString& combination, const QString& dataFolder);
 
 // The ending that names kind k's file after the combination (".QUB", "r.QUB",
 // ...); "" for the kinds with a fixed file and for unknown codes.
