@@ -80,10 +80,10 @@ bool DevelopmentWriter::open(const QByteArray& header) {
                         : out_->errorString();
         return false;
     }
-    QByteArray h = header.left(kHeaderBytes);
-    h.append(QByteArray(kHeaderBytes - h.size(), '\0'));
-    buffer_.reserve(kWriteBuffer);
-    buffer_ = h;
+    // The buffer grows with what is appended, up to kWriteBuffer, and keeps its
+    // room from one flush to the next.
+    buffer_ = header.left(kHeaderBytes);
+    buffer_.append(QByteArray(kHeaderBytes - buffer_.size(), '\0'));
     return true;
 }
 
@@ -112,7 +112,7 @@ bool DevelopmentWriter::flush() {
         error_ = out_->errorString();
         return false;
     }
-    buffer_.clear();
+    buffer_.resize(0);
     return true;
 }
 
