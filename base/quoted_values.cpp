@@ -1,49 +1,56 @@
 #include "base/quoted_values.h"
 
+#include <QFile>
+
 #include "base/text.h"
+#include "base/textfile.h"
 
 namespace mv {
 
 QStringList readQuotedValues(const QString& text) {
     QStringList values;
+    const QChar* p = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
     auto isLineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    auto endOfValue = [&](qsizetype k) {
+        while (k < n && p[k] != QLatin1Char(',') && !isLineEnd(p[k])) ++k;
+        return k;
+    };
     bool expectValue = false;  // a comma was read: a value follows, empty if need be
     while (true) {
         // Blanks before a value do not belong to it.
-        while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+        while (i < n && (p[i] == QLatin1Char(' ') || p[i] == QLatin1Char('\t'))) ++i;
         if (i >= n) {
             if (expectValue) values.append(QString());
             break;
         }
-        if (isLineEnd(text[i])) {
+        if (isLineEnd(p[i])) {
             if (expectValue) values.append(QString());
             expectValue = false;
             ++i;
             continue;
         }
-        if (text[i] == QLatin1Char(',')) {
+        if (p[i] == QLatin1Char(',')) {
             values.append(QString());
             expectValue = true;
             ++i;
             continue;
         }
-        if (text[i] == QLatin1Char('"')) {
+        if (p[i] == QLatin1Char('"')) {
             ++i;
             const qsizetype close = text.indexOf(QLatin1Char('"'), i);
             const qsizetype end = close < 0 ? n : close;
             values.append(text.mid(i, end - i));
-            i = close < 0 ? n : close + 1;
             // Whatever stands between the closing quote and the separator is dropped.
-            while (i < n && text[i] != QLatin1Char(',') && !isLineEnd(text[i])) ++i;
+            i = close < 0 ? n : endOfValue(close + 1);
         } else {
             const qsizetype start = i;
-            while (i < n && text[i] != QLatin1Char(',') && !isLineEnd(text[i])) ++i;
-            values.append(text.mid(start, i - start).trimmed());
+            i = endOfValue(i);
+            values.append(QStringView(p + start, i - start).trimmed().toString());
         }
         expectValue = false;
-        if (i < n && text[i] == QLatin1Char(',')) {
+        if (i < n && p[i] == QLatin1Char(',')) {
             expectValue = true;
             ++i;
         }
@@ -51,40 +58,78 @@ QStringList readQuotedValues(const QString& text) {
     return values;
 }
 
-QString quoteValue(const QVariant& value) {
+bool readValuesFile(const QString& path, QStringList* values, QString* error) {
+    QFile f(path);
+    return readValuesFile(f, values, error);
+}
+
+bool readValuesFile(QIODevice& device, QStringList* values, QString* error) {
+    QString text;
+    if (!readTextFile(device, &text, error)) return false;
+    *values = readQuotedValues(text);
+    return true;
+}
+
+namespace {
+
+// Appends one value as it is written.
+void appendValue(QString& out, const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Short:
-            return QString::number(value.toLongLong());
+            out += QString::number(value.toLongLong());
+            return;
         case QMetaType::Double:
         case QMetaType::Float: {
             // Numbers are written in the invariant form, "." for decimals, no leading zero.
             const QString s = StrReal(value.toDouble());
-            return s.startsWith(QLatin1Char(' ')) ? s.mid(1) : s;
+            out += QStringView(s).mid(s.startsWith(QLatin1Char(' ')) ? 1 : 0);
+            return;
         }
         case QMetaType::Bool:
-            return value.toBool() ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#");
+            out += value.toBool() ? QLatin1String("#TRUE#") : QLatin1String("#FALSE#");
+            return;
         default: {
-            QString s = value.toString();
-            s.remove(QLatin1Char('"'));
-            return QLatin1Char('"') + s + QLatin1Char('"');
+            const QString s = value.toString();
+            out += QLatin1Char('"');
+            if (s.contains(QLatin1Char('"')))
+                out += QString(s).remove(QLatin1Char('"'));
+            else
+                out += s;
+            out += QLatin1Char('"');
+            return;
         }
     }
 }
 
+}  // namespace
+
+QString quoteValue(const QVariant& value) {
+    QString out;
+    appendValue(out, value);
+    return out;
+}
+
 QString writeValuesPerLine(const QVariantList& values) {
     QString out;
-    for (const QVariant& v : values) out += quoteValue(v) + QLatin1String("\r\n");
+    for (const QVariant& v : values) {
+        appendValue(out, v);
+        out += QLatin1String("\r\n");
+    }
     return out;
 }
 
 QString writeValuesOneLine(const QVariantList& values) {
-    QStringList parts;
-    for (const QVariant& v : values) parts.append(quoteValue(v));
-    return parts.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    QString out;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        if (k > 0) out += QLatin1Char(',');
+        appendValue(out, values[k]);
+    }
+    out += QLatin1String("\r\n");
+    return out;
 }
 
 }  // namespace mv

@@ -2,6 +2,7 @@
 // program's settings and combination files store them.
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +14,10 @@ namespace mv {
 // every character between them, commas included; an unquoted value loses its
 // outer blanks. An empty line gives no value.
 QStringList readQuotedValues(const QString& text);
+// Every value of a whole text file; false when it cannot be read.
+bool readValuesFile(const QString& path, QStringList* values, QString* error = nullptr);
+// The same from what is left of `device`, opened for reading when closed.
+bool readValuesFile(QIODevice& device, QStringList* values, QString* error = nullptr);
 
 // One value as it is written: a string between double quotes, a number bare.
 // A double quote inside a string cannot be stored and is dropped.

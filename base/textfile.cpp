@@ -1,6 +1,7 @@
 #include "base/textfile.h"
 
 #include <QFile>
+#include <array>
 
 #include "base/atomic_file.h"
 
@@ -12,6 +13,15 @@ constexpr char16_t kHigh[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The character of every byte; the five bytes that hold none stand for themselves.
+constexpr std::array<char16_t, 256> kCharOfByte = [] {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = char16_t(b);
+    for (int k = 0; k < 32; ++k)
+        if (kHigh[k] != 0) t[0x80 + k] = kHigh[k];
+    return t;
+}();
 
 bool isStrictUtf8WithMultibyte(const QByteArray& bytes) {
     bool multibyte = false;
@@ -55,21 +65,21 @@ QString decodeWindows1252(const QByteArray& bytes) {
     QString out;
     out.resize(bytes.size());
     QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        char16_t u = b;
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) u = kHigh[b - 0x80];
-        d[i] = QChar(u);
-    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) d[i] = QChar(kCharOfByte[p[i]]);
     return out;
 }
 
 QByteArray encodeWindows1252(const QString& text, bool* lossless) {
     QByteArray out;
     out.resize(text.size());
+    char* o = out.data();
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
     bool ok = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = t[i].unicode();
         char b = '?';
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             b = char(u);
@@ -86,7 +96,7 @@ QByteArray encodeWindows1252(const QString& text, bool* lossless) {
             }
             if (!found) ok = false;
         }
-        out[i] = b;
+        o[i] = b;
     }
     if (lossless) *lossless = ok;
     return out;
@@ -99,11 +109,19 @@ QString decodeText(const QByteArray& bytes) {
 
 bool readTextFile(const QString& path, QString* text, QString* error) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+    return readTextFile(f, text, error);
+}
+
+bool readTextFile(QIODevice& device, QString* text, QString* error) {
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
+        if (error) *error = device.errorString();
         return false;
     }
-    *text = decodeText(f.readAll());
+    if (!device.isReadable()) {
+        if (error) *error = QStringLiteral("The file is not open for reading");
+        return false;
+    }
+    *text = decodeText(device.readAll());
     return true;
 }
 

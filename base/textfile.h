@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace mv {
@@ -16,6 +17,8 @@ QString decodeText(const QByteArray& bytes);
 
 // Reads a whole text file; false when it cannot be read.
 bool readTextFile(const QString& path, QString* text, QString* error = nullptr);
+// The same from what is left of `device`, opened for reading when closed.
+bool readTextFile(QIODevice& device, QString* text, QString* error = nullptr);
 // Writes a whole text file in Windows-1252, replacing the old one atomically.
 bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr);
 

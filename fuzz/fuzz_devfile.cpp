@@ -1,8 +1,7 @@
 // A development file of any content: the reader counts and reads only whole
 // columns, every one of them, whatever block sizes it is asked for.
+#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,11 +14,6 @@ namespace {
 
 void check(bool ok) {
     if (!ok) std::abort();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // Decoding turns sign codes into signs and leaves every other byte alone.
@@ -38,23 +32,25 @@ void checkDecoded(const QByteArray& coded) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
-    static const QString path = dir.filePath(QStringLiteral("fuzz.QUB"));
-    static const QString copy = dir.filePath(QStringLiteral("copy.QUB"));
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!writeFile(path, bytes)) return 0;
+    // The file stays in memory: the readers take it as a device.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                     qsizetype(size));
+    QBuffer file;
+    file.setData(bytes);
 
     DevelopmentReader reader;
-    check(reader.open(path));
+    check(reader.open(file));
     const qint64 n = reader.count();
     check(n == columnCount(qint64(size)));
-    check(n == fileColumnCount(path));
+    check(n == fileColumnCount(file));
     check(n == 0 || columnOffset(n) + kColumnBytes <= qint64(size));
 
     // Block sizes taken from the input itself, cycled through one pass.
     qint64 sizes[4] = {1, 3, 1200, 7};
     for (size_t i = 0; i < 4 && i < size; ++i) sizes[i] = 1 + data[i] % 64;
+    const QByteArrayView whole(bytes);
     QByteArray all;
+    all.reserve(n * kColumnBytes);
     qint64 blocks = 0;
     while (true) {
         const qint64 max = sizes[blocks % 4];
@@ -66,24 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         check(block.size() % kColumnBytes == 0);
         check(block.size() / kColumnBytes == qMin(max, n - first + 1));
-        check(block == bytes.mid(columnOffset(first), block.size()));
+        check(columnOffset(first) + block.size() <= whole.size());
+        check(QByteArrayView(block) == whole.sliced(columnOffset(first), block.size()));
         checkDecoded(block);
         all += block;
         ++blocks;
     }
     check(all.size() == n * kColumnBytes);
-    check(all == readAllColumns(path));
-    if (n > 0) check(reader.readBlock(n, 1200) == bytes.mid(columnOffset(n), kColumnBytes));
+    QBuffer again(&file.buffer());
+    check(all == readAllColumns(again));
+    if (n > 0)
+        check(QByteArrayView(reader.readBlock(n, 1200)) ==
+              whole.sliced(columnOffset(n), kColumnBytes));
     check(reader.readBlock(n + 1, 1).isEmpty());
 
     // Writing back the header and the whole columns gives the file without its
     // trailing partial column.
     const QByteArray header = bytes.left(kHeaderBytes);
+    QBuffer copy;
     check(writeDevelopment(copy, all, header));
-    QFile f(copy);
-    check(f.open(QIODevice::ReadOnly));
-    const QByteArray written = f.readAll();
-    QByteArray expected = header + QByteArray(kHeaderBytes - header.size(), '\0') + all;
-    check(written == expected);
+    const QByteArray expected = header + QByteArray(kHeaderBytes - header.size(), '\0') + all;
+    check(copy.data() == expected);
     return 0;
 }

@@ -1,5 +1,6 @@
 // A settings or combination file of any content: decoding and reading its values
 // never fails, and values written back read back the same.
+#include <QBuffer>
 #include <QByteArray>
 #include <QStringList>
 #include <QVariantList>
@@ -26,12 +27,17 @@ bool storable(const QString& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString text = decodeText(bytes);
-    const QStringList values = readQuotedValues(text);
+    // The file stays in memory: the readers take it as a device.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                     qsizetype(size));
+    QBuffer file;
+    file.setData(bytes);
+    QStringList values;
+    check(readValuesFile(file, &values));
 
-    // An unquoted value holds no separator and no outer blank.
-    if (!text.contains(QLatin1Char('"'))) {
+    // An unquoted value holds no separator and no outer blank. A double quote is
+    // the same byte in either encoding of the file.
+    if (!bytes.contains('"')) {
         for (const QString& v : values) {
             check(!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('\r')) &&
                   !v.contains(QLatin1Char('\n')));
@@ -46,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kept.append(v);
         expected.append(v);
     }
-    check(readQuotedValues(writeValuesPerLine(kept)) == expected);
+    const QString perLine = writeValuesPerLine(kept);
+    check(readQuotedValues(perLine) == expected);
     check(readQuotedValues(writeValuesOneLine(kept)) == expected);
 
     // Through the file encoding: what Windows-1252 holds comes back unchanged.
-    const QString perLine = writeValuesPerLine(kept);
     bool lossless = false;
     const QByteArray encoded = encodeWindows1252(perLine, &lossless);
     check(encoded.size() == perLine.size());

@@ -5,25 +5,47 @@
 namespace mv {
 
 qint64 fileColumnCount(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() ? columnCount(info.size()) : 0;
+    // A folder has a size too, and an unreadable file still has its length.
+    if (!QFileInfo(path).isFile()) return 0;
+    const QFile file(path);
+    return fileColumnCount(file);
+}
+
+qint64 fileColumnCount(const QIODevice& device) {
+    return device.isSequential() ? 0 : columnCount(device.size());
 }
 
 bool DevelopmentReader::open(const QString& path) {
     file_.close();
     file_.setFileName(path);
+    return open(file_);
+}
+
+bool DevelopmentReader::open(QIODevice& device) {
+    if (device_ == &file_ && &device != &file_) file_.close();
+    device_ = &device;
+    error_.clear();
     count_ = 0;
     next_ = 1;
-    if (!file_.open(QIODevice::ReadOnly)) return false;
-    count_ = columnCount(file_.size());
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) return false;
+    if (!device.isReadable() || device.isSequential()) {
+        error_ = QStringLiteral("The development cannot be read at its offsets");
+        return false;
+    }
+    count_ = fileColumnCount(device);
     return true;
+}
+
+QString DevelopmentReader::errorString() const {
+    if (!error_.isEmpty() || !device_) return error_;
+    return device_->errorString();
 }
 
 QByteArray DevelopmentReader::readBlock(qint64 first, qint64 max) {
     if (first < 1 || first > count_ || max <= 0) return QByteArray();
     const qint64 columns = qMin(max, count_ - first + 1);
-    if (!file_.seek(columnOffset(first))) return QByteArray();
-    QByteArray block = file_.read(columns * kColumnBytes);
+    if (!device_->seek(columnOffset(first))) return QByteArray();
+    QByteArray block = device_->read(columns * kColumnBytes);
     // A file cut short while being read gives only its whole columns.
     block.truncate(block.size() - block.size() % kColumnBytes);
     return block;
@@ -41,22 +63,27 @@ constexpr qsizetype kWriteBuffer = 1 << 20;
 constexpr qsizetype kDirectWrite = 64 << 10;
 }
 
-DevelopmentWriter::DevelopmentWriter(const QString& path) : file_(path) {}
+DevelopmentWriter::DevelopmentWriter(const QString& path) : file_(path), out_(&file_) {}
+
+DevelopmentWriter::DevelopmentWriter(QIODevice& device) : out_(&device) {}
 
 DevelopmentWriter::~DevelopmentWriter() {
     if (file_.isOpen()) file_.cancelWriting();
 }
 
 bool DevelopmentWriter::open(const QByteArray& header) {
-    if (!file_.open(QIODevice::WriteOnly)) {
+    const bool opened = replacing() ? file_.open(QIODevice::WriteOnly)
+                                    : out_->isOpen() || out_->open(QIODevice::WriteOnly);
+    if (!opened || !out_->isWritable()) {
         failed_ = true;
-        error_ = file_.errorString();
+        error_ = opened ? QStringLiteral("The development cannot be written there")
+                        : out_->errorString();
         return false;
     }
-    QByteArray h = header.left(kHeaderBytes);
-    h.append(QByteArray(kHeaderBytes - h.size(), '\0'));
-    buffer_.reserve(kWriteBuffer);
-    buffer_ = h;
+    // The buffer grows with what is appended, up to kWriteBuffer, and keeps its
+    // room from one flush to the next.
+    buffer_ = header.left(kHeaderBytes);
+    buffer_.append(QByteArray(kHeaderBytes - buffer_.size(), '\0'));
     return true;
 }
 
@@ -66,9 +93,9 @@ bool DevelopmentWriter::append(const char* data, qint64 size) {
     if (size >= kDirectWrite || buffer_.size() + size > kWriteBuffer) {
         if (!flush()) return false;
         if (size >= kDirectWrite) {
-            if (file_.write(data, size) != size) {
+            if (out_->write(data, size) != size) {
                 failed_ = true;
-                error_ = file_.errorString();
+                error_ = out_->errorString();
                 return false;
             }
             return true;
@@ -80,23 +107,23 @@ bool DevelopmentWriter::append(const char* data, qint64 size) {
 
 bool DevelopmentWriter::flush() {
     if (buffer_.isEmpty()) return true;
-    if (file_.write(buffer_) != buffer_.size()) {
+    if (out_->write(buffer_) != buffer_.size()) {
         failed_ = true;
-        error_ = file_.errorString();
+        error_ = out_->errorString();
         return false;
     }
-    buffer_.clear();
+    buffer_.resize(0);
     return true;
 }
 
 bool DevelopmentWriter::commit() {
-    if (failed_ || !file_.isOpen()) {
+    if (failed_ || !out_->isOpen()) {
         cancel();
         return false;
     }
     if (written_ == 0 && whenEmptySet_) buffer_ = whenEmpty_;
-    if (!flush() || !file_.commit()) {
-        if (error_.isEmpty()) error_ = file_.errorString();
+    if (!flush() || (replacing() && !file_.commit())) {
+        if (error_.isEmpty()) error_ = out_->errorString();
         failed_ = true;
         return false;
     }
@@ -109,22 +136,40 @@ void DevelopmentWriter::cancel() {
 }
 
 QString DevelopmentWriter::errorString() const {
-    return error_.isEmpty() ? file_.errorString() : error_;
+    return error_.isEmpty() ? out_->errorString() : error_;
 }
 
-bool writeDevelopment(const QString& path, const QByteArray& columns, const QByteArray& header,
-                      QString* error) {
-    DevelopmentWriter w(path);
+namespace {
+bool writeWhole(DevelopmentWriter& w, const QByteArray& columns, const QByteArray& header,
+                QString* error) {
     if (!w.open(header) || !w.append(columns) || !w.commit()) {
         if (error) *error = w.errorString();
         return false;
     }
     return true;
 }
+}  // namespace
+
+bool writeDevelopment(const QString& path, const QByteArray& columns, const QByteArray& header,
+                      QString* error) {
+    DevelopmentWriter w(path);
+    return writeWhole(w, columns, header, error);
+}
+
+bool writeDevelopment(QIODevice& device, const QByteArray& columns, const QByteArray& header,
+                      QString* error) {
+    DevelopmentWriter w(device);
+    return writeWhole(w, columns, header, error);
+}
 
 QByteArray readAllColumns(const QString& path) {
+    QFile file(path);
+    return readAllColumns(file);
+}
+
+QByteArray readAllColumns(QIODevice& device) {
     DevelopmentReader r;
-    if (!r.open(path)) return QByteArray();
+    if (!r.open(device)) return QByteArray();
     return r.readBlock(1, r.count());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QSaveFile>
 #include <QString>
 #include <memory>
@@ -25,12 +26,19 @@ constexpr qint64 appendOffset(qint64 length) { return length <= 15 ? 14 : length
 
 // The number of columns of the file at `path`; 0 when it is missing or short.
 qint64 fileColumnCount(const QString& path);
+// The number of columns of the development that `device` holds; 0 for a
+// sequential device, whose length is not known.
+qint64 fileColumnCount(const QIODevice& device);
 
 // Reads whole columns from a development file, in blocks.
 class DevelopmentReader {
 public:
     bool open(const QString& path);
-    QString errorString() const { return file_.errorString(); }
+    // Reads `device`, which stays the caller's and must outlive the reading. A
+    // closed device is opened for reading; a sequential one is refused, since
+    // blocks are read at their offsets.
+    bool open(QIODevice& device);
+    QString errorString() const;
     qint64 count() const { return count_; }
     // Columns first..first+max-1 (from 1), cut at the last column; empty past the end.
     QByteArray readBlock(qint64 first, qint64 max);
@@ -39,7 +47,9 @@ public:
     qint64 position() const { return next_; }  // the column the next block starts at
 
 private:
-    QFile file_;
+    QFile file_;                   // the file opened by path
+    QIODevice* device_ = nullptr;  // what the columns are read from
+    QString error_;
     qint64 count_ = 0;
     qint64 next_ = 1;
 };
@@ -49,7 +59,13 @@ private:
 class DevelopmentWriter {
 public:
     explicit DevelopmentWriter(const QString& path);
+    // Writes into `device`, which stays the caller's; a closed device is opened
+    // for writing. Nothing is replaced on commit and a cancel cannot take back
+    // what was already written.
+    explicit DevelopmentWriter(QIODevice& device);
     ~DevelopmentWriter();
+    DevelopmentWriter(const DevelopmentWriter&) = delete;
+    DevelopmentWriter& operator=(const DevelopmentWriter&) = delete;
     // `header`: the 14 bytes before the first column (zeros when shorter).
     bool open(const QByteArray& header = QByteArray());
     // What the file holds when no column was appended (by default the header).
@@ -67,7 +83,9 @@ public:
 
 private:
     bool flush();
+    bool replacing() const { return out_ == &file_; }
     QSaveFile file_;
+    QIODevice* out_;  // the file above, or the caller's device
     QByteArray buffer_;
     qint64 written_ = 0;
     bool failed_ = false;
@@ -79,7 +97,10 @@ private:
 // Writes a whole development file: header and columns.
 bool writeDevelopment(const QString& path, const QByteArray& columns,
                       const QByteArray& header = QByteArray(), QString* error = nullptr);
+bool writeDevelopment(QIODevice& device, const QByteArray& columns,
+                      const QByteArray& header = QByteArray(), QString* error = nullptr);
 // All columns of a development file (for small files and tests).
 QByteArray readAllColumns(const QString& path);
+QByteArray readAllColumns(QIODevice& device);
 
 }  // namespace mv

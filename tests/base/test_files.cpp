@@ -1,5 +1,6 @@
 // The text files of the data folder: quoted values, Windows-1252 and UTF-8 text,
 // and the replacement of a file that never leaves half of it.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,6 +95,12 @@ void TestFiles::readValues() {
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     QCOMPARE(readQuotedValues(text), expected);
+    // The same values from the bytes of a file held in memory.
+    QBuffer file;
+    file.setData(text.toUtf8());
+    QStringList fromFile{QStringLiteral("stale")};
+    QVERIFY(readValuesFile(file, &fromFile));
+    QCOMPARE(fromFile, expected);
 }
 
 void TestFiles::writeValues_data() {
@@ -149,6 +156,9 @@ void TestFiles::valuesRoundTripThroughAFile() {
         QVERIFY(readTextFile(path, &back, &error));
         QCOMPARE(back, text);
         QCOMPARE(readQuotedValues(back), expected);
+        QStringList values;
+        QVERIFY(readValuesFile(path, &values, &error));
+        QCOMPARE(values, expected);
     }
 }
 
@@ -247,6 +257,17 @@ void TestFiles::decodeTextChoosesTheEncoding() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     QCOMPARE(decodeText(bytes), expected);
+    // Read from a file and from the same bytes in memory.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("J01.VAC"));
+    writeBytes(path, bytes);
+    QString fromFile, fromMemory;
+    QVERIFY(readTextFile(path, &fromFile));
+    QCOMPARE(fromFile, expected);
+    QBuffer memory;
+    memory.setData(bytes);
+    QVERIFY(readTextFile(memory, &fromMemory));
+    QCOMPARE(fromMemory, expected);
 }
 
 void TestFiles::utf8FileWithByteOrderMark() {
@@ -260,6 +281,20 @@ void TestFiles::readMissingFileFails() {
     QString text = QStringLiteral("kept"), error;
     QVERIFY(!readTextFile(dir.filePath(QStringLiteral("configmv.cfg")), &text, &error));
     QVERIFY(!error.isEmpty());
+    QCOMPARE(text, QStringLiteral("kept"));
+    QStringList values{QStringLiteral("kept")};
+    error.clear();
+    QVERIFY(!readValuesFile(dir.filePath(QStringLiteral("configmv.cfg")), &values, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(values, QStringList{"kept"});
+    // A device open for writing only is no file to read.
+    QByteArray bytes("\"a\"\r\n");
+    QBuffer writeOnly(&bytes);
+    QVERIFY(writeOnly.open(QIODevice::WriteOnly));
+    error.clear();
+    QVERIFY(!readValuesFile(writeOnly, &values, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(values, QStringList{"kept"});
 }
 
 // ---- Atomic replacement ----

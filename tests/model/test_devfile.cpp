@@ -1,4 +1,5 @@
 // The sign code, the sign table, limit codes and development files.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +34,13 @@ QByteArray sampleColumns(qint64 n) {
     for (qint64 i = 0; i < n; ++i) out += sampleColumn(i);
     return out;
 }
+
+// A device read as a stream, one byte after another, that cannot seek.
+class StreamDevice : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
 
 }  // namespace
 
@@ -193,12 +201,25 @@ void TestDevfile::fileColumnCountOfFiles() {
     const QString path = dir.filePath(QStringLiteral("J01.QUB"));
     QCOMPARE(fileColumnCount(path), 0);  // missing
     QCOMPARE(fileColumnCount(dir.path()), 0);  // a folder
-    writeBytes(path, QByteArray(13, '\0'));
-    QCOMPARE(fileColumnCount(path), 0);
-    writeBytes(path, QByteArray(14, '\0') + sampleColumns(1));
-    QCOMPARE(fileColumnCount(path), 1);
-    writeBytes(path, QByteArray(14, '\0') + sampleColumns(3) + "12345");
-    QCOMPARE(fileColumnCount(path), 3);
+    const QList<std::pair<QByteArray, qint64>> files{
+        {QByteArray(13, '\0'), 0},
+        {QByteArray(14, '\0') + sampleColumns(1), 1},
+        {QByteArray(14, '\0') + sampleColumns(3) + "12345", 3}};
+    for (const auto& [bytes, count] : files) {
+        writeBytes(path, bytes);
+        QCOMPARE(fileColumnCount(path), count);
+        // The same bytes in memory, open or not.
+        QBuffer memory;
+        memory.setData(bytes);
+        QCOMPARE(fileColumnCount(memory), count);
+        QVERIFY(memory.open(QIODevice::ReadOnly));
+        QCOMPARE(fileColumnCount(memory), count);
+        // A stream does not tell its length.
+        StreamDevice stream;
+        stream.setData(bytes);
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        QCOMPARE(fileColumnCount(stream), 0);
+    }
 }
 
 void TestDevfile::appendOffset_data() {
@@ -223,27 +244,40 @@ void TestDevfile::appendOffset() {
 void TestDevfile::blockReads_data() {
     QTest::addColumn<qint64>("columns");
     QTest::addColumn<qint64>("block");
-    QTest::newRow("last block holds one column") << qint64(1201) << qint64(1200);
-    QTest::newRow("exactly one block") << qint64(1200) << qint64(1200);
-    QTest::newRow("exactly two blocks") << qint64(2400) << qint64(1200);
-    QTest::newRow("two blocks and one") << qint64(2401) << qint64(1200);
-    QTest::newRow("one column, big block") << qint64(1) << qint64(1200);
-    QTest::newRow("no column") << qint64(0) << qint64(1200);
-    QTest::newRow("blocks of one") << qint64(5) << qint64(1);
-    QTest::newRow("uneven blocks") << qint64(7) << qint64(3);
-    QTest::newRow("3^8 in blocks of 1000") << qint64(6561) << qint64(1000);
+    QTest::addColumn<bool>("inMemory");
+    const std::pair<const char*, std::pair<qint64, qint64>> cases[] = {
+        {"last block holds one column", {1201, 1200}},
+        {"exactly one block", {1200, 1200}},
+        {"exactly two blocks", {2400, 1200}},
+        {"two blocks and one", {2401, 1200}},
+        {"one column, big block", {1, 1200}},
+        {"no column", {0, 1200}},
+        {"blocks of one", {5, 1}},
+        {"uneven blocks", {7, 3}},
+        {"3^8 in blocks of 1000", {6561, 1000}},
+    };
+    // Each from a file and from the same bytes in memory.
+    for (bool inMemory : {false, true}) {
+        for (const auto& [name, sizes] : cases)
+            QTest::addRow("%s%s", name, inMemory ? ", in memory" : "")
+                << sizes.first << sizes.second << inMemory;
+    }
 }
 
 void TestDevfile::blockReads() {
     QFETCH(qint64, columns);
     QFETCH(qint64, block);
+    QFETCH(bool, inMemory);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("J01.QUB"));
     const QByteArray all = sampleColumns(columns);
-    writeBytes(path, QByteArray(14, '\0') + all);
+    const QByteArray bytes = QByteArray(14, '\0') + all;
+    writeBytes(path, bytes);
+    QBuffer memory;
+    memory.setData(bytes);
 
     DevelopmentReader r;
-    QVERIFY(r.open(path));
+    QVERIFY(inMemory ? r.open(memory) : r.open(path));
     QCOMPARE(r.count(), columns);
     QByteArray read;
     QList<qint64> sizes;
@@ -266,6 +300,9 @@ void TestDevfile::blockReads() {
     if (rest) QCOMPARE(sizes.last(), rest);
     QVERIFY(r.next(block).isEmpty());  // stays at the end
     QCOMPARE(readAllColumns(path), all);
+    QBuffer again;
+    again.setData(bytes);
+    QCOMPARE(readAllColumns(again), all);
 }
 
 void TestDevfile::randomAccessBlocks() {
@@ -341,6 +378,30 @@ void TestDevfile::readerOpenFailsAndReopens() {
     QCOMPARE(r.count(), 0);
     QVERIFY(r.next(10).isEmpty());
     QVERIFY(!r.errorString().isEmpty());
+
+    // From memory after a file, and from a file after memory.
+    QBuffer memory;
+    memory.setData(QByteArray(14, '\0') + sampleColumns(3));
+    QVERIFY(r.open(memory));
+    QCOMPARE(r.count(), 3);
+    QCOMPARE(r.next(2), sampleColumns(2));
+    QVERIFY(r.open(a));
+    QCOMPARE(r.count(), 5);
+    QCOMPARE(r.next(10), sampleColumns(5));
+
+    // Devices that cannot be read at an offset, or not at all, give no columns.
+    StreamDevice stream;
+    stream.setData(QByteArray(14, '\0') + sampleColumns(3));
+    QVERIFY(!r.open(stream));
+    QCOMPARE(r.count(), 0);
+    QVERIFY(r.next(10).isEmpty());
+    QVERIFY(!r.errorString().isEmpty());
+    QBuffer writeOnly;
+    QVERIFY(writeOnly.open(QIODevice::WriteOnly));
+    QVERIFY(!r.open(writeOnly));
+    QCOMPARE(r.count(), 0);
+    QVERIFY(!r.errorString().isEmpty());
+    QVERIFY(readAllColumns(writeOnly).isEmpty());
 }
 
 // ---- Development files: writing ----
@@ -385,6 +446,20 @@ void TestDevfile::writerBytes() {
     QVERIFY(writeDevelopment(path, cols, header));
     QVERIFY(readBytes(path) == bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mv.tmp"});
+
+    // Into memory: the same bytes, by the same pieces or at once.
+    QBuffer memory;
+    {
+        DevelopmentWriter w(memory);
+        QVERIFY(w.open(header));
+        for (qint64 i = 0; i < columns; i += 7)
+            QVERIFY(w.append(cols.mid(i * kColumnBytes, 7 * kColumnBytes)));
+        QVERIFY(w.commit());
+    }
+    QVERIFY(memory.data() == bytes);
+    QBuffer whole;
+    QVERIFY(writeDevelopment(whole, cols, header));
+    QVERIFY(whole.data() == bytes);
 }
 
 void TestDevfile::writerLargeAppends() {
@@ -445,6 +520,13 @@ void TestDevfile::writerIntoMissingFolder() {
     QVERIFY(!writeDevelopment(path, sampleColumns(1), QByteArray(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFileInfo::exists(path));
+    // Nor into a device open for reading only.
+    QBuffer readOnly;
+    QVERIFY(readOnly.open(QIODevice::ReadOnly));
+    error.clear();
+    QVERIFY(!writeDevelopment(readOnly, sampleColumns(1), QByteArray(), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(readOnly.data().isEmpty());
 }
 
 // ---- Limit codes ----
