@@ -16,9 +16,13 @@ QString StrReal(double x) {
     return (x < 0 ? QLatin1String("-") : QLatin1String(" ")) + digits;
 }
 
-QString printItem(qint64 n) { return Str(n) + QLatin1Char(' '); }
+QString printItem(qint64 n) {
+    return Str(n) + QLatin1Char(' ');
+}
 
-QString Hex(qint64 n) { return QString::number(n, 16).toUpper(); }
+QString Hex(qint64 n) {
+    return QString::number(n, 16).toUpper();
+}
 
 QString Mid(const QString& s, qsizetype start, qsizetype length) {
     if (start < 1) start = 1;
@@ -27,9 +31,13 @@ QString Mid(const QString& s, qsizetype start, qsizetype length) {
     return s.mid(start - 1, length);
 }
 
-QString Left(const QString& s, qsizetype n) { return n <= 0 ? QString() : s.left(n); }
+QString Left(const QString& s, qsizetype n) {
+    return n <= 0 ? QString() : s.left(n);
+}
 
-QString Right(const QString& s, qsizetype n) { return n <= 0 ? QString() : s.right(n); }
+QString Right(const QString& s, qsizetype n) {
+    return n <= 0 ? QString() : s.right(n);
+}
 
 double Val(const QString& s) {
     qsizetype i = 0;
@@ -46,7 +54,9 @@ QString RTrim(const QString& s) {
     return s.left(n);
 }
 
-qsizetype countOf(const QString& s, QChar what) { return s.count(what); }
+qsizetype countOf(const QString& s, QChar what) {
+    return s.count(what);
+}
 
 QString Format(double value, const QString& pattern, const QLocale& locale) {
     // Split the pattern into its numeric part and the literal text around it.

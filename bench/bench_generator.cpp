@@ -33,7 +33,8 @@ double gBaseline[16];
 GenerationConditions benchConditions(int triples) {
     GenerationConditions conditions;
     for (int i = 0; i < 15; ++i) conditions.general[i] = i < triples ? "1X2" : "1  ";
-    conditions.groups.append(GroupCondition{conditions.general, {}, {}, {}});  // the general column, no limit
+    conditions.groups.append(
+        GroupCondition{conditions.general, {}, {}, {}});  // the general column, no limit
     GroupCondition g1;
     for (int i = 0; i < 8; ++i) g1.cells[i] = "X2 ";
     g1.limitX = "1234";
@@ -56,7 +57,9 @@ GenerationConditions benchConditions(int triples) {
     return conditions;
 }
 
-qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
+qint64 fileSize(const QString& path) {
+    return QFileInfo(path).size();
+}
 
 long peakRssKb() {
     rusage u{};
@@ -67,8 +70,7 @@ long peakRssKb() {
 void BM_Generation(benchmark::State& state) {
     const int triples = int(state.range(0));
     const GenerationConditions conditions = benchConditions(triples);
-    const GenerationFiles files{gFolder + "/mv.tmp", gFolder + "/mvc.QUB",
-                                gFolder + "/BENCH.QUB"};
+    const GenerationFiles files{gFolder + "/mv.tmp", gFolder + "/mvc.QUB", gFolder + "/BENCH.QUB"};
     GenerationResult r;
     for (auto _ : state) r = generate(conditions, 1, files, QByteArray(15, '0'));
     if (!r.ok) {
@@ -113,7 +115,7 @@ void BM_BaselineWrite(benchmark::State& state) {
 
 // The mean real time of one iteration of every run, by its name.
 class Collector : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
@@ -130,8 +132,18 @@ public:
 
 }  // namespace
 
-BENCHMARK(BM_Generation)->Arg(14)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BaselineWrite)->Arg(14)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Generation)
+    ->Arg(14)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_BaselineWrite)
+    ->Arg(14)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 int main(int argc, char** argv) {
     QString folder;
@@ -154,8 +166,8 @@ int main(int argc, char** argv) {
     gFolder = tmp.path();
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-22s %12s %12s %8s %14s\n", "development", "generation", "baseline",
-                "ratio", "peak RSS");
+    std::printf("\n%-22s %12s %12s %8s %14s\n", "development", "generation", "baseline", "ratio",
+                "peak RSS");
     for (int t : {14, 15}) {
         const Figures& g = gGeneration[t];
         if (g.seconds <= 0 || gBaseline[t] <= 0) continue;

@@ -21,8 +21,8 @@ void Command2_Click(V1ravudS& w) {
                 QStringLiteral("Debe elegir entre:  4 Triples,   3D+3T  ó  7 Dobles.") + kCrLf +
                 QStringLiteral("Elija los partidos que no se hayan condicionado.") + kCrLf +
                 QStringLiteral("Marcando más de 7, borra para comenzar.") + kCrLf +
-                QStringLiteral("1ª vez permite borrar marcas pulsando comando <<Red.13>>") +
-                kCrLf + QStringLiteral("2ª vez permite nuevas marcas pulsando comando <<Red.13>>"),
+                QStringLiteral("1ª vez permite borrar marcas pulsando comando <<Red.13>>") + kCrLf +
+                QStringLiteral("2ª vez permite nuevas marcas pulsando comando <<Red.13>>"),
             QStringLiteral("Elegir partidos a Reducir al 13: "), platform::Icon::Information,
             platform::Buttons::Ok);
     }
@@ -43,7 +43,7 @@ void recolor5(V1ravudS& w, int) {
     // The colours of G3 without marks, as the layout paints them.
     for (int r = 1; r <= 15; ++r) {
         w.tabla.setCurrent(r, 5);
-        w.tabla.setCellBackColor(r == 15       ? palette::green
+        w.tabla.setCellBackColor(r == 15      ? palette::green
                                  : r % 2 != 0 ? palette::lightBlue
                                               : palette::sky);
     }

@@ -15,7 +15,9 @@ Grid::Grid(int rows, int cols, int fixedRows_, int fixedCols_)
       widths_(cols, 600),
       aligns_(cols, Align::Left) {}
 
-QString Grid::text(int r, int c) const { return inside(r, c) ? text_[r * cols_ + c] : QString(); }
+QString Grid::text(int r, int c) const {
+    return inside(r, c) ? text_[r * cols_ + c] : QString();
+}
 
 void Grid::setText(int r, int c, const QString& s) {
     if (inside(r, c)) text_[r * cols_ + c] = s;
@@ -37,10 +39,18 @@ void Grid::setCurrent(int r, int c) {
 bool Grid::moveByArrow(Arrow a) {
     int r = row, c = col;
     switch (a) {
-        case Arrow::Up: --r; break;
-        case Arrow::Down: ++r; break;
-        case Arrow::Left: --c; break;
-        case Arrow::Right: ++c; break;
+        case Arrow::Up:
+            --r;
+            break;
+        case Arrow::Down:
+            ++r;
+            break;
+        case Arrow::Left:
+            --c;
+            break;
+        case Arrow::Right:
+            ++c;
+            break;
     }
     if (r < fixedRows || r >= rows_ || c < fixedCols || c >= cols_) return false;
     setCurrent(r, c);
@@ -69,13 +79,17 @@ Color Grid::cellForeColor(int r, int c) const {
     return fore_[r * cols_ + c];
 }
 
-int Grid::colWidth(int c) const { return c >= 0 && c < cols_ ? widths_[c] : 0; }
+int Grid::colWidth(int c) const {
+    return c >= 0 && c < cols_ ? widths_[c] : 0;
+}
 
 void Grid::setColWidth(int c, int twips) {
     if (c >= 0 && c < cols_) widths_[c] = twips;
 }
 
-Align Grid::colAlignment(int c) const { return c >= 0 && c < cols_ ? aligns_[c] : Align::Left; }
+Align Grid::colAlignment(int c) const {
+    return c >= 0 && c < cols_ ? aligns_[c] : Align::Left;
+}
 
 void Grid::setColAlignment(int c, Align a) {
     if (c >= 0 && c < cols_) aligns_[c] = a;

@@ -44,7 +44,7 @@ enum class Align { Left, Center };
 enum class Arrow { Up, Down, Left, Right };
 
 class Grid : public Control {
-public:
+  public:
     Grid() = default;
     Grid(int rows, int cols, int fixedRows, int fixedCols);
 
@@ -90,7 +90,7 @@ public:
     // Removes every text and cell colour; keeps rows, columns and widths.
     void clear();
 
-private:
+  private:
     bool inside(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
     int rows_ = 0, cols_ = 0;
     QVector<QString> text_;
@@ -155,7 +155,7 @@ struct ProgressBar : Control {
         setValue(value_);
     }
 
-private:
+  private:
     int value_ = 0;
 };
 
@@ -165,7 +165,7 @@ private:
 // through one finds an empty control, whatever state a handler meets.
 template <typename T>
 class ControlArray {
-public:
+  public:
     ControlArray(int lower, int upper) : lower_(lower), items_(upper - lower + 1) {}
     ControlArray(const ControlArray&) = delete;
     ControlArray& operator=(const ControlArray&) = delete;
@@ -175,7 +175,7 @@ public:
     int lower() const { return lower_; }
     int upper() const { return lower_ + int(items_.size()) - 1; }
 
-private:
+  private:
     T& blank() const {
         outside_ = T();
         return outside_;

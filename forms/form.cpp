@@ -43,8 +43,7 @@ bool Form::owns(const void* target) const {
 }
 
 void Form::bind(const void* target, Event e, Handler h) {
-    if (!owns(target))
-        throw std::logic_error("handler bound to a control the form does not have");
+    if (!owns(target)) throw std::logic_error("handler bound to a control the form does not have");
     handlers_[{target, e}] = std::move(h);
 }
 

@@ -24,14 +24,22 @@ enum class ControlKind { Grid, TextBox, Label, ListBox, Button, Frame, ProgressB
 
 template <typename T>
 constexpr ControlKind kindOf() {
-    if constexpr (std::is_same_v<T, Grid>) return ControlKind::Grid;
-    else if constexpr (std::is_same_v<T, TextBox>) return ControlKind::TextBox;
-    else if constexpr (std::is_same_v<T, Label>) return ControlKind::Label;
-    else if constexpr (std::is_same_v<T, ListBox>) return ControlKind::ListBox;
-    else if constexpr (std::is_same_v<T, Button>) return ControlKind::Button;
-    else if constexpr (std::is_same_v<T, Frame>) return ControlKind::Frame;
-    else if constexpr (std::is_same_v<T, ProgressBar>) return ControlKind::ProgressBar;
-    else static_assert(sizeof(T) == 0, "not a control type");
+    if constexpr (std::is_same_v<T, Grid>)
+        return ControlKind::Grid;
+    else if constexpr (std::is_same_v<T, TextBox>)
+        return ControlKind::TextBox;
+    else if constexpr (std::is_same_v<T, Label>)
+        return ControlKind::Label;
+    else if constexpr (std::is_same_v<T, ListBox>)
+        return ControlKind::ListBox;
+    else if constexpr (std::is_same_v<T, Button>)
+        return ControlKind::Button;
+    else if constexpr (std::is_same_v<T, Frame>)
+        return ControlKind::Frame;
+    else if constexpr (std::is_same_v<T, ProgressBar>)
+        return ControlKind::ProgressBar;
+    else
+        static_assert(sizeof(T) == 0, "not a control type");
 }
 
 struct ControlEntry {
@@ -58,7 +66,7 @@ class Form;
 // Opens and closes the windows of forms. The Qt layer gives each form a window;
 // without a host a form lives headless, and a modal show returns at once.
 class WindowHost {
-public:
+  public:
     virtual ~WindowHost() = default;
     // `form` has been shown. For a modal show this returns only once the form
     // is hidden or unloaded, as the caller of a modal window waits for it.
@@ -68,7 +76,7 @@ public:
 };
 
 class Form {
-public:
+  public:
     Form() = default;
     virtual ~Form() = default;
     // A form holds pointers to its own members, and handlers that capture it.
@@ -138,7 +146,7 @@ public:
     WindowHost* host() const { return host_; }
     void setHost(WindowHost* h) { host_ = h; }
 
-protected:
+  protected:
     template <typename T>
     T& add(T& c, const QString& controlName) {
         c.name = controlName;
@@ -154,7 +162,7 @@ protected:
     Menu& addMenu(Menu& m, const QString& menuName, const QString& menuCaption,
                   Menu* parent = nullptr);
 
-private:
+  private:
     using Handler = std::function<void(int&)>;
     template <typename F>
     static Handler wrap(F f) {

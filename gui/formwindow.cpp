@@ -25,7 +25,6 @@ namespace mv::gui {
 
 namespace {
 
-
 QList<FormWindow*>& openWindows() {
     static QList<FormWindow*> windows;
     return windows;
@@ -83,7 +82,9 @@ FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(for
     refresh();
 }
 
-FormWindow::~FormWindow() { openWindows().removeAll(this); }
+FormWindow::~FormWindow() {
+    openWindows().removeAll(this);
+}
 
 GridWidget* FormWindow::gridWidget(const QString& controlName) const {
     return qobject_cast<GridWidget*>(widget(controlName));
@@ -189,11 +190,12 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
                 form_.fire(*box, Event::Click);
                 afterFormEvent();
             });
-            connect(list, &QListWidget::itemClicked, this, [this, box, list](QListWidgetItem* item) {
-                box->listIndex = list->row(item);
-                form_.fire(*box, Event::Click);
-                afterFormEvent();
-            });
+            connect(list, &QListWidget::itemClicked, this,
+                    [this, box, list](QListWidgetItem* item) {
+                        box->listIndex = list->row(item);
+                        form_.fire(*box, Event::Click);
+                        afterFormEvent();
+                    });
             connect(list, &QListWidget::itemDoubleClicked, this, [this, box] {
                 if (form_.fire(*box, Event::DblClick)) afterFormEvent();
             });
@@ -209,7 +211,8 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
             });
             return button;
         }
-        case ControlKind::Frame: return new QGroupBox(parent);
+        case ControlKind::Frame:
+            return new QGroupBox(parent);
         case ControlKind::ProgressBar: {
             auto* bar = new QProgressBar(parent);
             bar->setTextVisible(false);
@@ -254,7 +257,8 @@ void FormWindow::refreshControl(const Shown& s) {
     if (w->isEnabled() != c->enabled) w->setEnabled(c->enabled);
 
     switch (s.entry.kind) {
-        case ControlKind::Grid: break;
+        case ControlKind::Grid:
+            break;
         case ControlKind::TextBox: {
             auto* box = s.entry.as<TextBox>();
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -407,7 +411,8 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
                 afterFormEvent();
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }

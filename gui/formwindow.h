@@ -21,7 +21,7 @@ class GridWidget;
 
 class FormWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FormWindow(Form& form, QWidget* parent = nullptr);
     ~FormWindow() override;
 
@@ -46,15 +46,15 @@ public:
     // Without it the window closes.
     std::function<bool()> closeRequested;
 
-signals:
+  signals:
     // A widget event went to the form and the windows have been refreshed.
     void formEvent();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     struct Shown {
         ControlEntry entry;
         QWidget* widget;

@@ -4,14 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "gui/qtcommon.h"
 #include "forms/form.h"
+#include "gui/qtcommon.h"
 
 namespace mv::gui {
 
 namespace {
-constexpr int kBorder = 1;       // the grid's own frame
-constexpr int kTextMargin = 2;   // left margin of left-aligned text
+constexpr int kBorder = 1;      // the grid's own frame
+constexpr int kTextMargin = 2;  // left margin of left-aligned text
 const QColor kFrameColor(64, 64, 64);
 const QColor kLineColor(160, 160, 160);
 const QColor kBoldLineColor(96, 96, 96);
@@ -31,7 +31,9 @@ int GridWidget::columnEdge(int col) const {
     return kBorder + toPixels(twips);
 }
 
-int GridWidget::rowEdge(int row) const { return kBorder + toPixels(row * grid_.rowHeight); }
+int GridWidget::rowEdge(int row) const {
+    return kBorder + toPixels(row * grid_.rowHeight);
+}
 
 QRect GridWidget::cellRect(int row, int col) const {
     if (row < 0 || row >= grid_.rows() || col < 0 || col >= grid_.cols()) return QRect();
@@ -87,8 +89,8 @@ void GridWidget::paintEvent(QPaintEvent*) {
             // match name shows its beginning.
             const bool centred =
                 grid_.colAlignment(c) == Align::Center && advance <= inner.width() - kTextMargin;
-            const int x = centred ? inner.left() + (inner.width() - advance) / 2
-                                  : inner.left() + kTextMargin;
+            const int x =
+                centred ? inner.left() + (inner.width() - advance) / 2 : inner.left() + kTextMargin;
             const int y = inner.top() + (inner.height() - fm.height()) / 2 + fm.ascent();
             p.save();
             p.setClipRect(inner);
@@ -138,11 +140,20 @@ void GridWidget::keyPressEvent(QKeyEvent* e) {
     }
     Arrow arrow;
     switch (e->key()) {
-        case Qt::Key_Up: arrow = Arrow::Up; break;
-        case Qt::Key_Down: arrow = Arrow::Down; break;
-        case Qt::Key_Left: arrow = Arrow::Left; break;
-        case Qt::Key_Right: arrow = Arrow::Right; break;
-        default: return QWidget::keyPressEvent(e);
+        case Qt::Key_Up:
+            arrow = Arrow::Up;
+            break;
+        case Qt::Key_Down:
+            arrow = Arrow::Down;
+            break;
+        case Qt::Key_Left:
+            arrow = Arrow::Left;
+            break;
+        case Qt::Key_Right:
+            arrow = Arrow::Right;
+            break;
+        default:
+            return QWidget::keyPressEvent(e);
     }
     if (grid_.moveByArrow(arrow)) update();
 }

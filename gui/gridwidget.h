@@ -16,7 +16,7 @@ namespace mv::gui {
 
 class GridWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     GridWidget(Grid& grid, Form& form, QWidget* parent = nullptr);
 
     Grid& grid() const { return grid_; }
@@ -27,17 +27,17 @@ public:
     // Takes the grid's position, visibility and font, and repaints.
     void refresh();
 
-signals:
+  signals:
     // The form handled an event of this grid; the windows show its effects.
     void formEvent();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     int columnEdge(int col) const;  // pixel x of the left edge of a column
     int rowEdge(int row) const;
 

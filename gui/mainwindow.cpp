@@ -4,8 +4,7 @@
 
 namespace mv::gui {
 
-MainWindow::MainWindow(V1ravudS& form, QWidget* parent)
-    : FormWindow(form, parent), main_(form) {
+MainWindow::MainWindow(V1ravudS& form, QWidget* parent) : FormWindow(form, parent), main_(form) {
     closeRequested = [this] {
         if (main_.programEnded) return true;  // the exit has been confirmed already
         int cancel = 0;

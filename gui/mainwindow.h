@@ -10,17 +10,17 @@ namespace mv::gui {
 
 class MainWindow : public FormWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(V1ravudS& form, QWidget* parent = nullptr);
 
-signals:
+  signals:
     // The program is over: the window has closed.
     void programEnded();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     V1ravudS& main_;
 };
 

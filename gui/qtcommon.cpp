@@ -13,8 +13,8 @@ QRect toPixels(const Rect& r) {
 
 namespace {
 bool isFixedPitchName(const QString& name) {
-    static const char* const kFixed[] = {"Lucida Console", "Courier", "Courier New",
-                                         "Terminal", "Fixedsys", "Consolas"};
+    static const char* const kFixed[] = {"Lucida Console", "Courier",  "Courier New",
+                                         "Terminal",       "Fixedsys", "Consolas"};
     for (const char* f : kFixed)
         if (name.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -45,13 +45,18 @@ int characterCode(const QKeyEvent* e) {
     if ((e->modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
         return key - Qt::Key_A + 1;
     switch (key) {
-        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Backspace:
+            return 8;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return 0;  // moves the focus, as in any dialog
-        default: break;
+        case Qt::Key_Backtab:
+            return 0;  // moves the focus, as in any dialog
+        default:
+            break;
     }
     const QString text = e->text();
     if (text.size() != 1) return 0;

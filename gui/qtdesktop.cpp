@@ -21,11 +21,16 @@ namespace {
 
 QMessageBox::Icon qtIcon(Icon icon) {
     switch (icon) {
-        case Icon::Critical: return QMessageBox::Critical;
-        case Icon::Question: return QMessageBox::Question;
-        case Icon::Exclamation: return QMessageBox::Warning;
-        case Icon::Information: return QMessageBox::Information;
-        case Icon::None: break;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Exclamation:
+            return QMessageBox::Warning;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -43,11 +48,16 @@ QList<ButtonSpec> buttonsOf(Buttons b) {
     const ButtonSpec no{Answer::No, "No", QMessageBox::NoRole};
     const ButtonSpec retry{Answer::Retry, "Reintentar", QMessageBox::AcceptRole};
     switch (b) {
-        case Buttons::Ok: return {ok};
-        case Buttons::OkCancel: return {ok, cancel};
-        case Buttons::YesNoCancel: return {yes, no, cancel};
-        case Buttons::YesNo: return {yes, no};
-        case Buttons::RetryCancel: return {retry, cancel};
+        case Buttons::Ok:
+            return {ok};
+        case Buttons::OkCancel:
+            return {ok, cancel};
+        case Buttons::YesNoCancel:
+            return {yes, no, cancel};
+        case Buttons::YesNo:
+            return {yes, no};
+        case Buttons::RetryCancel:
+            return {retry, cancel};
     }
     return {ok};
 }
@@ -56,13 +66,18 @@ QList<ButtonSpec> buttonsOf(Buttons b) {
 // box's last word (Ok, or No of a yes-or-no question).
 Answer escapeAnswer(Buttons b) {
     switch (b) {
-        case Buttons::Ok: return Answer::Ok;
-        case Buttons::YesNo: return Answer::No;
-        default: return Answer::Cancel;
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
     }
 }
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent() {
+    return QApplication::activeWindow();
+}
 
 // A pattern such as "*.tmv" as a wildcard that also matches "*.TMV".
 QString anyCase(const QString& pattern) {
@@ -94,8 +109,7 @@ QString qtNameFilters(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
-Answer QtDesktop::message(const QString& text, const QString& title, Icon icon,
-                          Buttons buttons) {
+Answer QtDesktop::message(const QString& text, const QString& title, Icon icon, Buttons buttons) {
     QMessageBox box(dialogParent());
     box.setWindowTitle(title);
     box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -159,15 +173,21 @@ std::optional<QString> QtDesktop::chooseSaveFile(const platform::FileRequest& re
     return chooseFile(request, true);
 }
 
-void QtDesktop::beep() { QApplication::beep(); }
+void QtDesktop::beep() {
+    QApplication::beep();
+}
 
-void QtDesktop::clearClipboard() { QGuiApplication::clipboard()->clear(); }
+void QtDesktop::clearClipboard() {
+    QGuiApplication::clipboard()->clear();
+}
 
 void QtDesktop::setClipboardText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString QtDesktop::clipboardText() { return QGuiApplication::clipboard()->text(); }
+QString QtDesktop::clipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
 
 void QtDesktop::repaint() {
     FormWindow::refreshAll();

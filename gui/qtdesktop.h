@@ -14,7 +14,7 @@ namespace mv::gui {
 QString qtNameFilters(const QString& filter);
 
 class QtDesktop : public platform::Desktop {
-public:
+  public:
     platform::Answer message(const QString& text, const QString& title, platform::Icon icon,
                              platform::Buttons buttons) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
@@ -27,7 +27,7 @@ public:
     QString clipboardText() override;
     void repaint() override;
 
-private:
+  private:
     std::optional<QString> chooseFile(const platform::FileRequest& request, bool save);
 };
 

@@ -19,7 +19,7 @@ class QPrinter;
 namespace mv::gui {
 
 class QtPrinter : public platform::Printer {
-public:
+  public:
     QtPrinter(platform::Desktop& desktop, const QString& dataFolder);
     ~QtPrinter() override;
 
@@ -38,7 +38,7 @@ public:
     // The PDF file of the last job that went to one, "" when none did.
     const QString& lastPdfFile() const { return lastPdf_; }
 
-private:
+  private:
     // A printer ready to draw on: the system's, or a new PDF file.
     std::unique_ptr<QPrinter> makePrinter(QString* pdfFile);
     void openJob();

@@ -14,12 +14,12 @@ namespace mv::gui {
 class FormWindow;
 
 class QtWindowHost : public WindowHost {
-public:
+  public:
     static QtWindowHost& instance();
     void opened(Form& form, bool modal) override;
     void closed(Form& form) override;
 
-private:
+  private:
     struct Open {
         QPointer<FormWindow> window;
         QEventLoop* loop = nullptr;  // while a modal show waits

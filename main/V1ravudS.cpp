@@ -17,8 +17,8 @@ const QString kExitTitle = QStringLiteral("Salir de Morvalen 1X2");
 
 }  // namespace
 
-V1ravudS::V1ravudS(platform::Desktop& desktop, platform::Printer& printer,
-                   const QString& folder, std::function<QDateTime()> clock)
+V1ravudS::V1ravudS(platform::Desktop& desktop, platform::Printer& printer, const QString& folder,
+                   std::function<QDateTime()> clock)
     : desk(desktop), Printer(printer), now(std::move(clock)), programFolder(folder) {
     name = QStringLiteral("V1ravudS");
     // The draws follow the injected clock, so a fixed clock fixes them too.
@@ -90,8 +90,7 @@ QString V1ravudS::dateStamp(const QDateTime& t) const {
     return QString::number(d.day()) + QLatin1Char(' ') + kWeekdays.mid(9 * (w - 1), 9) +
            QString::number(d.month()) + QLatin1Char('/') +
            QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0')) +
-           QStringLiteral("  H:") + t.time().toString(QStringLiteral("HH:mm")) +
-           QLatin1Char(' ');
+           QStringLiteral("  H:") + t.time().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ');
 }
 
 void V1ravudS::mnuSalir_Click() {
@@ -132,11 +131,11 @@ void V1ravudS::mnuGuardar_Click() {
 void V1ravudS::Form_MouseMove() {
     Label2.caption =
         QStringLiteral("  \r\n") +
-        QStringLiteral("            Programa de Investigación y Generación de Desarrollos "
-                       "Quinielísticos \r\n") +
-        QString(21, QLatin1Char(' ')) + QStringLiteral("       Morvalen \r\n") +
         QStringLiteral(
-            "            Instrumento de trabajo para cualquier peña quinielísta.\r\n");
+            "            Programa de Investigación y Generación de Desarrollos "
+            "Quinielísticos \r\n") +
+        QString(21, QLatin1Char(' ')) + QStringLiteral("       Morvalen \r\n") +
+        QStringLiteral("            Instrumento de trabajo para cualquier peña quinielísta.\r\n");
 }
 
 void V1ravudS::hcmd(int flag) {

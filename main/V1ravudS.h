@@ -18,7 +18,7 @@
 namespace mv {
 
 class V1ravudS : public Form {
-public:
+  public:
     // `programFolder` is the data folder; `now` gives the clock, which also
     // seeds the draws.
     V1ravudS(platform::Desktop& desktop, platform::Printer& printer, const QString& programFolder,
@@ -37,10 +37,10 @@ public:
     } subsystems;
 
     // ---- Public variables ----
-    QString dire;     // the data folder, with its trailing "/"
-    QString nombret;  // the current development file, "" when the last kind had none
+    QString dire;        // the data folder, with its trailing "/"
+    QString nombret;     // the current development file, "" when the last kind had none
     bool rusu1 = false;  // the sums window's mode: true for sums, false for sign changes
-    QString cpasov;   // a text the AD243 window leaves here
+    QString cpasov;      // a text the AD243 window leaves here
 
     // ---- Private variables, shared by the window's procedures ----
     std::array<double, 8> costes{};  // price per bet, prizes for 15..10 hits, eighth number
@@ -67,12 +67,12 @@ public:
     int ncolBase = 0;                   // the last base column with a limit
     int ncolAciertos = 0;               // the last column of the grid with a limit
     QByteArray regApuesta = QByteArray(15, ' ');  // one column: the last the pure stage wrote
-    std::array<QString, 11> copiaColumnas{};  // (1..10) the columns the last run developed
-    std::array<QString, 19> copiaLimites{};   // (1..18) its limits, 7 characters each
+    std::array<QString, 11> copiaColumnas{};      // (1..10) the columns the last run developed
+    std::array<QString, 19> copiaLimites{};       // (1..18) its limits, 7 characters each
     // The development files named after the combination.
     QString archFinal, archRupturas, archReducido, archUnion, archSeguidos, archIdenticos,
         archRed13;
-    QString combActual;     // the combination file in use
+    QString combActual;       // the combination file in use
     SignTable tablaSignos{};  // stored codes back to signs
     // A run stopped after taking the copies (a No to the long-run question, an
     // error): the files need not match them, so the next run rebuilds everything.
@@ -91,47 +91,47 @@ public:
     Grid tabla5{2, 3, 1, 0};   // triples, doubles and fixed signs of the general column
     ControlArray<TextBox> Text4{1, 18};  // the limit boxes: V, X, 2 of four columns, then C1..C6
     ControlArray<TextBox> Text8{0, 34};  // the counts: DT, DC, DF, Ant., BS (17) and 34
-    TextBox Text11;  // the matchday number
-    TextBox Text25;  // the date stamp of the listings
-    TextBox Text34;  // rejections by the groups
-    TextBox Text35;  // rejections by the base columns
-    TextBox Text36;  // all rejections
-    TextBox Text1;   // the black cell of the simulator under the result column
-    Label Label2;    // the status and help texts
-    Label Label9;    // the season
-    Label Label28;   // the heads of the limit boxes; a hover checks the combination
-    Label Label10;   // clears everything, match names included
-    Label Label20;   // clears all signs and limits, keeps the match names
-    Label Label11;   // clears the groups
-    Label Label43;   // clears the groups too, over the general column
-    Label Label40;   // clears the base columns
-    Label Label14;   // clears the general column's limits
-    Label Label13;   // clears the two scrutiny lists
+    TextBox Text11;                      // the matchday number
+    TextBox Text25;                      // the date stamp of the listings
+    TextBox Text34;                      // rejections by the groups
+    TextBox Text35;                      // rejections by the base columns
+    TextBox Text36;                      // all rejections
+    TextBox Text1;                       // the black cell of the simulator under the result column
+    Label Label2;                        // the status and help texts
+    Label Label9;                        // the season
+    Label Label28;  // the heads of the limit boxes; a hover checks the combination
+    Label Label10;  // clears everything, match names included
+    Label Label20;  // clears all signs and limits, keeps the match names
+    Label Label11;  // clears the groups
+    Label Label43;  // clears the groups too, over the general column
+    Label Label40;  // clears the base columns
+    Label Label14;  // clears the general column's limits
+    Label Label13;  // clears the two scrutiny lists
     ControlArray<ListBox> List20{0, 1};  // which development kinds have a file
     ControlArray<ListBox> List21{1, 2};  // the two scrutiny lists
     ControlArray<ListBox> List23{0, 1};  // rejections by group and by base column
     ControlArray<ListBox> List2{0, 5};   // group limit pickers, V X 2 of two developments
     ControlArray<ListBox> List5{1, 10};  // base-column limit pickers, C1..C5 of two developments
     ListBox List17;                      // chooses the group whose limits the pickers fill
-    Button Command1;    // develops the combination
-    Button Command2;    // the Red-13 marking mode
-    Button Command3;    // the identity reduction
-    Button Command5;    // five line feeds on the printer
-    Button Command6;    // bets per group limit
-    Button Command7;    // the sums window
-    Button Command8;    // the limits heading; a hover checks the combination
-    Button Command9;    // the sign-changes window
-    Button Command10;   // the sector reduction
-    Button Command11;   // lays the grids out again
-    Button Command33;   // bets per base-column limit
-    Button Command62;   // the runs filter
-    Button Command68;   // the files and AD243 viewer
-    Button Command72;   // sign percentages
-    Frame Frame12;      // behind the base columns
-    Frame Frame21;      // behind the result column
-    ProgressBar ProgressBar1;  // progress of long operations
-    platform::CommonDialog cd1;  // the file dialog
-    Cfglo cfglo;  // the settings dialog, loaded with the main window
+    Button Command1;                     // develops the combination
+    Button Command2;                     // the Red-13 marking mode
+    Button Command3;                     // the identity reduction
+    Button Command5;                     // five line feeds on the printer
+    Button Command6;                     // bets per group limit
+    Button Command7;                     // the sums window
+    Button Command8;                     // the limits heading; a hover checks the combination
+    Button Command9;                     // the sign-changes window
+    Button Command10;                    // the sector reduction
+    Button Command11;                    // lays the grids out again
+    Button Command33;                    // bets per base-column limit
+    Button Command62;                    // the runs filter
+    Button Command68;                    // the files and AD243 viewer
+    Button Command72;                    // sign percentages
+    Frame Frame12;                       // behind the base columns
+    Frame Frame21;                       // behind the result column
+    ProgressBar ProgressBar1;            // progress of long operations
+    platform::CommonDialog cd1;          // the file dialog
+    Cfglo cfglo;                         // the settings dialog, loaded with the main window
 
     // ---- Menus ----
     Menu mnuArchivos, mnuAbrir, mnuGuardar, mnuEnviar, mnuUnion, mnuImagen, mnuimptxt, mnuBorrarC,
@@ -196,7 +196,7 @@ public:
     void List2_Click(int index);
     void List5_Click(int index);
 
-private:
+  private:
     void layoutControls();
     void registerHandlers();  // every handler of this window's own procedures
     bool nombraCombinacion();

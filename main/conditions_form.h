@@ -10,8 +10,8 @@ namespace mv {
 class V1ravudS;
 
 struct ConditionColumns {
-    int lastGroup = 1;     // the last column of the grid with signs: 1 the general column, 2..4 G1..G3
-    int lastBase = 0;      // the last base column with signs, from 0 (0 also when none has any)
+    int lastGroup = 1;  // the last column of the grid with signs: 1 the general column, 2..4 G1..G3
+    int lastBase = 0;   // the last base column with signs, from 0 (0 also when none has any)
     int ncolAciertos = 0;  // the last column of the grid with a limit, 0 when none
     int ncolBase = 0;      // the last base column with a limit, from 1; 0 when none
 };

@@ -20,10 +20,11 @@ constexpr int kFirstMatch = 1;
 constexpr int kLastMatch = 15;
 constexpr int kLimitRow = 16;
 
-
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool isMatchRow(int r) { return r >= kFirstMatch && r <= kLastMatch; }
+bool isMatchRow(int r) {
+    return r >= kFirstMatch && r <= kLastMatch;
+}
 
 // Down the column; past the last match on to the top of the next column, and
 // from past `lastCol` back to `firstCol`.
@@ -54,8 +55,8 @@ int selectedPosition(const ListBox& l) {
 
 // Both full clears; `names` also empties the match names.
 void fullClear(V1ravudS& w, bool names) {
-    for (Grid* g : {&w.tabla, &w.tablac, &w.tab15, &w.tbla1, &w.tbla2, &w.tabla3, &w.tabla4,
-                    &w.tabla5})
+    for (Grid* g :
+         {&w.tabla, &w.tablac, &w.tab15, &w.tbla1, &w.tbla2, &w.tabla3, &w.tabla4, &w.tabla5})
         g->clear();
     if (names) w.tablae.clear();
     w.tablas();
@@ -232,8 +233,8 @@ void V1ravudS::tab15_Click() {
 }
 
 void V1ravudS::tbla2_Click() {
-    static const char* const labels[6] = {"Rupturas= ", "R.Salvaje=",  "SGDOS= ",
-                                          "UNIÓN = ",   "R.Idénticos", "Red-13="};
+    static const char* const labels[6] = {
+        "Rupturas= ", "R.Salvaje=", "SGDOS= ", "UNIÓN = ", "R.Idénticos", "Red-13="};
     const int r = tbla2.row;
     if (r >= 0 && r < 6) tbla2.setText(r, 0, QString::fromUtf8(labels[r]));
 }
@@ -251,15 +252,21 @@ void V1ravudS::tabla5_Click() {
 
 // ---- Clear commands ----
 
-void V1ravudS::Label10_Click() { fullClear(*this, true); }
+void V1ravudS::Label10_Click() {
+    fullClear(*this, true);
+}
 
-void V1ravudS::Label20_Click() { fullClear(*this, false); }
+void V1ravudS::Label20_Click() {
+    fullClear(*this, false);
+}
 
 void V1ravudS::Label11_Click() {
     for (int c = 3; c <= 5; ++c) emptyMatches(tabla, c);
 }
 
-void V1ravudS::Label43_Click() { Label11_Click(); }
+void V1ravudS::Label43_Click() {
+    Label11_Click();
+}
 
 void V1ravudS::Label40_Click() {
     for (int c = 0; c <= 5; ++c) emptyMatches(tablac, c);

@@ -25,7 +25,7 @@ constexpr qint64 kChunkColumns = 32768;
 // base columns from bit 32. No counter can pass 15.
 struct Check {
     int shiftA;
-    int shiftB;  // -1: a single counter
+    int shiftB;       // -1: a single counter
     quint16 allowed;  // bit n: a count of n is allowed
     int reject;       // the rejection counter it feeds
 };
@@ -181,9 +181,8 @@ bool orderedParallel(qint64 n, Prepare prepare, Work work, Consume consume) {
     while (ok && (next < n || !pending.empty())) {
         while (next < n && qint64(pending.size()) < inFlight) {
             auto input = prepare(next);
-            pending.push_back(std::async(std::launch::async, [&work, input = std::move(input)] {
-                return work(input);
-            }));
+            pending.push_back(std::async(
+                std::launch::async, [&work, input = std::move(input)] { return work(input); }));
             ++next;
         }
         Chunk c = pending.front().get();
@@ -207,8 +206,9 @@ qint64 pureColumnCount(const std::array<QString, 15>& general) {
     return n;
 }
 
-GenerationResult generate(const GenerationConditions& conditions, int stage, const GenerationFiles& files,
-                          const QByteArray& finalHeader, const GenerationProgress& progress) {
+GenerationResult generate(const GenerationConditions& conditions, int stage,
+                          const GenerationFiles& files, const QByteArray& finalHeader,
+                          const GenerationProgress& progress) {
     GenerationResult result;
     result.ok = true;
     const FilterPlan plan = makePlan(conditions);
@@ -217,9 +217,8 @@ GenerationResult generate(const GenerationConditions& conditions, int stage, con
         conditions.groups.begin(), conditions.groups.end(), [](const GroupCondition& g) {
             return !g.limitV.isEmpty() || !g.limitX.isEmpty() || !g.limit2.isEmpty();
         });
-    const bool finalCopy =
-        std::none_of(conditions.bases.begin(), conditions.bases.end(),
-                     [](const BaseCondition& b) { return !b.limit.isEmpty(); });
+    const bool finalCopy = std::none_of(conditions.bases.begin(), conditions.bases.end(),
+                                        [](const BaseCondition& b) { return !b.limit.isEmpty(); });
 
     // A pure file that holds fewer than two columns is rebuilt from the general column.
     if (stage == 2 && fileColumnCount(files.pure) < 2 && !groupsCopy) stage = 1;
@@ -311,8 +310,8 @@ GenerationResult generate(const GenerationConditions& conditions, int stage, con
                 const qint64 first = k * kChunkColumns;
                 c.inputColumns = qMin(kChunkColumns, total - first);
                 c.pure = source.columns(first, c.inputColumns);
-                if (doGroups || doBases) filterColumns(plan, c.pure.constData(), c.inputColumns,
-                                                       doGroups, doBases, c);
+                if (doGroups || doBases)
+                    filterColumns(plan, c.pure.constData(), c.inputColumns, doGroups, doBases, c);
                 return c;
             },
             consume);

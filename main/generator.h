@@ -40,8 +40,9 @@ struct GenerationFiles {
 struct GenerationResult {
     bool ok = false;
     QString error;
-    int stageRun = 0;  // the stage the run actually started from (a damaged pure file restarts at 1)
-    qint64 pureCount = -1;    // -1: that file was not rewritten
+    int stageRun =
+        0;  // the stage the run actually started from (a damaged pure file restarts at 1)
+    qint64 pureCount = -1;  // -1: that file was not rewritten
     qint64 groupsCount = -1;
     qint64 finalCount = -1;
     // Rejections: (1) by the general column's limits, (2..4) by G1..G3, (5..10) by C1..C6.
@@ -59,7 +60,8 @@ qint64 pureColumnCount(const std::array<QString, 15>& general);
 // pure file, 3: the final file from the groups file). Each file is written beside
 // the old one and renamed over it only when complete. `finalHeader` holds the
 // 14 bytes put before the final file's columns when the base columns filter it.
-GenerationResult generate(const GenerationConditions& conditions, int stage, const GenerationFiles& files,
-                          const QByteArray& finalHeader, const GenerationProgress& progress = {});
+GenerationResult generate(const GenerationConditions& conditions, int stage,
+                          const GenerationFiles& files, const QByteArray& finalHeader,
+                          const GenerationProgress& progress = {});
 
 }  // namespace mv

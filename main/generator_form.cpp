@@ -88,11 +88,11 @@ void V1ravudS::Command1_Click() {
     if (marcadas13 > 0) {
         stage = 1;
     } else if (stage == 1 && dtPuro > 100000) {
-        const auto answer = desk.message(
-            QStringLiteral("  Puede modificar la BASE!!     Continua?"),
-            QStringLiteral("Proceso largo    Minutos= ") +
-                Str(qint64(std::floor(4.0 * dtPuro / 900000)) + 1),
-            platform::Icon::None, platform::Buttons::YesNo);
+        const auto answer =
+            desk.message(QStringLiteral("  Puede modificar la BASE!!     Continua?"),
+                         QStringLiteral("Proceso largo    Minutos= ") +
+                             Str(qint64(std::floor(4.0 * dtPuro / 900000)) + 1),
+                         platform::Icon::None, platform::Buttons::YesNo);
         if (answer != platform::Answer::Yes) {
             endRun();
             return;
@@ -112,17 +112,18 @@ void V1ravudS::Command1_Click() {
     ProgressBar1.visible = true;
     ProgressBar1.setValue(0);
     desk.repaint();
-    const GenerationResult r =
-        generate(conditions, stage, files, regApuesta,
-                 [this, shown = -1](qint64 done, qint64 total) mutable {
-                     ProgressBar1.setMax(int(qMin<qint64>(total, 1 << 30)));
-                     ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
-                     // The window is repainted for every hundredth of the way, no more.
-                     const int percent = total > 0 ? int(100 * done / total) : 100;
-                     if (percent == shown) return;
-                     shown = percent;
-                     desk.repaint();
-                 });
+    const GenerationResult r = generate(conditions, stage, files, regApuesta,
+                                        [this, shown = -1](qint64 done, qint64 total) mutable {
+                                            ProgressBar1.setMax(int(qMin<qint64>(total, 1 << 30)));
+                                            ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
+                                            // The window is repainted for every hundredth of the
+                                            // way, no more.
+                                            const int percent =
+                                                total > 0 ? int(100 * done / total) : 100;
+                                            if (percent == shown) return;
+                                            shown = percent;
+                                            desk.repaint();
+                                        });
     if (!r.ok) {
         desk.message(r.error, QStringLiteral("   A V I S O"), platform::Icon::None,
                      platform::Buttons::Ok);
@@ -162,10 +163,10 @@ void V1ravudS::Command1_Click() {
     if (costes[0] < 0.2) costes[0] = 0.5;
     const double cost = double(nF) * costes[0];
     const double pesetas = std::floor(cost * 166.386);
-    tabla3.setText(1, 0, Str(nF / 8) + QStringLiteral(" bol + ") + Str(nF % 8) +
-                             QStringLiteral(" Apu. ") +
-                             Format(cost, QStringLiteral("#,###,###.#0 €/")) +
-                             Format(pesetas, QStringLiteral("##,###,##0 Pt")));
+    tabla3.setText(1, 0,
+                   Str(nF / 8) + QStringLiteral(" bol + ") + Str(nF % 8) +
+                       QStringLiteral(" Apu. ") + Format(cost, QStringLiteral("#,###,###.#0 €/")) +
+                       Format(pesetas, QStringLiteral("##,###,##0 Pt")));
     // The counts, and the one they replace.
     Text8(2).text = QStringLiteral("DF= ") + Str(nF);
     Text8(3).text = QStringLiteral("Ant.= ") + Str(napuestasAnt);

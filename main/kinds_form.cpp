@@ -9,16 +9,33 @@ namespace mv {
 void V1ravudS::figus(int figu) {
     switch (figu) {
         case kPuro:
-        case kGrupos: nombret = kindFile(figu, dire, QString()); break;
-        case kFinal: nombret = archFinal; break;
+        case kGrupos:
+            nombret = kindFile(figu, dire, QString());
+            break;
+        case kFinal:
+            nombret = archFinal;
+            break;
         case kRupturas:
-        case kRupturasToo: nombret = archRupturas; break;
-        case kReducido: nombret = archReducido; break;
-        case kSeguidos: nombret = archSeguidos; break;
-        case kUnion: nombret = archUnion; break;
-        case kIdenticos: nombret = archIdenticos; break;
-        case kRed13: nombret = archRed13; break;
-        default: break;  // any other code checks whatever nombret held
+        case kRupturasToo:
+            nombret = archRupturas;
+            break;
+        case kReducido:
+            nombret = archReducido;
+            break;
+        case kSeguidos:
+            nombret = archSeguidos;
+            break;
+        case kUnion:
+            nombret = archUnion;
+            break;
+        case kIdenticos:
+            nombret = archIdenticos;
+            break;
+        case kRed13:
+            nombret = archRed13;
+            break;
+        default:
+            break;  // any other code checks whatever nombret held
     }
     if (existeFichero(nombret)) {
         tabla3.setText(4, 0, shownFileName(nombret));

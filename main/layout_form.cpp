@@ -1,8 +1,8 @@
 // The main window's controls where they stand, and the grid layout of `tablas`.
 #include "base/text.h"
+#include "forms/palette.h"
 #include "main/V1ravudS.h"
 #include "model/limit_code.h"
-#include "forms/palette.h"
 
 namespace mv {
 
@@ -20,8 +20,9 @@ void paint(Grid& g, int r, int c, Color color) {
 
 void V1ravudS::layoutControls() {
     caption = QStringLiteral("*** MORVALEN ***") +
-              QStringLiteral("    Desarrollos Quinielísticos, Grupos, Col. Base, Rupturas, "
-                             "Simulador de Apuestas,  Reduciones ...        ");
+              QStringLiteral(
+                  "    Desarrollos Quinielísticos, Grupos, Col. Base, Rupturas, "
+                  "Simulador de Apuestas,  Reduciones ...        ");
     rect = Rect{30, 10, 12090, 9000};
 
     // Frames first: they are drawn behind what stands on them.
@@ -151,11 +152,10 @@ void V1ravudS::layoutControls() {
     List17.items = {QStringLiteral("B A S E"), QStringLiteral("GRUPO 1"), QStringLiteral("GRUPO 2"),
                     QStringLiteral("GRUPO 3")};
     for (int i = 0; i <= 5; ++i)
-        add(List2(i), QStringLiteral("List2(%1)").arg(i)).rect = {
-            8900 + 510 * i, 3700, 500, 2900};
+        add(List2(i), QStringLiteral("List2(%1)").arg(i)).rect = {8900 + 510 * i, 3700, 500, 2900};
     for (int i = 1; i <= 10; ++i)
-        add(List5(i), QStringLiteral("List5(%1)").arg(i)).rect = {
-            8900 + 306 * (i - 1), 2760, 300, 3840};
+        add(List5(i), QStringLiteral("List5(%1)").arg(i)).rect = {8900 + 306 * (i - 1), 2760, 300,
+                                                                  3840};
     List17.visible = false;
     for (int i = 0; i <= 5; ++i) List2(i).visible = false;
     for (int i = 1; i <= 10; ++i) List5(i).visible = false;
@@ -167,7 +167,10 @@ void V1ravudS::layoutControls() {
         Rect r;
         const char* caption;
     } buttons[] = {
-        {Command1, "Command1", {1900, 6180, 2600, 360}, "        D  &E  S  A  R  R  O  L  L  A  R     "},
+        {Command1,
+         "Command1",
+         {1900, 6180, 2600, 360},
+         "        D  &E  S  A  R  R  O  L  L  A  R     "},
         {Command2, "Command2", {10, 8100, 1100, 360}, "RED. &13"},
         {Command10, "Command10", {1130, 8100, 1100, 360}, "RED.  &Z"},
         {Command3, "Command3", {2250, 8100, 1100, 360}, "RED. &I"},
@@ -186,8 +189,7 @@ void V1ravudS::layoutControls() {
         b.b.caption = QString::fromUtf8(b.caption);
     }
 
-    add(ProgressBar1, QStringLiteral("ProgressBar1")).rect = {
-        10, 6180, 1850, 300};
+    add(ProgressBar1, QStringLiteral("ProgressBar1")).rect = {10, 6180, 1850, 300};
     ProgressBar1.visible = false;
 
     // The menu bar. An entry shows only once it has a handler.
@@ -211,8 +213,8 @@ void V1ravudS::layoutControls() {
     addMenu(mnuEquipos, QStringLiteral("mnuEquipos"), QStringLiteral("&Nueva Jornada "));
     addMenu(mnuCombinatoria, QStringLiteral("mnuCombinatoria"),
             QStringLiteral("&Combinatoria-Estadistica"));
-    addMenu(mnuTodosdes, QStringLiteral("mnuTodosdes"), QStringLiteral("Combinatoria y Reducciones"),
-            &mnuCombinatoria);
+    addMenu(mnuTodosdes, QStringLiteral("mnuTodosdes"),
+            QStringLiteral("Combinatoria y Reducciones"), &mnuCombinatoria);
     addMenu(mnuEstadistica, QStringLiteral("mnuEstadistica"), QStringLiteral("Estadistica Últimas"),
             &mnuCombinatoria);
     addMenu(mnuImprimir, QStringLiteral("mnuImprimir"), QStringLiteral("Im&primir  "));
@@ -287,8 +289,11 @@ void V1ravudS::tablas() {
     tabla.setText(16, 0, QStringLiteral("="));
     for (int r = 1; r <= 15; ++r) tabla.setText(r, 0, QStringLiteral("%1").arg(r, 2));
     const char* rows3[] = {"Boletos, Costes, Premios, Beneficios, Des. Actual, Hist",
-                           "Boleto/Precio ..", "Premio= ..", "Combin. Actual ..",
-                           "Desar. Actual ..", "Historial .."};
+                           "Boleto/Precio ..",
+                           "Premio= ..",
+                           "Combin. Actual ..",
+                           "Desar. Actual ..",
+                           "Historial .."};
     for (int r = 0; r < 6; ++r) tabla3.setText(r, 0, QString::fromLatin1(rows3[r]));
     tabla5.setText(0, 0, QStringLiteral("Triples"));
     tabla5.setText(0, 1, QStringLiteral("Dobles"));

@@ -113,12 +113,12 @@ bool V1ravudS::lee50(int mode) {
             if (tabla.text(i, 2).contains(x)) continue;
             tablac.setCurrent(i, c);
             tablac.setCellForeColor(colors::lightRed);
-            const auto answer = desk.message(
-                QStringLiteral("Ha introducido el signo    ") + cell + kCrLf +
-                    QStringLiteral(" que modifica la BASE!!") + kCrLf + kCrLf +
-                    QStringLiteral(" Desea modificar la BASE?") + kCrLf,
-                QStringLiteral("Modifica la BASE?"), platform::Icon::Question,
-                platform::Buttons::YesNo);
+            const auto answer =
+                desk.message(QStringLiteral("Ha introducido el signo    ") + cell + kCrLf +
+                                 QStringLiteral(" que modifica la BASE!!") + kCrLf + kCrLf +
+                                 QStringLiteral(" Desea modificar la BASE?") + kCrLf,
+                             QStringLiteral("Modifica la BASE?"), platform::Icon::Question,
+                             platform::Buttons::YesNo);
             tablac.setCurrent(i, c);
             tablac.setCellForeColor(colors::black);
             if (answer == platform::Answer::Yes)
@@ -169,9 +169,10 @@ bool V1ravudS::lee50(int mode) {
         // Sign counts of the condition columns.
         for (int c = 2; c <= ng + 1; ++c) {
             const QString s = tabla.joined(c);
-            tabla.setText(0, c, Hex(s.count(QLatin1Char('1'))) + QLatin1Char(' ') +
-                                    Hex(s.count(QLatin1Char('X'))) + QLatin1Char(' ') +
-                                    Hex(s.count(QLatin1Char('2'))));
+            tabla.setText(0, c,
+                          Hex(s.count(QLatin1Char('1'))) + QLatin1Char(' ') +
+                              Hex(s.count(QLatin1Char('X'))) + QLatin1Char(' ') +
+                              Hex(s.count(QLatin1Char('2'))));
         }
         ncolBase = columns.ncolBase;
         // Sign counts of the base columns, up to the first empty one.
@@ -190,8 +191,8 @@ bool V1ravudS::lee50(int mode) {
                 if (res == QLatin1String("X") && cell.contains(QLatin1Char('X'))) ++cX;
                 if (res == QLatin1String("2") && cell.contains(QLatin1Char('2'))) ++c2;
             }
-            tabla.setText(16, c, Hex(cX + c2) + QLatin1Char(' ') + Hex(cX) + QLatin1Char(' ') +
-                                     Hex(c2));
+            tabla.setText(16, c,
+                          Hex(cX + c2) + QLatin1Char(' ') + Hex(cX) + QLatin1Char(' ') + Hex(c2));
         }
         for (int c = 0; c <= nc; ++c) {
             int h = 0;
@@ -250,8 +251,9 @@ bool V1ravudS::lee50(int mode) {
     for (int i = 2; i <= 15; ++i)
         if (tab15.text(i - 1, 0) != tab15.text(i, 0)) ++changes;
     tbla1.setText(0, 0, Hex(changes));
-    tbla1.setText(5, 0, Hex(longestRun(tab15, QStringLiteral("X"))) +
-                            Hex(longestRun(tab15, QStringLiteral("2"))));
+    tbla1.setText(
+        5, 0,
+        Hex(longestRun(tab15, QStringLiteral("X"))) + Hex(longestRun(tab15, QStringLiteral("2"))));
 
     // Limit codes.
     for (int k = 1; k <= kLimitBoxes; ++k) {

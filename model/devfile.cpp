@@ -61,7 +61,7 @@ namespace {
 // Small appends gather here; large ones go straight to the file.
 constexpr qsizetype kWriteBuffer = 1 << 20;
 constexpr qsizetype kDirectWrite = 64 << 10;
-}
+}  // namespace
 
 DevelopmentWriter::DevelopmentWriter(const QString& path) : file_(path), out_(&file_) {}
 

@@ -14,15 +14,21 @@
 namespace mv {
 
 // n = (L + 1) \ 15 - 1; a file shorter than 14 bytes gives -1.
-constexpr qint64 columnCountRaw(qint64 length) { return (length + 1) / 15 - 1; }
+constexpr qint64 columnCountRaw(qint64 length) {
+    return (length + 1) / 15 - 1;
+}
 // The same, where "no column" is all a reader needs to know.
 constexpr qint64 columnCount(qint64 length) {
     return columnCountRaw(length) < 0 ? 0 : columnCountRaw(length);
 }
-constexpr qint64 columnOffset(qint64 k) { return 15 * k - 1; }
+constexpr qint64 columnOffset(qint64 k) {
+    return 15 * k - 1;
+}
 // Where a block appended to a file of `length` bytes goes (offset from 0):
 // at byte 15 when the file holds at most 15 bytes, else right after its end.
-constexpr qint64 appendOffset(qint64 length) { return length <= 15 ? 14 : length; }
+constexpr qint64 appendOffset(qint64 length) {
+    return length <= 15 ? 14 : length;
+}
 
 // The number of columns of the file at `path`; 0 when it is missing or short.
 qint64 fileColumnCount(const QString& path);
@@ -32,7 +38,7 @@ qint64 fileColumnCount(const QIODevice& device);
 
 // Reads whole columns from a development file, in blocks.
 class DevelopmentReader {
-public:
+  public:
     bool open(const QString& path);
     // Reads `device`, which stays the caller's and must outlive the reading. A
     // closed device is opened for reading; a sequential one is refused, since
@@ -46,7 +52,7 @@ public:
     QByteArray next(qint64 max);
     qint64 position() const { return next_; }  // the column the next block starts at
 
-private:
+  private:
     QFile file_;                   // the file opened by path
     QIODevice* device_ = nullptr;  // what the columns are read from
     QString error_;
@@ -57,7 +63,7 @@ private:
 // Writes a new development file beside the old one and puts it in its place only
 // when everything went well: a failure leaves the old file whole.
 class DevelopmentWriter {
-public:
+  public:
     explicit DevelopmentWriter(const QString& path);
     // Writes into `device`, which stays the caller's; a closed device is opened
     // for writing. Nothing is replaced on commit and a cancel cannot take back
@@ -81,7 +87,7 @@ public:
     void cancel();
     QString errorString() const;
 
-private:
+  private:
     bool flush();
     bool replacing() const { return out_ == &file_; }
     QSaveFile file_;

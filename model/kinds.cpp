@@ -13,11 +13,18 @@ QString kindLabel(int kind) {
 
 const QStringList& workFileNames() {
     static const QStringList names = {
-        kPureFileName,          kGroupsFileName,          QStringLiteral("ordenado.qub"),
-        QStringLiteral("imagenu.QUB"),   QStringLiteral("ad243"),  QStringLiteral("lpremiosmv.ltt"),
-        QStringLiteral("morvalen.TXT"),  QStringLiteral("configmv.cfg"),
-        QStringLiteral("mvequipos.TMV"), QStringLiteral("quinoguia.ans"),
-        QStringLiteral("ipaso.riv"),     kRunRecordFileName,
+        kPureFileName,
+        kGroupsFileName,
+        QStringLiteral("ordenado.qub"),
+        QStringLiteral("imagenu.QUB"),
+        QStringLiteral("ad243"),
+        QStringLiteral("lpremiosmv.ltt"),
+        QStringLiteral("morvalen.TXT"),
+        QStringLiteral("configmv.cfg"),
+        QStringLiteral("mvequipos.TMV"),
+        QStringLiteral("quinoguia.ans"),
+        QStringLiteral("ipaso.riv"),
+        kRunRecordFileName,
     };
     return names;
 }
@@ -44,9 +51,8 @@ bool clashesWithWorkFile(const QString& combination, const QString& dataFolder) 
 }
 
 QString kindSuffix(int kind) {
-    static const char* const suffixes[kKindCount] = {"",       "",      ".QUB",
-                                                     "r.QUB",  "z.QUB", "d.QUB",
-                                                     "u.QUB",  "i.QUB", "-.QUB"};
+    static const char* const suffixes[kKindCount] = {"",      "",      ".QUB",  "r.QUB", "z.QUB",
+                                                     "d.QUB", "u.QUB", "i.QUB", "-.QUB"};
     if (kind == kRupturasToo) kind = kRupturas;
     if (kind < 0 || kind >= kKindCount) return QString();
     return QString::fromLatin1(suffixes[kind]);

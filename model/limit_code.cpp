@@ -30,6 +30,8 @@ QString LimitCode::window() const {
     return kHex.mid(lo - 1, 2) + text_ + kHex.mid(hi, 2);
 }
 
-QString LimitCode::digit(int count) { return kHex.mid(count & 15, 1); }
+QString LimitCode::digit(int count) {
+    return kHex.mid(count & 15, 1);
+}
 
 }  // namespace mv

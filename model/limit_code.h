@@ -9,7 +9,7 @@ namespace mv {
 inline const QString kLimitDigits = QStringLiteral("0123456789abcde");
 
 class LimitCode {
-public:
+  public:
     LimitCode() = default;
     // The code a limit box holds. Trailing blanks are not part of it, and a box
     // of blanks alone holds no code.
@@ -30,7 +30,7 @@ public:
     // The digit of a count in a code: 10 gives "a".
     static QString digit(int count);
 
-private:
+  private:
     QString text_;
     quint16 allowed_ = 0;
 };
@@ -44,7 +44,11 @@ namespace mv {
 // one for each base column C1..C6.
 enum LimitKind { kLimitV = 1, kLimitX = 2, kLimit2 = 3 };
 constexpr int kLimitBoxes = 18;
-constexpr int groupLimitBox(int group, int kind) { return 3 * (group - 1) + kind; }
-constexpr int baseLimitBox(int base) { return 12 + base; }
+constexpr int groupLimitBox(int group, int kind) {
+    return 3 * (group - 1) + kind;
+}
+constexpr int baseLimitBox(int base) {
+    return 12 + base;
+}
 
 }  // namespace mv

@@ -44,17 +44,25 @@ SignSet SignSet::fromCell(const QString& cell) {
 
 SignSet SignSet::fromKey(int key) {
     switch (key) {
-        case '1': return fromCell(QStringLiteral("1"));
-        case '2': return fromCell(QStringLiteral("2"));
+        case '1':
+            return fromCell(QStringLiteral("1"));
+        case '2':
+            return fromCell(QStringLiteral("2"));
         case '3':
         case 'X':
-        case 'x': return fromCell(QStringLiteral("X"));
-        case '5': return fromCell(QStringLiteral("1X"));
+        case 'x':
+            return fromCell(QStringLiteral("X"));
+        case '5':
+            return fromCell(QStringLiteral("1X"));
         case '4':
-        case '7': return fromCell(QStringLiteral("1X2"));
-        case '8': return fromCell(QStringLiteral("12"));
-        case '6': return fromCell(QStringLiteral("X2"));
-        default: return SignSet();
+        case '7':
+            return fromCell(QStringLiteral("1X2"));
+        case '8':
+            return fromCell(QStringLiteral("12"));
+        case '6':
+            return fromCell(QStringLiteral("X2"));
+        default:
+            return SignSet();
     }
 }
 

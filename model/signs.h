@@ -14,10 +14,14 @@ constexpr int kHeaderBytes = 14;
 constexpr int signIndex(QChar c) {
     return c == QLatin1Char('1') ? 0 : c == QLatin1Char('X') ? 1 : c == QLatin1Char('2') ? 2 : -1;
 }
-constexpr char signChar(int s) { return "1X2"[s]; }
+constexpr char signChar(int s) {
+    return "1X2"[s];
+}
 
 // The byte of match k (1..15) with sign s: 48 + 3k + s, codes 51..95.
-constexpr char signCode(int match, int s) { return char(48 + 3 * match + s); }
+constexpr char signCode(int match, int s) {
+    return char(48 + 3 * match + s);
+}
 // The sign index of a stored byte, -1 when it is not a sign code.
 constexpr int signOfCode(unsigned char code) {
     return code >= 51 && code <= 95 ? (code - 51) % 3 : -1;
@@ -39,7 +43,7 @@ bool encodeColumn(const QString& signs, QByteArray* coded);
 
 // A sign set: the signs one cell of a condition grid plays, "1  ", "1X ", "1X2"...
 class SignSet {
-public:
+  public:
     SignSet() = default;
     // The signs a cell holds, wherever they stand in it.
     static SignSet fromCell(const QString& cell);
@@ -54,7 +58,7 @@ public:
     QString cell() const;
     bool operator==(const SignSet&) const = default;
 
-private:
+  private:
     unsigned bits_ = 0;  // bit s: sign s
 };
 

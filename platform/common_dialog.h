@@ -9,9 +9,9 @@
 namespace mv::platform {
 
 class CommonDialog {
-public:
-    QString FileName;    // full path of the last chosen file
-    QString FileTitle;   // its name without the folder
+  public:
+    QString FileName;   // full path of the last chosen file
+    QString FileTitle;  // its name without the folder
     QString DialogTitle;
     QString Filter;
     QString InitDir;
@@ -21,7 +21,7 @@ public:
     bool ShowOpen(Desktop& desktop) { return show(desktop, false); }
     bool ShowSave(Desktop& desktop) { return show(desktop, true); }
 
-private:
+  private:
     bool show(Desktop& desktop, bool save);
 };
 

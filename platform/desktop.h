@@ -14,13 +14,13 @@ enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 struct FileRequest {
     QString dialogTitle;
-    QString filter;   // pairs "description|pattern|description|pattern"
+    QString filter;  // pairs "description|pattern|description|pattern"
     QString initDir;
-    QString fileName; // proposed name
+    QString fileName;  // proposed name
 };
 
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
     // A modal message box; returns the button pressed (Cancel also for Escape or
     // the close box of a box that has Cancel).

@@ -20,13 +20,13 @@ using PrintItem = std::variant<QString, Tab, Number>;
 
 // A printer failure (no printer, not ready); the listing reports its text.
 class PrinterError : public std::runtime_error {
-public:
+  public:
     explicit PrinterError(const QString& what) : std::runtime_error(what.toStdString()) {}
     QString description() const { return QString::fromStdString(what()); }
 };
 
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
     virtual void setFont(const QString& name, int size) = 0;
     // Prints the items; ends the line unless `continueLine`, in which case the next

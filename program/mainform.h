@@ -8,7 +8,7 @@
 namespace mv {
 
 class MainForm : public V1ravudS {
-public:
+  public:
     MainForm(platform::Desktop& desktop, platform::Printer& printer, const QString& programFolder,
              std::function<QDateTime()> now = &QDateTime::currentDateTime);
 };

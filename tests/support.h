@@ -12,9 +12,9 @@
 #include <QtTest>
 
 #include "forms/controls.h"
-#include "program/mainform.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "program/mainform.h"
 
 namespace mv::testing {
 

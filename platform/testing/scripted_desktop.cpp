@@ -21,9 +21,15 @@ Answer ScriptedDesktop::message(const QString& text, const QString& title, Icon 
     } else {
         switch (buttons) {
             case Buttons::YesNo:
-            case Buttons::YesNoCancel: a = Answer::Yes; break;
-            case Buttons::RetryCancel: a = Answer::Retry; break;
-            default: a = Answer::Ok; break;
+            case Buttons::YesNoCancel:
+                a = Answer::Yes;
+                break;
+            case Buttons::RetryCancel:
+                a = Answer::Retry;
+                break;
+            default:
+                a = Answer::Ok;
+                break;
         }
     }
     MessageRecord r{text, title, icon, buttons, a};

@@ -20,7 +20,7 @@ struct MessageRecord {
 };
 
 class ScriptedDesktop : public Desktop {
-public:
+  public:
     // Answers in order; an empty queue answers Ok, Yes or Retry by the buttons shown.
     std::deque<Answer> answers;
     std::deque<std::optional<QString>> inputs;
@@ -35,8 +35,7 @@ public:
     // Called at every message box before it answers (tests look at the form then).
     std::function<void(const MessageRecord&)> onMessage;
 
-    Answer message(const QString& text, const QString& title, Icon icon,
-                   Buttons buttons) override;
+    Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     std::optional<QString> chooseOpenFile(const FileRequest& request) override;

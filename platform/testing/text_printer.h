@@ -9,7 +9,7 @@
 namespace mv::platform {
 
 class TextPrinter : public Printer {
-public:
+  public:
     using Page = QStringList;
     struct Document {
         QList<Page> pages;
@@ -33,7 +33,7 @@ public:
     // Lines of the open job, the current unfinished line included when not empty.
     QStringList currentLines() const;
 
-private:
+  private:
     void check() const;
     Page& page();
 };

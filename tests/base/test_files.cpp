@@ -17,8 +17,8 @@ using namespace mv::testing;
 namespace {
 
 QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ QStringList entries(const QString& folder) {
 class TestFiles : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void readValues_data();
     void readValues();
     void writeValues_data();
@@ -68,20 +68,17 @@ void TestFiles::readValues_data() {
     QTest::newRow("line ends and commas mixed")
         << "\"a\",1\r\n2\n\"b\",\"c\"\r\n3" << QStringList{"a", "1", "2", "b", "c", "3"};
     QTest::newRow("no line end after the last value") << "\"a\",\"b\"" << QStringList{"a", "b"};
-    QTest::newRow("empty value between commas")
-        << "a,,b\r\n" << QStringList{"a", "", "b"};
+    QTest::newRow("empty value between commas") << "a,,b\r\n" << QStringList{"a", "", "b"};
     QTest::newRow("two empty values") << "," << QStringList{"", ""};
-    QTest::newRow("empty value at the line end")
-        << "a,\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("empty value at the line end") << "a,\r\nb" << QStringList{"a", "", "b"};
     QTest::newRow("empty quoted value") << "\"\",\"\"\r\n" << QStringList{"", ""};
     QTest::newRow("blanks around unquoted values trimmed")
         << "  12 ,\t3.5  \r\n  x y  " << QStringList{"12", "3.5", "x y"};
-    QTest::newRow("blanks inside quotes kept")
-        << "\" 1X \",\"  \"" << QStringList{" 1X ", "  "};
-    QTest::newRow("blanks around a quoted value dropped")
-        << "  \"a\"  ,  \"b\"\r\n" << QStringList{"a", "b"};
-    QTest::newRow("empty lines give no value")
-        << "a\r\n\r\n\n\"b\"\r\n\r\n" << QStringList{"a", "b"};
+    QTest::newRow("blanks inside quotes kept") << "\" 1X \",\"  \"" << QStringList{" 1X ", "  "};
+    QTest::newRow("blanks around a quoted value dropped") << "  \"a\"  ,  \"b\"\r\n"
+                                                          << QStringList{"a", "b"};
+    QTest::newRow("empty lines give no value") << "a\r\n\r\n\n\"b\"\r\n\r\n"
+                                               << QStringList{"a", "b"};
     QTest::newRow("empty text") << "" << QStringList{};
     QTest::newRow("unterminated quote runs to the end") << "1,\"abc" << QStringList{"1", "abc"};
     QTest::newRow("booleans and numbers stay text")
@@ -110,17 +107,21 @@ void TestFiles::writeValues_data() {
 
     QTest::newRow("strings quoted, numbers bare")
         << QVariantList{QStringLiteral("J01"), 3, 0.5, -1.5, 2.0}
-        << "\"J01\"\r\n3\r\n.5\r\n-1.5\r\n2\r\n" << "\"J01\",3,.5,-1.5,2\r\n";
+        << "\"J01\"\r\n3\r\n.5\r\n-1.5\r\n2\r\n"
+        << "\"J01\",3,.5,-1.5,2\r\n";
     QTest::newRow("blank-padded sign sets keep their blanks")
         << QVariantList{QStringLiteral("1  "), QStringLiteral("1X2"), QString()}
-        << "\"1  \"\r\n\"1X2\"\r\n\"\"\r\n" << "\"1  \",\"1X2\",\"\"\r\n";
+        << "\"1  \"\r\n\"1X2\"\r\n\"\"\r\n"
+        << "\"1  \",\"1X2\",\"\"\r\n";
     QTest::newRow("booleans") << QVariantList{true, false} << "#TRUE#\r\n#FALSE#\r\n"
                               << "#TRUE#,#FALSE#\r\n";
     QTest::newRow("a double quote cannot be stored")
-        << QVariantList{QStringLiteral("a\"b")} << "\"ab\"\r\n" << "\"ab\"\r\n";
+        << QVariantList{QStringLiteral("a\"b")} << "\"ab\"\r\n"
+        << "\"ab\"\r\n";
     QTest::newRow("large count") << QVariantList{qint64(4782969)} << "4782969\r\n"
                                  << "4782969\r\n";
-    QTest::newRow("nothing") << QVariantList{} << "" << "\r\n";
+    QTest::newRow("nothing") << QVariantList{} << ""
+                             << "\r\n";
 }
 
 void TestFiles::writeValues() {
@@ -135,8 +136,12 @@ void TestFiles::valuesRoundTripThroughAFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("J01.VAC"));
-    const QVariantList values{QStringLiteral("Atlético - Peña, º1"), QStringLiteral("1X "),
-                              QStringLiteral("12,50 €/"), QStringLiteral(""), 7, 0.75,
+    const QVariantList values{QStringLiteral("Atlético - Peña, º1"),
+                              QStringLiteral("1X "),
+                              QStringLiteral("12,50 €/"),
+                              QStringLiteral(""),
+                              7,
+                              0.75,
                               QStringLiteral("¿Qué? ¡Sí!")};
     QStringList expected;
     for (const QVariant& v : values)
@@ -149,7 +154,10 @@ void TestFiles::valuesRoundTripThroughAFile() {
         // Stored in Windows-1252 with CR LF: one byte per character.
         const QByteArray bytes = readBytes(path);
         QCOMPARE(bytes.size(), text.size());
-        QVERIFY(bytes.contains("Atl\xE9tico - Pe\xF1" "a, \xBA" "1"));
+        QVERIFY(
+            bytes.contains("Atl\xE9tico - Pe\xF1"
+                           "a, \xBA"
+                           "1"));
         QVERIFY(bytes.contains("12,50 \x80/"));
         QVERIFY(bytes.endsWith("\r\n"));
         QString back;
@@ -211,14 +219,17 @@ void TestFiles::encodeReportsMissingCharacters_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<bool>("lossless");
-    QTest::newRow("all present") << QStringLiteral("Peña €") << QByteArray("Pe\xF1" "a \x80")
+    QTest::newRow("all present") << QStringLiteral("Peña €")
+                                 << QByteArray(
+                                        "Pe\xF1"
+                                        "a \x80")
                                  << true;
     QTest::newRow("greek omega") << QStringLiteral("a\u03A9b") << QByteArray("a?b") << false;
     QTest::newRow("C1 control with a 1252 meaning")
         << QString(QChar(0x80)) << QByteArray("?") << false;
     QTest::newRow("chinese") << QStringLiteral("x\u4E2D") << QByteArray("x?") << false;
-    QTest::newRow("question mark itself is fine") << QStringLiteral("¿?") << QByteArray("\xBF?")
-                                                  << true;
+    QTest::newRow("question mark itself is fine")
+        << QStringLiteral("¿?") << QByteArray("\xBF?") << true;
 }
 
 void TestFiles::encodeReportsMissingCharacters() {
@@ -235,21 +246,24 @@ void TestFiles::decodeTextChoosesTheEncoding_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
     QTest::newRow("ASCII") << QByteArray("\"J01\"\r\n") << QStringLiteral("\"J01\"\r\n");
-    QTest::newRow("UTF-8") << QByteArray("Pe\xC3\xB1" "a \xE2\x82\xAC\n")
+    QTest::newRow("UTF-8") << QByteArray(
+                                  "Pe\xC3\xB1"
+                                  "a \xE2\x82\xAC\n")
                            << QStringLiteral("Peña €\n");
-    QTest::newRow("UTF-8, four bytes") << QByteArray("\xF0\x9F\x98\x80")
-                                       << QString::fromUtf8("\xF0\x9F\x98\x80");
-    QTest::newRow("Windows-1252") << QByteArray("Pe\xF1" "a \x80\r\n")
+    QTest::newRow("UTF-8, four bytes")
+        << QByteArray("\xF0\x9F\x98\x80") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("Windows-1252") << QByteArray(
+                                         "Pe\xF1"
+                                         "a \x80\r\n")
                                   << QStringLiteral("Peña €\r\n");
     QTest::newRow("UTF-8 then a stray byte: all 1252")
         << QByteArray("\xC3\xA9\xE9") << QStringLiteral("Ã©é");
     QTest::newRow("cut sequence at the end") << QByteArray("ab\xC3") << QStringLiteral("abÃ");
     QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QStringLiteral("À¯");
-    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF")
-                                          << QStringLiteral("à€¯");
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << QStringLiteral("à€¯");
     QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€");
-    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80")
-                                     << QStringLiteral("ô\u0090€€");
+    QTest::newRow("beyond U+10FFFF")
+        << QByteArray("\xF4\x90\x80\x80") << QStringLiteral("ô\u0090€€");
     QTest::newRow("empty") << QByteArray() << QString();
 }
 
@@ -371,10 +385,14 @@ void TestFiles::failedWriteLeavesOldFile() {
 void TestFiles::failedCopyLeavesOldFile_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("missing source") << "missing" << "target";
-    QTest::newRow("source is a folder") << "sub" << "target";
-    QTest::newRow("target is a folder") << "source" << "sub";
-    QTest::newRow("target in a missing folder") << "source" << "none/target";
+    QTest::newRow("missing source") << "missing"
+                                    << "target";
+    QTest::newRow("source is a folder") << "sub"
+                                        << "target";
+    QTest::newRow("target is a folder") << "source"
+                                        << "sub";
+    QTest::newRow("target in a missing folder") << "source"
+                                                << "none/target";
 }
 
 void TestFiles::failedCopyLeavesOldFile() {

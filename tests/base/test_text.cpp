@@ -9,7 +9,7 @@ using namespace mv;
 class TestText : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void str_data();
     void str();
     void strReal_data();
@@ -188,13 +188,13 @@ void TestText::format_data() {
     QTest::newRow("euros es: below one") << 0.5 << euros << true << ",50 €/";
     QTest::newRow("euros en: below one") << 0.5 << euros << false << ".50 €/";
     QTest::newRow("euros es: zero") << 0.0 << euros << true << ",00 €/";
-    QTest::newRow("euros es: no grouping below a thousand") << 999.99 << euros << true
-                                                             << "999,99 €/";
+    QTest::newRow("euros es: no grouping below a thousand")
+        << 999.99 << euros << true << "999,99 €/";
     QTest::newRow("euros es: exactly a thousand") << 1000.0 << euros << true << "1.000,00 €/";
     QTest::newRow("euros es: rounds to cents") << 2.345678 << euros << true << "2,35 €/";
     QTest::newRow("euros es: rounding carries") << 999.999 << euros << true << "1.000,00 €/";
-    QTest::newRow("euros es: cost of 3^14 bets") << 4782969 * 0.5 << euros << true
-                                                  << "2.391.484,50 €/";
+    QTest::newRow("euros es: cost of 3^14 bets")
+        << 4782969 * 0.5 << euros << true << "2.391.484,50 €/";
     QTest::newRow("euros es: negative benefit") << -1234.5 << euros << true << "-1.234,50 €/";
 
     // Pesetas: whole, at least one digit.
@@ -211,8 +211,8 @@ void TestText::format_data() {
     QTest::newRow("zero pattern rounds") << 2.5 << QStringLiteral("0") << true << "3";
     QTest::newRow("zero pattern of zero") << 0.0 << QStringLiteral("0") << false << "0";
     QTest::newRow("zero pattern negative") << -7.0 << QStringLiteral("0") << false << "-7";
-    QTest::newRow("zero pattern: minus zero is plain zero") << -0.2 << QStringLiteral("0") << true
-                                                            << "0";
+    QTest::newRow("zero pattern: minus zero is plain zero")
+        << -0.2 << QStringLiteral("0") << true << "0";
 }
 
 void TestText::format() {
@@ -228,14 +228,30 @@ void TestText::formatText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("right-aligned") << "12" << "@@@@@" << "   12";
-    QTest::newRow("left-aligned") << "12" << "!@@@@@" << "12   ";
-    QTest::newRow("exact fit") << "Real" << "@@@@" << "Real";
-    QTest::newRow("longer text is kept whole") << "Barcelona" << "@@@@" << "Barcelona";
-    QTest::newRow("longer text, left") << "Barcelona" << "!@@@@" << "Barcelona";
-    QTest::newRow("accented text counts characters") << "Cádiz" << "!@@@@@@@@" << "Cádiz   ";
-    QTest::newRow("empty text") << "" << "@@@" << "   ";
-    QTest::newRow("empty text, left") << "" << "!@@@" << "   ";
+    QTest::newRow("right-aligned") << "12"
+                                   << "@@@@@"
+                                   << "   12";
+    QTest::newRow("left-aligned") << "12"
+                                  << "!@@@@@"
+                                  << "12   ";
+    QTest::newRow("exact fit") << "Real"
+                               << "@@@@"
+                               << "Real";
+    QTest::newRow("longer text is kept whole") << "Barcelona"
+                                               << "@@@@"
+                                               << "Barcelona";
+    QTest::newRow("longer text, left") << "Barcelona"
+                                       << "!@@@@"
+                                       << "Barcelona";
+    QTest::newRow("accented text counts characters") << "Cádiz"
+                                                     << "!@@@@@@@@"
+                                                     << "Cádiz   ";
+    QTest::newRow("empty text") << ""
+                                << "@@@"
+                                << "   ";
+    QTest::newRow("empty text, left") << ""
+                                      << "!@@@"
+                                      << "   ";
 }
 
 void TestText::formatText() {

@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(mv::Arrow)
 class TestControls : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void arrowKeys_data();
     void arrowKeys();
     void typedCharacters_data();
@@ -37,12 +37,11 @@ void TestControls::arrowKeys_data() {
     QTest::newRow("top row, no fixed rows") << 17 << 6 << 0 << 1 << 0 << 3 << Arrow::Up << 0 << 3;
     QTest::newRow("last row") << 17 << 6 << 0 << 1 << 16 << 3 << Arrow::Down << 16 << 3;
     QTest::newRow("last column") << 17 << 6 << 0 << 1 << 5 << 5 << Arrow::Right << 5 << 5;
-    QTest::newRow("next to the fixed column") << 17 << 6 << 0 << 1 << 5 << 1 << Arrow::Left << 5
-                                              << 1;
-    QTest::newRow("out of the fixed column") << 17 << 6 << 0 << 1 << 5 << 0 << Arrow::Right << 5
-                                             << 1;
-    QTest::newRow("along the fixed column") << 17 << 6 << 0 << 1 << 5 << 0 << Arrow::Down << 5
-                                            << 0;
+    QTest::newRow("next to the fixed column")
+        << 17 << 6 << 0 << 1 << 5 << 1 << Arrow::Left << 5 << 1;
+    QTest::newRow("out of the fixed column")
+        << 17 << 6 << 0 << 1 << 5 << 0 << Arrow::Right << 5 << 1;
+    QTest::newRow("along the fixed column") << 17 << 6 << 0 << 1 << 5 << 0 << Arrow::Down << 5 << 0;
 
     // A list-like grid with a fixed header row: 6 x 1.
     QTest::newRow("under the fixed row") << 6 << 1 << 1 << 0 << 1 << 0 << Arrow::Up << 1 << 0;

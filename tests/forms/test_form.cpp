@@ -51,7 +51,8 @@ struct Parent : Form {
             calls << QStringLiteral("caja %1").arg(key);
             if (key == 'x') key = 0;
         });
-        on(etiquetas, Event::Click, [this](int i) { calls << QStringLiteral("etiqueta %1").arg(i); });
+        on(etiquetas, Event::Click,
+           [this](int i) { calls << QStringLiteral("etiqueta %1").arg(i); });
         on(mnuAbrir, Event::Click, [this] { calls << QStringLiteral("abrir"); });
         on(mnuCerrar, Event::Click, [this] { calls << QStringLiteral("cerrar"); });
         on(mnuHija, Event::Click, [this] { hija.show(*this, true); });
@@ -72,7 +73,7 @@ struct Misbound : Form {
 
 class TestForm : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void controlsKnowTheirKindAndName();
     void eventsReachTheirHandlers();
     void bindingAControlTheFormDoesNotHaveFails();

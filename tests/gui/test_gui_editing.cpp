@@ -19,7 +19,7 @@ using namespace mv::testing;
 class TestGuiEditing : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void typeACombination();
     void pickedLimitsKeptOnScreen_data();
     void pickedLimitsKeptOnScreen();

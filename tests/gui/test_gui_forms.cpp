@@ -61,7 +61,7 @@ struct Madre : Form {
 
 class TestGuiForms : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void menuBarShowsEntriesWithHandlers();
     void modalChildWindowWaits();
     void modelessChildWindowAndItsCloseBox();

@@ -19,13 +19,13 @@ using namespace mv::testing;
 class TestGuiGenerate : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void generateOnScreen();
 };
 
 // Repaints like the real desktop, and looks at the window while the run works.
 class WatchingDesktop : public platform::ScriptedDesktop {
-public:
+  public:
     gui::FormWindow* window = nullptr;
     bool sawLocked = false;
     bool sawProgress = false;

@@ -31,7 +31,7 @@ namespace {
 
 // A small window whose handlers record what they were handed.
 class TestForm : public Form {
-public:
+  public:
     Grid rejilla{4, 3, 1, 0};
     TextBox caja;
     Label etiqueta;
@@ -74,7 +74,9 @@ public:
     }
 };
 
-QColor pixel(GridWidget* g, const QPoint& p) { return g->grab().toImage().pixelColor(p); }
+QColor pixel(GridWidget* g, const QPoint& p) {
+    return g->grab().toImage().pixelColor(p);
+}
 
 // The dark pixels of a cell: the text drawn in it. Returns the horizontal extent
 // of the ink, or a null pair when there is none.
@@ -97,7 +99,7 @@ std::pair<int, int> inkColumns(GridWidget* g, int row, int col) {
 class TestGuiMainWindow : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -125,7 +127,7 @@ private slots:
     void listClickSelectsBeforeHandler();
     void mouseMovesByControlName();
 
-private:
+  private:
     std::unique_ptr<LoadedWindow> loaded_;
     V1ravudS* form_ = nullptr;
     platform::ScriptedDesktop* desk_ = nullptr;
@@ -245,21 +247,31 @@ void TestGuiMainWindow::widestTextsFit_data() {
     QTest::addColumn<QString>("text");
     // A general column of 15 triples: 3^15 columns, all of them rejected or kept.
     const QString all = QStringLiteral("14348907");
-    QTest::newRow("pure") << "Text8(0)" << "DT=  " + all;
-    QTest::newRow("groups") << "Text8(1)" << "DC=  " + all;
-    QTest::newRow("final") << "Text8(2)" << "DF=  " + all;
-    QTest::newRow("final of a tried run") << "Text8(2)" << "DF=  8433152";
-    QTest::newRow("previous") << "Text8(3)" << "Ant.=  " + all;
-    QTest::newRow("rejected by the base") << "Text8(17)" << "BS:  " + all;
-    QTest::newRow("rejected by the groups") << "Text34" << "G: " + all;
-    QTest::newRow("rejected by the base columns") << "Text35" << "C: " + all;
-    QTest::newRow("rejected in all") << "Text36" << "T: " + all;
-    QTest::newRow("reduction code") << "Text8(34)" << "0015052";
+    QTest::newRow("pure") << "Text8(0)"
+                          << "DT=  " + all;
+    QTest::newRow("groups") << "Text8(1)"
+                            << "DC=  " + all;
+    QTest::newRow("final") << "Text8(2)"
+                           << "DF=  " + all;
+    QTest::newRow("final of a tried run") << "Text8(2)"
+                                          << "DF=  8433152";
+    QTest::newRow("previous") << "Text8(3)"
+                              << "Ant.=  " + all;
+    QTest::newRow("rejected by the base") << "Text8(17)"
+                                          << "BS:  " + all;
+    QTest::newRow("rejected by the groups") << "Text34"
+                                            << "G: " + all;
+    QTest::newRow("rejected by the base columns") << "Text35"
+                                                  << "C: " + all;
+    QTest::newRow("rejected in all") << "Text36"
+                                     << "T: " + all;
+    QTest::newRow("reduction code") << "Text8(34)"
+                                    << "0015052";
     // Slips and cost at the price of 0.5 a bet.
     QTest::newRow("cost of all") << "tabla3"
                                  << " 1793613 bol +  3 Apu. 7,174,453.50 €/1,193,728,620 Pt";
-    QTest::newRow("cost of a tried run")
-        << "tabla3" << " 1054144 bol +  0 Apu. 4,216,576.00 €/701,579,214 Pt";
+    QTest::newRow("cost of a tried run") << "tabla3"
+                                         << " 1054144 bol +  0 Apu. 4,216,576.00 €/701,579,214 Pt";
     // A label one line high shows its own caption (no text given) on that line.
     QTest::newRow("groups clear") << "Label43" << QString();
 }
@@ -296,9 +308,9 @@ void TestGuiMainWindow::widestTextsFit() {
     frame.initFrom(edit);
     frame.rect = edit->rect();
     frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
-    const QRect contents =
-        edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
-            .marginsRemoved(edit->textMargins());
+    const QRect contents = edit->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                               .marginsRemoved(edit->textMargins());
     const int room = contents.width() - 2 * 2;
     // The line edit scrolls unless the text and the cursor after it fit.
     const int width = edit->fontMetrics().horizontalAdvance(text) + 2;

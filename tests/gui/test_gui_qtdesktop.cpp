@@ -36,7 +36,7 @@ void whenBoxShows(const QString& press, QStringList* seen) {
 class TestGuiQtDesktop : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void messageAnswers_data();
     void messageAnswers();
     void nameFilters_data();
@@ -55,8 +55,8 @@ void TestGuiQtDesktop::messageAnswers_data() {
     QTest::newRow("ok-cancel, escaped") << Buttons::OkCancel << "" << okCancel << Answer::Cancel;
     QTest::newRow("yes") << Buttons::YesNoCancel << "Sí" << yesNoCancel << Answer::Yes;
     QTest::newRow("no") << Buttons::YesNoCancel << "No" << yesNoCancel << Answer::No;
-    QTest::newRow("yes-no-cancel, escaped") << Buttons::YesNoCancel << "" << yesNoCancel
-                                            << Answer::Cancel;
+    QTest::newRow("yes-no-cancel, escaped")
+        << Buttons::YesNoCancel << "" << yesNoCancel << Answer::Cancel;
     QTest::newRow("yes-no, escaped") << Buttons::YesNo << "" << yesNo << Answer::No;
     QTest::newRow("retry") << Buttons::RetryCancel << "Reintentar" << retry << Answer::Retry;
     QTest::newRow("retry-cancel, escaped") << Buttons::RetryCancel << "" << retry << Answer::Cancel;
@@ -70,8 +70,8 @@ void TestGuiQtDesktop::messageAnswers() {
     QtDesktop desktop;
     QStringList seen;
     whenBoxShows(press, &seen);
-    const Answer got = desktop.message(QStringLiteral("línea 1\r\nlínea 2"), QStringLiteral("Título"),
-                                       platform::Icon::Question, buttons);
+    const Answer got = desktop.message(QStringLiteral("línea 1\r\nlínea 2"),
+                                       QStringLiteral("Título"), platform::Icon::Question, buttons);
     std::sort(seen.begin(), seen.end());
     std::sort(shown.begin(), shown.end());
     QCOMPARE(seen, shown);
@@ -81,13 +81,16 @@ void TestGuiQtDesktop::messageAnswers() {
 void TestGuiQtDesktop::nameFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one pair") << "Temporadas|*.TMV" << "Temporadas (*.[tT][mM][vV])";
+    QTest::newRow("one pair") << "Temporadas|*.TMV"
+                              << "Temporadas (*.[tT][mM][vV])";
     QTest::newRow("two pairs") << "Combinaciones|*.cmb|Todos|*.*"
                                << "Combinaciones (*.[cC][mM][bB]);;Todos (*)";
     QTest::newRow("several patterns") << "Textos|*.txt;*.ans"
                                       << "Textos (*.[tT][xX][tT] *.[aA][nN][sS])";
-    QTest::newRow("digits stay") << "Desarrollos|*.QU1" << "Desarrollos (*.[qQ][uU]1)";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("digits stay") << "Desarrollos|*.QU1"
+                                 << "Desarrollos (*.[qQ][uU]1)";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestGuiQtDesktop::nameFilters() {

@@ -36,7 +36,7 @@ bool isPdf(const QString& path) {
 class TestGuiQtPrinter : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void jobOpenUntilEndOfDocument();
     void pages_data();
     void pages();

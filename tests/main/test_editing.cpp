@@ -99,8 +99,10 @@ class TestEditing : public QObject {
     }
     void fillCombination() {
         for (int r = 0; r <= 16; ++r) {
-            for (int c = 2; c <= 5; ++c) w().tabla.setText(r, c, QStringLiteral("t%1.%2").arg(r).arg(c));
-            for (int c = 0; c <= 5; ++c) w().tablac.setText(r, c, QStringLiteral("c%1.%2").arg(r).arg(c));
+            for (int c = 2; c <= 5; ++c)
+                w().tabla.setText(r, c, QStringLiteral("t%1.%2").arg(r).arg(c));
+            for (int c = 0; c <= 5; ++c)
+                w().tablac.setText(r, c, QStringLiteral("c%1.%2").arg(r).arg(c));
         }
         for (int r = 1; r <= 15; ++r) {
             w().tablae.setText(r, 0, QStringLiteral("Equipo %1").arg(r));
@@ -109,7 +111,7 @@ class TestEditing : public QObject {
         for (int i = 1; i <= 18; ++i) w().Text4(i).text = QStringLiteral("0%1").arg(i % 10);
     }
 
-private slots:
+  private slots:
     void init() { win = std::make_unique<Window>(); }
     void cleanup() { win.reset(); }
 
@@ -346,7 +348,8 @@ void TestEditing::matchNames_data() {
     QTest::newRow("backspace") << "Betis" << QList<int>{kBackspace, kBackspace} << "Bet";
     QTest::newRow("backspace on an empty name") << "" << QList<int>{kBackspace} << "";
     QTest::newRow("double quote ignored") << "" << codes(QStringLiteral("A\"B")) << "AB";
-    QTest::newRow("control keys ignored") << "Sevilla" << QList<int>{13, 9, kCtrlL, 27} << "Sevilla";
+    QTest::newRow("control keys ignored")
+        << "Sevilla" << QList<int>{13, 9, kCtrlL, 27} << "Sevilla";
 }
 
 void TestEditing::matchNames() {
@@ -371,18 +374,26 @@ void TestEditing::headerAndLimitClicks_data() {
     QTest::addColumn<bool>("headerEmptied");
     QTest::addColumn<bool>("limitCellEmptied");
     QTest::addColumn<QList<int>>("boxesEmptied");
-    QTest::newRow("header of G2") << "tabla" << 0 << 4 << true << true << true << QList<int>{7, 8, 9};
-    QTest::newRow("header of G3") << "tabla" << 0 << 5 << true << true << true << QList<int>{10, 11, 12};
-    QTest::newRow("header of the general column") << "tabla" << 0 << 2 << true << true << false << QList<int>{};
-    QTest::newRow("limit cell of the general column") << "tabla" << 16 << 2 << false << false << true << QList<int>{1, 2, 3};
-    QTest::newRow("limit cell of G1") << "tabla" << 16 << 3 << false << false << true << QList<int>{4, 5, 6};
+    QTest::newRow("header of G2") << "tabla" << 0 << 4 << true << true << true
+                                  << QList<int>{7, 8, 9};
+    QTest::newRow("header of G3") << "tabla" << 0 << 5 << true << true << true
+                                  << QList<int>{10, 11, 12};
+    QTest::newRow("header of the general column")
+        << "tabla" << 0 << 2 << true << true << false << QList<int>{};
+    QTest::newRow("limit cell of the general column")
+        << "tabla" << 16 << 2 << false << false << true << QList<int>{1, 2, 3};
+    QTest::newRow("limit cell of G1")
+        << "tabla" << 16 << 3 << false << false << true << QList<int>{4, 5, 6};
     QTest::newRow("header of C1") << "tablac" << 0 << 0 << true << true << true << QList<int>{13};
     QTest::newRow("header of C6") << "tablac" << 0 << 5 << true << true << true << QList<int>{18};
-    QTest::newRow("limit cell of C4") << "tablac" << 16 << 3 << false << false << true << QList<int>{16};
+    QTest::newRow("limit cell of C4")
+        << "tablac" << 16 << 3 << false << false << true << QList<int>{16};
     QTest::newRow("a match of C3") << "tablac" << 8 << 2 << false << false << false << QList<int>{};
     QTest::newRow("a match of G1") << "tabla" << 8 << 3 << false << false << false << QList<int>{};
-    QTest::newRow("header of the match numbers") << "tabla" << 0 << 0 << false << false << false << QList<int>{};
-    QTest::newRow("limit row of the match numbers") << "tabla" << 16 << 0 << false << false << false << QList<int>{};
+    QTest::newRow("header of the match numbers")
+        << "tabla" << 0 << 0 << false << false << false << QList<int>{};
+    QTest::newRow("limit row of the match numbers")
+        << "tabla" << 16 << 0 << false << false << false << QList<int>{};
 }
 
 void TestEditing::headerAndLimitClicks() {
@@ -476,7 +487,7 @@ void TestEditing::benefitAndTableHelp() {
 
 void TestEditing::marking_data() {
     QTest::addColumn<bool>("marking");
-    QTest::addColumn<QString>("base");  // the general column, rows 1..15, "." for empty
+    QTest::addColumn<QString>("base");    // the general column, rows 1..15, "." for empty
     QTest::addColumn<QString>("clicks");  // "column:row ..."
     QTest::addColumn<int>("messages");
     QTest::addColumn<int>("count");
@@ -486,34 +497,37 @@ void TestEditing::marking_data() {
 
     // T triple, D double, F fixed
     QTest::newRow("three triples then a double")
-        << true << "TTTD..........." << "2:1 2:2 2:3 2:4" << 1 << 4 << true
-        << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
+        << true << "TTTD..........."
+        << "2:1 2:2 2:3 2:4" << 1 << 4 << true << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
     QTest::newRow("three doubles then triples")
-        << true << "DDDTTT........." << "2:1 2:2 2:3 2:4 2:5 2:6" << 0 << 6 << true
-        << QList<int>{1, 2, 3, 4, 5, 6} << QList<int>{1, 2, 3, 4, 5, 6};
+        << true << "DDDTTT........."
+        << "2:1 2:2 2:3 2:4 2:5 2:6" << 0 << 6 << true << QList<int>{1, 2, 3, 4, 5, 6}
+        << QList<int>{1, 2, 3, 4, 5, 6};
     // Only the third mark decides: once it is a triple, a double is refused;
     // a triple among the first two does not.
     QTest::newRow("double, double, triple, then a double")
-        << true << "DDTD..........." << "2:1 2:2 2:3 2:4" << 1 << 4 << true
-        << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
+        << true << "DDTD..........."
+        << "2:1 2:2 2:3 2:4" << 1 << 4 << true << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
     QTest::newRow("double, triple, double, then a double")
-        << true << "DTDD..........." << "2:1 2:2 2:3 2:4" << 0 << 4 << true
-        << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4};
-    QTest::newRow("four triples in any rows")
-        << true << "T...T...T.....T" << "2:15 2:1 2:9 2:5" << 0 << 4 << true
-        << QList<int>{1, 5, 9, 15} << QList<int>{15, 1, 9, 5};
+        << true << "DTDD..........."
+        << "2:1 2:2 2:3 2:4" << 0 << 4 << true << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4};
+    QTest::newRow("four triples in any rows") << true << "T...T...T.....T"
+                                              << "2:15 2:1 2:9 2:5" << 0 << 4 << true
+                                              << QList<int>{1, 5, 9, 15} << QList<int>{15, 1, 9, 5};
     QTest::newRow("seven doubles")
-        << true << "DDDDDDD........" << "2:7 2:6 2:5 2:4 2:3 2:2 2:1" << 0 << 7 << true
-        << QList<int>{1, 2, 3, 4, 5, 6, 7} << QList<int>{7, 6, 5, 4, 3, 2, 1};
+        << true << "DDDDDDD........"
+        << "2:7 2:6 2:5 2:4 2:3 2:2 2:1" << 0 << 7 << true << QList<int>{1, 2, 3, 4, 5, 6, 7}
+        << QList<int>{7, 6, 5, 4, 3, 2, 1};
     QTest::newRow("the eighth mark clears all")
-        << true << "DDDDDDDD......." << "2:1 2:2 2:3 2:4 2:5 2:6 2:7 2:8" << 0 << 0 << false
-        << QList<int>{} << QList<int>{};
+        << true << "DDDDDDDD......."
+        << "2:1 2:2 2:3 2:4 2:5 2:6 2:7 2:8" << 0 << 0 << false << QList<int>{} << QList<int>{};
     QTest::newRow("other cells keep the marked rows")
-        << true << "DDDD..........." << "2:1 3:9 2:2 5:11 0:12 1:13 2:3" << 0 << 3 << true
-        << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
-    QTest::newRow("marking off")
-        << false << "TTTT..........." << "2:1 2:2 3:3 2:4" << 0 << 0 << false
-        << QList<int>{} << QList<int>{};
+        << true << "DDDD..........."
+        << "2:1 3:9 2:2 5:11 0:12 1:13 2:3" << 0 << 3 << true << QList<int>{1, 2, 3}
+        << QList<int>{1, 2, 3};
+    QTest::newRow("marking off") << false << "TTTT..........."
+                                 << "2:1 2:2 3:3 2:4" << 0 << 0 << false << QList<int>{}
+                                 << QList<int>{};
 }
 
 void TestEditing::marking() {
@@ -527,9 +541,10 @@ void TestEditing::marking() {
     QFETCH(QList<int>, rows);
     for (int r = 1; r <= 15; ++r) {
         const QChar k = base[r - 1];
-        w().tabla.setText(r, 2, k == QLatin1Char('T')   ? QStringLiteral("1X2")
-                                : k == QLatin1Char('D') ? QStringLiteral("X2 ")
-                                                        : QStringLiteral("1  "));
+        w().tabla.setText(r, 2,
+                          k == QLatin1Char('T')   ? QStringLiteral("1X2")
+                          : k == QLatin1Char('D') ? QStringLiteral("X2 ")
+                                                  : QStringLiteral("1  "));
     }
     w().modoRed13 = marking;
     const QStringList before = cells(w().tabla);
@@ -595,7 +610,8 @@ void TestEditing::redButtonTogglesMarking() {
     QVERIFY(desk().messages[0].text.endsWith(
         QStringLiteral("\r\n2ª vez permite nuevas marcas pulsando comando <<Red.13>>")));
     QCOMPARE(desk().messages[1].text,
-             QStringLiteral("No puede marcar partidos a reducir\r\nVuelva a pulsar <<RED.-13 pora Marcar"));
+             QStringLiteral(
+                 "No puede marcar partidos a reducir\r\nVuelva a pulsar <<RED.-13 pora Marcar"));
     QCOMPARE(desk().messages[1].title, QStringLiteral("Elegir partidos a reducir al 13: "));
     for (const auto& m : desk().messages) QCOMPARE(m.icon, Icon::Information);
 
@@ -776,8 +792,7 @@ void TestEditing::groupPicker() {
     QFETCH(int, ncolAciertos);
     QFETCH(int, chosen);
     QFETCH(bool, message);
-    QCOMPARE(w().List17.items,
-             QStringList({"B A S E", "GRUPO 1", "GRUPO 2", "GRUPO 3"}));
+    QCOMPARE(w().List17.items, QStringList({"B A S E", "GRUPO 1", "GRUPO 2", "GRUPO 3"}));
     w().ncolAciertos = ncolAciertos;
     w().grupoElegido = 34;
     w().List17.listIndex = position;
@@ -798,7 +813,8 @@ void TestEditing::vxPicker_data() {
     QTest::addColumn<int>("box");  // 0: no box changes
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("message");
-    QTest::newRow("G2, X of the right-hand list, position 10") << 3 << 4 << 10 << 8 << "57a" << false;
+    QTest::newRow("G2, X of the right-hand list, position 10")
+        << 3 << 4 << 10 << 8 << "57a" << false;
     QTest::newRow("BASE, V, position 3") << 1 << 0 << 3 << 1 << "573" << false;
     QTest::newRow("G1, 2, position 12") << 2 << 2 << 12 << 6 << "57c" << false;
     QTest::newRow("G3, right-hand 2, position 0") << 4 << 5 << 0 << 12 << "570" << false;
@@ -871,7 +887,8 @@ void TestEditing::basePicker() {
 // keeps to its grids, boxes and lists.
 void TestEditing::handlersAreSafeInAnyState() {
     const QList<int> counts{-3, 0, 7, 8, 40};
-    const QList<QPair<int, int>> cellsToTry{{-1, -1}, {0, 0}, {3, 2}, {16, 5}, {17, 6}, {99, 2}, {5, 99}};
+    const QList<QPair<int, int>> cellsToTry{{-1, -1}, {0, 0},  {3, 2}, {16, 5},
+                                            {17, 6},  {99, 2}, {5, 99}};
     for (int count : counts) {
         for (auto [r, c] : cellsToTry) {
             w().modoRed13 = true;
@@ -906,9 +923,8 @@ void TestEditing::handlersAreSafeInAnyState() {
                     QCOMPARE(snapshot(), before);
                     QCOMPARE(limitBoxes(w()), boxesBefore);
                 }
-                QVERIFY2((g->row == r && g->col == c) ||
-                             (g->row >= 0 && g->row < g->rows() && g->col >= 0 &&
-                              g->col < g->cols()),
+                QVERIFY2((g->row == r && g->col == c) || (g->row >= 0 && g->row < g->rows() &&
+                                                          g->col >= 0 && g->col < g->cols()),
                          qPrintable(g->name));
             }
         }

@@ -46,7 +46,7 @@ const QByteArray kRecord = QByteArray("ABCDEFGHIJKLMNO");
 class TestGenerator : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void pureOrder_data();
     void pureOrder();
     void oneColumn();
@@ -75,8 +75,7 @@ void TestGenerator::pureOrder_data() {
                        "211111111111111", "21111111111111X", "211111111111112"};
     QTest::newRow("12 at 2, X2 at 3")
         << QStringList{"2:12 ", "3:X2 "}
-        << QStringList{"11X111111111111", "112111111111111", "12X111111111111",
-                       "122111111111111"};
+        << QStringList{"11X111111111111", "112111111111111", "12X111111111111", "122111111111111"};
 }
 
 void TestGenerator::pureOrder() {
@@ -154,26 +153,45 @@ void TestGenerator::groupLimit_data() {
     // Columns with k X in those matches: 8, 12, 6, 1 for k = 0..3.
     const QString triples = QStringLiteral("444111111111111");
     const QString oneX = QStringLiteral("555............");
-    QTest::newRow("0 rejects any X") << triples << oneX << "" << "0" << "" << 8 << 19;
-    QTest::newRow("every count rejects nothing") << triples << oneX << "" << "0123" << "" << 27 << 0;
-    QTest::newRow("one or two X") << triples << oneX << "" << "12" << "" << 18 << 9;
-    QTest::newRow("a count above the matches") << triples << oneX << "" << "9" << "" << 0 << 27;
+    QTest::newRow("0 rejects any X") << triples << oneX << ""
+                                     << "0"
+                                     << "" << 8 << 19;
+    QTest::newRow("every count rejects nothing") << triples << oneX << ""
+                                                 << "0123"
+                                                 << "" << 27 << 0;
+    QTest::newRow("one or two X") << triples << oneX << ""
+                                  << "12"
+                                  << "" << 18 << 9;
+    QTest::newRow("a count above the matches") << triples << oneX << ""
+                                               << "9"
+                                               << "" << 0 << 27;
 
     // "X2" at matches 1 and 2: four columns, XX, X2, 2X and 22. A limit on a
     // sign the group never holds sets no condition, though the columns hold
     // that sign at the group's matches; all four columns stay.
     const QString fourColumns = QStringLiteral("661111111111111");
-    QTest::newRow("an X limit on a group of 1 and 2")
-        << fourColumns << "88............." << "" << "1" << "" << 4 << 0;
-    QTest::newRow("a 2 limit on a group of 1X")
-        << fourColumns << "55............." << "" << "" << "1" << 4 << 0;
-    QTest::newRow("limits on a group with no cells")
-        << fourColumns << "..............." << "1" << "1" << "1" << 4 << 0;
-    QTest::newRow("a V limit on a group of fixed 1")
-        << fourColumns << "11............." << "1" << "" << "" << 4 << 0;
+    QTest::newRow("an X limit on a group of 1 and 2") << fourColumns << "88............."
+                                                      << ""
+                                                      << "1"
+                                                      << "" << 4 << 0;
+    QTest::newRow("a 2 limit on a group of 1X") << fourColumns << "55............."
+                                                << ""
+                                                << ""
+                                                << "1" << 4 << 0;
+    QTest::newRow("limits on a group with no cells") << fourColumns << "..............."
+                                                     << "1"
+                                                     << "1"
+                                                     << "1" << 4 << 0;
+    QTest::newRow("a V limit on a group of fixed 1") << fourColumns << "11............."
+                                                     << "1"
+                                                     << ""
+                                                     << "" << 4 << 0;
     // A group that holds only one of X and 2 still counts that one for V.
     QTest::newRow("a V limit on a group of 1 and 2 counts its 2")
-        << fourColumns << "88............." << "1" << "" << "" << 2 << 2;
+        << fourColumns << "88............."
+        << "1"
+        << ""
+        << "" << 2 << 2;
 }
 
 void TestGenerator::groupLimit() {
@@ -408,8 +426,7 @@ void TestGenerator::matchesPlainEnumeration() {
         if (int(rng.bounded(100)) >= chance) return QString();
         QString code;
         const int n = 1 + int(rng.bounded(4));
-        for (int k = 0; k < n; ++k)
-            code += QString::number(rng.bounded(8), 16);
+        for (int k = 0; k < n; ++k) code += QString::number(rng.bounded(8), 16);
         return code;
     };
     for (int round = 0; round < 60; ++round) {
@@ -417,9 +434,9 @@ void TestGenerator::matchesPlainEnumeration() {
         GenerationConditions conditions;
         for (int i = 0; i < 15; ++i) {
             const int pick = int(rng.bounded(100));
-            conditions.general[i] = pick < 45 ? sets[int(rng.bounded(3))]
-                              : pick < 75 ? sets[3 + int(rng.bounded(3))]
-                                          : QStringLiteral("1X2");
+            conditions.general[i] = pick < 45   ? sets[int(rng.bounded(3))]
+                                    : pick < 75 ? sets[3 + int(rng.bounded(3))]
+                                                : QStringLiteral("1X2");
         }
         if (round == 0) {
             // One development across several blocks of work.

@@ -8,10 +8,10 @@
 
 #include "base/text.h"
 #include "main/V1ravudS.h"
+#include "model/limit_code.h"
 #include "model/signs.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
-#include "model/limit_code.h"
 #include "tests/support.h"
 
 using namespace mv;

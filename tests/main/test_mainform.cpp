@@ -49,7 +49,9 @@ Grid& gridOf(V1ravudS& w, const QString& name) {
     return w.*grids.value(name);
 }
 
-QString colorText(Color c) { return QStringLiteral("RGB(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b); }
+QString colorText(Color c) {
+    return QStringLiteral("RGB(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b);
+}
 
 // Everything the nine grids show, one line per fact, for comparing two screens.
 QStringList screen(V1ravudS& w) {
@@ -83,7 +85,9 @@ QStringList screen(V1ravudS& w) {
                            .arg(g.text(r, c), colorText(g.cellForeColor(r, c)),
                                 colorText(g.cellBackColor(r, c)));
     }
-    out << QStringLiteral("Frame12 %1 Frame21 %2").arg(w.Frame12.rect.left).arg(w.Frame21.rect.left);
+    out << QStringLiteral("Frame12 %1 Frame21 %2")
+               .arg(w.Frame12.rect.left)
+               .arg(w.Frame21.rect.left);
     return out;
 }
 
@@ -101,7 +105,7 @@ const QStringList kDerivedFiles{"mv.tmp",   "mvc.QUB",  "J01.QUB",  "J01r.QUB", 
 class TestMainForm : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir tmp;
     QString folder;  // the program folder of the window under test
     std::unique_ptr<platform::ScriptedDesktop> desk;
@@ -117,7 +121,7 @@ private:
         w->archivos();
     }
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -184,15 +188,24 @@ void TestMainForm::figusFindsTheKindsFile_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("pure") << 0 << "mv.tmp" << "..\\os-de-la-jornada-treinta-y-ocho/mv";
-    QTest::newRow("groups") << 1 << "mvc.QUB" << "..\\s-de-la-jornada-treinta-y-ocho/mvc";
-    QTest::newRow("final") << 2 << "J01.QUB" << "..\\s-de-la-jornada-treinta-y-ocho/J01";
-    QTest::newRow("sign changes") << 3 << "J01r.QUB" << "..\\-de-la-jornada-treinta-y-ocho/J01r";
-    QTest::newRow("reduced") << 4 << "J01z.QUB" << "..\\-de-la-jornada-treinta-y-ocho/J01z";
-    QTest::newRow("runs") << 5 << "J01d.QUB" << "..\\-de-la-jornada-treinta-y-ocho/J01d";
-    QTest::newRow("union") << 6 << "J01u.QUB" << "..\\-de-la-jornada-treinta-y-ocho/J01u";
-    QTest::newRow("identity") << 7 << "J01i.QUB" << "..\\-de-la-jornada-treinta-y-ocho/J01i";
-    QTest::newRow("red-13") << 8 << "J01-.QUB" << "..\\-de-la-jornada-treinta-y-ocho/J01-";
+    QTest::newRow("pure") << 0 << "mv.tmp"
+                          << "..\\os-de-la-jornada-treinta-y-ocho/mv";
+    QTest::newRow("groups") << 1 << "mvc.QUB"
+                            << "..\\s-de-la-jornada-treinta-y-ocho/mvc";
+    QTest::newRow("final") << 2 << "J01.QUB"
+                           << "..\\s-de-la-jornada-treinta-y-ocho/J01";
+    QTest::newRow("sign changes") << 3 << "J01r.QUB"
+                                  << "..\\-de-la-jornada-treinta-y-ocho/J01r";
+    QTest::newRow("reduced") << 4 << "J01z.QUB"
+                             << "..\\-de-la-jornada-treinta-y-ocho/J01z";
+    QTest::newRow("runs") << 5 << "J01d.QUB"
+                          << "..\\-de-la-jornada-treinta-y-ocho/J01d";
+    QTest::newRow("union") << 6 << "J01u.QUB"
+                           << "..\\-de-la-jornada-treinta-y-ocho/J01u";
+    QTest::newRow("identity") << 7 << "J01i.QUB"
+                              << "..\\-de-la-jornada-treinta-y-ocho/J01i";
+    QTest::newRow("red-13") << 8 << "J01-.QUB"
+                            << "..\\-de-la-jornada-treinta-y-ocho/J01-";
     QTest::newRow("9 is sign changes") << 9 << "J01r.QUB"
                                        << "..\\-de-la-jornada-treinta-y-ocho/J01r";
 }
@@ -297,16 +310,14 @@ void TestMainForm::archivos_data() {
                            << QStringList{"/datos/A.QUB",  "/datos/Ar.QUB", "/datos/Az.QUB",
                                           "/datos/Au.QUB", "/datos/Ad.QUB", "/datos/Ai.QUB",
                                           "/datos/A-.QUB"};
-    QTest::newRow("lower-case .vac") << "/datos/j01.vac"
-                                     << QStringList{"/datos/j01.QUB",  "/datos/j01r.QUB",
-                                                    "/datos/j01z.QUB", "/datos/j01u.QUB",
-                                                    "/datos/j01d.QUB", "/datos/j01i.QUB",
-                                                    "/datos/j01-.QUB"};
-    QTest::newRow("mixed-case .Vac") << "/datos/J01.Vac"
-                                     << QStringList{"/datos/J01.QUB",  "/datos/J01r.QUB",
-                                                    "/datos/J01z.QUB", "/datos/J01u.QUB",
-                                                    "/datos/J01d.QUB", "/datos/J01i.QUB",
-                                                    "/datos/J01-.QUB"};
+    QTest::newRow("lower-case .vac")
+        << "/datos/j01.vac"
+        << QStringList{"/datos/j01.QUB",  "/datos/j01r.QUB", "/datos/j01z.QUB", "/datos/j01u.QUB",
+                       "/datos/j01d.QUB", "/datos/j01i.QUB", "/datos/j01-.QUB"};
+    QTest::newRow("mixed-case .Vac")
+        << "/datos/J01.Vac"
+        << QStringList{"/datos/J01.QUB",  "/datos/J01r.QUB", "/datos/J01z.QUB", "/datos/J01u.QUB",
+                       "/datos/J01d.QUB", "/datos/J01i.QUB", "/datos/J01-.QUB"};
     QTest::newRow("no .VAC") << "/datos/J01.txt" << QStringList{};
     QTest::newRow("no extension") << "/datos/J01" << QStringList{};
     QTest::newRow("already a development name") << "/datos/J01.QUB" << QStringList{};
@@ -317,7 +328,7 @@ void TestMainForm::archivos() {
     QFETCH(QStringList, expected);
     w->cd1.FileName = combination;
     w->archivos();
-    const QStringList got{w->archFinal,   w->archRupturas,  w->archReducido, w->archUnion,
+    const QStringList got{w->archFinal,    w->archRupturas,  w->archReducido, w->archUnion,
                           w->archSeguidos, w->archIdenticos, w->archRed13};
     if (!expected.isEmpty()) QCOMPARE(got, expected);
 
@@ -353,9 +364,8 @@ void TestMainForm::dateStamp_data() {
     QTest::newRow("Sunday, evening, seconds dropped")
         << QDateTime(QDate(2005, 3, 13), QTime(21, 30, 59))
         << QStringLiteral("13 Domingo  3/05  H:21:30 ");
-    QTest::newRow("Saturday, midnight, year 2000")
-        << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0))
-        << QStringLiteral("1 Sábado   1/00  H:00:00 ");
+    QTest::newRow("Saturday, midnight, year 2000") << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0))
+                                                   << QStringLiteral("1 Sábado   1/00  H:00:00 ");
     QTest::newRow("Friday, last minute of the year")
         << QDateTime(QDate(2010, 12, 31), QTime(23, 59, 59))
         << QStringLiteral("31 Viernes  12/10  H:23:59 ");
@@ -632,12 +642,15 @@ void TestMainForm::tablasKeepsTheCombinationAndRestoresLabels() {
     QCOMPARE(w->tabla.text(0, 0), QStringLiteral("Nº"));
     QCOMPARE(w->tabla.text(7, 0), QStringLiteral(" 7"));
     QCOMPARE(w->tablae.text(0, 0), QStringLiteral("  ENCUENTROS "));
-    const QStringList labels2{"Rupturas=", "RSalvaje=", "Seguidos=",
-                              "Unión   =", "RIdentcs=", " Red-13 ="};
+    const QStringList labels2{
+        "Rupturas=", "RSalvaje=", "Seguidos=", "Unión   =", "RIdentcs=", " Red-13 ="};
     for (int r = 0; r < 6; ++r) QCOMPARE(w->tbla2.text(r, 0), labels2[r]);
     const QStringList labels3{"Boletos, Costes, Premios, Beneficios, Des. Actual, Hist",
-                              "Boleto/Precio ..", "Premio= ..", "Combin. Actual ..",
-                              "Desar. Actual ..", "Historial .."};
+                              "Boleto/Precio ..",
+                              "Premio= ..",
+                              "Combin. Actual ..",
+                              "Desar. Actual ..",
+                              "Historial .."};
     for (int r = 0; r < 6; ++r) QCOMPARE(w->tabla3.text(r, 0), labels3[r]);
     QCOMPARE(w->tabla5.text(0, 0), QStringLiteral("Triples"));
 
@@ -648,13 +661,11 @@ void TestMainForm::tablasKeepsTheCombinationAndRestoresLabels() {
     for (int i = 0; i < now.size(); ++i)
         if (now[i] != fresh[i]) differing << now[i].section(QLatin1Char(' '), 0, 0);
     for (const QString& cell : differing) {
-        const bool typed = cell.startsWith(QLatin1String("tablae(")) ||
-                           cell.startsWith(QLatin1String("tab15(")) ||
-                           cell.startsWith(QLatin1String("tabla(")) ||
-                           cell.startsWith(QLatin1String("tablac("));
+        const bool typed =
+            cell.startsWith(QLatin1String("tablae(")) || cell.startsWith(QLatin1String("tab15(")) ||
+            cell.startsWith(QLatin1String("tabla(")) || cell.startsWith(QLatin1String("tablac("));
         QVERIFY2(typed && cell != QLatin1String("tabla(0,0)") &&
-                     cell != QLatin1String("tablae(0,0)") &&
-                     cell != QLatin1String("tabla(8,3)"),
+                     cell != QLatin1String("tablae(0,0)") && cell != QLatin1String("tabla(8,3)"),
                  qPrintable(cell));
     }
 }
@@ -732,12 +743,14 @@ void TestMainForm::tablasLeavesCurrentCells() {
 void TestMainForm::windowHelpText() {
     w->Form_Load();
     const QString expected =
-        QStringLiteral("  \r\n"
-                       "            Programa de Investigación y Generación de Desarrollos "
-                       "Quinielísticos \r\n") +
+        QStringLiteral(
+            "  \r\n"
+            "            Programa de Investigación y Generación de Desarrollos "
+            "Quinielísticos \r\n") +
         QString(21, QLatin1Char(' ')) +
-        QStringLiteral("       Morvalen \r\n"
-                       "            Instrumento de trabajo para cualquier peña quinielísta.\r\n");
+        QStringLiteral(
+            "       Morvalen \r\n"
+            "            Instrumento de trabajo para cualquier peña quinielísta.\r\n");
     w->Form_MouseMove();
     QCOMPARE(w->Label2.caption, expected);
     QCOMPARE(w->Label2.caption.split(QStringLiteral("\r\n")).size(), 5);

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "model/devfile.h"
-#include "model/signs.h"
 #include "model/limit_code.h"
+#include "model/signs.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -37,7 +37,7 @@ QByteArray sampleColumns(qint64 n) {
 
 // A device read as a stream, one byte after another, that cannot seek.
 class StreamDevice : public QBuffer {
-public:
+  public:
     using QBuffer::QBuffer;
     bool isSequential() const override { return true; }
 };
@@ -47,7 +47,7 @@ public:
 class TestDevfile : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void everyMatchAndSignHasItsOwnCode();
     void columnOfOnes();
     void signTable();
@@ -98,8 +98,7 @@ void TestDevfile::everyMatchAndSignHasItsOwnCode() {
     QCOMPARE(*std::max_element(codes.begin(), codes.end()), 95);
     // Match 1 and match 15 as characters.
     QCOMPARE(QByteArray() + signCode(1, 0) + signCode(1, 1) + signCode(1, 2), QByteArray("345"));
-    QCOMPARE(QByteArray() + signCode(15, 0) + signCode(15, 1) + signCode(15, 2),
-             QByteArray("]^_"));
+    QCOMPARE(QByteArray() + signCode(15, 0) + signCode(15, 1) + signCode(15, 2), QByteArray("]^_"));
     // Bytes outside the code are no sign of any match.
     for (int b : {0, 32, 48, 49, 50, 96, 97, 127, 200, 255}) {
         QCOMPARE(signOfCode(static_cast<unsigned char>(b)), -1);
@@ -179,8 +178,8 @@ void TestDevfile::countRule_data() {
     QTest::newRow("two columns") << qint64(44) << qint64(2) << qint64(2);
     QTest::newRow("3^14 columns") << qint64(15) * 4782969 + 14 << qint64(4782969)
                                   << qint64(4782969);
-    QTest::newRow("3^14 columns less a byte") << qint64(15) * 4782969 + 13 << qint64(4782968)
-                                              << qint64(4782968);
+    QTest::newRow("3^14 columns less a byte")
+        << qint64(15) * 4782969 + 13 << qint64(4782968) << qint64(4782968);
 }
 
 void TestDevfile::countRule() {
@@ -199,7 +198,7 @@ void TestDevfile::countRule() {
 void TestDevfile::fileColumnCountOfFiles() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("J01.QUB"));
-    QCOMPARE(fileColumnCount(path), 0);  // missing
+    QCOMPARE(fileColumnCount(path), 0);        // missing
     QCOMPARE(fileColumnCount(dir.path()), 0);  // a folder
     const QList<std::pair<QByteArray, qint64>> files{
         {QByteArray(13, '\0'), 0},

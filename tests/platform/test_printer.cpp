@@ -10,15 +10,21 @@ using namespace mv::platform;
 Q_DECLARE_METATYPE(QVector<mv::platform::PrintItem>)
 
 namespace {
-PrintItem T(const char* s) { return QString::fromUtf8(s); }
-PrintItem N(qint64 n) { return Number{n}; }
-PrintItem Tb(int column) { return Tab{column}; }
+PrintItem T(const char* s) {
+    return QString::fromUtf8(s);
+}
+PrintItem N(qint64 n) {
+    return Number{n};
+}
+PrintItem Tb(int column) {
+    return Tab{column};
+}
 }  // namespace
 
 class TestPrinter : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void layout_data();
     void layout();
     void listingHeadingLine();
@@ -38,40 +44,39 @@ void TestPrinter::layout_data() {
     QTest::addColumn<QStringList>("finished");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("texts follow each other") << "" << QVector<PrintItem>{T("ab"), T("cd")}
-                                             << QStringList{} << "abcd";
-    QTest::newRow("texts kept as they are") << "" << QVector<PrintItem>{T("  1X2  ")}
-                                            << QStringList{} << "  1X2  ";
-    QTest::newRow("tab to a later column") << "" << QVector<PrintItem>{T("Nº"), Tb(4), T("Ac15")}
-                                           << QStringList{} << "Nº Ac15";
-    QTest::newRow("tab to the column it stands at") << "abc" << QVector<PrintItem>{Tb(4), T("x")}
-                                                    << QStringList{} << "abcx";
-    QTest::newRow("tab behind: next line") << "abcde" << QVector<PrintItem>{Tb(3), T("x")}
-                                           << QStringList{"abcde"} << "  x";
-    QTest::newRow("tab one behind: next line") << "abcd" << QVector<PrintItem>{Tb(4), T("x")}
-                                               << QStringList{"abcd"} << "   x";
-    QTest::newRow("tab 1 on an empty line") << "" << QVector<PrintItem>{Tb(1), T("x")}
-                                            << QStringList{} << "x";
-    QTest::newRow("tab 1 after text: next line") << "a" << QVector<PrintItem>{Tb(1), T("x")}
-                                                 << QStringList{"a"} << "x";
-    QTest::newRow("tab 0 is column 1") << "" << QVector<PrintItem>{Tb(0), T("x")}
-                                       << QStringList{} << "x";
-    QTest::newRow("two tabs behind") << "abcdef"
-                                     << QVector<PrintItem>{Tb(2), T("xyz"), Tb(2), T("w")}
-                                     << QStringList{"abcdef", " xyz"} << " w";
-    QTest::newRow("tab ends the items") << "ab" << QVector<PrintItem>{Tb(6)} << QStringList{}
-                                        << "ab   ";
-    QTest::newRow("positive number") << "" << QVector<PrintItem>{N(12)} << QStringList{}
-                                     << " 12 ";
-    QTest::newRow("negative number") << "" << QVector<PrintItem>{N(-3)} << QStringList{}
-                                     << "-3 ";
+    QTest::newRow("texts follow each other")
+        << "" << QVector<PrintItem>{T("ab"), T("cd")} << QStringList{} << "abcd";
+    QTest::newRow("texts kept as they are")
+        << "" << QVector<PrintItem>{T("  1X2  ")} << QStringList{} << "  1X2  ";
+    QTest::newRow("tab to a later column")
+        << "" << QVector<PrintItem>{T("Nº"), Tb(4), T("Ac15")} << QStringList{} << "Nº Ac15";
+    QTest::newRow("tab to the column it stands at")
+        << "abc" << QVector<PrintItem>{Tb(4), T("x")} << QStringList{} << "abcx";
+    QTest::newRow("tab behind: next line")
+        << "abcde" << QVector<PrintItem>{Tb(3), T("x")} << QStringList{"abcde"} << "  x";
+    QTest::newRow("tab one behind: next line")
+        << "abcd" << QVector<PrintItem>{Tb(4), T("x")} << QStringList{"abcd"} << "   x";
+    QTest::newRow("tab 1 on an empty line")
+        << "" << QVector<PrintItem>{Tb(1), T("x")} << QStringList{} << "x";
+    QTest::newRow("tab 1 after text: next line")
+        << "a" << QVector<PrintItem>{Tb(1), T("x")} << QStringList{"a"} << "x";
+    QTest::newRow("tab 0 is column 1")
+        << "" << QVector<PrintItem>{Tb(0), T("x")} << QStringList{} << "x";
+    QTest::newRow("two tabs behind")
+        << "abcdef" << QVector<PrintItem>{Tb(2), T("xyz"), Tb(2), T("w")}
+        << QStringList{"abcdef", " xyz"} << " w";
+    QTest::newRow("tab ends the items")
+        << "ab" << QVector<PrintItem>{Tb(6)} << QStringList{} << "ab   ";
+    QTest::newRow("positive number") << "" << QVector<PrintItem>{N(12)} << QStringList{} << " 12 ";
+    QTest::newRow("negative number") << "" << QVector<PrintItem>{N(-3)} << QStringList{} << "-3 ";
     QTest::newRow("zero") << "" << QVector<PrintItem>{N(0)} << QStringList{} << " 0 ";
-    QTest::newRow("numbers in a row") << "" << QVector<PrintItem>{N(1), N(-2), N(3)}
-                                      << QStringList{} << " 1 -2  3 ";
-    QTest::newRow("text, number, text") << "" << QVector<PrintItem>{T("Series="), N(4782969), T("|")}
-                                        << QStringList{} << "Series= 4782969 |";
-    QTest::newRow("number pushes past a tab") << "" << QVector<PrintItem>{N(123456), Tb(5), T("x")}
-                                              << QStringList{" 123456 "} << "    x";
+    QTest::newRow("numbers in a row")
+        << "" << QVector<PrintItem>{N(1), N(-2), N(3)} << QStringList{} << " 1 -2  3 ";
+    QTest::newRow("text, number, text")
+        << "" << QVector<PrintItem>{T("Series="), N(4782969), T("|")} << QStringList{}
+        << "Series= 4782969 |";
+    QTest::newRow("number pushes past a tab")
+        << "" << QVector<PrintItem>{N(123456), Tb(5), T("x")} << QStringList{" 123456 "} << "    x";
     QTest::newRow("accented text counts characters")
         << "" << QVector<PrintItem>{T("Líneas"), Tb(8), T("x")} << QStringList{} << "Líneas x";
     QTest::newRow("nothing") << "abc" << QVector<PrintItem>{} << QStringList{} << "abc";
@@ -110,8 +115,7 @@ void TestPrinter::statementsAndEmptyLines() {
     p.print({});
     p.print({});
     p.print({N(7), T("x")});
-    QCOMPARE(p.currentLines(),
-             (QStringList{"   9 Miércoles3/05  H:08:05 ", "", "", " 7 x"}));
+    QCOMPARE(p.currentLines(), (QStringList{"   9 Miércoles3/05  H:08:05 ", "", "", " 7 x"}));
     QVERIFY(p.line.isEmpty());
     QCOMPARE(p.documents.size(), 0);  // the job is still open
 }
@@ -133,8 +137,8 @@ void TestPrinter::continuedStatements() {
     p.print({T("y")}, true);
     p.print({}, true);
     p.print({T("z")});
-    QCOMPARE(p.currentLines(), (QStringList{"Limites: CG:5   G1=   Lmtes CB1:cde", "abcdef",
-                                            "  x", "yz"}));
+    QCOMPARE(p.currentLines(),
+             (QStringList{"Limites: CG:5   G1=   Lmtes CB1:cde", "abcdef", "  x", "yz"}));
 }
 
 void TestPrinter::pagesAndJobs() {
@@ -189,7 +193,8 @@ void TestPrinter::emptyLinesQueuedBeforeAListing() {
     p.endDoc();
     QCOMPARE(p.documents.size(), 1);
     QStringList expected(10, QString());
-    expected << "   stamp" << "body";
+    expected << "   stamp"
+             << "body";
     QCOMPARE(p.documents[0].pages, QList<QStringList>{expected});
 }
 
