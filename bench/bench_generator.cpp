@@ -70,7 +70,8 @@ long peakRssKb() {
 void BM_Generation(benchmark::State& state) {
     const int triples = int(state.range(0));
     const GenerationConditions conditions = benchConditions(triples);
-    const GenerationFiles files{gFolder + "/mv.tmp", gFolder + "/mvc.QUB", gFolder + "/BENCH.QUB"};
+    const GenerationFiles files{gFolder + "/mv.tmp", gFolder + "/mvc.QUB", gFolder + "/BENCH.QUB",
+                                gFolder + "/mv.est"};
     GenerationResult r;
     for (auto _ : state) r = generate(conditions, 1, files, QByteArray(15, '0'));
     if (!r.ok) {

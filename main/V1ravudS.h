@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "forms/controls.h"
 #include "forms/form.h"
@@ -78,6 +80,9 @@ class V1ravudS : public Form {
     // error): the files need not match them, so the next run rebuilds everything.
     bool desarrolloIncompleto = false;
     bool programEnded = false;  // the exit went through: the window closes
+    // Held from the first development on, so that a second copy of the program
+    // on the same data folder cannot mix its work files with ours.
+    std::unique_ptr<QLockFile> bloqueoCarpeta;
 
     // ---- Controls ----
     Grid tabla{17, 6, 0, 1};   // match numbers, the general column and G1..G3, with their figures
@@ -200,6 +205,7 @@ class V1ravudS : public Form {
     void layoutControls();
     void registerHandlers();  // every handler of this window's own procedures
     bool nombraCombinacion();
+    bool tomaCarpetaDatos();  // false, with a message, when another copy holds the folder
     void drawResultColumn(int mode);
 };
 

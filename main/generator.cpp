@@ -1,13 +1,15 @@
 #include "main/generator.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <deque>
 #include <future>
 #include <thread>
+#include <vector>
 
-#include "base/atomic_file.h"
+#include "base/staged_file.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 
@@ -98,6 +100,7 @@ struct Chunk {
     QByteArray final;   // what also passes the base columns
     std::array<qint64, 11> rejected{};
     qint64 inputColumns = 0;
+    bool damaged = false;  // the input held a byte that is no sign code of its match
 };
 
 // Filters the columns of `in` into the chunk's groups and final parts.
@@ -198,97 +201,132 @@ void setError(GenerationResult& r, const QString& what) {
     r.ok = false;
 }
 
-}  // namespace
-
-qint64 pureColumnCount(const std::array<QString, 15>& general) {
-    qint64 n = 1;
-    for (const QString& cell : general) n *= qMax<qint64>(1, cellSigns(cell).size());
-    return n;
+// Whether every byte of every column is the code of a sign of its own match.
+bool validColumns(const char* data, qint64 columns) {
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    for (qint64 k = 0; k < columns; ++k, p += kColumnBytes)
+        for (int i = 0; i < kColumnBytes; ++i)
+            if (matchOfCode(p[i]) != i + 1) return false;
+    return true;
 }
 
-GenerationResult generate(const GenerationConditions& conditions, int stage,
-                          const GenerationFiles& files, const QByteArray& finalHeader,
-                          const GenerationProgress& progress) {
-    GenerationResult result;
-    result.ok = true;
+// The length a development file of `count` columns has; a filtered file that
+// keeps nothing is empty.
+bool lengthFits(const QString& path, qint64 count) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return false;
+    if (count == 0) return info.size() == 0;
+    return info.size() == kColumnBytes * count + kHeaderBytes;
+}
+
+QByteArray keyOf(const QStringList& parts) {
+    return QCryptographicHash::hash(parts.join(QLatin1Char('\n')).toUtf8(),
+                                    QCryptographicHash::Sha1)
+        .toHex();
+}
+
+QStringList generalParts(const GenerationConditions& c) {
+    QStringList parts{QStringLiteral("general")};
+    for (const QString& cell : c.general) parts << cell;
+    return parts;
+}
+
+// Everything the groups file depends on: the general column and the groups
+// whose limits apply.
+QByteArray groupsKeyOf(const GenerationConditions& c) {
+    QStringList parts = generalParts(c);
+    for (const GroupCondition& g : c.groups) {
+        parts << QStringLiteral("group");
+        for (const QString& cell : g.cells) parts << cell;
+        parts << g.limitV.text() << g.limitX.text() << g.limit2.text();
+    }
+    return keyOf(parts);
+}
+
+// A restart from `stage` may use the files on disk only when the record says
+// that the last run put them there complete, for these conditions, and their
+// lengths say the same.
+bool restartIsSound(const GenerationConditions& conditions, int stage,
+                    const GenerationFiles& files, const RunRecord& record) {
+    if (files.record.isEmpty()) return true;  // nothing to check against
+    if (!record.valid || record.replacing) return false;
+    if (record.pureKey != keyOf(generalParts(conditions))) return false;
+    if (record.pureCount < 1 || !lengthFits(files.pure, record.pureCount)) return false;
+    if (stage == 3) {
+        if (record.groupsKey != groupsKeyOf(conditions)) return false;
+        if (record.groupsCount < 0 || !lengthFits(files.groups, record.groupsCount)) return false;
+    }
+    return true;
+}
+
+// The outcome of one attempt: a damaged input sends the run back to the first stage.
+enum class Attempt { Done, Failed, Damaged };
+
+Attempt runFrom(const GenerationConditions& conditions, int stage, const GenerationFiles& files,
+                const QByteArray& finalHeader, const GenerationProgress& progress,
+                const RunRecord& before, GenerationResult& result) {
     const FilterPlan plan = makePlan(conditions);
     // Without a limit to apply, a stage's file is a copy of the one before it.
     const bool groupsCopy = std::none_of(
         conditions.groups.begin(), conditions.groups.end(), [](const GroupCondition& g) {
             return !g.limitV.isEmpty() || !g.limitX.isEmpty() || !g.limit2.isEmpty();
         });
-    const bool finalCopy = std::none_of(conditions.bases.begin(), conditions.bases.end(),
-                                        [](const BaseCondition& b) { return !b.limit.isEmpty(); });
-
-    // A pure file that holds fewer than two columns is rebuilt from the general column.
-    if (stage == 2 && fileColumnCount(files.pure) < 2 && !groupsCopy) stage = 1;
-    if (stage < 1 || stage > 3) stage = 1;
-    result.stageRun = stage;
-
-    for (const QString& cell : conditions.general) {
-        if (stage == 1 && cellSigns(cell).isEmpty()) {
-            setError(result, QStringLiteral("Columna General Incorrecta!!!!"));
-            return result;
-        }
-    }
-
-    // The restarts that only copy a file.
-    if (stage == 2 && groupsCopy) {
-        QString err;
-        if (!copyFileAtomically(files.pure, files.groups, &err)) {
-            setError(result, err);
-            return result;
-        }
-        result.groupsCount = fileColumnCount(files.groups);
-        stage = 3;
-    }
-    if (stage == 3 && finalCopy) {
-        QString err;
-        if (!copyFileAtomically(files.groups, files.final, &err)) {
-            setError(result, err);
-            return result;
-        }
-        result.finalCount = fileColumnCount(files.final);
-        if (result.groupsCount < 0) result.groupsCount = fileColumnCount(files.groups);
-        return result;
-    }
-
-    DevelopmentWriter pureOut(files.pure), groupsOut(files.groups), finalOut(files.final);
+    const bool finalCopy =
+        std::none_of(conditions.bases.begin(), conditions.bases.end(),
+                     [](const BaseCondition& b) { return !b.limit.isEmpty(); });
     const bool writePure = stage == 1;
     const bool writeGroups = stage <= 2;
-    if (writePure && !pureOut.open()) setError(result, pureOut.errorString());
-    if (writeGroups) {
-        if (!groupsOut.open())
-            setError(result, groupsOut.errorString());
-        else if (!groupsCopy)
-            groupsOut.setContentWhenEmpty(QByteArray());  // created empty, appended to
-    }
-    if (!finalOut.open(finalCopy ? QByteArray() : finalHeader.left(kHeaderBytes)))
-        setError(result, finalOut.errorString());
-    else if (!finalCopy)
-        // The final file starts with the 15-byte record buffer: with no column
-        // after it, all 15 bytes stay.
-        finalOut.setContentWhenEmpty(finalHeader.leftJustified(kColumnBytes, ' ', true));
-    else if (!groupsCopy)
-        finalOut.setContentWhenEmpty(QByteArray());  // a copy of an empty groups file
-    if (!result.ok) return result;
-
     const bool doGroups = writeGroups && !groupsCopy;
     const bool doBases = !finalCopy;
+    result.rechazos.fill(0);
+
+    // Every new file is staged beside the one it replaces.
+    StagedFile pureFile(files.pure), groupsFile(files.groups), finalFile(files.final);
+    std::vector<StagedFile*> staged;
+    if (writePure) staged.push_back(&pureFile);
+    if (writeGroups) staged.push_back(&groupsFile);
+    staged.push_back(&finalFile);
+    for (StagedFile* f : staged) {
+        if (!f->open()) {
+            setError(result, f->errorString());
+            return Attempt::Failed;
+        }
+    }
+    DevelopmentWriter pureOut(pureFile.device()), groupsOut(groupsFile.device()),
+        finalOut(finalFile.device());
+    if (writePure) pureOut.open();
+    if (writeGroups) {
+        groupsOut.open();
+        if (!groupsCopy) groupsOut.setContentWhenEmpty(QByteArray());  // appended to from empty
+    }
+    if (finalCopy) {
+        finalOut.open();
+        finalOut.setContentWhenEmpty(QByteArray());  // a copy of an empty groups file
+    } else {
+        // The final file starts with the 15-byte record buffer: with no column
+        // after it, all 15 bytes stay.
+        finalOut.open(finalHeader.left(kHeaderBytes));
+        finalOut.setContentWhenEmpty(finalHeader.leftJustified(kColumnBytes, ' ', true));
+    }
 
     qint64 done = 0, total = 0;  // columns of the stage's input
+    bool damaged = false;
     auto consume = [&](const Chunk& c) {
+        if (c.damaged) {
+            damaged = true;
+            return false;
+        }
         for (int r = 1; r <= 10; ++r) result.rechazos[r] += c.rejected[r];
         if (writePure && !pureOut.append(c.pure)) {
             setError(result, pureOut.errorString());
             return false;
         }
-        const QByteArray& kept = doGroups ? c.groups : (writePure ? c.pure : QByteArray());
+        const QByteArray& kept = doGroups ? c.groups : c.pure;
         if (writeGroups && !groupsOut.append(kept)) {
             setError(result, groupsOut.errorString());
             return false;
         }
-        const QByteArray& fin = doBases ? c.final : (doGroups ? c.groups : c.pure);
+        const QByteArray& fin = doBases ? c.final : kept;
         if (!finalOut.append(fin)) {
             setError(result, finalOut.errorString());
             return false;
@@ -322,10 +360,7 @@ GenerationResult generate(const GenerationConditions& conditions, int stage,
     } else {
         DevelopmentReader reader;
         const QString input = stage == 2 ? files.pure : files.groups;
-        if (!reader.open(input)) {
-            setError(result, reader.errorString());
-            return result;
-        }
+        if (!reader.open(input)) return Attempt::Damaged;  // gone or unreadable: rebuilt
         total = reader.count();
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
         ok = orderedParallel(
@@ -333,37 +368,158 @@ GenerationResult generate(const GenerationConditions& conditions, int stage,
             [&](const QByteArray& block) {
                 Chunk c;
                 c.inputColumns = block.size() / kColumnBytes;
-                filterColumns(plan, block.constData(), c.inputColumns, doGroups, doBases, c);
+                // A file cut short while it was read, or bytes that are no sign
+                // codes of their matches, are not the program's work.
+                c.damaged = !validColumns(block.constData(), c.inputColumns);
+                if (!c.damaged) {
+                    c.pure = block;
+                    filterColumns(plan, block.constData(), c.inputColumns, doGroups, doBases, c);
+                }
                 return c;
             },
             consume);
-        if (stage == 3) result.groupsCount = total;
+        if (ok && done != total) damaged = true;
     }
+    if (damaged) return Attempt::Damaged;
+    if (!ok) return Attempt::Failed;
 
-    if (!ok) {
-        pureOut.cancel();
-        groupsOut.cancel();
-        finalOut.cancel();
+    // Complete: every new file goes to the disk first.
+    if (writePure && !pureOut.commit()) setError(result, pureOut.errorString());
+    if (result.ok && writeGroups && !groupsOut.commit())
+        setError(result, groupsOut.errorString());
+    if (result.ok && !finalOut.commit()) setError(result, finalOut.errorString());
+    for (StagedFile* f : staged)
+        if (result.ok && !f->finish()) setError(result, f->errorString());
+    if (!result.ok) return Attempt::Failed;
+    if (writeGroups) result.groupsCount = groupsOut.columnsWritten();
+    result.finalCount = finalOut.columnsWritten();
+    if (stage == 3) result.groupsCount = total;
+
+    // Then they are put in place together. The record says so before the first
+    // is replaced and is cleared after the last: a run that finds it still set
+    // knows the files may not belong together.
+    RunRecord after = before.valid ? before : RunRecord{};
+    after.valid = true;
+    if (writePure) {
+        after.pureCount = result.pureCount;
+        after.pureKey = keyOf(generalParts(conditions));
+    }
+    if (writeGroups) {
+        after.groupsCount = result.groupsCount;
+        after.groupsKey = groupsKeyOf(conditions);
+    }
+    after.finalCount = result.finalCount;
+    after.finalFile = files.final;
+    QString error;
+    if (!files.record.isEmpty()) {
+        RunRecord replacing = after;
+        replacing.replacing = true;
+        if (!replaceFile(files.record, replacing.toBytes(), &error)) {
+            setError(result, error);
+            return Attempt::Failed;
+        }
+    }
+    for (StagedFile* f : staged) {
+        if (!f->put()) {
+            setError(result, f->errorString());
+            return Attempt::Failed;
+        }
+    }
+    if (!files.record.isEmpty() && !replaceFile(files.record, after.toBytes(), &error)) {
+        setError(result, error);
+        return Attempt::Failed;
+    }
+    return Attempt::Done;
+}
+
+}  // namespace
+
+qint64 pureColumnCount(const std::array<QString, 15>& general) {
+    qint64 n = 1;
+    for (const QString& cell : general) n *= qMax<qint64>(1, cellSigns(cell).size());
+    return n;
+}
+
+QByteArray RunRecord::toBytes() const {
+    QByteArray out = "Morvalen estado 1\n";
+    out += "reemplazando " + QByteArray::number(replacing ? 1 : 0) + '\n';
+    out += "puro " + QByteArray::number(pureCount) + ' ' + pureKey + '\n';
+    out += "grupos " + QByteArray::number(groupsCount) + ' ' + groupsKey + '\n';
+    out += "final " + QByteArray::number(finalCount) + ' ' + finalFile.toUtf8() + '\n';
+    return out;
+}
+
+RunRecord RunRecord::read(const QString& path) {
+    RunRecord r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024) return r;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.size() < 5 || lines[0] != "Morvalen estado 1") return r;
+    auto fields = [&](int i, const char* name) {
+        QList<QByteArray> parts = lines[i].split(' ');
+        return parts.size() >= 2 && parts[0] == name ? parts : QList<QByteArray>();
+    };
+    const auto rep = fields(1, "reemplazando");
+    const auto pure = fields(2, "puro");
+    const auto groups = fields(3, "grupos");
+    const auto fin = fields(4, "final");
+    if (rep.isEmpty() || pure.size() != 3 || groups.size() != 3 || fin.size() < 2) return r;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    r.replacing = rep[1] != "0";
+    r.pureCount = pure[1].toLongLong(&ok1);
+    r.pureKey = pure[2];
+    r.groupsCount = groups[1].toLongLong(&ok2);
+    r.groupsKey = groups[2];
+    r.finalCount = fin[1].toLongLong(&ok3);
+    r.finalFile = QString::fromUtf8(lines[4].mid(fin[0].size() + fin[1].size() + 2));
+    r.valid = ok1 && ok2 && ok3;
+    return r;
+}
+
+bool recordPureDevelopment(const GenerationConditions& conditions, const GenerationFiles& files,
+                           QString* error) {
+    if (files.record.isEmpty()) return true;
+    RunRecord r = RunRecord::read(files.record);
+    r.valid = true;
+    r.replacing = false;
+    r.pureCount = fileColumnCount(files.pure);
+    r.pureKey = keyOf(generalParts(conditions));
+    return replaceFile(files.record, r.toBytes(), error);
+}
+
+GenerationResult generate(const GenerationConditions& conditions, int stage,
+                          const GenerationFiles& files, const QByteArray& finalHeader,
+                          const GenerationProgress& progress) {
+    if (stage < 1 || stage > 3) stage = 1;
+    const RunRecord before =
+        files.record.isEmpty() ? RunRecord{} : RunRecord::read(files.record);
+    // A pure file that holds fewer than two columns is rebuilt from the general
+    // column, and so is every file that the record does not vouch for.
+    if (stage == 2 && fileColumnCount(files.pure) < 2) stage = 1;
+    if (stage > 1 && !restartIsSound(conditions, stage, files, before)) stage = 1;
+
+    for (int attempt = 0;; ++attempt) {
+        GenerationResult result;
+        result.ok = true;
+        result.stageRun = stage;
+        if (stage == 1) {
+            for (const QString& cell : conditions.general) {
+                if (cellSigns(cell).isEmpty()) {
+                    setError(result, QStringLiteral("Columna General Incorrecta!!!!"));
+                    return result;
+                }
+            }
+        }
+        const Attempt a = runFrom(conditions, stage, files, finalHeader, progress, before, result);
+        // Damaged work files are the program's own: they are rebuilt from the
+        // general column, which needs no file.
+        if (a == Attempt::Damaged && stage > 1 && attempt == 0) {
+            stage = 1;
+            continue;
+        }
+        if (a == Attempt::Damaged) setError(result, QStringLiteral("Desarrollo dañado"));
         return result;
     }
-    if (writePure && !pureOut.commit()) setError(result, pureOut.errorString());
-    if (result.ok && writeGroups) {
-        if (!groupsOut.commit())
-            setError(result, groupsOut.errorString());
-        else
-            result.groupsCount = groupsOut.columnsWritten();
-    }
-    if (result.ok) {
-        if (!finalOut.commit())
-            setError(result, finalOut.errorString());
-        else
-            result.finalCount = finalOut.columnsWritten();
-    }
-    if (!result.ok) {
-        groupsOut.cancel();
-        finalOut.cancel();
-    }
-    return result;
 }
 
 }  // namespace mv

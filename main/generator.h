@@ -35,6 +35,24 @@ struct GenerationFiles {
     QString pure;    // "mv.tmp"
     QString groups;  // "mvc.QUB"
     QString final;   // the combination's ".QUB"
+    // The record of the last run ("mv.est"): what the files on disk were made
+    // from and whether they were being put in place. Without it a restart trusts
+    // the files it finds.
+    QString record;
+};
+
+// What the last run left on disk, as its record says.
+struct RunRecord {
+    bool valid = false;      // read whole
+    bool replacing = false;  // the new files were being put in place
+    qint64 pureCount = -1;
+    qint64 groupsCount = -1;
+    qint64 finalCount = -1;
+    QByteArray pureKey;    // a digest of the general column the pure file was made from
+    QByteArray groupsKey;  // the same with the groups that filtered the groups file
+    QString finalFile;
+    static RunRecord read(const QString& path);
+    QByteArray toBytes() const;
 };
 
 struct GenerationResult {
@@ -56,9 +74,16 @@ using GenerationProgress = std::function<void(qint64 done, qint64 total)>;
 // The number of columns of the pure development of a general column.
 qint64 pureColumnCount(const std::array<QString, 15>& general);
 
+// Makes the pure file on disk, written by the program itself (a reduction of
+// the pure development), the one a restart from the second stage builds on.
+bool recordPureDevelopment(const GenerationConditions& conditions, const GenerationFiles& files,
+                           QString* error = nullptr);
+
 // Runs the generator from `stage` (1: everything, 2: groups and final from the
-// pure file, 3: the final file from the groups file). Each file is written beside
-// the old one and renamed over it only when complete. `finalHeader` holds the
+// pure file, 3: the final file from the groups file). A restart whose files the
+// record does not vouch for, or that finds a damaged file, runs from the first
+// stage. The new files are written beside the old ones, synced, and only then
+// put in place together; a failure leaves the old ones. `finalHeader` holds the
 // 14 bytes put before the final file's columns when the base columns filter it.
 GenerationResult generate(const GenerationConditions& conditions, int stage,
                           const GenerationFiles& files, const QByteArray& finalHeader,

@@ -23,6 +23,22 @@ bool V1ravudS::nombraCombinacion() {
     return true;
 }
 
+bool V1ravudS::tomaCarpetaDatos() {
+    if (bloqueoCarpeta && bloqueoCarpeta->isLocked()) return true;
+    bloqueoCarpeta = std::make_unique<QLockFile>(dire + kLockFileName);
+    // Only a lock whose program has ended is taken over, however old it is.
+    bloqueoCarpeta->setStaleLockTime(0);
+    if (bloqueoCarpeta->tryLock(0)) return true;
+    const bool inUse = bloqueoCarpeta->error() == QLockFile::LockFailedError;
+    bloqueoCarpeta.reset();
+    desk.message(inUse ? QStringLiteral("La carpeta de datos está en uso por otra copia del "
+                                        "programa:\r\n") +
+                             dire + QStringLiteral("\r\nCiérrela antes de desarrollar aquí.")
+                       : QStringLiteral("No se puede reservar la carpeta de datos:\r\n") + dire,
+                 QStringLiteral("   A V I S O"), platform::Icon::Critical, platform::Buttons::Ok);
+    return false;
+}
+
 void V1ravudS::Command1_Click() {
     // The figures the run relies on are brought up to date first; an empty cell
     // of the general column stops it with the check's own message.
@@ -35,6 +51,17 @@ void V1ravudS::Command1_Click() {
         if (!nombraCombinacion()) return;
     }
     archivos();
+    // Names that would fall on the program's own files would overwrite them.
+    if (clashesWithWorkFile(cd1.FileName, dire)) {
+        desk.message(QStringLiteral("El nombre de la combinación coincide con un archivo del "
+                                    "programa:\r\n") +
+                         QFileInfo(cd1.FileName).fileName() +
+                         QStringLiteral("\r\nGuárdela con otro nombre antes de desarrollar."),
+                     QStringLiteral("   A V I S O"), platform::Icon::Critical,
+                     platform::Buttons::Ok);
+        return;
+    }
+    if (!tomaCarpetaDatos()) return;
     // Every command but this one is locked while the run works.
     Label2.visible = true;
     hcmd(1);
@@ -107,7 +134,8 @@ void V1ravudS::Command1_Click() {
     }
 
     const GenerationConditions conditions = readConditions(*this);
-    const GenerationFiles files{dire + kPureFileName, dire + kGroupsFileName, archFinal};
+    const GenerationFiles files{dire + kPureFileName, dire + kGroupsFileName, archFinal,
+                                dire + kRunRecordFileName};
 
     ProgressBar1.visible = true;
     ProgressBar1.setValue(0);

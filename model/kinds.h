@@ -34,6 +34,7 @@ inline const QString kGroupsFileName = QStringLiteral("mvc.QUB");
 // The results history files are "Fquinielas" + two digits + ".dat".
 const QStringList& workFileNames();
 inline const QString kRunRecordFileName = QStringLiteral("mv.est");
+inline const QString kLockFileName = QStringLiteral("mv.lock");
 // Whether `fileName` (a name without folder) is one of them, in any letter case.
 bool isWorkFileName(const QString& fileName);
 // Whether the combination file `combination`, or a development file named after

@@ -11,6 +11,9 @@
 #include <QtTest>
 
 #include "main/V1ravudS.h"
+#include "main/conditions_form.h"
+#include "main/generator.h"
+#include "model/kinds.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
 #include "tests/support.h"
@@ -83,6 +86,9 @@ struct Window : LoadedWindow {
     QString pure() const { return form.dire + QStringLiteral("mv.tmp"); }
     QString groups() const { return form.dire + QStringLiteral("mvc.QUB"); }
     QString final() const { return form.archFinal; }
+    GenerationFiles files() const {
+        return {pure(), groups(), final(), form.dire + kRunRecordFileName};
+    }
 
     // A combination with limits on the general column, all three groups and
     // three of four base columns (C3 has no limit): 324 pure columns, 48 in
@@ -323,7 +329,9 @@ void TestCommand1::longProcessQuestion() {
     QVERIFY(fileId(win.pure()) == pure);
     QVERIFY(fileId(win.groups()) == groups);
     QVERIFY(fileId(win.final()) == final);
-    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files).size(), 3);
+    // The three developments and the data folder's lock, and no temporary file.
+    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files),
+             (QStringList{"J01.QUB", "mv.lock", "mv.tmp", "mvc.QUB"}));
     QCOMPARE(w.Text8(2).text, QStringLiteral("DF=  1"));
     QCOMPARE(win.desk.beeps, 0);
     QCOMPARE(buttons(w), kAllEnabled);
@@ -408,6 +416,7 @@ void TestCommand1::red13MarksRebuildFromThePureDevelopment() {
     w.Command1_Click();
     // A reduction replaced the pure development by one of its columns.
     writeBytes(win.pure(), readBytes(win.pure()).left(29));
+    QVERIFY(recordPureDevelopment(readConditions(w), win.files()));
     for (int k = 1; k <= 10; ++k) w.rechazos[k] = 1000 + k;
     w.marcadas13 = marcadas13;
     w.Text4(13).text = QStringLiteral("3");  // alone, a change of the last stage
@@ -600,7 +609,8 @@ void TestCommand1::failureKeepsTheOldFiles() {
     const QByteArray pure = readBytes(win.pure()), groups = readBytes(win.groups());
     QVERIFY2(pure == oldPure || pure.size() == 14 + 15 * 27, pure.constData());
     QVERIFY2(groups == oldGroups || groups.size() == 14 + 15 * groupsCount, groups.constData());
-    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files), (QStringList{"mv.tmp", "mvc.QUB"}));
+    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files),
+             (QStringList{"mv.lock", "mv.tmp", "mvc.QUB"}));
     QVERIFY(!QFileInfo::exists(w.archFinal));
     // The summary is not updated; the counts of the pure stage were emptied
     // when it began.

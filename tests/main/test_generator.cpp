@@ -35,7 +35,7 @@ QStringList columnsOf(const QString& path) {
 struct Dir {
     QTemporaryDir tmp;
     GenerationFiles files() const {
-        return {tmp.filePath("mv.tmp"), tmp.filePath("mvc.QUB"), tmp.filePath("J01.QUB")};
+        return {tmp.filePath("mv.tmp"), tmp.filePath("mvc.QUB"), tmp.filePath("J01.QUB"), {}};
     }
 };
 

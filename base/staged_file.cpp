@@ -1,0 +1,169 @@
+#include "base/staged_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mv {
+
+namespace {
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+bool syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
+    ::close(fd);
+    return ok;
+}
+
+// A name of the same length as `name`, at most 8 and at least 4 characters,
+// starting with "~" so that it reads as the program's own.
+QString temporaryName(const QString& name) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const int length = int(qBound(qsizetype(4), name.size(), qsizetype(8)));
+    QString out = QStringLiteral("~");
+    while (out.size() < length)
+        out += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return out;
+}
+
+}  // namespace
+
+QString fileErrorText(int error, const QString& path) {
+    const QString folder = QDir::toNativeSeparators(folderOf(path));
+    switch (error) {
+        case ENOSPC: return QStringLiteral("No queda espacio en el disco de la carpeta ") + folder;
+        case EDQUOT:
+            return QStringLiteral("Se ha superado la cuota de disco en la carpeta ") + folder;
+        case EACCES:
+        case EPERM: return QStringLiteral("No tiene permiso para escribir en ") + path;
+        case EROFS: return QStringLiteral("El disco es de sólo lectura: ") + folder;
+        case ENOENT: return QStringLiteral("No existe la carpeta ") + folder;
+        case ENOTDIR: return QStringLiteral("La ruta no es una carpeta: ") + folder;
+        case ENAMETOOLONG: return QStringLiteral("El nombre del archivo es demasiado largo: ") + path;
+        case EIO: return QStringLiteral("Error de lectura o escritura en el disco: ") + path;
+        case EISDIR: return QStringLiteral("Hay una carpeta con el nombre del archivo: ") + path;
+        case EMFILE:
+        case ENFILE: return QStringLiteral("Hay demasiados archivos abiertos");
+        default:
+            return QStringLiteral("No se puede escribir ") + path + QStringLiteral(" (") +
+                   QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
+    }
+}
+
+DiskFile::~DiskFile() { close(); }
+
+bool DiskFile::create(const QString& path) {
+    close();
+    path_ = path;
+    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                 0644);
+    if (fd_ < 0) {
+        lastError_ = errno;
+        setErrorString(fileErrorText(lastError_, path));
+        return false;
+    }
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 DiskFile::writeData(const char* data, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, data + done, size_t(size - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            setErrorString(fileErrorText(errno, path_));
+            return -1;
+        }
+        if (n == 0) {  // nothing taken and no reason given: the disk is full
+            setErrorString(fileErrorText(ENOSPC, path_));
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool DiskFile::sync() {
+    if (fd_ < 0) return false;
+    const bool ok = ::fsync(fd_) == 0;
+    if (!ok) setErrorString(fileErrorText(errno, path_));
+    const bool closed = ::close(fd_) == 0;
+    if (ok && !closed) setErrorString(fileErrorText(errno, path_));
+    fd_ = -1;
+    QIODevice::close();
+    return ok && closed;
+}
+
+void DiskFile::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (isOpen()) QIODevice::close();
+}
+
+StagedFile::StagedFile(const QString& target) : target_(target) {}
+
+StagedFile::~StagedFile() {
+    if (!put_) discard();
+}
+
+bool StagedFile::open() {
+    const QFileInfo info(target_);
+    if (info.exists() && !info.isFile()) {
+        error_ = fileErrorText(EISDIR, target_);
+        return false;
+    }
+    const QString folder = info.absolutePath();
+    // A name taken already is tried again with another.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        temporary_ = folder + QLatin1Char('/') + temporaryName(info.fileName());
+        if (file_.create(temporary_)) return true;
+        if (file_.lastError() != EEXIST) break;
+    }
+    error_ = file_.errorString();
+    temporary_.clear();
+    return false;
+}
+
+bool StagedFile::finish() {
+    if (!file_.sync()) {
+        error_ = file_.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool StagedFile::put() {
+    if (::rename(QFile::encodeName(temporary_).constData(),
+                 QFile::encodeName(target_).constData()) != 0) {
+        error_ = fileErrorText(errno, target_);
+        return false;
+    }
+    put_ = true;
+    syncFolder(folderOf(target_));
+    return true;
+}
+
+void StagedFile::discard() {
+    file_.close();
+    if (!temporary_.isEmpty() && !put_) ::unlink(QFile::encodeName(temporary_).constData());
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+    StagedFile staged(path);
+    const bool ok = staged.open() && staged.device().write(bytes) == bytes.size() &&
+                    staged.finish() && staged.put();
+    if (!ok && error) *error = staged.errorString();
+    return ok;
+}
+
+}  // namespace mv

@@ -1,0 +1,72 @@
+// New versions of files written beside them under short temporary names, synced
+// to the disk, and put in their places only when every one of them is complete.
+// The temporary name is never longer than the file's own, so a file that fits
+// where it stands can always be staged there.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+namespace mv {
+
+// The reason of a failed file operation, in Spanish: a full disk names the
+// folder that has no room left.
+QString fileErrorText(int error, const QString& path);
+
+// Writes straight to the file with the system's calls, so that a full disk is
+// told as such and not as a short write without a reason.
+class DiskFile : public QIODevice {
+public:
+    DiskFile() = default;
+    ~DiskFile() override;
+    // Creates `path`, which must not exist yet.
+    bool create(const QString& path);
+    // Flushes the file to the disk and closes it.
+    bool sync();
+    void close() override;
+    bool isSequential() const override { return true; }
+    int lastError() const { return lastError_; }  // errno of the last failed create
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    int fd_ = -1;
+    int lastError_ = 0;
+    QString path_;
+};
+
+class StagedFile {
+public:
+    explicit StagedFile(const QString& target);
+    ~StagedFile();  // a temporary file not put in place is removed
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Creates the temporary file beside the target.
+    bool open();
+    QIODevice& device() { return file_; }
+    // Syncs the new content to the disk and closes it.
+    bool finish();
+    // Renames the temporary file over the target and syncs the folder.
+    bool put();
+    // Removes the temporary file.
+    void discard();
+
+    const QString& target() const { return target_; }
+    const QString& temporary() const { return temporary_; }
+    QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
+
+private:
+    QString target_;
+    QString temporary_;
+    DiskFile file_;
+    QString error_;
+    bool put_ = false;
+};
+
+// Writes `bytes` as the new content of `path` through a staged file.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+}  // namespace mv
