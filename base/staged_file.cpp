@@ -1,19 +1,22 @@
 #include "base/staged_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace mv {
 
 namespace {
 
-QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
 
 bool syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -23,12 +26,12 @@ bool syncFolder(const QString& folder) {
     return ok;
 }
 
-// A name of the same length as `name`, at most 8 and at least 4 characters,
-// starting with "~" so that it reads as the program's own.
+// "~mv" and random letters, as long as `name` but at most 8 characters and at
+// least 5: it fits wherever the name fits.
 QString temporaryName(const QString& name) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const int length = int(qBound(qsizetype(4), name.size(), qsizetype(8)));
-    QString out = QStringLiteral("~");
+    const int length = int(qBound(qsizetype(5), name.size(), qsizetype(8)));
+    QString out = QStringLiteral("~mv");
     while (out.size() < length)
         out += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     return out;
@@ -39,32 +42,43 @@ QString temporaryName(const QString& name) {
 QString fileErrorText(int error, const QString& path) {
     const QString folder = QDir::toNativeSeparators(folderOf(path));
     switch (error) {
-        case ENOSPC: return QStringLiteral("No queda espacio en el disco de la carpeta ") + folder;
+        case ENOSPC:
+            return QStringLiteral("No queda espacio en el disco de la carpeta ") + folder;
         case EDQUOT:
             return QStringLiteral("Se ha superado la cuota de disco en la carpeta ") + folder;
         case EACCES:
-        case EPERM: return QStringLiteral("No tiene permiso para escribir en ") + path;
-        case EROFS: return QStringLiteral("El disco es de sólo lectura: ") + folder;
-        case ENOENT: return QStringLiteral("No existe la carpeta ") + folder;
-        case ENOTDIR: return QStringLiteral("La ruta no es una carpeta: ") + folder;
-        case ENAMETOOLONG: return QStringLiteral("El nombre del archivo es demasiado largo: ") + path;
-        case EIO: return QStringLiteral("Error de lectura o escritura en el disco: ") + path;
-        case EISDIR: return QStringLiteral("Hay una carpeta con el nombre del archivo: ") + path;
+        case EPERM:
+            return QStringLiteral("No tiene permiso para escribir en ") + path;
+        case EROFS:
+            return QStringLiteral("El disco es de sólo lectura: ") + folder;
+        case ENOENT:
+            return QStringLiteral("No existe la carpeta ") + folder;
+        case ENOTDIR:
+            return QStringLiteral("La ruta no es una carpeta: ") + folder;
+        case ENAMETOOLONG:
+            return QStringLiteral("El nombre del archivo es demasiado largo: ") + path;
+        case EIO:
+            return QStringLiteral("Error de lectura o escritura en el disco: ") + path;
+        case EISDIR:
+            return QStringLiteral("Hay una carpeta con el nombre del archivo: ") + path;
         case EMFILE:
-        case ENFILE: return QStringLiteral("Hay demasiados archivos abiertos");
+        case ENFILE:
+            return QStringLiteral("Hay demasiados archivos abiertos");
         default:
             return QStringLiteral("No se puede escribir ") + path + QStringLiteral(" (") +
                    QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
     }
 }
 
-DiskFile::~DiskFile() { close(); }
+DiskFile::~DiskFile() {
+    close();
+}
 
 bool DiskFile::create(const QString& path) {
     close();
     path_ = path;
-    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                 0644);
+    fd_ =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         lastError_ = errno;
         setErrorString(fileErrorText(lastError_, path));
@@ -73,10 +87,21 @@ bool DiskFile::create(const QString& path) {
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
+namespace {
+qint64 writeBudget = -1;  // bytes the disk still takes, -1 without limit (tests)
+}
+
+void DiskFile::setRoomForTesting(qint64 bytes) {
+    writeBudget = bytes;
+}
+
 qint64 DiskFile::writeData(const char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd_, data + done, size_t(size - done));
+        qint64 want = size - done;
+        if (writeBudget >= 0) want = qMin(want, writeBudget);
+        const ssize_t n = want > 0 ? ::write(fd_, data + done, size_t(want)) : 0;
+        if (n > 0 && writeBudget >= 0) writeBudget -= n;
         if (n < 0) {
             if (errno == EINTR) continue;
             setErrorString(fileErrorText(errno, path_));
@@ -156,6 +181,17 @@ bool StagedFile::put() {
 void StagedFile::discard() {
     file_.close();
     if (!temporary_.isEmpty() && !put_) ::unlink(QFile::encodeName(temporary_).constData());
+}
+
+bool isStagedName(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^~mv[a-z0-9]{2,5}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+void removeStagedLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden))
+        if (isStagedName(name)) QFile::remove(dir.filePath(name));
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {

@@ -16,7 +16,7 @@ QString fileErrorText(int error, const QString& path);
 // Writes straight to the file with the system's calls, so that a full disk is
 // told as such and not as a short write without a reason.
 class DiskFile : public QIODevice {
-public:
+  public:
     DiskFile() = default;
     ~DiskFile() override;
     // Creates `path`, which must not exist yet.
@@ -26,19 +26,22 @@ public:
     void close() override;
     bool isSequential() const override { return true; }
     int lastError() const { return lastError_; }  // errno of the last failed create
+    // Tests: from now on the disk takes only `bytes` more bytes of every DiskFile
+    // together, then answers as a full disk does; -1 lifts the limit.
+    static void setRoomForTesting(qint64 bytes);
 
-protected:
+  protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
 
-private:
+  private:
     int fd_ = -1;
     int lastError_ = 0;
     QString path_;
 };
 
 class StagedFile {
-public:
+  public:
     explicit StagedFile(const QString& target);
     ~StagedFile();  // a temporary file not put in place is removed
     StagedFile(const StagedFile&) = delete;
@@ -58,13 +61,19 @@ public:
     const QString& temporary() const { return temporary_; }
     QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
 
-private:
+  private:
     QString target_;
     QString temporary_;
     DiskFile file_;
     QString error_;
     bool put_ = false;
 };
+
+// Whether `fileName` is the name of a staged file, and the removal of those left
+// in `folder` by a run that never ended (a power cut, a killed program). Only
+// the holder of the data folder's lock may remove them.
+bool isStagedName(const QString& fileName);
+void removeStagedLeftovers(const QString& folder);
 
 // Writes `bytes` as the new content of `path` through a staged file.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -246,8 +246,8 @@ QByteArray groupsKeyOf(const GenerationConditions& c) {
 // A restart from `stage` may use the files on disk only when the record says
 // that the last run put them there complete, for these conditions, and their
 // lengths say the same.
-bool restartIsSound(const GenerationConditions& conditions, int stage,
-                    const GenerationFiles& files, const RunRecord& record) {
+bool restartIsSound(const GenerationConditions& conditions, int stage, const GenerationFiles& files,
+                    const RunRecord& record) {
     if (files.record.isEmpty()) return true;  // nothing to check against
     if (!record.valid || record.replacing) return false;
     if (record.pureKey != keyOf(generalParts(conditions))) return false;
@@ -271,9 +271,8 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         conditions.groups.begin(), conditions.groups.end(), [](const GroupCondition& g) {
             return !g.limitV.isEmpty() || !g.limitX.isEmpty() || !g.limit2.isEmpty();
         });
-    const bool finalCopy =
-        std::none_of(conditions.bases.begin(), conditions.bases.end(),
-                     [](const BaseCondition& b) { return !b.limit.isEmpty(); });
+    const bool finalCopy = std::none_of(conditions.bases.begin(), conditions.bases.end(),
+                                        [](const BaseCondition& b) { return !b.limit.isEmpty(); });
     const bool writePure = stage == 1;
     const bool writeGroups = stage <= 2;
     const bool doGroups = writeGroups && !groupsCopy;
@@ -385,8 +384,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
 
     // Complete: every new file goes to the disk first.
     if (writePure && !pureOut.commit()) setError(result, pureOut.errorString());
-    if (result.ok && writeGroups && !groupsOut.commit())
-        setError(result, groupsOut.errorString());
+    if (result.ok && writeGroups && !groupsOut.commit()) setError(result, groupsOut.errorString());
     if (result.ok && !finalOut.commit()) setError(result, finalOut.errorString());
     for (StagedFile* f : staged)
         if (result.ok && !f->finish()) setError(result, f->errorString());
@@ -400,6 +398,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     // knows the files may not belong together.
     RunRecord after = before.valid ? before : RunRecord{};
     after.valid = true;
+    after.replacing = false;
     if (writePure) {
         after.pureCount = result.pureCount;
         after.pureKey = keyOf(generalParts(conditions));
@@ -491,8 +490,7 @@ GenerationResult generate(const GenerationConditions& conditions, int stage,
                           const GenerationFiles& files, const QByteArray& finalHeader,
                           const GenerationProgress& progress) {
     if (stage < 1 || stage > 3) stage = 1;
-    const RunRecord before =
-        files.record.isEmpty() ? RunRecord{} : RunRecord::read(files.record);
+    const RunRecord before = files.record.isEmpty() ? RunRecord{} : RunRecord::read(files.record);
     // A pure file that holds fewer than two columns is rebuilt from the general
     // column, and so is every file that the record does not vouch for.
     if (stage == 2 && fileColumnCount(files.pure) < 2) stage = 1;

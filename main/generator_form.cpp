@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "base/staged_file.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
@@ -62,6 +63,9 @@ void V1ravudS::Command1_Click() {
         return;
     }
     if (!tomaCarpetaDatos()) return;
+    // What a run that never ended left half-written goes first.
+    removeStagedLeftovers(dire);
+    removeStagedLeftovers(QFileInfo(archFinal).absolutePath());
     // Every command but this one is locked while the run works.
     Label2.visible = true;
     hcmd(1);
