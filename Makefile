@@ -1,5 +1,7 @@
 # make run: install what is missing, build, start the program.
 # make test: install what is missing, build, run every test.
+# make sanitize: build the core and its tests with the address and undefined
+# behaviour sanitizers, in $(BUILD)-asan, and run those tests.
 BUILD ?= build
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libbenchmark-dev \
            clang libclang-rt-14-dev fonts-dejavu-core fonts-liberation libgl-dev xvfb xauth
@@ -8,7 +10,7 @@ JOBS ?= $(shell nproc)
 # manager's lock instead of failing at once.
 APT = apt-get -o DPkg::Lock::Timeout=600
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz sanitize clean
 
 # "apt-get update" does not wait for the lock of the package lists that another
 # update holds, so it is tried again every five seconds, for ten minutes at most.
@@ -59,5 +61,11 @@ fuzz: deps
 	  -DMORVALEN_GUI=OFF -DMORVALEN_TESTS=OFF -DMORVALEN_BENCH=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 
+sanitize: deps
+	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVALEN_SANITIZE=ON \
+	  -DMORVALEN_GUI=OFF -DMORVALEN_TESTS=ON -DMORVALEN_BENCH=OFF -DMORVALEN_FUZZ=OFF
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-asan
