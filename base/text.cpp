@@ -54,10 +54,6 @@ QString RTrim(const QString& s) {
     return s.left(n);
 }
 
-qsizetype countOf(const QString& s, QChar what) {
-    return s.count(what);
-}
-
 QString Format(double value, const QString& pattern, const QLocale& locale) {
     // Split the pattern into its numeric part and the literal text around it.
     qsizetype first = -1, last = -1;

@@ -28,9 +28,6 @@ double Val(const QString& s);
 // The text without its trailing blanks.
 QString RTrim(const QString& s);
 
-// The number of times `what` occurs in `s`: the length lost when it is removed.
-qsizetype countOf(const QString& s, QChar what);
-
 // Format(value, pattern) as the listings and result lines use it.
 // Numeric patterns: "0" a digit always shown, "#" a digit shown when significant,
 // "," in the integer part turns on thousands grouping, "." places the decimal separator;

@@ -35,18 +35,18 @@ QMessageBox::Icon qtIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct MessageButton {
     Answer answer;
     const char* text;
     QMessageBox::ButtonRole role;
 };
 
-QList<ButtonSpec> buttonsOf(Buttons b) {
-    const ButtonSpec ok{Answer::Ok, "Aceptar", QMessageBox::AcceptRole};
-    const ButtonSpec cancel{Answer::Cancel, "Cancelar", QMessageBox::RejectRole};
-    const ButtonSpec yes{Answer::Yes, "Sí", QMessageBox::YesRole};
-    const ButtonSpec no{Answer::No, "No", QMessageBox::NoRole};
-    const ButtonSpec retry{Answer::Retry, "Reintentar", QMessageBox::AcceptRole};
+QList<MessageButton> buttonsOf(Buttons b) {
+    const MessageButton ok{Answer::Ok, "Aceptar", QMessageBox::AcceptRole};
+    const MessageButton cancel{Answer::Cancel, "Cancelar", QMessageBox::RejectRole};
+    const MessageButton yes{Answer::Yes, "Sí", QMessageBox::YesRole};
+    const MessageButton no{Answer::No, "No", QMessageBox::NoRole};
+    const MessageButton retry{Answer::Retry, "Reintentar", QMessageBox::AcceptRole};
     switch (b) {
         case Buttons::Ok:
             return {ok};
@@ -118,7 +118,7 @@ Answer QtDesktop::message(const QString& text, const QString& title, Icon icon, 
     const Answer onEscape = escapeAnswer(buttons);
     QHash<QAbstractButton*, Answer> answers;
     QPushButton* first = nullptr;
-    for (const ButtonSpec& button : buttonsOf(buttons)) {
+    for (const MessageButton& button : buttonsOf(buttons)) {
         QPushButton* b = box.addButton(QString::fromUtf8(button.text), button.role);
         answers.insert(b, button.answer);
         if (!first) first = b;

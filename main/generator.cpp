@@ -277,7 +277,6 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     const bool writeGroups = stage <= 2;
     const bool doGroups = writeGroups && !groupsCopy;
     const bool doBases = !finalCopy;
-    result.rechazos.fill(0);
 
     // Every new file is staged beside the one it replaces.
     StagedFile pureFile(files.pure), groupsFile(files.groups), finalFile(files.final);

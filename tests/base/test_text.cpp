@@ -20,7 +20,6 @@ class TestText : public QObject {
     void hex();
     void substrings_data();
     void substrings();
-    void countOfCharacters();
     void val_data();
     void val();
     void format_data();
@@ -138,12 +137,6 @@ void TestText::substrings() {
     else
         got = Right(s, a);
     QCOMPARE(got, expected);
-}
-
-void TestText::countOfCharacters() {
-    QCOMPARE(countOf(QStringLiteral("1X21XX"), QLatin1Char('X')), 3);
-    QCOMPARE(countOf(QStringLiteral("ñoño"), QChar(0xF1)), 2);
-    QCOMPARE(countOf(QString(), QLatin1Char('1')), 0);
 }
 
 void TestText::val_data() {

@@ -146,6 +146,8 @@ class TestCommand1 : public QObject {
     void failureKeepsTheOldFiles();
     void aRunAfterAFailureStartsFromThePureDevelopment();
     void noLimitsGivesThreeEqualFiles();
+    void boxesWithoutALimitSetNoCondition_data();
+    void boxesWithoutALimitSetNoCondition();
     void slipsAndCost_data();
     void slipsAndCost();
     void workingDevelopmentShown();
@@ -668,6 +670,63 @@ void TestCommand1::noLimitsGivesThreeEqualFiles() {
     QCOMPARE(items(w.List23(1)), (QStringList{"C1=0", "C2=0", "C3=0", "C4=0", "C5=0", "C6=0"}));
     QCOMPARE((QStringList{w.Text34.text, w.Text35.text, w.Text36.text}),
              (QStringList{"G: 0", "C: 0", "T: 0"}));
+}
+
+void TestCommand1::boxesWithoutALimitSetNoCondition_data() {
+    QTest::addColumn<QString>("general");
+    QTest::addColumn<QString>("group1");
+    QTest::addColumn<QString>("base1");
+    QTest::addColumn<QStringList>("boxes");  // "box=code"
+    QTest::addColumn<QString>("groupsCount");
+    QTest::addColumn<QString>("finalCount");
+    QTest::addColumn<int>("messages");  // limit-code errors shown
+    // Blanks alone are no limit, in whichever box they stand.
+    QTest::newRow("blank V box of the general column beside a G1 limit")
+        << "411111111111111"
+        << "4.............."
+        << "..............." << QStringList{"1= ", "5=01"} << "DC=  3"
+        << "DF=  3" << 0;
+    QTest::newRow("blank base box") << "444111111111111"
+                                    << "..............."
+                                    << "111............" << QStringList{"13=  "} << "DC=  27"
+                                    << "DF=  27" << 0;
+    // A base limit that the check empties leaves the final file a copy of the groups file.
+    QTest::newRow("base limit emptied by the check")
+        << "444111111111111"
+        << "..............."
+        << "111............" << QStringList{"13=5x"} << "DC=  27"
+        << "DF=  27" << 1;
+    QTest::newRow("base limit emptied, groups keep nothing")
+        << "444111111111111"
+        << "555............"
+        << "111............" << QStringList{"4=e", "13=5x"} << "DC=  0"
+        << "DF=  0" << 1;
+}
+
+void TestCommand1::boxesWithoutALimitSetNoCondition() {
+    QFETCH(QString, general);
+    QFETCH(QString, group1);
+    QFETCH(QString, base1);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, groupsCount);
+    QFETCH(QString, finalCount);
+    QFETCH(int, messages);
+    Window win;
+    V1ravudS& w = win.form;
+    setColumn(w.tabla, 2, general);
+    setColumn(w.tabla, 3, group1);
+    setColumn(w.tablac, 0, base1);
+    for (const QString& b : boxes) w.Text4(b.section('=', 0, 0).toInt()).text = b.section('=', 1);
+
+    w.Command1_Click();
+
+    QCOMPARE(win.desk.messages.size(), messages);
+    QCOMPARE(w.Text8(1).text, groupsCount);
+    QCOMPARE(w.Text8(2).text, finalCount);
+    // With no base-column limit left, the final file is the groups file byte for
+    // byte: its header of 14 zero bytes, and nothing at all after an empty one.
+    QCOMPARE(readBytes(win.final()), readBytes(win.groups()));
+    QCOMPARE(w.ncolBase, 0);
 }
 
 void TestCommand1::slipsAndCost_data() {

@@ -122,6 +122,7 @@ class TestMainForm : public QObject {
     }
 
   private slots:
+    void drawsFollowTheClock();
     void init();
     void cleanup();
 
@@ -796,6 +797,22 @@ void TestMainForm::outOfRangeControlsAreHarmless() {
     QVERIFY(!mouseMove(*w, QStringLiteral("NoSuchControl")));
     QCOMPARE(key, int('1'));
     QCOMPARE(screen(*w), before);
+}
+
+void TestMainForm::drawsFollowTheClock() {
+    // The result column drawn by the check depends on the clock the window was
+    // given and on nothing else.
+    auto draw = [&](const QDateTime& when) {
+        V1ravudS form(*desk, *printer, folder, [when] { return when; });
+        form.Form_Load();
+        for (int i = 1; i <= 15; ++i) form.tabla.setText(i, 2, QStringLiteral("1X2"));
+        form.lee50(2);
+        return form.tab15.joined(0);
+    };
+    const QString first = draw(kWednesday);
+    QCOMPARE(first.size(), 15);
+    QCOMPARE(draw(kWednesday), first);
+    QVERIFY(draw(kWednesday.addSecs(1)) != first);
 }
 
 QTEST_GUILESS_MAIN(TestMainForm)
