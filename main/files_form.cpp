@@ -81,9 +81,9 @@ QStringList V1ravudS::valoresCombinacion() {
 }
 
 void V1ravudS::aplicaCombinacion(const QStringList& values) {
-    int n = 1;  // the next value, from 1; value 1 is the path it was saved under
+    int n = 0;
     auto next = [&] { return values.value(n++); };
-    next();
+    next();  // the path it was saved under: the path it was opened by counts
     Text11.text = next();
     for (int c = 2; c <= 5; ++c)
         for (int r = 1; r <= 15; ++r) tabla.setText(r, c, next());
