@@ -1,16 +1,29 @@
 // Morvalen 1X2: starts the main window with the desktop and printer of Qt.
+// The user's files live in the program's data folder (~/.local/share/morvalen),
+// or where `--datos DIR` or MORVALEN_DATA say; the data files shipped beside
+// the program are copied there when it lacks them.
 #include <QApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
 
 #include "gui/mainwindow.h"
 #include "gui/qtdesktop.h"
 #include "gui/qtprinter.h"
+#include "main/data_folder.h"
 #include "program/mainform.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morvalen 1X2"));
-    // The program's data files live beside it.
-    const QString folder = QCoreApplication::applicationDirPath();
+    // The name the data folder takes after.
+    QApplication::setApplicationName(QStringLiteral("morvalen"));
+    const QString folder =
+        mv::chooseDataFolder(QApplication::arguments(), qEnvironmentVariable("MORVALEN_DATA"),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QString error;
+    if (!mv::prepareDataFolder(folder, QCoreApplication::applicationDirPath(), &error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Morvalen 1X2"), error);
+        return 1;
+    }
 
     mv::gui::QtDesktop desktop;
     mv::gui::QtPrinter printer(desktop, folder);

@@ -6,7 +6,9 @@ namespace mv {
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // QSaveFile commits even when its buffer could not all reach the disk: flush first.
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
+        !f.commit()) {
         if (error) *error = f.errorString();
         return false;
     }
@@ -39,7 +41,7 @@ bool copyFileAtomically(const QString& from, const QString& to, QString* error) 
             return false;
         }
     }
-    if (!out.commit()) {
+    if (!out.flush() || !out.commit()) {
         if (error) *error = out.errorString();
         return false;
     }

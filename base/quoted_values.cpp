@@ -122,6 +122,26 @@ QString writeValuesPerLine(const QVariantList& values) {
     return out;
 }
 
+bool quotedLinesBytes(const QStringList& values, QByteArray* bytes, QString* error) {
+    QString text;
+    for (const QString& v : values) {
+        QString why;
+        if (v.contains(QLatin1Char('"')))
+            why = QStringLiteral("lleva comillas dobles (\")");
+        else if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')))
+            why = QStringLiteral("lleva un salto de línea");
+        else if (const QString c = firstUnencodable(v); !c.isEmpty())
+            why = QStringLiteral("lleva el carácter «%1», que el archivo no puede guardar").arg(c);
+        if (!why.isEmpty()) {
+            if (error) *error = QStringLiteral("El valor «%1» %2.").arg(v, why);
+            return false;
+        }
+        text += QLatin1Char('"') + v + QStringLiteral("\"\r\n");
+    }
+    *bytes = encodeWindows1252(text);
+    return true;
+}
+
 QString writeValuesOneLine(const QVariantList& values) {
     QString out;
     for (qsizetype k = 0; k < values.size(); ++k) {

@@ -27,4 +27,10 @@ QString writeValuesPerLine(const QVariantList& values);
 // Values on one line separated by commas, ended by CR LF.
 QString writeValuesOneLine(const QVariantList& values);
 
+// The bytes of a file of string values, each between double quotes on its own
+// line ended by CR LF, in Windows-1252. Nothing is ever changed on the way: a
+// value holding a double quote, a line break or a character that Windows-1252
+// lacks gives false, with the reason naming the value, and no bytes.
+bool quotedLinesBytes(const QStringList& values, QByteArray* bytes, QString* error = nullptr);
+
 }  // namespace mv

@@ -102,6 +102,18 @@ QByteArray encodeWindows1252(const QString& text, bool* lossless) {
     return out;
 }
 
+QString firstUnencodable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool lossless = true;
+        // A surrogate pair is one character: shown whole.
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        encodeWindows1252(text.mid(i, n), &lossless);
+        if (!lossless) return text.mid(i, n);
+        i += n - 1;
+    }
+    return QString();
+}
+
 QString decodeText(const QByteArray& bytes) {
     if (isStrictUtf8WithMultibyte(bytes)) return QString::fromUtf8(bytes);
     return decodeWindows1252(bytes);
@@ -126,7 +138,15 @@ bool readTextFile(QIODevice& device, QString* text, QString* error) {
 }
 
 bool writeTextFile(const QString& path, const QString& text, QString* error) {
-    return writeFileAtomically(path, encodeWindows1252(text), error);
+    bool lossless = true;
+    const QByteArray bytes = encodeWindows1252(text, &lossless);
+    if (!lossless) {
+        if (error)
+            *error = QStringLiteral("El carácter «%1» no se puede guardar en el archivo.")
+                         .arg(firstUnencodable(text));
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
 }
 
 }  // namespace mv

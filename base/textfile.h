@@ -11,6 +11,8 @@ namespace mv {
 QString decodeWindows1252(const QByteArray& bytes);
 // Characters that Windows-1252 cannot hold become "?"; `lossless` tells whether any did.
 QByteArray encodeWindows1252(const QString& text, bool* lossless = nullptr);
+// The first character of `text` that Windows-1252 cannot hold, "" when none.
+QString firstUnencodable(const QString& text);
 // Valid UTF-8 with at least one multi-byte character is read as UTF-8, anything else
 // as Windows-1252 (plain ASCII reads the same either way).
 QString decodeText(const QByteArray& bytes);
@@ -19,7 +21,8 @@ QString decodeText(const QByteArray& bytes);
 bool readTextFile(const QString& path, QString* text, QString* error = nullptr);
 // The same from what is left of `device`, opened for reading when closed.
 bool readTextFile(QIODevice& device, QString* text, QString* error = nullptr);
-// Writes a whole text file in Windows-1252, replacing the old one atomically.
+// Writes a whole text file in Windows-1252, replacing the old one atomically. A
+// character that Windows-1252 cannot hold is an error: nothing is written.
 bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr);
 
 }  // namespace mv

@@ -127,6 +127,8 @@ struct Label : Control {
 struct ListBox : Control {
     QStringList items;
     int listIndex = -1;  // the selected item, -1 when none
+    Color backColor = colors::white;
+    Color foreColor = colors::black;
     void clear() {
         items.clear();
         listIndex = -1;

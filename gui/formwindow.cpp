@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,6 +42,33 @@ QString fromScreenText(const QString& s) {
     QString out = s;
     out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return out;
+}
+
+// A caption as a button shows it: its own line breaks kept, and a line too wide
+// for the button broken at its blanks, as the original's buttons wrap.
+QString buttonText(const QString& caption, const QPushButton* b) {
+    const QFontMetrics fm(b->font());
+    const int room = b->width() - 8;
+    QStringList lines;
+    for (const QString& line : toScreenText(caption).split(QLatin1Char('\n'))) {
+        if (fm.horizontalAdvance(QString(line).remove(QLatin1Char('&')).trimmed()) <= room) {
+            lines.append(line);
+            continue;
+        }
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString wider = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (!current.isEmpty() &&
+                fm.horizontalAdvance(QString(wider).remove(QLatin1Char('&'))) > room) {
+                lines.append(current);
+                current = word;
+            } else {
+                current = wider;
+            }
+        }
+        lines.append(current);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void setColors(QWidget* w, QPalette::ColorRole back, Color b, QPalette::ColorRole fore, Color f) {
@@ -295,11 +323,12 @@ void FormWindow::refreshControl(const Shown& s) {
             }
             const int index = box->listIndex < list->count() ? box->listIndex : -1;
             if (list->currentRow() != index) list->setCurrentRow(index);
+            setColors(w, QPalette::Base, box->backColor, QPalette::Text, box->foreColor);
             break;
         }
         case ControlKind::Button: {
             auto* b = qobject_cast<QPushButton*>(w);
-            const QString& caption = s.entry.as<Button>()->caption;
+            const QString caption = buttonText(s.entry.as<Button>()->caption, b);
             if (b->text() != caption) b->setText(caption);
             break;
         }

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include "gui/formwindow.h"
+#include "gui/qtcommon.h"
 
 namespace mv::gui {
 
@@ -18,6 +19,8 @@ void QtWindowHost::opened(Form& form, bool modal) {
         // Owned by the window that is active when it opens, so it stands over it.
         o.window = new FormWindow(form, QApplication::activeWindow());
         o.window->setWindowFlag(Qt::Window);
+        // Where the form places itself on the screen, in twips.
+        o.window->move(toPixels(form.rect.left), toPixels(form.rect.top));
     }
     o.window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     o.window->show();

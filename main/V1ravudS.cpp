@@ -32,6 +32,12 @@ void V1ravudS::registerHandlers() {
     on(Event::Unload, [this](int& cancel) { Form_Unload(cancel); });
     on(Event::MouseMove, [this] { Form_MouseMove(); });
     on(mnuSalir, Event::Click, [this] { mnuSalir_Click(); });
+    on(mnuAbrir, Event::Click, [this] { mnuAbrir_Click(); });
+    on(mnuGuardar, Event::Click, [this] { mnuGuardar_Click(); });
+    on(mnuBorrarC, Event::Click, [this] { mnuBorrarC_Click(); });
+    on(mnuEquipos, Event::Click, [this] { mnuEquipos_Click(); });
+    on(mnuBole, Event::Click, [this] { mnuBole_Click(); });
+    on(Text11, Event::Click, [this] { Text11_Click(); });
     on(Command11, Event::Click, [this] { Command11_Click(); });
 
     // The condition check and the generator.
@@ -82,6 +88,19 @@ void V1ravudS::Form_Load() {
     tablas();
     // The date stamp of the listings.
     Text25.text = dateStamp(now());
+    // The first load reads the settings and the season, loads the settings
+    // dialog with its prices, and then opens the combination last used.
+    if (estadoCarga == 0) {
+        entrada();
+        cfglo.load();
+        estadoCarga = 7;
+        abrirGuardada = true;
+    }
+    if (abrirGuardada) {
+        abrirGuardada = false;
+        // Nothing stored, nothing to open: a first start asks for no file.
+        if (!combActual.isEmpty()) mnuAbrir_Click();
+    }
 }
 
 QString V1ravudS::dateStamp(const QDateTime& t) const {
@@ -98,7 +117,11 @@ void V1ravudS::mnuSalir_Click() {
         const auto a = desk.message(kExitPrompt, kExitTitle, platform::Icon::None,
                                     platform::Buttons::YesNoCancel);
         if (a == platform::Answer::Yes || a == platform::Answer::No) {
-            if (a == platform::Answer::Yes) mnuGuardar_Click();
+            // A save cancelled or failed keeps the program open, as Cancel does.
+            if (a == platform::Answer::Yes && !mnuGuardar_Click()) {
+                grupoElegido = 34;
+                return;
+            }
             grupoElegido = 33;
             int cancel = 0;
             Form_Unload(cancel);  // lets the close go through
@@ -122,10 +145,6 @@ void V1ravudS::Form_Unload(int& Cancel) {
     } else {
         programEnded = true;
     }
-}
-
-void V1ravudS::mnuGuardar_Click() {
-    // The combination file comes with its own command; nothing to save yet.
 }
 
 void V1ravudS::Form_MouseMove() {

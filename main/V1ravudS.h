@@ -11,6 +11,7 @@
 
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "main/NJ.h"
 #include "main/cfglo.h"
 #include "model/signs.h"
 #include "platform/common_dialog.h"
@@ -79,7 +80,8 @@ class V1ravudS : public Form {
     // A run stopped after taking the copies (a No to the long-run question, an
     // error): the files need not match them, so the next run rebuilds everything.
     bool desarrolloIncompleto = false;
-    bool programEnded = false;  // the exit went through: the window closes
+    bool programEnded = false;   // the exit went through: the window closes
+    bool abrirGuardada = false;  // the first load opens the combination the settings name
     // Held from the first development on, so that a second copy of the program
     // on the same data folder cannot mix its work files with ours.
     std::unique_ptr<QLockFile> bloqueoCarpeta;
@@ -136,7 +138,8 @@ class V1ravudS : public Form {
     Frame Frame21;                       // behind the result column
     ProgressBar ProgressBar1;            // progress of long operations
     platform::CommonDialog cd1;          // the file dialog
-    Cfglo cfglo;                         // the settings dialog, loaded with the main window
+    mv::cfglo cfglo{*this};              // the settings dialog, loaded with the main window
+    mv::NJ NJ{*this};                    // the new matchday window
 
     // ---- Menus ----
     Menu mnuArchivos, mnuAbrir, mnuGuardar, mnuEnviar, mnuUnion, mnuImagen, mnuimptxt, mnuBorrarC,
@@ -152,7 +155,22 @@ class V1ravudS : public Form {
     void Form_Load();
     void Form_Unload(int& Cancel);
     void mnuSalir_Click();
-    void mnuGuardar_Click();
+
+    // ---- Combination and settings files, the new matchday ----
+    // Saves the combination and the settings; false when nothing was saved
+    // (cancelled, refused or failed: the user has been told why).
+    bool mnuGuardar_Click();
+    void mnuAbrir_Click();
+    void mnuBorrarC_Click();
+    void entrada();
+    bool recarga();  // false when the settings could not be written
+    void mnuBole_Click();
+    void mnuEquipos_Click();
+    void Text11_Click();
+    // The 227 values of the combination on screen, as its file holds them.
+    QStringList valoresCombinacion();
+    // Puts the 227 values of a combination file on screen.
+    void aplicaCombinacion(const QStringList& values);
     void Form_MouseMove();
     void hcmd(int flag);
     QString dateStamp(const QDateTime& t) const;

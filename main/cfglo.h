@@ -1,19 +1,34 @@
-// The settings dialog as far as the main window reads it: the seven price boxes.
+// The settings dialog: the price per bet and the prizes for 15 to 10 hits,
+// read from the settings file when it loads and written back when it closes.
+// Other windows read its price boxes, loaded or shown.
 #pragma once
 
+#include <QStringList>
+
+#include "forms/controls.h"
 #include "forms/form.h"
 
 namespace mv {
 
-struct Cfglo : public Form {
-    Cfglo() {
-        name = QStringLiteral("cfglo");
-        add(Text1, QStringLiteral("Text1"));
-        // Until the settings are read: the load defaults of the price table.
-        Text1(0).text = QStringLiteral("0.5");
-        for (int i = 1; i <= 6; ++i) Text1(i).text = QStringLiteral("0");
-    }
+class V1ravudS;
+
+class cfglo : public Form {
+  public:
+    explicit cfglo(V1ravudS& main);
+
     ControlArray<TextBox> Text1{0, 6};  // price per bet, prizes for 15..10 hits
+    ControlArray<Label> Label1{0, 6};   // the titles of the boxes
+    Label Label2;                       // how to change a value and close
+
+    QStringList itemsCfg;  // items 1..6 of the settings file, passed through
+    double octavo = 0;     // the eighth number of the settings file
+
+    void Form_Load();
+    void Form_Unload(int& Cancel);
+    void Text1_Click(int index);
+
+  private:
+    V1ravudS& main_;
 };
 
 }  // namespace mv

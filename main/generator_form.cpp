@@ -12,16 +12,10 @@
 
 namespace mv {
 
-// Until combinations are saved by their own command, the first run asks the
-// combination's name through the save dialog.
+// A combination without a name is named by saving it first.
 bool V1ravudS::nombraCombinacion() {
-    cd1.DialogTitle = QStringLiteral("Nombre de la Combinación");
-    cd1.Filter = QStringLiteral("Combinaciones (*.VAC)|*.VAC|Todos (*.*)|*.*");
-    cd1.InitDir = dire;
-    cd1.Flags = 0x200000;
-    if (!cd1.ShowSave(desk) || cd1.FileName.isEmpty()) return false;
-    combActual = cd1.FileName;
-    return true;
+    mnuGuardar_Click();
+    return !archFinal.isEmpty();
 }
 
 bool V1ravudS::tomaCarpetaDatos() {

@@ -110,6 +110,7 @@ void V1ravudS::layoutControls() {
     Label9.caption = QStringLiteral(" Temporada: ");
     add(Text11, QStringLiteral("Text11")).rect = {3060, 40, 450, 300};
     Text11.maxLength = 2;
+    Text11.text = QStringLiteral("01");
     add(Text25, QStringLiteral("Text25")).rect = {3560, 40, 2600, 300};
     Text25.locked = true;
     add(Label2, QStringLiteral("Label2")).rect = {6240, 40, 5740, 930};
@@ -276,6 +277,7 @@ void V1ravudS::tablas() {
     tbla2.setColAlignment(0, Align::Left);
     tabla3.setColWidth(0, 4200);
     tabla3.setColAlignment(0, Align::Left);
+    for (int c = 0; c < 7; ++c) tabla4.setColWidth(c, 620);
     for (int c = 0; c < 3; ++c) {
         tabla5.setColWidth(c, 780);
         tabla5.setColAlignment(c, Align::Center);

@@ -355,6 +355,7 @@ void TestGuiMainWindow::closeBox_data() {
     QTest::newRow("cancel keeps the window") << Answer::Cancel << false;
     QTest::newRow("no closes without saving") << Answer::No << true;
     QTest::newRow("yes saves and closes") << Answer::Yes << true;
+    QTest::newRow("yes with the save cancelled keeps the window") << Answer::Yes << false;
 }
 
 void TestGuiMainWindow::closeBox() {
@@ -362,7 +363,11 @@ void TestGuiMainWindow::closeBox() {
     QFETCH(bool, closes);
     QSignalSpy ended(window_.get(), &MainWindow::programEnded);
     desk_->answers = {answer};
+    // The save dialog of a Yes names the file, or is cancelled.
+    const QString saved = loaded_->tmp.filePath(QStringLiteral("J07.VAC"));
+    if (answer == Answer::Yes) desk_->files = {closes ? std::optional(saved) : std::nullopt};
     window_->close();
+    QCOMPARE(QFileInfo::exists(saved), answer == Answer::Yes && closes);
     QCOMPARE(desk_->messages.size(), 1);
     QCOMPARE(desk_->messages[0].buttons, platform::Buttons::YesNoCancel);
     QCOMPARE(window_->isVisible(), !closes);

@@ -546,11 +546,15 @@ void TestMainForm::exitAnswers() {
     const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
 
     desk->answers = {answer};
+    // Yes saves through the save dialog first.
+    const QString saved = w->dire + QStringLiteral("J05.VAC");
+    desk->files = {saved};
     int cancel = 0;
     if (fromMenu)
         w->mnuSalir_Click();
     else
         w->Form_Unload(cancel);
+    QCOMPARE(QFileInfo::exists(saved), answer == Answer::Yes);
     QVERIFY(w->programEnded);
     QCOMPARE(cancel, 0);
     QVERIFY(w->grupoElegido < 33);

@@ -1,0 +1,64 @@
+#include "main/data_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/atomic_file.h"
+#include "main/season_file.h"
+
+namespace mv {
+
+QString chooseDataFolder(const QStringList& arguments, const QString& environment,
+                         const QString& standard) {
+    QString folder = standard;
+    if (!environment.isEmpty()) folder = environment;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--datos") && i + 1 < arguments.size())
+            folder = arguments[i + 1];
+        else if (a.startsWith(QLatin1String("--datos=")))
+            folder = a.mid(8);
+    }
+    folder = QDir(folder).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+QString dataFile(const QString& folder, const QString& name) {
+    if (QFileInfo::exists(folder + name)) return folder + name;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return folder + n;
+    return folder + name;
+}
+
+const QStringList& shippedDataFiles() {
+    static const QStringList names = {QStringLiteral("quinoguia.ans"), kSeasonFileName};
+    return names;
+}
+
+bool prepareDataFolder(const QString& dataFolder, const QString& shippedFolder, QString* error) {
+    QDir data(dataFolder);
+    if (!data.mkpath(QStringLiteral("."))) {
+        if (error)
+            *error = QStringLiteral("No se puede crear la carpeta de datos %1").arg(dataFolder);
+        return false;
+    }
+    const QDir shipped(shippedFolder);
+    for (const QString& name : shippedDataFiles()) {
+        const QString from = shipped.filePath(name);
+        const QString to = dataFile(data.absolutePath() + QLatin1Char('/'), name);
+        if (!QFileInfo(from).isFile() || QFileInfo::exists(to)) continue;
+        if (QDir::cleanPath(QFileInfo(from).absoluteFilePath()) ==
+            QDir::cleanPath(QFileInfo(to).absoluteFilePath()))
+            continue;
+        QString why;
+        if (!copyFileAtomically(from, to, &why)) {
+            if (error) *error = QStringLiteral("No se puede copiar %1: %2").arg(name, why);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace mv

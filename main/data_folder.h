@@ -1,0 +1,29 @@
+// Where the user's files live: the program's data folder, apart from the
+// program itself, with the shipped data files copied in at the first start.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace mv {
+
+// The data folder: `--datos DIR` among the arguments, else the environment
+// variable MORVALEN_DATA, else `standard` (the user's data folder of the
+// program). Returned absolute, with a trailing "/".
+QString chooseDataFolder(const QStringList& arguments, const QString& environment,
+                         const QString& standard);
+
+// The path of the program's own file `name` in `folder` (which ends with "/"):
+// an existing file whose name differs only in letter case, else `name` as spelt.
+QString dataFile(const QString& folder, const QString& name);
+
+// The data files the program ships with.
+const QStringList& shippedDataFiles();
+
+// Creates the data folder when missing and copies into it each shipped file of
+// `shippedFolder` that it lacks; a file already there, the user's, is kept.
+// False, with the reason, when the folder cannot be made or a copy fails.
+bool prepareDataFolder(const QString& dataFolder, const QString& shippedFolder,
+                       QString* error = nullptr);
+
+}  // namespace mv

@@ -1,0 +1,41 @@
+// The settings file "configmv.cfg": five settings of the bet-slip printing, a
+// 30-character text, the price per bet, the prizes for 15 to 10 hits, an eighth
+// number and the title of the last combination file. Fifteen values, written
+// by three writers in three layouts; the readers take every one of them.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+namespace mv {
+
+inline const QString kSettingsFileName = QStringLiteral("configmv.cfg");
+inline constexpr int kSettingsItemCount = 15;
+// Item 6 when the file holds a shorter one.
+inline const QString kSettingsText = QStringLiteral("pqmtrwvlkzxnbc8471h260m38152ab");
+
+// Items 1..14 of a new settings file, as texts (index 0 is item 1).
+const QStringList& defaultSettingsItems();
+
+// Every value of a settings file, in order: fewer than 15 when it is short.
+bool readSettings(QIODevice& device, QStringList* items, QString* error = nullptr);
+bool readSettings(const QByteArray& bytes, QStringList* items, QString* error = nullptr);
+bool readSettingsFile(const QString& path, QStringList* items, QString* error = nullptr);
+
+// Writes 15 items, each quoted on its own line, through a temporary file; the
+// file is writable only while it is written.
+bool writeSettingsFile(const QString& path, const QStringList& items, QString* error = nullptr);
+// Between uses the settings file is read-only.
+void protectSettingsFile(const QString& path);
+
+// An amount typed in a price box, in the plain notation ("0.5", "1200000.00")
+// or the Spanish one ("0,50", "1.200.000", "60.000"); 0 when it is no number.
+// A single point before exactly three digits groups thousands ("60.000").
+double parseAmount(const QString& text);
+// The text an amount is stored with: a plain number is kept as typed, any
+// other notation becomes its plain number.
+QString plainAmount(const QString& text);
+
+}  // namespace mv

@@ -1,0 +1,266 @@
+// The settings file and the settings dialog: what `entrada` reads, what
+// `recarga` and the dialog write, in every layout the writers leave; and the
+// data folder the program keeps its files in.
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "base/textfile.h"
+#include "forms/testing/scripted_host.h"
+#include "main/data_folder.h"
+#include "main/settings_file.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+
+namespace {
+
+const QByteArray kDefaultItems =
+    "\"2080\"\r\n\"True 09\"\r\n\"000640\xBB\"\r\n\"0\"\r\n\"0\"\r\n"
+    "\"pqmtrwvlkzxnbc8471h260m38152ab\"\r\n";
+
+struct Window : LoadedWindow {
+    MainForm& w = form;
+    QString settings() const { return tmp.filePath(QStringLiteral("configmv.cfg")); }
+};
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void recargaWritesADefaultFileWhenThereIsNone();
+    void recargaKeepsItemsOneToSix();
+    void readersTakeEveryLayout_data();
+    void readersTakeEveryLayout();
+    void entradaKeepsALowPrice();
+    void settingsFileIsReadOnlyBetweenUses();
+    void dialogAfterClickingTheFourteenHitBoxWritesTheResetValues();
+    void dialogKeepsOrReplacesItemSix_data();
+    void dialogKeepsOrReplacesItemSix();
+    void dialogStoresSpanishAmountsPlainly_data();
+    void dialogStoresSpanishAmountsPlainly();
+    void settingsMenuShowsTheDialogThenReads();
+    void dataFolderChoice_data();
+    void dataFolderChoice();
+    void dataFolderGetsTheShippedFilesOnce();
+};
+
+void TestSettings::recargaWritesADefaultFileWhenThereIsNone() {
+    Window win;
+    QVERIFY(!QFile::exists(win.settings()));
+    win.w.costes = {0.5, 500000, 60000, 900, 120, 9, 5, 5};
+    win.w.cd1.FileTitle = QStringLiteral("J01.VAC");
+    QVERIFY(win.w.recarga());
+    const QByteArray expected = kDefaultItems +
+                                "\" .5\"\r\n\" 500000\"\r\n\" 60000\"\r\n\" 900\"\r\n\" 120\"\r\n"
+                                "\" 9\"\r\n\" 5\"\r\n\" 5\"\r\n\"J01.VAC\"\r\n";
+    QCOMPARE(readBytes(win.settings()), expected);
+    QCOMPARE(expected.size(), 147);
+}
+
+void TestSettings::recargaKeepsItemsOneToSix() {
+    Window win;
+    writeBytes(win.settings(), "2100,\"False 10\",\"000700*\",15,-20,\"abc\"\r\n1\r\n2\r\n");
+    win.w.costes = {1.25, 1, 2, 3, 4, 5, 6, 0.5};
+    win.w.cd1.FileTitle.clear();
+    QVERIFY(win.w.recarga());
+    QCOMPARE(
+        readBytes(win.settings()),
+        QByteArray("\"2100\"\r\n\"False 10\"\r\n\"000700*\"\r\n\"15\"\r\n\"-20\"\r\n\"abc\"\r\n"
+                   "\" 1.25\"\r\n\" 1\"\r\n\" 2\"\r\n\" 3\"\r\n\" 4\"\r\n\" 5\"\r\n\" 6\"\r\n"
+                   "\" 5\"\r\n\"\"\r\n"));
+    QCOMPARE(win.w.costes[7], 5.0);  // an eighth number below 1
+}
+
+void TestSettings::readersTakeEveryLayout_data() {
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray items =
+        "2080,\"True 09\",\"000640\xBB\",0,0,\"pqmtrwvlkzxnbc8471h260m38152ab\"";
+    QTest::newRow("fifteen lines")
+        << (kDefaultItems +
+            "\" .75\"\r\n\" 400000\"\r\n\" 60000\"\r\n\" 900\"\r\n\" 120\"\r\n\" 9\"\r\n\" 3\"\r\n"
+            "\" .5\"\r\n\"J04.VAC\"\r\n");
+    QTest::newRow("the bet-slip window's ten lines")
+        << (items + "\r\n.75\r\n400000\r\n60000\r\n900\r\n120\r\n9\r\n3\r\n.5\r\n\"J04.VAC\"\r\n");
+    QTest::newRow("the bet-slip window's one line")
+        << (items + ",.75,400000,60000,900,120,9,3,.5,\"J04.VAC\"\r\n");
+    QTest::newRow("one line, LF ends")
+        << (items + ",.75,400000,60000,900,120,9,3,.5,\"J04.VAC\"\n");
+}
+
+void TestSettings::readersTakeEveryLayout() {
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("configmv.cfg")), file);
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm w(desk, printer, dir.path());
+    w.dire = dir.path() + QLatin1Char('/');  // not loaded: the settings are read by hand
+    w.costes = {};
+    w.entrada();
+    QCOMPARE(w.costes, (std::array<double, 8>{0.75, 400000, 60000, 900, 120, 9, 3, 5}));
+    QCOMPARE(w.combActual, QStringLiteral("J04.VAC"));  // before the first load
+    w.cfglo.load();
+    QCOMPARE(w.cfglo.Text1(2).text.trimmed(), QStringLiteral("60000"));  // as read
+    QCOMPARE(w.cfglo.itemsCfg[2], QStringLiteral("000640»"));
+    QCOMPARE(w.cfglo.octavo, 0.5);
+}
+
+void TestSettings::entradaKeepsALowPrice() {
+    Window win;
+    writeBytes(win.settings(), kDefaultItems + "\" .1\"\r\n\"1\"\r\n");
+    win.w.entrada();
+    QCOMPARE(win.w.costes[0], 0.1);
+    QCOMPARE(win.w.costes[1], 1.0);
+}
+
+void TestSettings::settingsFileIsReadOnlyBetweenUses() {
+    Window win;
+    QVERIFY(win.w.recarga());
+    QVERIFY(!(QFile(win.settings()).permissions() & QFile::WriteOwner));
+    // Written again all the same.
+    win.w.costes[0] = 2;
+    QVERIFY(win.w.recarga());
+    QVERIFY(readBytes(win.settings()).contains("\" 2\"\r\n"));
+    QVERIFY(!(QFile(win.settings()).permissions() & QFile::WriteOwner));
+}
+
+void TestSettings::dialogAfterClickingTheFourteenHitBoxWritesTheResetValues() {
+    Window win;
+    mv::cfglo& d = win.w.cfglo;
+    d.unload();
+    writeBytes(win.settings(), kDefaultItems +
+                                   "\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n\"5\"\r\n\"6\"\r\n"
+                                   "\"7\"\r\n\" .5\"\r\n\"X.VAC\"\r\n");
+    win.w.cd1.FileTitle = QStringLiteral("J01.VAC");
+    d.load();
+    QCOMPARE(d.Text1(2).text, QStringLiteral("3"));
+    QVERIFY(click(d, QStringLiteral("Text1(2)")));
+    QCOMPARE(d.Text1(2).text, QString());
+    QVERIFY(d.unload());
+    QCOMPARE(readBytes(win.settings()),
+             kDefaultItems +
+                 "\"0.50\"\r\n\"1200000.00\"\r\n\"400000.00\"\r\n\"900.00\"\r\n"
+                 "\"9.50\"\r\n\"6.00\"\r\n\"3.00\"\r\n\" 5\"\r\n\"J01.VAC\"\r\n");
+}
+
+void TestSettings::dialogKeepsOrReplacesItemSix_data() {
+    QTest::addColumn<QString>("item6");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("29 characters") << QString(29, QLatin1Char('a')) << QString(kSettingsText);
+    QTest::newRow("30 characters")
+        << QString(30, QLatin1Char('b')) << QString(30, QLatin1Char('b'));
+}
+
+void TestSettings::dialogKeepsOrReplacesItemSix() {
+    QFETCH(QString, item6);
+    QFETCH(QString, written);
+    Window win;
+    win.w.cfglo.unload();  // loaded with the main window: loaded again on the file
+    writeBytes(win.settings(),
+               "1,2,3,4,5,\"" + item6.toLatin1() + "\",.5,1,2,3,4,5,6,7,\"A.VAC\"\r\n");
+    win.w.cfglo.load();
+    QVERIFY(win.w.cfglo.unload());
+    QStringList items;
+    QVERIFY(readSettingsFile(win.settings(), &items));
+    QCOMPARE(items[5], written);
+}
+
+void TestSettings::dialogStoresSpanishAmountsPlainly_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain, kept as typed") << "0.50"
+                                          << "0.50" << 0.5;
+    QTest::newRow("decimal comma") << "0,50"
+                                   << "0.5" << 0.5;
+    QTest::newRow("thousands points") << "1.200.000"
+                                      << "1200000" << 1200000.0;
+    QTest::newRow("both") << "1.200.000,75"
+                          << "1200000.75" << 1200000.75;
+    QTest::newRow("one thousands group") << "60.000"
+                                         << "60000" << 60000.0;
+    QTest::newRow("three decimals after a zero") << "0.125"
+                                                 << "0.125" << 0.125;
+    QTest::newRow("no number") << "mucho"
+                               << "0" << 0.0;
+}
+
+void TestSettings::dialogStoresSpanishAmountsPlainly() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(double, value);
+    QCOMPARE(parseAmount(typed), value);
+    QCOMPARE(plainAmount(typed), stored);
+    Window win;
+    win.w.cfglo.Text1(3).text = typed;  // the 13-hit prize
+    QVERIFY(win.w.cfglo.unload());
+    QStringList items;
+    QVERIFY(readSettingsFile(win.settings(), &items));
+    QCOMPARE(items[9], stored);
+    win.w.entrada();
+    QCOMPARE(win.w.costes[3], value);
+}
+
+void TestSettings::settingsMenuShowsTheDialogThenReads() {
+    Window win;
+    ScriptedHost host;
+    win.w.setHost(&host);
+    host.whileModal = [&](Form& f) {
+        win.w.cfglo.Text1(0).text = QStringLiteral("0,75");
+        f.unload();
+    };
+    QVERIFY(click(win.w, QStringLiteral("mnuBole")));
+    QCOMPARE(host.steps.size(), 2);
+    QCOMPARE(host.steps[0].form->name, QStringLiteral("cfglo"));
+    QVERIFY(host.steps[0].modal);
+    QCOMPARE(win.w.costes[0], 0.75);
+    QCOMPARE(win.w.costes[2], 60000.0);
+    QVERIFY(win.desk.messages.isEmpty());
+}
+
+void TestSettings::dataFolderChoice_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("env");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the user's data folder") << QStringList{"morvalen"} << ""
+                                            << "/home/u/.local/share/morvalen/";
+    QTest::newRow("the environment") << QStringList{"morvalen"} << "/srv/q"
+                                     << "/srv/q/";
+    QTest::newRow("--datos DIR over the environment")
+        << QStringList{"morvalen", "--datos", "/tmp/q/"} << "/srv/q"
+        << "/tmp/q/";
+    QTest::newRow("--datos=DIR") << QStringList{"morvalen", "--datos=/tmp/r"} << ""
+                                 << "/tmp/r/";
+}
+
+void TestSettings::dataFolderChoice() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, env);
+    QFETCH(QString, expected);
+    QCOMPARE(chooseDataFolder(args, env, QStringLiteral("/home/u/.local/share/morvalen")),
+             expected);
+}
+
+void TestSettings::dataFolderGetsTheShippedFilesOnce() {
+    QTemporaryDir shipped, home;
+    writeBytes(shipped.filePath(QStringLiteral("mvequipos.TMV")), "\"2026-27\"\r\n");
+    writeBytes(shipped.filePath(QStringLiteral("quinoguia.ans")), "ayuda");
+    const QString data = home.filePath(QStringLiteral("morvalen/"));
+    QString error;
+    QVERIFY2(prepareDataFolder(data, shipped.path(), &error), qPrintable(error));
+    QCOMPARE(readBytes(data + QStringLiteral("mvequipos.TMV")), QByteArray("\"2026-27\"\r\n"));
+    QCOMPARE(readBytes(data + QStringLiteral("quinoguia.ans")), QByteArray("ayuda"));
+    // The user's own copies stay, whatever their letter case.
+    writeBytes(data + QStringLiteral("mvequipos.TMV"), "\"mia\"\r\n");
+    QFile::rename(data + QStringLiteral("quinoguia.ans"), data + QStringLiteral("QUINOGUIA.ANS"));
+    QVERIFY(prepareDataFolder(data, shipped.path(), &error));
+    QCOMPARE(readBytes(data + QStringLiteral("mvequipos.TMV")), QByteArray("\"mia\"\r\n"));
+    QCOMPARE(QDir(data).entryList(QDir::Files), (QStringList{"mvequipos.TMV", "QUINOGUIA.ANS"}));
+}
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"
