@@ -33,6 +33,7 @@ void V1ravudS::registerHandlers() {
     on(Event::MouseMove, [this] { Form_MouseMove(); });
     on(mnuSalir, Event::Click, [this] { mnuSalir_Click(); });
     on(Command11, Event::Click, [this] { Command11_Click(); });
+    on(Command5, Event::Click, [this] { Command5_Click(); });
 
     // The condition check and the generator.
     on(Command1, Event::Click, [this] { Command1_Click(); });

@@ -51,7 +51,7 @@ class V1ravudS : public Form {
     int nserie = 0;                  // scrutinies in the series
     int modoOper = 0;                // the operation selector
     int grupoElegido = 0;  // the chosen group (1..4), the generator's stage, or the exit state
-    int nlineas = 0;       // lines of the listing under way
+    int nlineas = 0;       // empty lines the 5-Saltos button queued on the printer
     int marcadas13 = 0;    // matches marked for the Red-13 reduction
     std::array<int, 8> filasMarcadas13{};       // (0..7) the rows of the marked matches
     std::array<QString, 7> signosMarcados13{};  // (0..6) the general cells of the marks
@@ -156,6 +156,18 @@ class V1ravudS : public Form {
     void tablas();
     void Command11_Click() { tablas(); }
 
+    // ---- Listing header and end ----
+    // The header of a printed listing: the short one (the date stamp) for a mode
+    // of 2 or more, else the long one. A printer failure goes to the caller.
+    void encabeza(int mode);
+    // Ends a listing: the closing line, the line count back to 0, the end of the
+    // job. Reports a printer failure itself.
+    void impref(int n = 1);
+    void Command5_Click();
+    // Runs printing work; a printer failure stops it, is shown in the printer's
+    // box, and gives false.
+    bool printGuarded(const std::function<void()>& work);
+
     // ---- Development kinds and files ----
     void figus(int figu);
     void archivos();
@@ -198,6 +210,7 @@ class V1ravudS : public Form {
 
   private:
     void layoutControls();
+    void resetLineCount();
     void registerHandlers();  // every handler of this window's own procedures
     bool nombraCombinacion();
     void drawResultColumn(int mode);
