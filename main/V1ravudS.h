@@ -6,9 +6,11 @@
 #include <QRandomGenerator>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "main/ayuda.h"
 #include "main/cfglo.h"
 #include "model/signs.h"
 #include "platform/common_dialog.h"
@@ -107,6 +109,8 @@ class V1ravudS : public Form {
     Label Label40;  // clears the base columns
     Label Label14;  // clears the general column's limits
     Label Label13;  // clears the two scrutiny lists
+    Label Label54;  // the general process, step by step, in its hover text
+    Label Label38;  // the base columns as a system of selection and exclusion
     ControlArray<ListBox> List20{0, 1};  // which development kinds have a file
     ControlArray<ListBox> List21{1, 2};  // the two scrutiny lists
     ControlArray<ListBox> List23{0, 1};  // rejections by group and by base column
@@ -132,6 +136,7 @@ class V1ravudS : public Form {
     ProgressBar ProgressBar1;            // progress of long operations
     platform::CommonDialog cd1;          // the file dialog
     Cfglo cfglo;                         // the settings dialog, loaded with the main window
+    Ayuda ayuda{Printer, dire};          // the help window
 
     // ---- Menus ----
     Menu mnuArchivos, mnuAbrir, mnuGuardar, mnuEnviar, mnuUnion, mnuImagen, mnuimptxt, mnuBorrarC,
@@ -167,6 +172,24 @@ class V1ravudS : public Form {
     // Runs printing work; a printer failure stops it, is shown in the printer's
     // box, and gives false.
     bool printGuarded(const std::function<void()>& work);
+
+    // ---- Menus ----
+    void mnuIPantalla_Click();
+    void mnucreditos_Click();
+    void ShowProperties(const QString& file);
+    void mnuAyudaG_Click();
+
+    // ---- Hover help ----
+    // The fixed text of a control into the status line.
+    void hoverOver(const Control& c);
+    // Label28 and Command8: the condition check first, then the text.
+    void checkThenHover(const Control& c);
+    void tabla_MouseMove();
+    void Text4_MouseMove(int index);
+    void Text8_MouseMove(int index);
+    void List23_MouseMove(int index);
+    void List20_MouseMove(int index);
+    void List21_MouseMove(int index);
 
     // ---- Development kinds and files ----
     void figus(int figu);
@@ -211,7 +234,10 @@ class V1ravudS : public Form {
   private:
     void layoutControls();
     void resetLineCount();
-    void registerHandlers();  // every handler of this window's own procedures
+    // Writes a hover text; nothing for no text, or while a hover's check runs.
+    void showHover(const std::optional<QString>& text);
+    bool hoverChecking_ = false;  // a hover's condition check is running
+    void registerHandlers();      // every handler of this window's own procedures
     bool nombraCombinacion();
     void drawResultColumn(int mode);
 };
