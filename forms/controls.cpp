@@ -108,4 +108,21 @@ void ListBox::addItem(const QString& s, int index) {
         items.append(s);
 }
 
+void ListBox::setSelected(int i, bool on) {
+    if (i < 0 || i >= items.size()) return;
+    if (i >= selection_.size()) {
+        if (!on) return;
+        selection_.resize(i + 1, false);
+    }
+    selection_[i] = on;
+}
+
+QList<int> ListBox::selectedItems() const {
+    QList<int> out;
+    const int n = int(qMin(selection_.size(), items.size()));
+    for (int i = 0; i < n; ++i)
+        if (selection_[i]) out.append(i);
+    return out;
+}
+
 }  // namespace mv

@@ -126,17 +126,34 @@ struct Label : Control {
 
 struct ListBox : Control {
     QStringList items;
-    int listIndex = -1;  // the selected item, -1 when none
+    int listIndex = -1;  // the current item (the selected one of a plain list), -1 when none
     Color backColor = colors::white;
     Color foreColor = colors::black;
+    // Several items can be selected at once (the window's extended selection):
+    // `selected` tells which; a plain list has only its current item.
+    bool multiSelect = false;
+    // An item the window scrolls into view after the handler, then forgets; -1: none.
+    int bringIntoView = -1;
     void clear() {
         items.clear();
         listIndex = -1;
+        selection_.clear();
+        bringIntoView = -1;
     }
+    // Selection of a multi-select list; an index outside the list reads false and
+    // ignores writes.
+    bool selected(int i) const { return i >= 0 && i < selection_.size() && selection_[i]; }
+    void setSelected(int i, bool on);
+    void clearSelection() { selection_.clear(); }
+    // The selected items, in list order.
+    QList<int> selectedItems() const;
     // Adds at the end, or before position `index` when it is given and inside the list.
     void addItem(const QString& s, int index = -1);
     QString item(int i) const { return i >= 0 && i < items.size() ? items[i] : QString(); }
     int listCount() const { return int(items.size()); }
+
+  private:
+    QVector<bool> selection_;  // by item; shorter than the list when its last items are not
 };
 
 struct Button : Control {

@@ -13,7 +13,7 @@ Control* Form::control(const QString& controlName) const {
 bool Form::menuShown(const Menu& m) const {
     if (!m.visible) return false;
     if (m.separator) return true;
-    if (m.items.isEmpty()) return handles(m, Event::Click);
+    if (m.items.isEmpty()) return handles(m, Event::Click) || !m.enabled;
     for (const Menu* item : m.items)
         if (!item->separator && menuShown(*item)) return true;
     return false;

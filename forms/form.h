@@ -93,7 +93,9 @@ class Form {
     // The menu bar, in order.
     const QList<Menu*>& menuBar() const { return menuBar_; }
     // Whether an entry is on screen: a visible entry that runs a handler, a
-    // separator, or a menu with such an entry. An entry that would do nothing is not shown.
+    // separator, or a menu with such an entry. An entry that would do nothing is
+    // not shown, unless it is disabled: then it stands greyed in its place, as an
+    // entry that is there and does nothing, without passing for a command.
     bool menuShown(const Menu& m) const;
 
     // ---- Handlers ----
@@ -146,6 +148,12 @@ class Form {
     WindowHost* host() const { return host_; }
     void setHost(WindowHost* h) { host_ = h; }
 
+    // Asks the window to give `c` the keyboard focus once the running handler is
+    // done; the window takes the request. The last request wins.
+    void setFocus(Control& c) { focusRequest_ = &c; }
+    Control* focusRequest() const { return focusRequest_; }
+    Control* takeFocusRequest() { return std::exchange(focusRequest_, nullptr); }
+
   protected:
     template <typename T>
     T& add(T& c, const QString& controlName) {
@@ -179,6 +187,7 @@ class Form {
     QList<Menu*> menus_;  // every entry, at any depth
     std::map<std::pair<const void*, Event>, Handler> handlers_;
     WindowHost* host_ = nullptr;
+    Control* focusRequest_ = nullptr;
     bool loaded_ = false;
     bool shown_ = false;
     bool modal_ = false;

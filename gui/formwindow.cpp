@@ -210,6 +210,16 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
         case ControlKind::ListBox: {
             auto* list = new QListWidget(parent);
             auto* box = entry.as<ListBox>();
+            if (box->multiSelect) {
+                list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+                // What the user selects is the form's before any handler hears of it.
+                connect(list, &QListWidget::itemSelectionChanged, this, [this, box, list] {
+                    if (refreshing_) return;
+                    box->clearSelection();
+                    for (int i = 0; i < list->count(); ++i)
+                        if (list->item(i)->isSelected()) box->setSelected(i, true);
+                });
+            }
             // A click, or a selection moved with the keyboard, selects and then runs the
             // handler; a selection set by the form itself runs nothing.
             connect(list, &QListWidget::currentRowChanged, this, [this, box](int row) {
@@ -268,6 +278,9 @@ void FormWindow::refresh() {
     if (client_->size() != size || client_->minimumSize() != size) client_->setFixedSize(size);
     if (menuBar_) refreshMenus();
     for (const Shown& s : shown_) refreshControl(s);
+    // The focus that a handler asked for, once the controls show its changes.
+    if (Control* c = form_.takeFocusRequest())
+        if (QWidget* w = widgets_.value(c->name)) w->setFocus(Qt::OtherFocusReason);
     refreshing_ = false;
 }
 
@@ -322,7 +335,23 @@ void FormWindow::refreshControl(const Shown& s) {
                 list->addItems(box->items);
             }
             const int index = box->listIndex < list->count() ? box->listIndex : -1;
-            if (list->currentRow() != index) list->setCurrentRow(index);
+            if (!box->multiSelect) {
+                if (list->currentRow() != index) list->setCurrentRow(index);
+            } else {
+                // The current item moves without touching the selection, which
+                // the form keeps item by item.
+                if (list->currentRow() != index)
+                    list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+                for (int i = 0; i < list->count(); ++i) {
+                    QListWidgetItem* item = list->item(i);
+                    if (item->isSelected() != box->selected(i)) item->setSelected(box->selected(i));
+                }
+            }
+            if (box->bringIntoView >= 0) {
+                if (QListWidgetItem* item = list->item(box->bringIntoView))
+                    list->scrollToItem(item, QAbstractItemView::EnsureVisible);
+                box->bringIntoView = -1;
+            }
             setColors(w, QPalette::Base, box->backColor, QPalette::Text, box->foreColor);
             break;
         }

@@ -2,12 +2,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "gui/formwindow.h"
 
@@ -111,7 +118,8 @@ QString qtNameFilters(const QString& filter) {
 
 Answer QtDesktop::message(const QString& text, const QString& title, Icon icon, Buttons buttons) {
     QMessageBox box(dialogParent());
-    box.setWindowTitle(title);
+    // A box with no title of its own shows the program's name there.
+    box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setIcon(qtIcon(icon));
     box.setTextFormat(Qt::PlainText);
@@ -187,6 +195,46 @@ void QtDesktop::setClipboardText(const QString& text) {
 
 QString QtDesktop::clipboardText() {
     return QGuiApplication::clipboard()->text();
+}
+
+QList<QPair<QString, QString>> fileProperties(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    const auto when = [&spanish](const QDateTime& t) {
+        return t.isValid() ? spanish.toString(t, QStringLiteral("d 'de' MMMM 'de' yyyy, HH:mm:ss"))
+                           : QStringLiteral("-");
+    };
+    const QString size = spanish.toString(info.size()) + QStringLiteral(" bytes");
+    return {
+        {QStringLiteral("Nombre:"), info.fileName()},
+        {QStringLiteral("Ubicación:"), QDir::toNativeSeparators(info.absolutePath())},
+        {QStringLiteral("Tamaño:"), size},
+        {QStringLiteral("Creado:"), when(info.birthTime())},
+        {QStringLiteral("Modificado:"), when(info.lastModified())},
+        {QStringLiteral("Último acceso:"), when(info.lastRead())},
+    };
+}
+
+void QtDesktop::showProperties(const QString& path) {
+    const auto rows = fileProperties(path);
+    if (rows.isEmpty()) return;
+    QDialog dialog(dialogParent());
+    dialog.setObjectName(QStringLiteral("propiedades"));
+    dialog.setWindowTitle(QStringLiteral("Propiedades de ") + QFileInfo(path).fileName());
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    for (const auto& [caption, value] : rows) {
+        auto* label = new QLabel(value);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(caption, label);
+    }
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
 }
 
 void QtDesktop::repaint() {

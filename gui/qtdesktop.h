@@ -1,5 +1,5 @@
 // The desktop services with Qt: message, input and file dialogs in Spanish, the
-// beep, the clipboard and the repaint of a busy window.
+// beep, the clipboard, a file's properties sheet and the repaint of a busy window.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,10 @@ namespace mv::gui {
 // file names the program meets come in both; "*.*" matches any name.
 QString qtNameFilters(const QString& filter);
 
+// The rows of a file's properties sheet, caption and value; empty when the file
+// is not there.
+QList<QPair<QString, QString>> fileProperties(const QString& path);
+
 class QtDesktop : public platform::Desktop {
   public:
     platform::Answer message(const QString& text, const QString& title, platform::Icon icon,
@@ -25,6 +29,7 @@ class QtDesktop : public platform::Desktop {
     void clearClipboard() override;
     void setClipboardText(const QString& text) override;
     QString clipboardText() override;
+    void showProperties(const QString& path) override;
     void repaint() override;
 
   private:

@@ -39,11 +39,10 @@ void V1ravudS::registerHandlers() {
     on(mnuBole, Event::Click, [this] { mnuBole_Click(); });
     on(Text11, Event::Click, [this] { Text11_Click(); });
     on(Command11, Event::Click, [this] { Command11_Click(); });
+    on(Command5, Event::Click, [this] { Command5_Click(); });
 
     // The condition check and the generator.
     on(Command1, Event::Click, [this] { Command1_Click(); });
-    on(Label28, Event::MouseMove, [this] { lee50(0); });
-    on(Command8, Event::MouseMove, [this] { lee50(0); });
 
     // Typing the combination.
     on(tabla, Event::KeyPress, [this](int& k) { tabla_KeyPress(k); });
@@ -69,6 +68,29 @@ void V1ravudS::registerHandlers() {
     on(List17, Event::Click, [this] { List17_Click(); });
     on(List2, Event::Click, [this](int i) { List2_Click(i); });
     on(List5, Event::Click, [this](int i) { List5_Click(i); });
+
+    // The menus.
+    on(mnuIPantalla, Event::Click, [this] { mnuIPantalla_Click(); });
+    on(mnucreditos, Event::Click, [this] { mnucreditos_Click(); });
+    on(mnuAyudaG, Event::Click, [this] { mnuAyudaG_Click(); });
+    mnuIPremiosAD.enabled = false;  // in its place, greyed: the AD243 window prints that list
+
+    // Hover help in the status line.
+    for (Control* c : std::initializer_list<Control*>{
+             &Command1,  &Label54,  &tablac,    &tab15,    &tbla1,     &tbla2,    &tabla3,
+             &Text1,     &Text11,   &Label38,   &Label11,  &Label14,   &Label20,  &Label40,
+             &Label43,   &Command2, &Command10, &Command3, &Command62, &Command9, &Command5,
+             &Command68, &Command6, &Command33, &Command72})
+        on(*c, Event::MouseMove, [this, c] { hoverOver(*c); });
+    on(Label28, Event::MouseMove, [this] { checkThenHover(Label28); });
+    on(Command8, Event::MouseMove, [this] { checkThenHover(Command8); });
+    on(tabla, Event::MouseMove, [this] { tabla_MouseMove(); });
+    on(Text4, Event::MouseMove, [this](int i) { Text4_MouseMove(i); });
+    for (int i : {0, 1, 2, 3, 17, 34})  // the count boxes on the window
+        on(Text8(i), Event::MouseMove, [this, i] { Text8_MouseMove(i); });
+    on(List23, Event::MouseMove, [this](int i) { List23_MouseMove(i); });
+    on(List20, Event::MouseMove, [this](int i) { List20_MouseMove(i); });
+    on(List21, Event::MouseMove, [this](int i) { List21_MouseMove(i); });
 }
 
 void V1ravudS::Form_Load() {
@@ -148,6 +170,7 @@ void V1ravudS::Form_Unload(int& Cancel) {
 }
 
 void V1ravudS::Form_MouseMove() {
+    if (hoverChecking_) return;
     Label2.caption =
         QStringLiteral("  \r\n") +
         QStringLiteral(

@@ -8,10 +8,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "main/NJ.h"
+#include "main/ayuda.h"
 #include "main/cfglo.h"
 #include "model/signs.h"
 #include "platform/common_dialog.h"
@@ -54,7 +56,7 @@ class V1ravudS : public Form {
     int nserie = 0;                  // scrutinies in the series
     int modoOper = 0;                // the operation selector
     int grupoElegido = 0;  // the chosen group (1..4), the generator's stage, or the exit state
-    int nlineas = 0;       // lines of the listing under way
+    int nlineas = 0;       // empty lines the 5-Saltos button queued on the printer
     int marcadas13 = 0;    // matches marked for the Red-13 reduction
     std::array<int, 8> filasMarcadas13{};       // (0..7) the rows of the marked matches
     std::array<QString, 7> signosMarcados13{};  // (0..6) the general cells of the marks
@@ -114,6 +116,8 @@ class V1ravudS : public Form {
     Label Label40;  // clears the base columns
     Label Label14;  // clears the general column's limits
     Label Label13;  // clears the two scrutiny lists
+    Label Label54;  // the general process, step by step, in its hover text
+    Label Label38;  // the base columns as a system of selection and exclusion
     ControlArray<ListBox> List20{0, 1};  // which development kinds have a file
     ControlArray<ListBox> List21{1, 2};  // the two scrutiny lists
     ControlArray<ListBox> List23{0, 1};  // rejections by group and by base column
@@ -140,6 +144,7 @@ class V1ravudS : public Form {
     platform::CommonDialog cd1;          // the file dialog
     mv::cfglo cfglo{*this};              // the settings dialog, loaded with the main window
     mv::NJ NJ{*this};                    // the new matchday window
+    Ayuda ayuda{Printer, dire};          // the help window
 
     // ---- Menus ----
     Menu mnuArchivos, mnuAbrir, mnuGuardar, mnuEnviar, mnuUnion, mnuImagen, mnuimptxt, mnuBorrarC,
@@ -178,6 +183,36 @@ class V1ravudS : public Form {
     // ---- Layout ----
     void tablas();
     void Command11_Click() { tablas(); }
+
+    // ---- Listing header and end ----
+    // The header of a printed listing: the short one (the date stamp) for a mode
+    // of 2 or more, else the long one. A printer failure goes to the caller.
+    void encabeza(int mode);
+    // Ends a listing: the closing line, the line count back to 0, the end of the
+    // job. Reports a printer failure itself.
+    void impref(int n = 1);
+    void Command5_Click();
+    // Runs printing work; a printer failure stops it, is shown in the printer's
+    // box, and gives false.
+    bool printGuarded(const std::function<void()>& work);
+
+    // ---- Menus ----
+    void mnuIPantalla_Click();
+    void mnucreditos_Click();
+    void ShowProperties(const QString& file);
+    void mnuAyudaG_Click();
+
+    // ---- Hover help ----
+    // The fixed text of a control into the status line.
+    void hoverOver(const Control& c);
+    // Label28 and Command8: the condition check first, then the text.
+    void checkThenHover(const Control& c);
+    void tabla_MouseMove();
+    void Text4_MouseMove(int index);
+    void Text8_MouseMove(int index);
+    void List23_MouseMove(int index);
+    void List20_MouseMove(int index);
+    void List21_MouseMove(int index);
 
     // ---- Development kinds and files ----
     void figus(int figu);
@@ -221,7 +256,11 @@ class V1ravudS : public Form {
 
   private:
     void layoutControls();
-    void registerHandlers();  // every handler of this window's own procedures
+    void resetLineCount();
+    // Writes a hover text; nothing for no text, or while a hover's check runs.
+    void showHover(const std::optional<QString>& text);
+    bool hoverChecking_ = false;  // a hover's condition check is running
+    void registerHandlers();      // every handler of this window's own procedures
     bool nombraCombinacion();
     bool tomaCarpetaDatos();  // false, with a message, when another copy holds the folder
     void drawResultColumn(int mode);

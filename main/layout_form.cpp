@@ -190,6 +190,12 @@ void V1ravudS::layoutControls() {
         b.b.caption = QString::fromUtf8(b.caption);
     }
 
+    // Two labels that explain, under the mouse, how the program is worked.
+    add(Label54, QStringLiteral("Label54")).rect = {8050, 8480, 1900, 360};
+    Label54.caption = QStringLiteral(" ¿Cómo se trabaja?");
+    add(Label38, QStringLiteral("Label38")).rect = {9970, 8480, 2010, 360};
+    Label38.caption = QStringLiteral(" ¿Qué son las Col. Base?");
+
     add(ProgressBar1, QStringLiteral("ProgressBar1")).rect = {10, 6180, 1850, 300};
     ProgressBar1.visible = false;
 

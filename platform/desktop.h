@@ -1,5 +1,6 @@
 // What the desktop gives the program: message, question and input boxes, the file
-// chooser, the beep, the clipboard and the repaint of a busy window. The Qt layer
+// chooser, the beep, the clipboard, the properties sheet of a file and the
+// repaint of a busy window. The Qt layer
 // implements it; tests use a scripted double.
 #pragma once
 
@@ -36,6 +37,9 @@ class Desktop {
     virtual void clearClipboard() = 0;
     virtual void setClipboardText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
+    // The properties sheet of a file (its path, size and dates) over the program's
+    // window. Nothing is reported when it cannot be shown.
+    virtual void showProperties(const QString& path) = 0;
     // Shows what the forms changed while a long operation keeps the window busy,
     // without handling user input.
     virtual void repaint() = 0;

@@ -47,6 +47,8 @@ class ScriptedDesktop : public Desktop {
     }
     void setClipboardText(const QString& text) override { clipboard = text; }
     QString clipboardText() override { return clipboard; }
+    QStringList propertiesShown;  // the files whose properties sheet was asked for
+    void showProperties(const QString& path) override { propertiesShown.append(path); }
     void repaint() override { ++repaints; }
 
     QStringList messageTexts() const;

@@ -38,6 +38,8 @@ void TextPrinter::newPage() {
 
 void TextPrinter::endDoc() {
     check();
+    // Nothing printed since the last end of the job: there is no document to send.
+    if (current.pages.isEmpty() && line.isEmpty()) return;
     if (!line.isEmpty()) {
         page().append(line);
         line.clear();

@@ -27,7 +27,7 @@ class TextPrinter : public Printer {
     void setFont(const QString& name, int size) override;
     void print(const QVector<PrintItem>& items, bool continueLine = false) override;
     void newPage() override;
-    void endDoc() override;
+    void endDoc() override;  // records nothing when no job is open
     void printForm(const QString& formName) override;
 
     // Lines of the open job, the current unfinished line included when not empty.

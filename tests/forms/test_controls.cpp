@@ -16,6 +16,7 @@ class TestControls : public QObject {
     void arrowKeys();
     void typedCharacters_data();
     void typedCharacters();
+    void listSelectionOfSeveralItems();
 };
 
 void TestControls::arrowKeys_data() {
@@ -97,6 +98,37 @@ void TestControls::typedCharacters() {
     box.maxLength = maxLength;
     box.text = text;
     QCOMPARE(box.takesTypedCharacter(selected), takes);
+}
+
+void TestControls::listSelectionOfSeveralItems() {
+    ListBox l;
+    l.multiSelect = true;
+    l.items = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    QVERIFY(l.selectedItems().isEmpty());
+    l.setSelected(3, true);
+    l.setSelected(1, true);
+    l.setSelected(4, true);   // past the end: nowhere
+    l.setSelected(-1, true);  // before the start: nowhere
+    QCOMPARE(l.selectedItems(), (QList<int>{1, 3}));
+    QVERIFY(l.selected(3));
+    QVERIFY(!l.selected(2));
+    QVERIFY(!l.selected(4));
+    QCOMPARE(l.listIndex, -1);  // selecting does not move the current item
+    l.setSelected(3, false);
+    QCOMPARE(l.selectedItems(), QList<int>{1});
+    l.clearSelection();
+    QVERIFY(l.selectedItems().isEmpty());
+    // Items taken off the end take their selection with them.
+    l.setSelected(3, true);
+    l.items.removeLast();
+    QVERIFY(l.selectedItems().isEmpty());
+    l.bringIntoView = 2;
+    l.listIndex = 1;
+    l.clear();
+    QCOMPARE(l.listCount(), 0);
+    QCOMPARE(l.listIndex, -1);
+    QCOMPARE(l.bringIntoView, -1);
+    QVERIFY(!l.selected(0));
 }
 
 QTEST_MAIN(TestControls)

@@ -31,7 +31,7 @@ struct Parent : Form {
     Grid rejilla{3, 2, 1, 0};
     TextBox caja;
     ControlArray<Label> etiquetas{1, 3};
-    Menu mnuArchivo, mnuAbrir, mnuCerrar, mnuNada, mnuVer, mnuSep, mnuHija;
+    Menu mnuArchivo, mnuAbrir, mnuCerrar, mnuNada, mnuVer, mnuSep, mnuHija, mnuOtros, mnuGris;
     Child hija;
     QStringList calls;
 
@@ -47,6 +47,8 @@ struct Parent : Form {
         addMenu(mnuNada, QStringLiteral("mnuNada"), QStringLiteral("Sin acción"), &mnuArchivo);
         addMenu(mnuVer, QStringLiteral("mnuVer"), QStringLiteral("&Ver"));
         addMenu(mnuHija, QStringLiteral("mnuHija"), QStringLiteral("&Hija"));
+        addMenu(mnuOtros, QStringLiteral("mnuOtros"), QStringLiteral("&Otros"));
+        addMenu(mnuGris, QStringLiteral("mnuGris"), QStringLiteral("En su sitio"), &mnuOtros);
         on(caja, Event::KeyPress, [this](int& key) {
             calls << QStringLiteral("caja %1").arg(key);
             if (key == 'x') key = 0;
@@ -79,6 +81,7 @@ class TestForm : public QObject {
     void bindingAControlTheFormDoesNotHaveFails();
     void badIndexOfAControlArrayWritesNowhere();
     void menusShowOnlyEntriesThatDoSomething();
+    void focusRequestGoesToTheWindowOnce();
     void childWindowModalAndModeless();
     void unloadCanBeCancelled();
 };
@@ -141,7 +144,7 @@ void TestForm::badIndexOfAControlArrayWritesNowhere() {
 
 void TestForm::menusShowOnlyEntriesThatDoSomething() {
     Parent f;
-    QCOMPARE(f.menuBar().size(), 3);
+    QCOMPARE(f.menuBar().size(), 4);
     QCOMPARE(f.mnuArchivo.items.size(), 4);
     QVERIFY(f.menuShown(f.mnuArchivo));
     QVERIFY(f.menuShown(f.mnuAbrir));
@@ -155,6 +158,31 @@ void TestForm::menusShowOnlyEntriesThatDoSomething() {
     f.mnuCerrar.visible = true;
     f.mnuCerrar.enabled = false;
     QVERIFY(f.menuShown(f.mnuCerrar));  // disabled, still on screen
+
+    // An entry with nothing to do shows only disabled: greyed in its place.
+    QVERIFY(!f.menuShown(f.mnuGris));
+    QVERIFY(!f.menuShown(f.mnuOtros));
+    f.mnuGris.enabled = false;
+    QVERIFY(f.menuShown(f.mnuGris));
+    QVERIFY(f.menuShown(f.mnuOtros));
+    QVERIFY(!f.fire(f.mnuGris, Event::Click));
+    f.mnuGris.visible = false;
+    QVERIFY(!f.menuShown(f.mnuGris));
+    QVERIFY(!f.menuShown(f.mnuOtros));
+}
+
+void TestForm::focusRequestGoesToTheWindowOnce() {
+    Parent f;
+    QCOMPARE(f.focusRequest(), nullptr);
+    f.on(f.etiquetas(1), Event::DblClick, [&f] {
+        f.setFocus(f.caja);
+        f.setFocus(f.rejilla);  // the last request wins
+    });
+    QVERIFY(f.fire(f.etiquetas(1), Event::DblClick));
+    QCOMPARE(f.focusRequest(), &f.rejilla);
+    QCOMPARE(f.takeFocusRequest(), &f.rejilla);
+    QCOMPARE(f.focusRequest(), nullptr);
+    QCOMPARE(f.takeFocusRequest(), nullptr);
 }
 
 void TestForm::childWindowModalAndModeless() {

@@ -1,8 +1,11 @@
 // The Qt desktop: message boxes answer by the button pressed or by Escape, and
 // the file dialogs' filters become Qt's.
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -41,6 +44,8 @@ class TestGuiQtDesktop : public QObject {
     void messageAnswers();
     void nameFilters_data();
     void nameFilters();
+    void boxWithoutTitleShowsTheProgramName();
+    void propertiesSheetOfAFile();
 };
 
 void TestGuiQtDesktop::messageAnswers_data() {
@@ -97,6 +102,57 @@ void TestGuiQtDesktop::nameFilters() {
     QFETCH(QString, filter);
     QFETCH(QString, expected);
     QCOMPARE(gui::qtNameFilters(filter), expected);
+}
+
+void TestGuiQtDesktop::boxWithoutTitleShowsTheProgramName() {
+    QApplication::setApplicationName(QStringLiteral("Morvalen 1X2"));
+    QtDesktop desktop;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        box->buttons().first()->click();
+    });
+    desktop.message(QStringLiteral("fallo"), QString(), platform::Icon::None, Buttons::Ok);
+    QCOMPARE(title, QStringLiteral("Morvalen 1X2"));
+}
+
+void TestGuiQtDesktop::propertiesSheetOfAFile() {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("morvalen"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1234, 'x'));
+    f.close();
+
+    const auto rows = gui::fileProperties(path);
+    QCOMPARE(rows.size(), 6);
+    QCOMPARE(rows[0], qMakePair(QStringLiteral("Nombre:"), QStringLiteral("morvalen")));
+    QCOMPARE(rows[1].second, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    QCOMPARE(rows[2], qMakePair(QStringLiteral("Tamaño:"), QStringLiteral("1234 bytes")));
+    QVERIFY(rows[4].second.contains(QString::number(QDate::currentDate().year())));
+
+    // The sheet comes up with those rows, and goes with Aceptar.
+    QtDesktop desktop;
+    QStringList shown;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        for (QLabel* l : dialog->findChildren<QLabel*>()) shown << l->text();
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Aceptar")) b->click();
+    });
+    desktop.showProperties(path);
+    QCOMPARE(title, QStringLiteral("Propiedades de morvalen"));
+    QVERIFY(shown.contains(QStringLiteral("1234 bytes")));
+    QVERIFY(shown.contains(QStringLiteral("Tamaño:")));
+
+    // A file that is not there: nothing comes up, nothing is reported.
+    QVERIFY(gui::fileProperties(tmp.filePath(QStringLiteral("no"))).isEmpty());
+    desktop.showProperties(tmp.filePath(QStringLiteral("no")));
 }
 
 QTEST_MAIN(TestGuiQtDesktop)

@@ -33,6 +33,7 @@ class TestPrinter : public QObject {
     void continuedStatements();
     void pagesAndJobs();
     void newPageRightBeforeEndDocAddsNoBlankPage();
+    void endDocWithoutAJobRecordsNothing();
     void emptyLinesQueuedBeforeAListing();
     void fontAndFormPrint();
     void failingPrinterThrowsAndRecordsNothing();
@@ -181,6 +182,22 @@ void TestPrinter::newPageRightBeforeEndDocAddsNoBlankPage() {
     p.print({T("b")});
     p.endDoc();
     QCOMPARE(p.documents[1].pages, (QList<QStringList>{QStringList{"a"}, QStringList{"b"}}));
+}
+
+void TestPrinter::endDocWithoutAJobRecordsNothing() {
+    TextPrinter p;
+    p.endDoc();
+    p.setFont(QStringLiteral("Lucida Console"), 9);  // a font opens no job
+    p.endDoc();
+    QVERIFY(p.documents.isEmpty());
+    p.print({T("a")});
+    p.endDoc();
+    p.endDoc();  // the job has ended already
+    QCOMPARE(p.documents.size(), 1);
+    // A new page is something sent: a job with only a page feed is one.
+    p.newPage();
+    p.endDoc();
+    QCOMPARE(p.documents.size(), 2);
 }
 
 void TestPrinter::emptyLinesQueuedBeforeAListing() {

@@ -1,0 +1,97 @@
+#include "main/help.h"
+
+#include <QFile>
+
+#include "base/text.h"
+#include "base/textfile.h"
+
+namespace mv::help {
+
+QStringList splitLines(const QByteArray& bytes) {
+    const QString text = decodeText(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+bool readLines(QIODevice& device, QStringList* lines) {
+    lines->clear();
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) return false;
+    if (!device.isReadable()) return false;
+    QByteArray bytes;
+    bool ok = true;
+    char block[64 * 1024];
+    for (;;) {
+        const qint64 got = device.read(block, sizeof block);
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        bytes.append(block, qsizetype(got));
+    }
+    // The lines read so far: a line cut by a failed read is not one.
+    if (!ok) {
+        const qsizetype end = bytes.lastIndexOf('\n');
+        bytes.truncate(end < 0 ? 0 : end + 1);
+    }
+    *lines = splitLines(bytes);
+    return ok;
+}
+
+bool readLines(const QString& path, QStringList* lines) {
+    QFile f(path);
+    return readLines(f, lines);
+}
+
+QString entry(int n, const QString& line) {
+    return FormatText(QString::number(n), QStringLiteral("@@@@@")) + QStringLiteral("  ") + line;
+}
+
+QStringList entries(const QStringList& lines) {
+    QStringList out;
+    out.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i) out.append(entry(i + 1, lines[i]));
+    return out;
+}
+
+std::optional<SearchResult> search(const QStringList& entries, const QString& text) {
+    if (text.size() < 2) return std::nullopt;
+    SearchResult r;
+    r.text = text + QStringLiteral("   Nº Similitudes= ");
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!entries[i].contains(text, Qt::CaseInsensitive)) continue;
+        r.selected.append(i);
+        if (r.selected.size() <= kListedMatches)
+            r.text += FormatText(Left(entries[i], 5), QStringLiteral("@@@@@"));
+    }
+    return r;
+}
+
+QString indexKey(const QString& e) {
+    return Mid(e, 6, 8);
+}
+
+std::optional<int> indexTarget(const QStringList& entries, int clicked) {
+    if (clicked < kFirstIndexEntry || clicked > kLastIndexEntry || clicked >= entries.size())
+        return std::nullopt;
+    const QString key = indexKey(entries[clicked]);
+    for (int j = kLastIndexEntry; j < entries.size(); ++j)
+        if (entries[j].contains(key, Qt::CaseInsensitive)) return j;
+    return std::nullopt;
+}
+
+int viewAfterJump(int target, int entryCount) {
+    return qMax(0, qMin(target + 8, entryCount - 1));
+}
+
+}  // namespace mv::help
