@@ -79,6 +79,24 @@ void setColors(QWidget* w, QPalette::ColorRole back, Color b, QPalette::ColorRol
     w->setPalette(pal);
 }
 
+// Whether `text`, wrapped at word boundaries, fits a label of `size`.
+bool textFits(const QFont& font, const QString& text, const QSize& size) {
+    const QRect needed = QFontMetrics(font).boundingRect(
+        QRect(0, 0, size.width(), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    return needed.height() <= size.height() && needed.width() <= size.width();
+}
+
+// The font, smaller by whole pixels down to 7, until the text fits.
+QFont fittingFont(QFont font, const QString& text, const QSize& size) {
+    constexpr int kSmallest = 7;
+    while (!textFits(font, text, size)) {
+        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+        if (pixels <= kSmallest) break;
+        font.setPixelSize(pixels - 1);
+    }
+    return font;
+}
+
 }  // namespace
 
 FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(form) {
@@ -293,7 +311,15 @@ void FormWindow::refreshControl(const Shown& s) {
     }
     const QRect r = toPixels(c->rect);
     if (w->geometry() != r) w->setGeometry(r);
-    const QFont f = screenFont(*c);
+    QFont f = screenFont(*c);
+    if (const Label* label = s.entry.as<Label>()) {
+        // A long status or help text shrinks a little rather than lose its end;
+        // what still does not fit can be read whole in the label's tip.
+        const QString text = toScreenText(label->caption);
+        f = fittingFont(f, text, r.size());
+        const QString tip = textFits(f, text, r.size()) ? QString() : text;
+        if (w->toolTip() != tip) w->setToolTip(tip);
+    }
     if (w->font() != f) w->setFont(f);
     if (w->isEnabled() != c->enabled) w->setEnabled(c->enabled);
 

@@ -1,6 +1,8 @@
 // The menu bar, the status-line help and the help window on screen, offscreen.
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -58,6 +60,7 @@ class TestGuiHelp : public QObject {
     void menuBarAboveTheWholeWindow();
     void hoverFillsTheStatusLabel();
     void helpWindowJumpsAndComesBack();
+    void everyHoverTextReadableInTheStatusLabel();
 
   private:
     std::unique_ptr<LoadedWindow> loaded_;
@@ -161,4 +164,33 @@ void TestGuiHelp::helpWindowJumpsAndComesBack() {
 }
 
 QTEST_MAIN(TestGuiHelp)
+void TestGuiHelp::everyHoverTextReadableInTheStatusLabel() {
+    // Every text the status line can show: the fixed ones and every page.
+    QStringList texts;
+    for (const char* name :
+         {"Command1", "Command5", "Command68", "List21", "Label28", "tabla3", "tbla2"})
+        texts << hover::text(QString::fromLatin1(name));
+    for (const char* list : {"List10", "List12", "List20"}) {
+        int page = 0;
+        for (int k = 0; k < hover::pages(QString::fromLatin1(list)); ++k)
+            texts << hover::nextPage(QString::fromLatin1(list), page);
+    }
+    for (int i = 1; i <= 18; ++i) texts << hover::Text4(i).value_or(QString());
+    auto* label = qobject_cast<QLabel*>(window_->widget(QStringLiteral("Label2")));
+    QVERIFY(label);
+    for (const QString& text : texts) {
+        if (text.isEmpty()) continue;
+        loaded_->form.Label2.caption = text;
+        window_->refresh();
+        // Whole on screen, in a font that stays legible, or whole in the tip.
+        const QString shown = label->text();
+        const QRect needed = QFontMetrics(label->font())
+                                 .boundingRect(label->contentsRect().adjusted(0, 0, 0, 1 << 20),
+                                               Qt::TextWordWrap, shown);
+        const bool fits = needed.height() <= label->contentsRect().height();
+        QVERIFY2(fits || label->toolTip() == shown, qPrintable(shown.left(60)));
+        QVERIFY(QFontInfo(label->font()).pixelSize() >= 7);
+    }
+}
+
 #include "test_gui_help.moc"
