@@ -77,6 +77,10 @@ NJ::NJ(V1ravudS& main) : main_(main) {
     on(Label1, Event::Click, [this] { Label1_Click(); });
     on(Label26, Event::Click, [this] { Label26_Click(); });
     on(Text2, Event::KeyPress, [this](int& key) { Text2_KeyPress(key); });
+    // The black box takes the + and - keys: these send the user back to it.
+    on(Text1, Event::Click, [this] { setFocus(Text2); });
+    on(Text2, Event::Click, [this] { setFocus(Text2); });
+    on(List19, Event::MouseMove, [this] { setFocus(Text2); });
 }
 
 void NJ::Form_Load() {
@@ -184,6 +188,7 @@ void NJ::List19_Click() {
             main_.tablae.setText(i + 1, 0, List19.item(i).trimmed());
         filaQuiniela = 10;
     }
+    setFocus(Text2);
 }
 
 void NJ::List1_Click() {
@@ -191,6 +196,7 @@ void NJ::List1_Click() {
     Command1.caption = kUnoAUno;
     filaQuiniela = qMin(List1.listIndex, 14);
     if (filaQuiniela < 0) filaQuiniela = 0;
+    setFocus(Text2);
 }
 
 void NJ::Command1_Click() {
@@ -205,11 +211,13 @@ void NJ::Label1_Click() {
         Command1.caption = kUnoAUno;
     }
     datos();
+    setFocus(Text2);
 }
 
 void NJ::Label26_Click() {
     for (int r = 1; r <= 15; ++r) main_.tablae.setText(r, 0, QString());
     filaQuiniela = 0;
+    setFocus(Text2);
 }
 
 void NJ::Text2_KeyPress(int& key) {

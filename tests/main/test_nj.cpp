@@ -74,6 +74,8 @@ class TestNJ : public QObject {
     void brokenSeasonIsRefused_data();
     void brokenSeasonIsRefused();
     void missingSeasonIsReported();
+    void focusGoesBackToTheBlackBox_data();
+    void focusGoesBackToTheBlackBox();
 };
 
 void TestNJ::shippedSeasonIsWellFormed() {
@@ -403,6 +405,28 @@ void TestNJ::missingSeasonIsReported() {
     QVERIFY(win.desk.messages[0].text.startsWith(
         QStringLiteral(" No se puede leer el archivo de jornadas ")));
     QCOMPARE(win.nj.List19.listCount(), 0);
+}
+
+void TestNJ::focusGoesBackToTheBlackBox_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* a : {"a fixture", "a position", "the division", "the clear",
+                          "the matchday box", "the black box", "a move over the fixtures"})
+        QTest::newRow(a) << QString::fromLatin1(a);
+}
+
+void TestNJ::focusGoesBackToTheBlackBox() {
+    QFETCH(QString, action);
+    Window win;
+    win.nj.load();
+    QCOMPARE(win.nj.focusRequest(), nullptr);
+    if (action == "a fixture") win.pass(0);
+    if (action == "a position") QVERIFY(click(win.nj, QStringLiteral("List1")));
+    if (action == "the division") QVERIFY(click(win.nj, QStringLiteral("Label1")));
+    if (action == "the clear") QVERIFY(click(win.nj, QStringLiteral("Label26")));
+    if (action == "the matchday box") QVERIFY(click(win.nj, QStringLiteral("Text1")));
+    if (action == "the black box") QVERIFY(click(win.nj, QStringLiteral("Text2")));
+    if (action == "a move over the fixtures") QVERIFY(mouseMove(win.nj, QStringLiteral("List19")));
+    QCOMPARE(win.nj.focusRequest(), &win.nj.Text2);
 }
 
 QTEST_MAIN(TestNJ)
