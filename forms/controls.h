@@ -127,6 +127,7 @@ struct Label : Control {
 struct ListBox : Control {
     QStringList items;
     int listIndex = -1;  // the selected item, -1 when none
+    Color backColor = colors::white;
     void clear() {
         items.clear();
         listIndex = -1;

@@ -295,6 +295,7 @@ void FormWindow::refreshControl(const Shown& s) {
             }
             const int index = box->listIndex < list->count() ? box->listIndex : -1;
             if (list->currentRow() != index) list->setCurrentRow(index);
+            setColors(w, QPalette::Base, box->backColor, QPalette::Text, colors::black);
             break;
         }
         case ControlKind::Button: {
