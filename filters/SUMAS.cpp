@@ -58,6 +58,7 @@ SUMAS::SUMAS(V1ravudS& mainWindow) : main(mainWindow) {
         List8(c).backColor = colours[c];
         Text26(c).rect = {lefts[c], 4665, 1350, 240};
         Text26(c).backColor = kLightGreen;
+        Text26(c).fontSize = 6;  // up to 18 characters of a path
         Text24(c).rect = {lefts[c], 4905, 1350, 255};
         Text9(c).rect = {lefts[c], 5430, 1350, 255};
         for (TextBox* t : {&Text26(c), &Text24(c), &Text9(c)}) t->locked = true;
