@@ -6,13 +6,56 @@
 
 namespace mv {
 
+namespace {
+std::array<qint8, 256> byteTable(bool sign) {
+    std::array<qint8, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = qint8(sign ? signOfCode((unsigned char)c) : matchOfCode((unsigned char)c));
+    return t;
+}
+const std::array<qint8, 256> kMatchOfByte = byteTable(false);
+
+// Columns read at once: the filters work on blocks of 1000 of them.
+constexpr qint64 kChunkColumns = 64 * kFilterBlock;
+}  // namespace
+
+const std::array<qint8, 256> kSignOfByte = byteTable(true);
+
 bool isDevelopmentColumn(const char* column) {
+    bool ok = true;
     for (int i = 0; i < kMatches; ++i)
-        if (matchOfCode(static_cast<unsigned char>(column[i])) != i + 1) return false;
-    return true;
+        ok &= kMatchOfByte[static_cast<unsigned char>(column[i])] == i + 1;
+    return ok;
 }
 
+namespace {
+// The code of sign "1" of each match, repeated over a block of columns: a byte
+// is its match's sign code when it lies 0 to 2 above its entry.
+const QByteArray& blockBase() {
+    static const QByteArray base = [] {
+        QByteArray b(kFilterBlock * kColumnBytes, '\0');
+        for (qsizetype j = 0; j < b.size(); ++j) b[j] = signCode(int(j % kColumnBytes) + 1, 0);
+        return b;
+    }();
+    return base;
+}
+
+bool wholeBlockValid(const QByteArray& block) {
+    const QByteArray& base = blockBase();
+    const auto* b = reinterpret_cast<const unsigned char*>(block.constData());
+    const auto* z = reinterpret_cast<const unsigned char*>(base.constData());
+    for (qsizetype start = 0; start < block.size(); start += base.size()) {
+        const qsizetype n = qMin(base.size(), block.size() - start);
+        unsigned char bad = 0;
+        for (qsizetype j = 0; j < n; ++j) bad |= (unsigned char)(b[start + j] - z[j]) > 2;
+        if (bad) return false;
+    }
+    return true;
+}
+}  // namespace
+
 qint64 firstDamagedColumn(const QByteArray& block) {
+    if (wholeBlockValid(block)) return -1;
     const qint64 n = block.size() / kColumnBytes;
     for (qint64 k = 0; k < n; ++k)
         if (!isDevelopmentColumn(block.constData() + k * kColumnBytes)) return k;
@@ -40,15 +83,21 @@ bool SourceScan::open() {
 
 QByteArray SourceScan::next() {
     if (failed()) return QByteArray();
-    const qint64 first = reader_.position();
-    const qint64 want = qMin(kFilterBlock, reader_.count() - first + 1);
-    if (want <= 0) return QByteArray();
-    QByteArray block = reader_.next(want);
-    if (block.size() != want * kColumnBytes) {
-        // The file shrank or failed while it was read.
-        error_ = unreadableDevelopmentText(path_, reader_.errorString());
-        return QByteArray();
+    if (handed_ * kColumnBytes >= chunk_.size()) {
+        chunkFirst_ = reader_.position();
+        handed_ = 0;
+        const qint64 want = qMin(kChunkColumns, reader_.count() - chunkFirst_ + 1);
+        if (want <= 0) return QByteArray();
+        chunk_ = reader_.next(want);
+        if (chunk_.size() != want * kColumnBytes) {
+            // The file shrank or failed while it was read.
+            error_ = unreadableDevelopmentText(path_, reader_.errorString());
+            return QByteArray();
+        }
     }
+    const qint64 first = chunkFirst_ + handed_;
+    QByteArray block = chunk_.mid(handed_ * kColumnBytes, kFilterBlock * kColumnBytes);
+    handed_ += block.size() / kColumnBytes;
     if (const qint64 bad = firstDamagedColumn(block); bad >= 0) {
         error_ = damagedDevelopmentText(path_, first + bad);
         return QByteArray();

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,9 @@ using FilterProgress = std::function<void(qint64 done)>;
 
 // The columns of a block, as the filters read them.
 constexpr qint64 kFilterBlock = 1000;
+
+// The sign (0, 1, 2) of every byte, -1 for a byte that is no sign code.
+extern const std::array<qint8, 256> kSignOfByte;
 
 // Whether byte i of the column holds a code of match i + 1, for all 15.
 bool isDevelopmentColumn(const char* column);
@@ -47,6 +51,9 @@ class SourceScan {
     QIODevice* device_;
     DevelopmentReader reader_;
     QString error_;
+    QByteArray chunk_;       // many blocks read at once, handed out one by one
+    qint64 chunkFirst_ = 1;  // the column chunk_ starts at
+    qint64 handed_ = 0;      // columns of chunk_ handed out
 };
 
 // A development written to a staged file beside `target` (or straight into a

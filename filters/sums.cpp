@@ -7,7 +7,7 @@ namespace mv {
 int columnSum(const char* column) {
     int sum = 0;
     for (int i = 0; i < kMatches; ++i) {
-        const int s = signOfCode(static_cast<unsigned char>(column[i]));
+        const int s = kSignOfByte[static_cast<unsigned char>(column[i])];
         if (s > 0) sum += s;
     }
     return sum;
@@ -15,9 +15,9 @@ int columnSum(const char* column) {
 
 int signChanges(const char* column) {
     int changes = 0;
-    int before = signOfCode(static_cast<unsigned char>(column[0]));
+    int before = kSignOfByte[static_cast<unsigned char>(column[0])];
     for (int i = 1; i < kMatches; ++i) {
-        const int s = signOfCode(static_cast<unsigned char>(column[i]));
+        const int s = kSignOfByte[static_cast<unsigned char>(column[i])];
         if (s != before) ++changes;
         before = s;
     }
@@ -29,6 +29,20 @@ int columnValue(ValueMode mode, const char* column) {
 }
 
 namespace {
+
+// The value of a column checked to hold its matches' sign codes: each byte is
+// then 0 to 2 above the code of sign "1" of its match.
+inline int checkedValue(ValueMode mode, const char* column) {
+    const auto* c = reinterpret_cast<const unsigned char*>(column);
+    if (mode == ValueMode::Sums) {
+        int sum = 0;
+        for (int i = 0; i < kMatches; ++i) sum += c[i];
+        return sum - (15 * 48 + 3 * 120);  // the codes of fifteen "1"
+    }
+    int changes = 0;
+    for (int i = 1; i < kMatches; ++i) changes += (c[i] - c[i - 1]) != 3;
+    return changes;
+}
 
 ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& progress) {
     ValueListing out;
@@ -42,7 +56,7 @@ ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& pr
     for (QByteArray block = scan.next(); !block.isEmpty(); block = scan.next()) {
         const qint64 n = block.size() / kColumnBytes;
         for (qint64 k = 0; k < n; ++k)
-            ++out.counts[columnValue(mode, block.constData() + k * kColumnBytes)];
+            ++out.counts[checkedValue(mode, block.constData() + k * kColumnBytes)];
         done += n;
         if (progress) progress(done);
     }
@@ -73,7 +87,7 @@ ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, Source
         kept.resize(0);
         for (qint64 k = 0; k < n; ++k) {
             const char* column = block.constData() + k * kColumnBytes;
-            if (keep.test(std::size_t(columnValue(mode, column))))
+            if (keep.test(std::size_t(checkedValue(mode, column))))
                 kept.append(column, kColumnBytes);
         }
         if (!output.append(kept)) {
