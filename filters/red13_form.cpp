@@ -1,5 +1,8 @@
 #include "filters/red13_form.h"
 
+#include "filters/SUMAS.h"
+#include "filters/runs_form.h"
+#include "filters/union_form.h"
 #include "forms/palette.h"
 #include "main/V1ravudS.h"
 
@@ -12,6 +15,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 void registerFilterHandlers(V1ravudS& w) {
     w.on(w.Command2, Event::Click, [&w] { Command2_Click(w); });
     w.subsystems.recolor5 = [&w](int mode) { recolor5(w, mode); };
+    // Runs, sums and sign changes, union and image.
+    registerRunsHandlers(w);
+    registerSumasHandlers(w);
+    registerUnionHandlers(w);
 }
 
 void Command2_Click(V1ravudS& w) {

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -146,6 +147,33 @@ class V1ravudS : public Form {
     mv::NJ NJ{*this};                    // the new matchday window
     Ayuda ayuda{Printer, dire};          // the help window
 
+    // ---- The runs panel (the filters' folder runs it) ----
+    Frame Frame3;                        // the runs panel, over the base columns and the right side
+    ListBox List12;                      // the development the panel reads
+    ControlArray<TextBox> Text41{0, 2};  // the run codes of "1", "X" and "2"
+    Button Command57;                    // lists the runs on the left
+    Button Command58;                    // lists the runs on the right
+    Button Command59;                    // filters, reported on the left
+    Button Command60;                    // filters, reported on the right
+    Button Command61;                    // prints the runs report
+    ControlArray<ListBox> List7{0, 5};   // run counts: "1", "X", "2" left, then right
+    ControlArray<TextBox> Text39{0, 1};  // the development listed or filtered on each side
+    ControlArray<TextBox> Text22{0, 1};  // its columns
+    ControlArray<TextBox> Text40{0, 1};  // the columns the side's last filter wrote
+    Label Label66;                       // the run lengths beside the lists
+    Label Label67;                       // the heads of the lists
+    Label Label68;                       // the panel's title; a click clears it
+    Label Label69;                       // the heads of the boxes
+    Label Label70;                       // the heads of the codes; a click clears them
+    Label Label76;                       // how the codes are written
+    QList<Control*> bajoFrame3;          // the controls the open panel covers, to show again
+    QList<Control*> runsPanelControls();  // Frame3 and everything on it
+    int kindElegido = 0;  // the development kind the last kind list meant, whatever it stored
+
+    // Windows of the subsystems above this one, by name: made by them, living
+    // as long as this window.
+    std::map<QString, std::unique_ptr<Form>> childWindows;
+
     // ---- Menus ----
     Menu mnuArchivos, mnuAbrir, mnuGuardar, mnuEnviar, mnuUnion, mnuImagen, mnuimptxt, mnuBorrarC,
         mnuSalir;
@@ -260,6 +288,7 @@ class V1ravudS : public Form {
     // Writes a hover text; nothing for no text, or while a hover's check runs.
     void showHover(const std::optional<QString>& text);
     bool hoverChecking_ = false;  // a hover's condition check is running
+    void layoutRunsPanel();       // the runs panel's controls, hidden until it opens
     void registerHandlers();      // every handler of this window's own procedures
     bool nombraCombinacion();
     bool tomaCarpetaDatos();  // false, with a message, when another copy holds the folder

@@ -199,6 +199,8 @@ void V1ravudS::layoutControls() {
     add(ProgressBar1, QStringLiteral("ProgressBar1")).rect = {10, 6180, 1850, 300};
     ProgressBar1.visible = false;
 
+    layoutRunsPanel();
+
     // The menu bar. An entry shows only once it has a handler.
     addMenu(mnuArchivos, QStringLiteral("mnuArchivos"), QStringLiteral("&Archivos   "));
     const struct {

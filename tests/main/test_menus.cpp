@@ -92,6 +92,8 @@ void TestMenus::barShowsTheEntriesBound() {
         "&Archivos   ",
         "  &Abrir Combinación",
         "  &Guardar Combinación",
+        "  &Unión de Desarrollos",
+        "  Archivo &Imagen",
         "  &Borrar Combinación",
         "  &Salir",
         "&Nueva Jornada ",

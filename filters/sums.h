@@ -1,0 +1,51 @@
+// Sums and sign changes of columns. The sum of a column counts 1 for every "X"
+// and 2 for every "2" (0 to 30); its sign changes are the matches 2 to 15 whose
+// sign differs from the match before (0 to 14).
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <array>
+#include <bitset>
+
+#include "filters/runs_source.h"
+
+namespace mv {
+
+enum class ValueMode { Sums, Changes };
+
+int columnSum(const char* column);
+int signChanges(const char* column);
+int columnValue(ValueMode mode, const char* column);
+
+struct ValueListing {
+    QString error;                    // why the source could not be read; empty when it was
+    qint64 columns = 0;               // of the source; under 2 nothing is counted
+    std::array<qint32, 31> counts{};  // columns by value
+};
+ValueListing listValues(ValueMode mode, const QString& path, const FilterProgress& progress = {});
+ValueListing listValues(ValueMode mode, QIODevice& device, const FilterProgress& progress = {});
+
+// The values a code keeps. A sums code is whole numbers separated by blanks
+// (" 12 16"); a sign-changes code is hexadecimal digits "0" to "E" in either
+// case ("5ab"). `error` tells why a code cannot be used.
+struct ValueCode {
+    std::bitset<31> values;
+    QString error;
+};
+ValueCode parseValueCode(ValueMode mode, const QString& code);
+
+struct ValueFilterResult {
+    QString error;         // the source or the output failed: nothing was replaced
+    qint64 columns = 0;    // of the source
+    bool written = false;  // false when the source had under 2 columns
+    qint64 kept = 0;
+};
+// Writes the columns of the source whose value the code keeps, in their order,
+// after a header of zeros; a file of no bytes when none is kept.
+ValueFilterResult filterValues(ValueMode mode, const std::bitset<31>& keep, const QString& source,
+                               const QString& target, const FilterProgress& progress = {});
+ValueFilterResult filterValues(ValueMode mode, const std::bitset<31>& keep, QIODevice& source,
+                               QIODevice& target, const FilterProgress& progress = {});
+
+}  // namespace mv

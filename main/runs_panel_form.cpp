@@ -1,0 +1,75 @@
+// Where the runs panel's controls stand: over the base columns and the right
+// side of the window, hidden until the panel's button opens it.
+#include "main/V1ravudS.h"
+
+namespace mv {
+
+void V1ravudS::layoutRunsPanel() {
+    add(Frame3, QStringLiteral("Frame3")).rect = {5550, 980, 6440, 4120};
+
+    add(Label68, QStringLiteral("Label68")).rect = {5600, 1030, 4900, 240};
+    Label68.caption = QStringLiteral("            SIGNOS SEGUIDOS:   1,  X,  2");
+    Label68.fontBold = true;
+    add(Label67, QStringLiteral("Label67")).rect = {5600, 1290, 4900, 210};
+    Label67.caption = QStringLiteral("Nº   1       X        2     Nº   1       X        2");
+    // Ten lines, beside the ten rows of the lists.
+    add(Label66, QStringLiteral("Label66")).rect = {5640, 1530, 150, 1650};
+    Label66.fontSize = 7;
+    Label66.caption = QStringLiteral("1 2 3 4 5 6 7 8 9 A B C D E");
+    for (int i = 0; i <= 5; ++i) {
+        const int left = 5820 + 800 * i;
+        add(List7(i), QStringLiteral("List7(%1)").arg(i)).rect = {left, 1500, 800, 1720};
+        List7(i).fontSize = 7;
+    }
+
+    add(List12, QStringLiteral("List12")).rect = {10660, 1030, 1290, 1860};
+    List12.items = {QStringLiteral("GRUPOS"),  QStringLiteral("FINAL"),
+                    QStringLiteral("RUPTRAS"), QStringLiteral("RDUCIDOS"),
+                    QStringLiteral(" UNION"),  QStringLiteral("IDNTICOS"),
+                    QStringLiteral("RED.13"),  QStringLiteral("SGUIDOS **")};
+    add(Command61, QStringLiteral("Command61")).rect = {10660, 2950, 1290, 300};
+    Command61.caption = QStringLiteral(" Imprimir");
+
+    add(Label70, QStringLiteral("Label70")).rect = {5600, 3330, 3100, 210};
+    Label70.caption = QStringLiteral(" 1  X  2");
+    const int codeLength[3] = {9, 10, 10};
+    for (int i = 0; i < 3; ++i) {
+        add(Text41(i), QStringLiteral("Text41(%1)").arg(i)).rect = {5600 + 1040 * i, 3550, 1000,
+                                                                    285};
+        Text41(i).maxLength = codeLength[i];
+        Text41(i).backColor = rgb(255, 192, 255);
+    }
+    add(Label76, QStringLiteral("Label76")).rect = {8760, 3330, 3190, 560};
+    Label76.caption = QStringLiteral(
+        "Código: Selecciona series con los signos seguidos elegidos. Ej: 34/34/34          **  "
+        "Con -LISTA- comprueba el archivo obtenido.");
+    Label76.fontSize = 7;
+
+    // One row a side: its boxes, then its buttons.
+    add(Label69, QStringLiteral("Label69")).rect = {5600, 3930, 3600, 210};
+    Label69.caption = QStringLiteral(" Apuestas       Archivo          Apu. SGDO.");
+    Button* lists[2] = {&Command57, &Command58};
+    Button* filters[2] = {&Command59, &Command60};
+    for (int i = 0; i <= 1; ++i) {
+        const int top = 4150 + 320 * i;
+        add(Text22(i), QStringLiteral("Text22(%1)").arg(i)).rect = {5600, top, 870, 285};
+        add(Text39(i), QStringLiteral("Text39(%1)").arg(i)).rect = {6490, top, 1850, 285};
+        add(Text40(i), QStringLiteral("Text40(%1)").arg(i)).rect = {8360, top, 870, 285};
+        for (TextBox* t : {&Text22(i), &Text39(i), &Text40(i)}) t->locked = true;
+        add(*lists[i], QStringLiteral("Command%1").arg(57 + i)).rect = {9260, top, 760, 285};
+        lists[i]->caption = QStringLiteral("Lista");
+        add(*filters[i], QStringLiteral("Command%1").arg(59 + i)).rect = {10040, top, 950, 285};
+        filters[i]->caption = QStringLiteral("Seguidos");
+    }
+
+    for (Control* c : runsPanelControls()) c->visible = false;
+}
+
+QList<Control*> V1ravudS::runsPanelControls() {
+    return {&Frame3,    &Label68,   &Label67,   &Label66,   &List12,    &Command57, &Command58,
+            &Command59, &Command60, &Command61, &Label70,   &Label76,   &Label69,   &Text41(0),
+            &Text41(1), &Text41(2), &Text22(0), &Text22(1), &Text39(0), &Text39(1), &Text40(0),
+            &Text40(1), &List7(0),  &List7(1),  &List7(2),  &List7(3),  &List7(4),  &List7(5)};
+}
+
+}  // namespace mv
