@@ -126,6 +126,7 @@ struct Label : Control {
 
 struct ListBox : Control {
     QStringList items;
+    Color backColor = colors::white;
     int listIndex = -1;  // the selected item, -1 when none
     void clear() {
         items.clear();

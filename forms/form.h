@@ -130,6 +130,15 @@ class Form {
     bool handles(const Control& c, Event e) const { return handlers_.count({&c, e}) > 0; }
     bool handles(Event e) const { return handlers_.count({this, e}) > 0; }
 
+    // The control the keyboard goes to: a handler moves it there, and the
+    // window follows at its next refresh.
+    void setFocus(Control& c) {
+        focus_ = &c;
+        ++focusMoves_;
+    }
+    Control* focus() const { return focus_; }
+    int focusMoves() const { return focusMoves_; }
+
     // ---- Life as a window ----
     // Fires Load the first time.
     void load();
@@ -179,6 +188,8 @@ class Form {
     QList<Menu*> menus_;  // every entry, at any depth
     std::map<std::pair<const void*, Event>, Handler> handlers_;
     WindowHost* host_ = nullptr;
+    Control* focus_ = nullptr;
+    int focusMoves_ = 0;
     bool loaded_ = false;
     bool shown_ = false;
     bool modal_ = false;

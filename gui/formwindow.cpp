@@ -240,6 +240,11 @@ void FormWindow::refresh() {
     if (client_->size() != size || client_->minimumSize() != size) client_->setFixedSize(size);
     if (menuBar_) refreshMenus();
     for (const Shown& s : shown_) refreshControl(s);
+    if (form_.focusMoves() != focusMovesSeen_) {
+        focusMovesSeen_ = form_.focusMoves();
+        if (QWidget* w = form_.focus() ? widgets_.value(form_.focus()->name) : nullptr)
+            w->setFocus();
+    }
     refreshing_ = false;
 }
 
@@ -293,6 +298,7 @@ void FormWindow::refreshControl(const Shown& s) {
                 list->clear();
                 list->addItems(box->items);
             }
+            setColors(w, QPalette::Base, box->backColor, QPalette::Text, colors::black);
             const int index = box->listIndex < list->count() ? box->listIndex : -1;
             if (list->currentRow() != index) list->setCurrentRow(index);
             break;

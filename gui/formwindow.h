@@ -82,6 +82,7 @@ class FormWindow : public QWidget {
     bool refreshing_ = false;
     bool replayingKey_ = false;
     bool listMouseDown_ = false;
+    int focusMovesSeen_ = 0;  // the form's focus moves the window has followed
 };
 
 }  // namespace mv::gui
