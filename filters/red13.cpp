@@ -2,7 +2,13 @@
 
 #include <QSet>
 #include <array>
+#include <future>
+#include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/devfile.h"
 #include "model/signs.h"
@@ -13,8 +19,8 @@ namespace {
 
 // The block the reduction has always grouped its output by.
 constexpr qint64 kBlockColumns = 2200;
-// Blocks read at once: about 1 MiB.
-constexpr qint64 kBlocksPerRead = 32;
+// Blocks read at once, and shared among the threads: about 8 MiB.
+constexpr qint64 kBlocksPerRead = 256;
 
 const QString kTriple = QStringLiteral("1X2");
 
@@ -103,9 +109,23 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
         }
         rowOf[key] = qint16(r);
     }
-    // The match of every byte, to tell a damaged column.
-    std::array<quint8, 256> matchOf{};
-    for (int c = 0; c < 256; ++c) matchOf[c] = quint8(matchOfCode(uchar(c)));
+    // Whether every byte is the code of a sign of its own match. The bytes
+    // after a column are read too: the buffer keeps one to spare.
+    auto validColumn = [](const uchar* col) {
+#if defined(__SSE2__)
+        static const __m128i first =
+            _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col));
+        // Below the match's first code wraps round to a large offset.
+        const __m128i offset = _mm_sub_epi8(v, first);
+        const __m128i over = _mm_subs_epu8(offset, _mm_set1_epi8(2));
+        return (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) & 0x7FFF) == 0x7FFF;
+#else
+        for (int i = 0; i < kColumnBytes; ++i)
+            if (matchOfCode(col[i]) != i + 1) return false;
+        return true;
+#endif
+    };
 
     DevelopmentReader reader;
     if (!reader.open(source)) {
@@ -120,62 +140,77 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
     }
 
     const int rowCount = int(rows.size());
-    std::vector<qint16> rowOfColumn(kBlockColumns);
-    std::vector<int> start(rowCount + 1);
-    std::vector<int> order(kBlockColumns);
-    QByteArray kept;
-    kept.reserve(kBlockColumns * kColumnBytes);
+    // One block: its kept columns grouped by row, each row in file order; the
+    // first damaged column (from 1 in the block) stops it.
+    auto reduceBlock = [&](const uchar* bytes, int n, QByteArray& kept) -> int {
+        std::vector<qint16> rowOfColumn(std::size_t(n), kNoRow);
+        std::vector<int> start(std::size_t(rowCount) + 1, 0);
+        for (int c = 0; c < n; ++c) {
+            const uchar* col = bytes + qsizetype(c) * kColumnBytes;
+            if (!validColumn(col)) return c + 1;
+            int key = 0;
+            for (int k = count - 1; k >= 0 && key >= 0; --k) {
+                const int d = digit[k][col[position[k]]];
+                key = d == 0 ? -1 : key * 4 + d;
+            }
+            if (key < 0 || rowOf[key] == kNoRow) continue;
+            rowOfColumn[c] = rowOf[key];
+            ++start[rowOf[key] + 1];
+        }
+        for (int r = 0; r < rowCount; ++r) start[r + 1] += start[r];
+        kept.resize(qsizetype(start[rowCount]) * kColumnBytes);
+        for (int c = 0; c < n; ++c)
+            if (rowOfColumn[c] != kNoRow)
+                memcpy(kept.data() + qsizetype(start[rowOfColumn[c]]++) * kColumnBytes,
+                       bytes + qsizetype(c) * kColumnBytes, kColumnBytes);
+        return 0;
+    };
+
+    const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 16u);
+    QByteArray chunk;
     qint64 first = 1;
     while (first <= result.columns) {
-        const QByteArray chunk = reader.readBlock(first, kBlockColumns * kBlocksPerRead);
-        const qint64 inChunk = chunk.size() / kColumnBytes;
+        // Read into one buffer kept from chunk to chunk.
+        const qint64 want = qMin(kBlockColumns * kBlocksPerRead, result.columns - first + 1);
+        chunk.resize(want * kColumnBytes + 1);
+        const qint64 got =
+            source.seek(columnOffset(first)) ? source.read(chunk.data(), chunk.size()) : -1;
+        const qint64 inChunk = got / kColumnBytes;
         // Whole blocks, but for the last: a short read would shift the blocks.
-        if (inChunk < qMin(kBlockColumns * kBlocksPerRead, result.columns - first + 1)) {
-            result.error = reader.errorString().isEmpty()
+        if (inChunk < want) {
+            result.error = source.errorString().isEmpty()
                                ? QStringLiteral("El desarrollo se acortó mientras se leía")
-                               : reader.errorString();
+                               : source.errorString();
             return result;
         }
         const auto* bytes = reinterpret_cast<const uchar*>(chunk.constData());
-        for (qint64 b = 0; b < inChunk; b += kBlockColumns) {
-            const int n = int(qMin(kBlockColumns, inChunk - b));
-            std::fill(start.begin(), start.end(), 0);
-            for (int c = 0; c < n; ++c) {
-                const uchar* col = bytes + (b + c) * kColumnBytes;
-                for (int i = 0; i < kColumnBytes; ++i) {
-                    if (matchOf[col[i]] != i + 1) {
-                        result.damaged = first + b + c;
-                        return result;
-                    }
-                }
-                int key = 0;
-                int row = kNoRow;
-                for (int k = count - 1; k >= 0; --k) {
-                    const int d = digit[k][col[position[k]]];
-                    if (d == 0) {
-                        key = -1;
-                        break;
-                    }
-                    key = key * 4 + d;
-                }
-                if (key >= 0) row = rowOf[key];
-                rowOfColumn[c] = qint16(row);
-                if (row != kNoRow) ++start[row + 1];
+        const qint64 blocks = (inChunk + kBlockColumns - 1) / kBlockColumns;
+        std::vector<QByteArray> kept(static_cast<std::size_t>(blocks));
+        std::vector<int> damaged(static_cast<std::size_t>(blocks), 0);
+        auto work = [&](qint64 from, qint64 to) {
+            for (qint64 b = from; b < to; ++b) {
+                const int n = int(qMin(kBlockColumns, inChunk - b * kBlockColumns));
+                damaged[std::size_t(b)] =
+                    reduceBlock(bytes + b * kBlockColumns * kColumnBytes, n, kept[std::size_t(b)]);
             }
-            // Grouped by row, each row in file order.
-            for (int r = 0; r < rowCount; ++r) start[r + 1] += start[r];
-            const int keptHere = start[rowCount];
-            for (int c = 0; c < n; ++c)
-                if (rowOfColumn[c] != kNoRow) order[start[rowOfColumn[c]]++] = c;
-            kept.resize(qsizetype(keptHere) * kColumnBytes);
-            char* dst = kept.data();
-            for (int j = 0; j < keptHere; ++j, dst += kColumnBytes)
-                memcpy(dst, chunk.constData() + (b + order[j]) * kColumnBytes, kColumnBytes);
-            if (!writer.append(kept)) {
+        };
+        const qint64 share = (blocks + threads - 1) / threads;
+        std::vector<std::future<void>> jobs;
+        for (unsigned t = 1; t < threads && share * t < blocks; ++t)
+            jobs.push_back(
+                std::async(std::launch::async, work, share * t, qMin(blocks, share * (t + 1))));
+        work(0, qMin(blocks, share));
+        for (auto& job : jobs) job.get();
+        for (qint64 b = 0; b < blocks; ++b) {
+            if (damaged[std::size_t(b)]) {
+                result.damaged = first + b * kBlockColumns + damaged[std::size_t(b)] - 1;
+                return result;
+            }
+            if (!writer.append(kept[std::size_t(b)])) {
                 result.error = writer.errorString();
                 return result;
             }
-            result.kept += keptHere;
+            result.kept += kept[std::size_t(b)].size() / kColumnBytes;
         }
         first += inChunk;
         if (progress) progress(first - 1, result.columns);
