@@ -1,25 +1,51 @@
 #include "filters/red13_form.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "base/staged_file.h"
+#include "base/text.h"
 #include "filters/SUMAS.h"
+#include "filters/red13.h"
+#include "filters/reductions_form.h"
 #include "filters/runs_form.h"
 #include "filters/union_form.h"
 #include "forms/palette.h"
 #include "main/V1ravudS.h"
+#include "main/conditions_form.h"
+#include "main/generator.h"
+#include "model/devfile.h"
+#include "model/kinds.h"
 
 namespace mv {
 
 namespace {
+
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kTitle = QStringLiteral("Morvalen 1X2");
+const QString kUntouched = QStringLiteral("No se ha cambiado ningún archivo.");
+
+void tell(V1ravudS& w, const QString& text, platform::Icon icon = platform::Icon::Exclamation) {
+    w.desk.message(text, kTitle, icon, platform::Buttons::Ok);
 }
 
-void registerFilterHandlers(V1ravudS& w) {
-    w.on(w.Command2, Event::Click, [&w] { Command2_Click(w); });
-    w.subsystems.recolor5 = [&w](int mode) { recolor5(w, mode); };
-    // Runs, sums and sign changes, union and image.
-    registerRunsHandlers(w);
-    registerSumasHandlers(w);
-    registerUnionHandlers(w);
+// The marks as the reduction takes them; the rows outside the grid's matches
+// give match 0, which no reduction accepts.
+QVector<Red13Mark> marksOf(const V1ravudS& w, int count) {
+    QVector<Red13Mark> marks;
+    for (int k = 1; k <= count && k < int(w.filasMarcadas13.size()); ++k) {
+        const int row = w.filasMarcadas13[k];
+        const bool match = row >= 1 && row <= kMatches;
+        marks.append({match ? row : 0, match ? w.tabla.text(row, 2) : QString()});
+    }
+    return marks;
 }
+
+}  // namespace
 
 void Command2_Click(V1ravudS& w) {
     if (w.modoRed13) {
@@ -55,6 +81,206 @@ void recolor5(V1ravudS& w, int) {
                                               : palette::sky);
     }
     w.marcadas13 = 0;
+}
+
+void marcaRed13(V1ravudS& w, int row) {
+    if (row >= 1 && row <= kMatches) {
+        w.marcadas13 = std::max(w.marcadas13, 0) + 1;
+        const int k = std::min(w.marcadas13, 7);
+        w.signosMarcados13[k - 1] = w.tabla.text(row, 2);
+        const QString triple = QStringLiteral("1X2");
+        // The 3D+3T reduction wants its three doubles first: once the third
+        // mark is a triple, every later mark must be one too.
+        if (w.marcadas13 > 3 && w.signosMarcados13[2] == triple &&
+            w.signosMarcados13[k - 1] != triple) {
+            w.desk.message(QStringLiteral("Ha introducido mal los equipos,") + kCrLf +
+                               QStringLiteral(" Primero debe introducir los 3 dobles") + kCrLf +
+                               QStringLiteral(" Después los 3 Triples,") + kCrLf +
+                               QStringLiteral(" en este Tipo de Red-13") + kCrLf +
+                               QStringLiteral(" Vuelva a empezar!!") + kCrLf +
+                               QStringLiteral(" Pulse <<Red-13>>"),
+                           QStringLiteral("Red-13 de 3D+3T mal introducidos!!"),
+                           platform::Icon::Information, platform::Buttons::Ok);
+            return;
+        }
+        w.tabla.setCurrent(row, 5);
+        w.tabla.setCellBackColor(palette::red13Mark);
+        if (w.marcadas13 > 7) {
+            recolor5(w, 1);
+            w.modoRed13 = false;
+        } else {
+            w.filasMarcadas13[w.marcadas13] = row;
+        }
+        return;
+    }
+    // Any other cell. A count past seven (left by a refused eighth mark) ends
+    // the marking. The row is kept only by a mark: storing a clicked group cell
+    // here would replace the row of the last marked match.
+    if (w.marcadas13 > 7) {
+        recolor5(w, 1);
+        w.modoRed13 = false;
+    }
+}
+
+void agregaHistorial(V1ravudS& w, const QString& code) {
+    w.tabla3.setText(5, 0, Right(w.tabla3.text(5, 0) + code, 33));
+}
+
+void r13(V1ravudS& w, int& count) {
+    // The marks: 4 triples, 3 doubles then 3 triples, or 7 doubles, each match once.
+    const QVector<Red13Mark> marks = marksOf(w, count);
+    if ((count != 4 && count != 6 && count != 7) || !red13MarksValid(marks)) {
+        w.desk.message(QStringLiteral("Son incorrectos"),
+                       QStringLiteral("Partidos elegidos para Reducir al 13"),
+                       platform::Icon::Information, platform::Buttons::Ok);
+        return;
+    }
+    if (w.archRed13.isEmpty() || w.archFinal.isEmpty()) {
+        tell(w, QStringLiteral("La combinación no tiene nombre: guárdela o desarróllela antes "
+                               "de reducir al 13.") +
+                    kCrLf + kUntouched);
+        return;
+    }
+    const QString pure = w.dire + kPureFileName;
+    const QString groups = w.dire + kGroupsFileName;
+    w.nombret = pure;
+
+    // The pure development is checked before any file is touched.
+    const qint64 n = fileColumnCount(pure);
+    if (n < 2) {
+        tell(w, QStringLiteral("No hay desarrollo puro que reducir (hacen falta al menos 2 "
+                               "columnas):") +
+                    kCrLf + pure + kCrLf +
+                    QStringLiteral("Pulse DESARROLLAR antes de reducir al 13."));
+        return;
+    }
+    QFile source(pure);
+    if (!source.open(QIODevice::ReadOnly)) {
+        tell(w, QStringLiteral("No se puede leer el desarrollo puro:") + kCrLf + pure + kCrLf +
+                    source.errorString());
+        return;
+    }
+
+    // The reduction, kept in memory: at most a ninth of the pure development.
+    w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
+    w.ProgressBar1.setValue(0);
+    w.ProgressBar1.visible = true;
+    w.desk.repaint();
+    QByteArray reduced;
+    QBuffer out(&reduced);
+    int shown = -1;
+    const Red13Result result = reduceRed13(source, marks, out, [&](qint64 done, qint64 total) {
+        w.ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
+        const int percent = total > 0 ? int(100 * done / total) : 100;
+        if (percent == shown) return;
+        shown = percent;
+        w.desk.repaint();
+    });
+    source.close();
+    w.ProgressBar1.setValue(w.ProgressBar1.max);
+    w.ProgressBar1.visible = false;
+    if (result.damaged > 0) {
+        tell(w,
+             QStringLiteral("El archivo no es un desarrollo válido: la columna ") +
+                 QString::number(result.damaged) +
+                 QStringLiteral(" no tiene los signos de sus partidos.") + kCrLf + pure + kCrLf +
+                 kUntouched,
+             platform::Icon::Critical);
+        return;
+    }
+    if (!result.ok) {
+        tell(
+            w,
+            QStringLiteral("No se pudo reducir al 13:") + kCrLf + result.error + kCrLf + kUntouched,
+            platform::Icon::Critical);
+        return;
+    }
+    const qint64 m = result.kept;
+    if (m == 0) {
+        tell(w, QStringLiteral("Ninguna columna del desarrollo puro tiene los signos de los "
+                               "partidos marcados:") +
+                    kCrLf + pure + kCrLf +
+                    QStringLiteral("Pulse DESARROLLAR antes de reducir al 13.") + kCrLf +
+                    kUntouched);
+        return;
+    }
+
+    // Every file goes to the disk beside the one it replaces, and only when all
+    // of them are complete are they put in place.
+    const ConditionColumns used = conditionColumns(w);
+    const bool anyLimit = used.ncolAciertos > 0 || used.ncolBase > 0;
+    std::vector<std::unique_ptr<StagedFile>> files;
+    files.push_back(std::make_unique<StagedFile>(w.archRed13));
+    files.push_back(std::make_unique<StagedFile>(pure));
+    if (!anyLimit) files.push_back(std::make_unique<StagedFile>(groups));
+    for (auto& f : files) {
+        if (!f->open() || f->device().write(reduced) != reduced.size() || !f->finish()) {
+            tell(w,
+                 QStringLiteral("No se pudo guardar el desarrollo reducido:") + kCrLf +
+                     f->errorString() + kCrLf + kUntouched,
+                 platform::Icon::Critical);
+            return;
+        }
+    }
+    for (auto& f : files) {
+        if (!f->put()) {
+            tell(w,
+                 QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:") + kCrLf +
+                     f->errorString(),
+                 platform::Icon::Critical);
+            return;
+        }
+    }
+    // The generator is told that the pure file is ours: a restart builds on it.
+    QString error;
+    const GenerationFiles generation{pure, groups, w.archFinal, w.dire + kRunRecordFileName};
+    if (!recordPureDevelopment(readConditions(w), generation, &error))
+        tell(w, QStringLiteral("No se pudo anotar el desarrollo reducido:") + kCrLf + error);
+    // The final development no longer belongs to the pure one.
+    if (QFileInfo::exists(w.archFinal) && !QFile::remove(w.archFinal))
+        tell(w, QStringLiteral("No se pudo borrar el desarrollo final:") + kCrLf + w.archFinal);
+
+    w.napuestas = qint32(n);
+    w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
+    w.napuestasAnt = qint32(m);
+    QString marked;
+    for (const Red13Mark& mark : marks) marked += Hex(mark.match);
+    w.tbla2.setText(5, 0,
+                    QStringLiteral("Red.13 Tp(") + Str(count) + QLatin1Char(':') + marked +
+                        QStringLiteral(")= ") + Str(m) + QStringLiteral(" de ") + Str(n) +
+                        QStringLiteral(" Puro"));
+    const QString codes = QStringLiteral("P3 C3 F3 R3 Z3 U3 I3 D3 ");
+    agregaHistorial(w, Mid(codes, 3 * qBound(0, w.desElegido, 7) + 1, 2));
+    count = 0;
+    w.marcadas13 = 0;
+
+    // With limits the groups and final developments are made again from the
+    // reduced pure one; a change of the base columns alone needs the groups
+    // file, which the generator copies from the pure one as it has no limit.
+    if (anyLimit) {
+        w.copiaColumnas[2].clear();
+        w.etapaForzada = 2;
+        w.Command1_Click();
+    }
+}
+
+void List20_Click(V1ravudS& w, int index) {
+    if (index != 0) return;  // the scrutiny comes with its own list
+    w.desElegido = 0;
+    r13(w, w.marcadas13);
+    w.modoRed13 = false;
+}
+
+void registerFilterHandlers(V1ravudS& w) {
+    w.on(w.Command2, Event::Click, [&w] { Command2_Click(w); });
+    w.subsystems.recolor5 = [&w](int mode) { recolor5(w, mode); };
+    w.subsystems.marcaRed13 = [&w](int row) { marcaRed13(w, row); };
+    w.on(w.List20(0), Event::Click, [&w] { List20_Click(w, 0); });
+    registerReductionHandlers(w);
+    // Runs, sums and sign changes, union and image.
+    registerRunsHandlers(w);
+    registerSumasHandlers(w);
+    registerUnionHandlers(w);
 }
 
 }  // namespace mv

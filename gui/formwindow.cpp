@@ -360,6 +360,7 @@ void FormWindow::refreshControl(const Shown& s) {
                 list->clear();
                 list->addItems(box->items);
             }
+            setColors(w, QPalette::Base, box->backColor, QPalette::Text, colors::black);
             const int index = box->listIndex < list->count() ? box->listIndex : -1;
             if (!box->multiSelect) {
                 if (list->currentRow() != index) list->setCurrentRow(index);

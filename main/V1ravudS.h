@@ -40,6 +40,9 @@ class V1ravudS : public Form {
     // each is set by the subsystem that owns it.
     struct Procedures {
         std::function<void(int)> recolor5;  // clears the Red-13 marks
+        // Marks the match of the general column's row clicked in marking mode;
+        // 0 for a click elsewhere in the grid, which only checks the count.
+        std::function<void(int)> marcaRed13;
     } subsystems;
 
     // ---- Public variables ----
@@ -83,6 +86,13 @@ class V1ravudS : public Form {
     // A run stopped after taking the copies (a No to the long-run question, an
     // error): the files need not match them, so the next run rebuilds everything.
     bool desarrolloIncompleto = false;
+    // The stage (2 or 3) the next generation starts from whatever its copies say,
+    // set by a reduction that replaced the pure development; 0 for none.
+    int etapaForzada = 0;
+    // The reductions panel: whether it was opened for the identity reduction,
+    // and the development kind its list chose last.
+    bool panelIdenticos = false;
+    int tipoDesElegido = 0;
     bool programEnded = false;   // the exit went through: the window closes
     bool abrirGuardada = false;  // the first load opens the combination the settings name
     // Held from the first development on, so that a second copy of the program
@@ -173,6 +183,20 @@ class V1ravudS : public Form {
     // Windows of the subsystems above this one, by name: made by them, living
     // as long as this window.
     std::map<QString, std::unique_ptr<Form>> childWindows;
+
+    // ---- The panel of the sector and identity reductions ----
+    Frame Frame19;                             // the panel itself
+    ListBox List10;                            // the kinds it reduces; a click runs the reduction
+    ListBox List11;                            // identity counts kept; a click makes a code of them
+    ControlArray<TextBox> Text10{1, 7};        // the result of each kind of List10
+    Label Label62;                             // "Código"; a click clears the code box Text8(34)
+    TextBox Text16;                            // the drift between passes
+    Label Label17;                             // "Deriva"; a click adds 11 to the drift
+    TextBox Text19;                            // the number of passes
+    Label Label18;                             // "Repet."; a click adds a pass
+    TextBox Text21;                            // the columns to work on, "start/end"
+    Label Label16;                             // "  INICIO/ FINAL"
+    Frame Frame16, Frame13, Frame17, Frame20;  // panels to come, which the reductions panel hides
 
     // ---- Menus ----
     Menu mnuArchivos, mnuAbrir, mnuGuardar, mnuEnviar, mnuUnion, mnuImagen, mnuimptxt, mnuBorrarC,

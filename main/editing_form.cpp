@@ -171,43 +171,13 @@ void V1ravudS::tabla_Click() {
         tabla.setText(kLimitRow, c, QString());
         return;
     }
+    // The Red-13 marking belongs to the reductions.
     if (c == 2 && isMatchRow(r)) {
         grupoElegido = 0;
-        if (!modoRed13) return;
-        marcadas13 = std::max(marcadas13, 0) + 1;
-        const int k = std::min(marcadas13, 7);
-        signosMarcados13[k - 1] = tabla.text(r, 2);
-        const QString triple = QStringLiteral("1X2");
-        // The 3D+3T reduction wants its three doubles first: once the third
-        // mark is a triple, every later mark must be one too.
-        if (marcadas13 > 3 && signosMarcados13[2] == triple && signosMarcados13[k - 1] != triple) {
-            desk.message(QStringLiteral("Ha introducido mal los equipos,") + kCrLf +
-                             QStringLiteral(" Primero debe introducir los 3 dobles") + kCrLf +
-                             QStringLiteral(" Después los 3 Triples,") + kCrLf +
-                             QStringLiteral(" en este Tipo de Red-13") + kCrLf +
-                             QStringLiteral(" Vuelva a empezar!!") + kCrLf +
-                             QStringLiteral(" Pulse <<Red-13>>"),
-                         QStringLiteral("Red-13 de 3D+3T mal introducidos!!"),
-                         platform::Icon::Information, platform::Buttons::Ok);
-            return;
-        }
-        tabla.setCurrent(r, 5);
-        tabla.setCellBackColor(palette::red13Mark);
-        if (marcadas13 > 7) {
-            subsystems.recolor5(1);
-            modoRed13 = false;
-        } else {
-            filasMarcadas13[marcadas13] = r;
-        }
+        if (modoRed13 && subsystems.marcaRed13) subsystems.marcaRed13(r);
         return;
     }
-    // Any other cell. A count past seven (left by a refused eighth mark) ends
-    // the marking. The row is kept only by a mark: storing a clicked group cell
-    // here would replace the row of the last marked match.
-    if (marcadas13 > 7) {
-        subsystems.recolor5(1);
-        modoRed13 = false;
-    }
+    if (subsystems.marcaRed13) subsystems.marcaRed13(0);
 }
 
 void V1ravudS::tablac_Click() {

@@ -2,6 +2,7 @@
 // runs the engines and shows the counts, rejections, slips and cost.
 #include <QFileInfo>
 #include <cmath>
+#include <utility>
 
 #include "base/staged_file.h"
 #include "base/text.h"
@@ -35,6 +36,8 @@ bool V1ravudS::tomaCarpetaDatos() {
 }
 
 void V1ravudS::Command1_Click() {
+    // A stage named by a reduction holds for this run only.
+    const int forced = std::exchange(etapaForzada, 0);
     // The figures the run relies on are brought up to date first; an empty cell
     // of the general column stops it with the check's own message.
     if (!lee50(0)) return;
@@ -110,7 +113,9 @@ void V1ravudS::Command1_Click() {
 
     // Marked Red-13 matches rebuild from the general column; a long pure
     // development asks first; nothing changed rebuilds everything.
-    if (marcadas13 > 0) {
+    if (forced == 2 || forced == 3) {
+        stage = forced;  // the pure development a reduction left is built on
+    } else if (marcadas13 > 0) {
         stage = 1;
     } else if (stage == 1 && dtPuro > 100000) {
         const auto answer =

@@ -28,6 +28,15 @@ void V1ravudS::layoutControls() {
     // Frames first: they are drawn behind what stands on them.
     add(Frame21, QStringLiteral("Frame21")).rect = {4890, 960, 620, 4440};
     add(Frame12, QStringLiteral("Frame12")).rect = {5550, 960, 2720, 4440};
+    // The reductions panel stands over the analysis panels' place, which it
+    // hides. The other panels' frames wait there, hidden, for their contents.
+    add(Frame19, QStringLiteral("Frame19")).rect = {8900, 2760, 3060, 3880};
+    Frame19.visible = false;
+    for (auto [f, frameName] : {std::pair{&Frame16, "Frame16"}, std::pair{&Frame13, "Frame13"},
+                                std::pair{&Frame17, "Frame17"}, std::pair{&Frame20, "Frame20"}}) {
+        add(*f, QString::fromLatin1(frameName)).rect = Frame19.rect;
+        f->visible = false;
+    }
 
     // The grids: fonts and sizes are fixed here, positions and widths by `tablas`.
     struct G {
@@ -92,12 +101,10 @@ void V1ravudS::layoutControls() {
     Text8(17).rect = {7650, 5580, 1230, 285};
     Text8(2).rect = {4965, 5880, 1305, 285};
     Text8(3).rect = {6285, 5880, 1350, 285};
-    Text8(34).rect = {7650, 5880, 1230, 285};
-    for (int i : {0, 1, 2, 3, 17, 34}) {
+    for (int i : {0, 1, 2, 3, 17}) {
         add(Text8(i), QStringLiteral("Text8(%1)").arg(i));
         Text8(i).locked = true;
     }
-    Text8(34).fontName = kLucida;
 
     add(Text34, QStringLiteral("Text34")).rect = {4560, 6180, 1200, 285};
     add(Text35, QStringLiteral("Text35")).rect = {5790, 6180, 1200, 285};
@@ -195,6 +202,53 @@ void V1ravudS::layoutControls() {
     Label54.caption = QStringLiteral(" ¿Cómo se trabaja?");
     add(Label38, QStringLiteral("Label38")).rect = {9970, 8480, 2010, 360};
     Label38.caption = QStringLiteral(" ¿Qué son las Col. Base?");
+
+    // The reductions panel, shown by its buttons: the code, drift and passes,
+    // the columns to work on, the kinds to reduce with their results, and the
+    // identity counts kept.
+    const struct {
+        Label& l;
+        const char* name;
+        Rect r;
+        const char* caption;
+    } panelLabels[] = {
+        {Label62, "Label62", {8940, 2835, 450, 255}, "Código"},
+        {Label17, "Label17", {10250, 2835, 400, 255}, "Deriva"},
+        {Label18, "Label18", {11030, 2835, 420, 255}, "Repet."},
+        {Label16, "Label16", {8940, 3135, 1080, 255}, "  INICIO/ FINAL"},
+    };
+    for (const auto& c : panelLabels) {
+        add(c.l, QString::fromLatin1(c.name)).rect = c.r;
+        c.l.caption = QString::fromUtf8(c.caption);
+        c.l.fontSize = 7;
+    }
+    add(Text8(34), QStringLiteral("Text8(34)")).rect = {9390, 2805, 840, 285};
+    Text8(34).fontName = kLucida;
+    Text8(34).fontSize = 7;
+    Text8(34).text = QStringLiteral("0015052");
+    add(Text16, QStringLiteral("Text16")).rect = {10650, 2805, 360, 285};
+    Text16.text = QStringLiteral("01");
+    add(Text19, QStringLiteral("Text19")).rect = {11450, 2805, 360, 285};
+    Text19.text = QStringLiteral("01");
+    add(Text21, QStringLiteral("Text21")).rect = {10020, 3105, 1710, 285};
+    Text21.text = QString(14, QLatin1Char(' ')) + QLatin1Char('/');
+    add(List10, QStringLiteral("List10")).rect = {8940, 3420, 1080, 1500};
+    List10.items = {QStringLiteral("Grupos"),   QStringLiteral("Final"),
+                    QStringLiteral("Rupturas"), QStringLiteral("Reducidos"),
+                    QStringLiteral("Seguidos"), QStringLiteral("Unión"),
+                    QStringLiteral("Red-13")};
+    add(List11, QStringLiteral("List11")).rect = {10050, 3420, 1860, 1500};
+    for (int k = 1; k <= 7; ++k)
+        add(Text10(k), QStringLiteral("Text10(%1)").arg(k)).rect = {8940, 4950 + 240 * (k - 1),
+                                                                    2970, 240};
+    for (Control* c : std::initializer_list<Control*>{
+             &Text8(34), &Text16, &Text19, &Text21, &List10, &List11, &Text10(1), &Text10(2),
+             &Text10(3), &Text10(4), &Text10(5), &Text10(6), &Text10(7)}) {
+        c->fontSize = 7;
+        c->visible = false;
+    }
+    for (Label* l : {&Label62, &Label17, &Label18, &Label16}) l->visible = false;
+    for (int k = 1; k <= 7; ++k) Text10(k).locked = true;
 
     add(ProgressBar1, QStringLiteral("ProgressBar1")).rect = {10, 6180, 1850, 300};
     ProgressBar1.visible = false;

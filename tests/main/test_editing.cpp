@@ -1,5 +1,5 @@
 // Typing the combination: keys and clicks in the grids, the clear commands, the
-// limit boxes and the limit pickers, and the Red-13 marking of matches.
+// limit boxes and the limit pickers.
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -18,9 +18,6 @@ namespace {
 constexpr int kCtrlL = 12;
 constexpr int kBackspace = 8;
 constexpr Color kMark = rgb(254, 120, 146);
-constexpr Color kOdd = rgb(196, 228, 236);
-constexpr Color kEven = rgb(143, 206, 220);
-constexpr Color kLast = rgb(150, 236, 60);
 
 const QString kHelp = QStringLiteral(
     " Límites Correctos:  <<0123456789abcde>>\r\n Se Borran con -DELETE- ó -SUPRIMIR-\r\n"
@@ -52,16 +49,6 @@ QList<int> markedRows(const V1ravudS& w) {
     QList<int> out;
     for (int r = 1; r <= 15; ++r)
         if (w.tabla.cellBackColor(r, 5) == kMark) out << r;
-    return out;
-}
-
-// "c:r c:r ..." as (row, column) pairs.
-QList<QPair<int, int>> cellList(const QString& s) {
-    QList<QPair<int, int>> out;
-    for (const QString& p : s.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList cr = p.split(QLatin1Char(':'));
-        out.append({cr[1].toInt(), cr[0].toInt()});
-    }
     return out;
 }
 
@@ -139,12 +126,6 @@ class TestEditing : public QObject {
     void operationLines_data();
     void operationLines();
     void benefitAndTableHelp();
-
-    // ---- Red-13 marking ----
-    void marking_data();
-    void marking();
-    void theOrderMessage();
-    void redButtonTogglesMarking();
 
     // ---- clear commands ----
     void fullClear_data();
@@ -481,143 +462,6 @@ void TestEditing::benefitAndTableHelp() {
     QCOMPARE(w().Label2.caption,
              QStringLiteral("  Tabla que muestra los Triples, Dobles y Fijos de la Columna "
                             "General o Quiniela Modelo."));
-}
-
-// ---- Red-13 marking ----
-
-void TestEditing::marking_data() {
-    QTest::addColumn<bool>("marking");
-    QTest::addColumn<QString>("base");    // the general column, rows 1..15, "." for empty
-    QTest::addColumn<QString>("clicks");  // "column:row ..."
-    QTest::addColumn<int>("messages");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("stillMarking");
-    QTest::addColumn<QList<int>>("marked");  // coloured rows of G3
-    QTest::addColumn<QList<int>>("rows");    // filasMarcadas13(1..count)
-
-    // T triple, D double, F fixed
-    QTest::newRow("three triples then a double")
-        << true << "TTTD..........."
-        << "2:1 2:2 2:3 2:4" << 1 << 4 << true << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
-    QTest::newRow("three doubles then triples")
-        << true << "DDDTTT........."
-        << "2:1 2:2 2:3 2:4 2:5 2:6" << 0 << 6 << true << QList<int>{1, 2, 3, 4, 5, 6}
-        << QList<int>{1, 2, 3, 4, 5, 6};
-    // Only the third mark decides: once it is a triple, a double is refused;
-    // a triple among the first two does not.
-    QTest::newRow("double, double, triple, then a double")
-        << true << "DDTD..........."
-        << "2:1 2:2 2:3 2:4" << 1 << 4 << true << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
-    QTest::newRow("double, triple, double, then a double")
-        << true << "DTDD..........."
-        << "2:1 2:2 2:3 2:4" << 0 << 4 << true << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4};
-    QTest::newRow("four triples in any rows") << true << "T...T...T.....T"
-                                              << "2:15 2:1 2:9 2:5" << 0 << 4 << true
-                                              << QList<int>{1, 5, 9, 15} << QList<int>{15, 1, 9, 5};
-    QTest::newRow("seven doubles")
-        << true << "DDDDDDD........"
-        << "2:7 2:6 2:5 2:4 2:3 2:2 2:1" << 0 << 7 << true << QList<int>{1, 2, 3, 4, 5, 6, 7}
-        << QList<int>{7, 6, 5, 4, 3, 2, 1};
-    QTest::newRow("the eighth mark clears all")
-        << true << "DDDDDDDD......."
-        << "2:1 2:2 2:3 2:4 2:5 2:6 2:7 2:8" << 0 << 0 << false << QList<int>{} << QList<int>{};
-    QTest::newRow("other cells keep the marked rows")
-        << true << "DDDD..........."
-        << "2:1 3:9 2:2 5:11 0:12 1:13 2:3" << 0 << 3 << true << QList<int>{1, 2, 3}
-        << QList<int>{1, 2, 3};
-    QTest::newRow("marking off") << false << "TTTT..........."
-                                 << "2:1 2:2 3:3 2:4" << 0 << 0 << false << QList<int>{}
-                                 << QList<int>{};
-}
-
-void TestEditing::marking() {
-    QFETCH(bool, marking);
-    QFETCH(QString, base);
-    QFETCH(QString, clicks);
-    QFETCH(int, messages);
-    QFETCH(int, count);
-    QFETCH(bool, stillMarking);
-    QFETCH(QList<int>, marked);
-    QFETCH(QList<int>, rows);
-    for (int r = 1; r <= 15; ++r) {
-        const QChar k = base[r - 1];
-        w().tabla.setText(r, 2,
-                          k == QLatin1Char('T')   ? QStringLiteral("1X2")
-                          : k == QLatin1Char('D') ? QStringLiteral("X2 ")
-                                                  : QStringLiteral("1  "));
-    }
-    w().modoRed13 = marking;
-    const QStringList before = cells(w().tabla);
-    for (auto [r, c] : cellList(clicks)) {
-        w().grupoElegido = 34;
-        click(QStringLiteral("tabla"), r, c);
-        if (c == 2) QCOMPARE(w().grupoElegido, 0);
-    }
-    QCOMPARE(desk().messages.size(), messages);
-    for (const auto& m : desk().messages)
-        QCOMPARE(m.title, QStringLiteral("Red-13 de 3D+3T mal introducidos!!"));
-    QCOMPARE(w().marcadas13, count);
-    QCOMPARE(w().modoRed13, stillMarking);
-    QCOMPARE(markedRows(w()), marked);
-    for (int k = 0; k < rows.size(); ++k) QCOMPARE(w().filasMarcadas13[k + 1], rows[k]);
-    QCOMPARE(cells(w().tabla), before);  // marking writes no cell
-    if (!stillMarking && marking) {
-        for (int r = 1; r <= 15; ++r)
-            QCOMPARE(w().tabla.cellBackColor(r, 5), r == 15 ? kLast : r % 2 ? kOdd : kEven);
-    }
-}
-
-void TestEditing::theOrderMessage() {
-    for (int r = 1; r <= 3; ++r) w().tabla.setText(r, 2, QStringLiteral("1X2"));
-    w().tabla.setText(4, 2, QStringLiteral("12 "));
-    w().modoRed13 = true;
-    for (int r = 1; r <= 3; ++r) click(QStringLiteral("tabla"), r, 2);
-    QVERIFY(desk().messages.isEmpty());
-    click(QStringLiteral("tabla"), 4, 2);
-    QCOMPARE(desk().messages.size(), 1);
-    const auto& m = desk().messages[0];
-    QCOMPARE(m.title, QStringLiteral("Red-13 de 3D+3T mal introducidos!!"));
-    QCOMPARE(m.text, QStringLiteral("Ha introducido mal los equipos,\r\n Primero debe introducir "
-                                    "los 3 dobles\r\n Después los 3 Triples,\r\n en este Tipo de "
-                                    "Red-13\r\n Vuelva a empezar!!\r\n Pulse <<Red-13>>"));
-    QCOMPARE(m.icon, Icon::Information);
-    QCOMPARE(m.buttons, platform::Buttons::Ok);
-    QCOMPARE(w().signosMarcados13[3], QStringLiteral("12 "));
-}
-
-void TestEditing::redButtonTogglesMarking() {
-    w().tabla.setText(4, 2, QStringLiteral("1X "));
-    QVERIFY(mv::testing::click(w(), QStringLiteral("Command2")));
-    QVERIFY(w().modoRed13);
-    QCOMPARE(desk().messages.size(), 1);
-    QCOMPARE(desk().messages[0].text, QStringLiteral("Ahora puede marcar partidos a Reducir"));
-    QCOMPARE(desk().messages[0].title, QStringLiteral("Elegir Partidos a reducir al 13: "));
-
-    click(QStringLiteral("tabla"), 4, 2);
-    QCOMPARE(markedRows(w()), QList<int>{4});
-    QCOMPARE(w().marcadas13, 1);
-
-    // The second press explains the marking, clears the marks and ends the mode.
-    desk().messages.clear();
-    QVERIFY(mv::testing::click(w(), QStringLiteral("Command2")));
-    QVERIFY(!w().modoRed13);
-    QCOMPARE(w().marcadas13, 0);
-    QVERIFY(markedRows(w()).isEmpty());
-    QCOMPARE(desk().messages.size(), 2);
-    QCOMPARE(desk().messages[0].title, QStringLiteral("Elegir partidos a Reducir al 13: "));
-    QVERIFY(desk().messages[0].text.startsWith(
-        QStringLiteral("Debe marcar en Col. General, los partidos a reducir.\r\nDebe elegir")));
-    QVERIFY(desk().messages[0].text.endsWith(
-        QStringLiteral("\r\n2ª vez permite nuevas marcas pulsando comando <<Red.13>>")));
-    QCOMPARE(desk().messages[1].text,
-             QStringLiteral(
-                 "No puede marcar partidos a reducir\r\nVuelva a pulsar <<RED.-13 pora Marcar"));
-    QCOMPARE(desk().messages[1].title, QStringLiteral("Elegir partidos a reducir al 13: "));
-    for (const auto& m : desk().messages) QCOMPARE(m.icon, Icon::Information);
-
-    // Marking is off again: a click marks nothing.
-    click(QStringLiteral("tabla"), 4, 2);
-    QVERIFY(markedRows(w()).isEmpty());
 }
 
 // ---- clear commands ----

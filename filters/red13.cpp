@@ -1,0 +1,226 @@
+#include "filters/red13.h"
+
+#include <QSet>
+#include <array>
+#include <future>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "model/devfile.h"
+#include "model/signs.h"
+
+namespace mv {
+
+namespace {
+
+// The block the reduction has always grouped its output by.
+constexpr qint64 kBlockColumns = 2200;
+// Blocks read at once, and shared among the threads: about 8 MiB.
+constexpr qint64 kBlocksPerRead = 256;
+
+const QString kTriple = QStringLiteral("1X2");
+
+bool isDouble(const QString& cell) {
+    return cell == QLatin1String("1X ") || cell == QLatin1String("X2 ") ||
+           cell == QLatin1String("12 ");
+}
+
+// The row of a column, from its digits on the marked matches (base 4, first mark lowest).
+constexpr int kNoRow = -1;
+
+}  // namespace
+
+const QStringList& red13Table(int count) {
+    static const QStringList four{"1111", "1222", "1333", "2123", "2231",
+                                  "2312", "3132", "3213", "3321"};
+    static const QStringList six{"111111", "111222", "111333", "211111", "211222", "211333",
+                                 "222111", "222222", "222333", "122111", "122222", "122333",
+                                 "221123", "221231", "221312", "121132", "121213", "121321",
+                                 "112123", "112231", "112312", "212132", "212213", "212321"};
+    static const QStringList seven{"1111111", "1111222", "2222111", "2222222", "2211211", "2211122",
+                                   "1122211", "1122122", "2121121", "2121212", "1212121", "1212212",
+                                   "2112112", "2112221", "1221112", "1221221"};
+    static const QStringList none;
+    return count == 4 ? four : count == 6 ? six : count == 7 ? seven : none;
+}
+
+bool red13MarksValid(const QVector<Red13Mark>& marks) {
+    const int count = int(marks.size());
+    if (count != 4 && count != 6 && count != 7) return false;
+    QSet<int> seen;
+    for (int k = 0; k < count; ++k) {
+        const Red13Mark& m = marks[k];
+        if (m.match < 1 || m.match > kMatches || seen.contains(m.match)) return false;
+        seen.insert(m.match);
+        const bool ok = count == 4   ? m.cell == kTriple
+                        : count == 7 ? isDouble(m.cell)
+                        : k < 3      ? isDouble(m.cell)
+                                     : m.cell == kTriple;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+QVector<QByteArray> red13Rows(const QVector<Red13Mark>& marks) {
+    QVector<QByteArray> rows;
+    if (!red13MarksValid(marks)) return rows;
+    for (const QString& row : red13Table(int(marks.size()))) {
+        QByteArray codes;
+        for (int k = 0; k < row.size(); ++k) {
+            const int digit = row[k].digitValue();
+            // The digit names the d-th sign the cell holds.
+            const int sign = signIndex(marks[k].cell[digit - 1]);
+            codes.append(signCode(marks[k].match, sign));
+        }
+        rows.append(codes);
+    }
+    return rows;
+}
+
+Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIODevice& out,
+                        const Red13Progress& progress) {
+    Red13Result result;
+    const QVector<QByteArray> rows = red13Rows(marks);
+    if (rows.isEmpty()) {
+        result.error = QStringLiteral("Partidos elegidos incorrectos");
+        return result;
+    }
+    const int count = int(marks.size());
+
+    // For each marked match, the digit (1..3) of every byte that carries one of
+    // the row signs there; 0 for any other byte.
+    std::vector<std::array<quint8, 256>> digit(count);
+    for (auto& d : digit) d.fill(0);
+    std::vector<int> position(count);
+    for (int k = 0; k < count; ++k) position[k] = marks[k].match - 1;
+    // Every row as a number in base 4, first mark lowest, and back to its index.
+    std::vector<qint16> rowOf(std::size_t(1) << (2 * count), kNoRow);
+    for (int r = 0; r < rows.size(); ++r) {
+        int key = 0;
+        for (int k = count - 1; k >= 0; --k) {
+            const uchar code = uchar(rows[r][k]);
+            const int d = red13Table(count)[r][k].digitValue();
+            digit[k][code] = quint8(d);
+            key = key * 4 + d;
+        }
+        rowOf[key] = qint16(r);
+    }
+    // Whether every byte is the code of a sign of its own match. The bytes
+    // after a column are read too: the buffer keeps one to spare.
+    auto validColumn = [](const uchar* col) {
+#if defined(__SSE2__)
+        static const __m128i first =
+            _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col));
+        // Below the match's first code wraps round to a large offset.
+        const __m128i offset = _mm_sub_epi8(v, first);
+        const __m128i over = _mm_subs_epu8(offset, _mm_set1_epi8(2));
+        return (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) & 0x7FFF) == 0x7FFF;
+#else
+        for (int i = 0; i < kColumnBytes; ++i)
+            if (matchOfCode(col[i]) != i + 1) return false;
+        return true;
+#endif
+    };
+
+    DevelopmentReader reader;
+    if (!reader.open(source)) {
+        result.error = reader.errorString();
+        return result;
+    }
+    result.columns = reader.count();
+    DevelopmentWriter writer(out);
+    if (!writer.open()) {
+        result.error = writer.errorString();
+        return result;
+    }
+
+    const int rowCount = int(rows.size());
+    // One block: its kept columns grouped by row, each row in file order; the
+    // first damaged column (from 1 in the block) stops it.
+    auto reduceBlock = [&](const uchar* bytes, int n, QByteArray& kept) -> int {
+        std::vector<qint16> rowOfColumn(std::size_t(n), kNoRow);
+        std::vector<int> start(std::size_t(rowCount) + 1, 0);
+        for (int c = 0; c < n; ++c) {
+            const uchar* col = bytes + qsizetype(c) * kColumnBytes;
+            if (!validColumn(col)) return c + 1;
+            int key = 0;
+            for (int k = count - 1; k >= 0 && key >= 0; --k) {
+                const int d = digit[k][col[position[k]]];
+                key = d == 0 ? -1 : key * 4 + d;
+            }
+            if (key < 0 || rowOf[key] == kNoRow) continue;
+            rowOfColumn[c] = rowOf[key];
+            ++start[rowOf[key] + 1];
+        }
+        for (int r = 0; r < rowCount; ++r) start[r + 1] += start[r];
+        kept.resize(qsizetype(start[rowCount]) * kColumnBytes);
+        for (int c = 0; c < n; ++c)
+            if (rowOfColumn[c] != kNoRow)
+                memcpy(kept.data() + qsizetype(start[rowOfColumn[c]]++) * kColumnBytes,
+                       bytes + qsizetype(c) * kColumnBytes, kColumnBytes);
+        return 0;
+    };
+
+    const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 16u);
+    QByteArray chunk;
+    qint64 first = 1;
+    while (first <= result.columns) {
+        // Read into one buffer kept from chunk to chunk.
+        const qint64 want = qMin(kBlockColumns * kBlocksPerRead, result.columns - first + 1);
+        chunk.resize(want * kColumnBytes + 1);
+        const qint64 got =
+            source.seek(columnOffset(first)) ? source.read(chunk.data(), chunk.size()) : -1;
+        const qint64 inChunk = got / kColumnBytes;
+        // Whole blocks, but for the last: a short read would shift the blocks.
+        if (inChunk < want) {
+            result.error = source.errorString().isEmpty()
+                               ? QStringLiteral("El desarrollo se acortó mientras se leía")
+                               : source.errorString();
+            return result;
+        }
+        const auto* bytes = reinterpret_cast<const uchar*>(chunk.constData());
+        const qint64 blocks = (inChunk + kBlockColumns - 1) / kBlockColumns;
+        std::vector<QByteArray> kept(static_cast<std::size_t>(blocks));
+        std::vector<int> damaged(static_cast<std::size_t>(blocks), 0);
+        auto work = [&](qint64 from, qint64 to) {
+            for (qint64 b = from; b < to; ++b) {
+                const int n = int(qMin(kBlockColumns, inChunk - b * kBlockColumns));
+                damaged[std::size_t(b)] =
+                    reduceBlock(bytes + b * kBlockColumns * kColumnBytes, n, kept[std::size_t(b)]);
+            }
+        };
+        const qint64 share = (blocks + threads - 1) / threads;
+        std::vector<std::future<void>> jobs;
+        for (unsigned t = 1; t < threads && share * t < blocks; ++t)
+            jobs.push_back(
+                std::async(std::launch::async, work, share * t, qMin(blocks, share * (t + 1))));
+        work(0, qMin(blocks, share));
+        for (auto& job : jobs) job.get();
+        for (qint64 b = 0; b < blocks; ++b) {
+            if (damaged[std::size_t(b)]) {
+                result.damaged = first + b * kBlockColumns + damaged[std::size_t(b)] - 1;
+                return result;
+            }
+            if (!writer.append(kept[std::size_t(b)])) {
+                result.error = writer.errorString();
+                return result;
+            }
+            result.kept += kept[std::size_t(b)].size() / kColumnBytes;
+        }
+        first += inChunk;
+        if (progress) progress(first - 1, result.columns);
+    }
+    if (!writer.commit()) {
+        result.error = writer.errorString();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace mv

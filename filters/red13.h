@@ -1,0 +1,51 @@
+// The reduction to 13 hits: on 4, 6 or 7 marked matches of the general column
+// a development keeps only the columns whose signs there form a row of a fixed
+// table, so that every column is at most one sign away from a kept one.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+namespace mv {
+
+// A marked match: its number (1..15) and the general column's cell there.
+struct Red13Mark {
+    int match = 0;
+    QString cell;
+};
+
+// The table of `count` marked matches (4 triples, 3 doubles then 3 triples, 7
+// doubles): one digit per marked match, in marking order; empty for any other count.
+const QStringList& red13Table(int count);
+
+// Whether the marks make one of the three reductions: 4 triples; 3 doubles
+// followed by 3 triples; 7 doubles; each match marked once.
+bool red13MarksValid(const QVector<Red13Mark>& marks);
+
+// The table's rows as the sign codes of the marked matches: digit d names the
+// d-th sign of the match's cell ("1X2", "1X ", "X2 ", "12 "). Empty when the
+// marks are not valid.
+QVector<QByteArray> red13Rows(const QVector<Red13Mark>& marks);
+
+struct Red13Result {
+    bool ok = false;
+    QString error;       // why the run failed, in Spanish
+    qint64 columns = 0;  // columns of the source
+    qint64 kept = 0;     // columns written
+    qint64 damaged = 0;  // the first column that is not the sign codes of its matches, from 1
+};
+
+using Red13Progress = std::function<void(qint64 done, qint64 total)>;
+
+// The columns of the source are taken in blocks of 2200, as the reduction has
+// always ordered them: the kept columns of a block are listed by table row and,
+// within a row, in file order. `out` receives a development file (14 zero bytes,
+// then the kept columns). A damaged source stops the run with nothing more written.
+Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIODevice& out,
+                        const Red13Progress& progress = {});
+
+}  // namespace mv

@@ -1,0 +1,482 @@
+#include "filters/reductions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "base/staged_file.h"
+#include "base/text.h"
+#include "model/devfile.h"
+#include "model/signs.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mv {
+
+namespace {
+
+constexpr qint64 kReadColumns = 65536;  // about 1 MiB of the source at a time
+constexpr qsizetype kWriteBuffer = 1 << 20;
+// Every column is a number below 3^15, so one bit per possible column tells
+// whether the output holds it.
+constexpr quint32 kColumnSpace = 14348907;
+const QByteArray kMarker = QByteArrayLiteral("1+++++++++++++ ");
+
+struct CodeTables {
+    std::array<quint8, 256> matchOf{};
+    std::array<quint8, 256> signOf{};
+    CodeTables() {
+        for (int c = 0; c < 256; ++c) {
+            matchOf[c] = quint8(matchOfCode(uchar(c)));
+            signOf[c] = quint8(qMax(0, signOfCode(uchar(c))));
+        }
+    }
+};
+const CodeTables& tables() {
+    static const CodeTables t;
+    return t;
+}
+
+bool validColumn(const uchar* c) {
+    const auto& m = tables().matchOf;
+    for (int i = 0; i < kColumnBytes; ++i)
+        if (m[c[i]] != i + 1) return false;
+    return true;
+}
+
+quint32 columnIndex(const uchar* c) {
+    const auto& s = tables().signOf;
+    quint32 v = 0;
+    for (int i = 0; i < kColumnBytes; ++i) v = v * 3 + s[c[i]];
+    return v;
+}
+
+class BitSet {
+  public:
+    BitSet() : words_((kColumnSpace + 63) / 64, 0) {}
+    bool test(quint32 i) const { return (words_[i >> 6] >> (i & 63)) & 1u; }
+    void set(quint32 i) { words_[i >> 6] |= quint64(1) << (i & 63); }
+    void mergeFrom(BitSet& other) {
+        for (std::size_t k = 0; k < words_.size(); ++k) {
+            words_[k] |= other.words_[k];
+            other.words_[k] = 0;
+        }
+    }
+
+  private:
+    std::vector<quint64> words_;
+};
+
+// A file written through a staged file, in large writes.
+class BufferedStage {
+  public:
+    explicit BufferedStage(const QString& target) : file_(target) {}
+    bool open() {
+        if (!file_.open()) return false;
+        buffer_ = QByteArray(kHeaderBytes, '\0');
+        return true;
+    }
+    bool write(const char* data, qsizetype size) {
+        buffer_.append(data, size);
+        return buffer_.size() < kWriteBuffer || flush();
+    }
+    bool flush() {
+        if (buffer_.isEmpty()) return true;
+        if (file_.device().write(buffer_) != buffer_.size()) return false;
+        written_ += buffer_.size();
+        buffer_.resize(0);
+        return true;
+    }
+    bool finish() { return flush() && file_.finish(); }
+    qint64 bytes() const { return written_ + buffer_.size(); }
+    StagedFile& file() { return file_; }
+
+  private:
+    StagedFile file_;
+    QByteArray buffer_;
+    qint64 written_ = 0;
+};
+
+// The output and the pass file of a run: the output is staged once and grows
+// pass by pass; each pass gets a pass file of its own, and the last complete
+// one is kept.
+class Joiner {
+  public:
+    explicit Joiner(const ReductionFiles& files) : files_(files) {}
+
+    bool open() {
+        output_ = std::make_unique<BufferedStage>(files_.output);
+        return check(output_->open(), output_->file());
+    }
+    bool beginPass() {
+        pass_ = std::make_unique<BufferedStage>(files_.passFile);
+        return check(pass_->open(), pass_->file());
+    }
+    // A column of the pass, already checked.
+    bool add(const uchar* column) {
+        const quint32 index = columnIndex(column);
+        const char* bytes = reinterpret_cast<const char*>(column);
+        if (inOutput_.test(index))
+            return check(pass_->write(kMarker.constData(), kColumnBytes), pass_->file());
+        added_.set(index);
+        ++columns_;
+        return check(pass_->write(bytes, kColumnBytes), pass_->file()) &&
+               check(output_->write(bytes, kColumnBytes), output_->file());
+    }
+    bool endPass() {
+        if (!check(pass_->finish(), pass_->file())) return false;
+        inOutput_.mergeFrom(added_);
+        lastPass_ = std::move(pass_);
+        joined_ = columns_;
+        ++passes_;
+        return true;
+    }
+    // Puts in place the output as of the last complete pass, and that pass's file.
+    bool put() {
+        if (passes_ == 0) return false;
+        if (!check(output_->finish(), output_->file())) return false;
+        const qint64 length = kHeaderBytes + kColumnBytes * joined_;
+        if (output_->bytes() != length && !QFile::resize(output_->file().temporary(), length)) {
+            error_ = QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output;
+            return false;
+        }
+        return check(output_->file().put(), output_->file()) &&
+               check(lastPass_->file().put(), lastPass_->file());
+    }
+    int passes() const { return passes_; }
+    qint64 joined() const { return joined_; }
+    const QString& error() const { return error_; }
+
+  private:
+    bool check(bool ok, StagedFile& f) {
+        if (!ok && error_.isEmpty()) error_ = f.errorString();
+        return ok;
+    }
+    ReductionFiles files_;
+    std::unique_ptr<BufferedStage> output_, pass_, lastPass_;
+    BitSet inOutput_, added_;
+    qint64 columns_ = 0;  // in the output, the pass under way included
+    qint64 joined_ = 0;   // in the output after the last complete pass
+    int passes_ = 0;
+    QString error_;
+};
+
+// Reads source columns by record number, in chunks.
+class SourceReader {
+  public:
+    bool open(const QString& path) {
+        if (!reader_.open(path)) {
+            error_ = reader_.errorString();
+            if (error_.isEmpty()) error_ = QStringLiteral("No se puede leer ") + path;
+            return false;
+        }
+        return true;
+    }
+    qint64 count() const { return reader_.count(); }
+    // Columns first.. (at most max) as read; empty when the file fell short.
+    QByteArray block(qint64 first, qint64 max) {
+        QByteArray b = reader_.readBlock(first, max);
+        if (b.size() / kColumnBytes != qMin(max, reader_.count() - first + 1)) {
+            error_ = QStringLiteral("El desarrollo se acortó mientras se leía");
+            return QByteArray();
+        }
+        return b;
+    }
+    // Record r (1..n); nullptr when it cannot be read.
+    const uchar* record(qint64 r) {
+        if (r < chunkFirst_ || r >= chunkFirst_ + chunkCount_) {
+            chunk_ = block(r, kReadColumns);
+            chunkFirst_ = r;
+            chunkCount_ = chunk_.size() / kColumnBytes;
+            if (chunkCount_ == 0) return nullptr;
+        }
+        return reinterpret_cast<const uchar*>(chunk_.constData()) +
+               (r - chunkFirst_) * kColumnBytes;
+    }
+    const QString& error() const { return error_; }
+
+  private:
+    DevelopmentReader reader_;
+    QByteArray chunk_;
+    qint64 chunkFirst_ = 0, chunkCount_ = 0;
+    QString error_;
+};
+
+ReductionOutcome failed(ReductionOutcome o, const QString& error) {
+    o.status = ReductionOutcome::Failed;
+    o.error = error;
+    return o;
+}
+
+// Ends a run whose pass `pass` did not complete: with passes joined before it,
+// those are put in place.
+ReductionOutcome endEarly(ReductionOutcome o, Joiner& joiner) {
+    if (joiner.passes() > 0) {
+        o.written = joiner.put();
+        if (!o.written && o.error.isEmpty()) o.error = joiner.error();
+    }
+    o.passesJoined = joiner.passes();
+    o.outputColumns = joiner.joined();
+    return o;
+}
+
+// ---- identity counts ----
+
+// A column as 16 bytes: the 15 codes and a pad that never matches.
+struct alignas(16) Packed {
+    uchar b[16];
+};
+Packed pack(const uchar* column, uchar pad) {
+    Packed p;
+    memcpy(p.b, column, kColumnBytes);
+    p.b[15] = pad;
+    return p;
+}
+
+inline int identity(const Packed& a, const Packed& b) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(a.b));
+    const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(b.b));
+    return __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))));
+#else
+    int d = 0;
+    for (int i = 0; i < kColumnBytes; ++i) d += a.b[i] == b.b[i];
+    return d;
+#endif
+}
+
+// Whether a kept column among kept[from, to) has a forbidden identity count with c.
+bool meetsForbidden(const Packed& c, const std::vector<Packed>& kept, std::size_t from,
+                    std::size_t to, quint16 forbidden) {
+    for (std::size_t k = to; k-- > from;)
+        if ((forbidden >> identity(c, kept[k])) & 1u) return true;
+    return false;
+}
+
+}  // namespace
+
+SectorCode readSectorCode(const QString& box) {
+    SectorCode code;
+    QString text = box;
+    if (text.isEmpty() || text == QString(6, QLatin1Char(' '))) text = QStringLiteral("0040084");
+    code.text = text;
+    if (text.size() != 7) {
+        code.status = SectorCode::WrongLength;
+        return code;
+    }
+    code.S = int(qBound(-1e9, Val(text.left(4)), 1e9));
+    code.E = int(qBound(-1e9, Val(text.mid(4, 2)), 1e9));
+    code.P = int(qBound(-1e9, Val(text.mid(6, 1)), 1e9));
+    if (code.S < 1) {
+        code.status = SectorCode::NoSector;
+        return code;
+    }
+    if (code.P == 0) code.P = 1;
+    while (qint64(code.E) * code.P > code.S) {
+        --code.E;
+        if (code.E < 0) {
+            code.E = 1;
+            break;
+        }
+    }
+    code.text = text.left(4) + QStringLiteral("%1").arg(code.E, 2, 10, QLatin1Char('0')) +
+                QString::number(code.P);
+    return code;
+}
+
+QString identityCode(const QString& box) {
+    const QString code = box.toUpper();
+    return code.isEmpty() ? QStringLiteral("CDE") : code;
+}
+
+quint16 forbiddenCounts(const QString& code) {
+    quint16 mask = 0;
+    for (int d = 0; d < 16; ++d)
+        if (code.contains(Hex(d))) mask |= quint16(1u << d);
+    return mask;
+}
+
+namespace {
+qint64 wholeNumber(double v) {
+    return qint64(std::llround(qBound(-9e15, v, 9e15)));
+}
+}  // namespace
+
+Bounds readBounds(const QString& box, qint64 n) {
+    const qsizetype p = box.indexOf(QLatin1Char('/')) + 1;
+    Bounds b;
+    b.start = wholeNumber(Val(Left(box, p)));
+    b.end = wholeNumber(Val(Right(box, box.size() - p)));
+    if (b.end < 1 || b.end > n) b.end = n;
+    if (b.start < 1) b.start = 1;
+    return b;
+}
+
+int counterValue(const QString& box) {
+    return int(qBound(qint64(0), wholeNumber(Val(box)), qint64(99)));
+}
+
+qint64 identitySeed(qint64 n, int drift, int pass) {
+    return qMax<qint64>(n / 4, 3) + qint64(drift) * pass;
+}
+
+ReductionOutcome runSectorReduction(const ReductionFiles& files, const ReductionSettings& s,
+                                    const ReductionProgress& progress) {
+    ReductionOutcome o;
+    SourceReader source;
+    if (!source.open(files.source)) return failed(o, source.error());
+    const qint64 n = source.count();
+    o.sourceColumns = n;
+    const qint64 S = s.sector.S, E = s.sector.E, P = qMax(1, s.sector.P);
+    if (S < 1) return failed(o, QStringLiteral("Código de sector incorrecto"));
+    Joiner joiner(files);
+    if (!joiner.open()) return failed(o, joiner.error());
+
+    qint64 pos = s.start;
+    for (int pass = 1;; ++pass) {
+        if (!joiner.beginPass()) return endEarly(failed(o, joiner.error()), joiner);
+        for (qint64 i = pos; i <= s.end - E; i += S) {
+            for (qint64 e = 1; e <= E; ++e) {
+                const qint64 r = i - 1 + P * e;
+                if (r > n) break;  // past the source's end: no column there
+                const uchar* c = source.record(r);
+                if (!c) return endEarly(failed(o, source.error()), joiner);
+                if (!validColumn(c)) {
+                    o.status = ReductionOutcome::Damaged;
+                    o.damagedColumn = r;
+                    return o;  // nothing of a damaged source is kept
+                }
+                if (!joiner.add(c)) return endEarly(failed(o, joiner.error()), joiner);
+            }
+            if (progress) progress(qMin(i + S, n), n);
+        }
+        if (!joiner.endPass()) return endEarly(failed(o, joiner.error()), joiner);
+        if (joiner.joined() + 1 > n) {
+            o.reachedSource = true;
+            break;
+        }
+        if (pass >= s.passes || s.drift <= 1) break;
+        pos += s.drift;
+    }
+    if (progress) progress(n, n);
+    o.status = ReductionOutcome::Done;
+    o = endEarly(o, joiner);
+    if (!o.written) o.status = ReductionOutcome::Failed;
+    return o;
+}
+
+ReductionOutcome runIdentityReduction(const ReductionFiles& files, const ReductionSettings& s,
+                                      const ReductionProgress& progress) {
+    ReductionOutcome o;
+    SourceReader source;
+    if (!source.open(files.source)) return failed(o, source.error());
+    const qint64 n = source.count();
+    o.sourceColumns = n;
+    Joiner joiner(files);
+    if (!joiner.open()) return failed(o, joiner.error());
+    const quint16 forbidden = s.forbidden;
+    const bool sameForbidden = (forbidden >> 15) & 1u;
+    const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 16u);
+
+    for (int pass = 1;; ++pass) {
+        const qint64 seedRecord = identitySeed(n, s.drift, pass);
+        if (seedRecord > n) {
+            // The seed has left the source: no pass can be made from it.
+            if (pass == 1) {
+                o.status = ReductionOutcome::SeedMissing;
+                return o;
+            }
+            break;
+        }
+        const uchar* seedBytes = source.record(seedRecord);
+        if (!seedBytes) return endEarly(failed(o, source.error()), joiner);
+        if (!validColumn(seedBytes)) {
+            o.status = ReductionOutcome::Damaged;
+            o.damagedColumn = seedRecord;
+            return o;
+        }
+        std::vector<Packed> kept{pack(seedBytes, 0xFF)};
+        kept.reserve(kMostKeptColumns);
+        QByteArray keptBytes(reinterpret_cast<const char*>(seedBytes), kColumnBytes);
+        // Identical columns are told by a look-up when they are forbidden.
+        std::unique_ptr<BitSet> same;
+        if (sameForbidden) {
+            same = std::make_unique<BitSet>();
+            same->set(columnIndex(seedBytes));
+        }
+        std::array<qint64, 16> histogram{};
+
+        for (qint64 j = s.start; j <= s.end; j += kReadColumns) {
+            const qint64 count = qMin(kReadColumns, s.end - j + 1);
+            const QByteArray block = source.block(j, count);
+            if (block.isEmpty()) return endEarly(failed(o, source.error()), joiner);
+            const auto* bytes = reinterpret_cast<const uchar*>(block.constData());
+            for (qint64 c = 0; c < count; ++c) {
+                if (!validColumn(bytes + c * kColumnBytes)) {
+                    o.status = ReductionOutcome::Damaged;
+                    o.damagedColumn = j + c;
+                    return o;  // nothing of a damaged source is kept
+                }
+            }
+            // Each column is first compared with the columns kept before this
+            // block, in parallel; those that pass are compared in order with the
+            // columns this block keeps. A column is kept when no kept column has
+            // a forbidden count with it, whatever the order of comparison.
+            const std::size_t before = kept.size();
+            std::vector<quint8> passed(std::size_t(count), 0);
+            auto work = [&](qint64 from, qint64 to) {
+                for (qint64 c = from; c < to; ++c) {
+                    const uchar* col = bytes + c * kColumnBytes;
+                    if (same && same->test(columnIndex(col))) continue;
+                    passed[std::size_t(c)] =
+                        !meetsForbidden(pack(col, 0), kept, 0, before, forbidden);
+                }
+            };
+            const qint64 share = (count + threads - 1) / threads;
+            std::vector<std::future<void>> jobs;
+            for (unsigned t = 1; t < threads && share * t < count; ++t)
+                jobs.push_back(
+                    std::async(std::launch::async, work, share * t, qMin(count, share * (t + 1))));
+            work(0, qMin(count, share));
+            for (auto& job : jobs) job.get();
+            for (qint64 c = 0; c < count; ++c) {
+                if (!passed[std::size_t(c)]) continue;
+                const uchar* col = bytes + c * kColumnBytes;
+                const Packed p = pack(col, 0);
+                if (same && same->test(columnIndex(col))) continue;
+                if (meetsForbidden(p, kept, before, kept.size(), forbidden)) continue;
+                if (qint64(kept.size()) >= kMostKeptColumns) {
+                    o.status = ReductionOutcome::TooManyKept;
+                    return endEarly(o, joiner);
+                }
+                ++histogram[identity(p, kept[0])];
+                kept.push_back(pack(col, 0xFF));
+                keptBytes.append(reinterpret_cast<const char*>(col), kColumnBytes);
+                if (same) same->set(columnIndex(col));
+            }
+            if (progress) progress(j + count - 1, n);
+        }
+        if (!joiner.beginPass()) return endEarly(failed(o, joiner.error()), joiner);
+        const auto* k = reinterpret_cast<const uchar*>(keptBytes.constData());
+        for (qsizetype c = 0; c < keptBytes.size() / kColumnBytes; ++c)
+            if (!joiner.add(k + c * kColumnBytes))
+                return endEarly(failed(o, joiner.error()), joiner);
+        if (!joiner.endPass()) return endEarly(failed(o, joiner.error()), joiner);
+        for (int d = 0; d < 16; ++d) o.histogram[d] += histogram[d];
+        if (pass >= s.passes || s.drift <= 1) break;
+    }
+    if (progress) progress(n, n);
+    o.status = ReductionOutcome::Done;
+    o = endEarly(o, joiner);
+    if (!o.written) o.status = ReductionOutcome::Failed;
+    return o;
+}
+
+}  // namespace mv

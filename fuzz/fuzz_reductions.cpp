@@ -1,0 +1,101 @@
+// Any bytes as the development the reductions read: the Red-13, sector and
+// identity reductions and the join of their passes either refuse the source
+// as damaged or write only whole columns of it.
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+#include "filters/red13.h"
+#include "filters/reductions.h"
+#include "model/devfile.h"
+
+using namespace mv;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every column written is a column of the source.
+void checkColumnsOf(const QByteArray& written, const QByteArray& source) {
+    check(written.size() >= 14 && (written.size() - 14) % 15 == 0);
+    QSet<QByteArray> columns;
+    for (qsizetype p = 14; p + 15 <= source.size(); p += 15) columns.insert(source.mid(p, 15));
+    for (qsizetype p = 14; p < written.size(); p += 15) check(columns.contains(written.mid(p, 15)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    const int mode = data[0] % 3;
+    const int a = data[1], b = data[2], c = data[3];
+    const QByteArray source(reinterpret_cast<const char*>(data + 4), qsizetype(size - 4));
+
+    if (mode == 0) {
+        // Marks from the parameters: four triples, or seven doubles.
+        QVector<Red13Mark> marks;
+        if (a % 2 == 0) {
+            for (int k = 0; k < 4; ++k) marks.append({1 + (b + 4 * k) % 15, QStringLiteral("1X2")});
+        } else {
+            const QString cells[3] = {QStringLiteral("1X "), QStringLiteral("X2 "),
+                                      QStringLiteral("12 ")};
+            for (int k = 0; k < 7; ++k) marks.append({1 + (b + 2 * k) % 15, cells[(c + k) % 3]});
+        }
+        QByteArray in = source;
+        QBuffer src(&in);
+        QByteArray outBytes;
+        QBuffer out(&outBytes);
+        const Red13Result r = reduceRed13(src, marks, out);
+        if (r.ok) checkColumnsOf(outBytes, source);
+        return 0;
+    }
+
+    static QTemporaryDir tmp;
+    const ReductionFiles files{tmp.filePath(QStringLiteral("src")),
+                               tmp.filePath(QStringLiteral("out")),
+                               tmp.filePath(QStringLiteral("pass"))};
+    QFile::remove(files.output);
+    QFile::remove(files.passFile);
+    {
+        QFile f(files.source);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        f.write(source);
+    }
+    const qint64 n = columnCount(source.size());
+    ReductionSettings s;
+    s.start = 1 + a % 8;
+    s.end = n - b % 4;
+    s.drift = 1 + c % 13;
+    s.passes = 1 + (a >> 3) % 3;
+    ReductionOutcome r;
+    if (mode == 1) {
+        s.sector = readSectorCode(QStringLiteral("%1%2%3")
+                                      .arg(1 + b % 12, 4, 10, QLatin1Char('0'))
+                                      .arg(c % 10, 2, 10, QLatin1Char('0'))
+                                      .arg(a % 10));
+        r = runSectorReduction(files, s);
+    } else {
+        s.forbidden = quint16(a | (b << 8));
+        r = runIdentityReduction(files, s);
+    }
+    if (r.status == ReductionOutcome::Done) {
+        check(r.written);
+        const QByteArray out = fileBytes(files.output);
+        checkColumnsOf(out, source);
+        check((out.size() - 14) / 15 == r.outputColumns);
+    } else if (r.status == ReductionOutcome::Damaged || r.status == ReductionOutcome::SeedMissing) {
+        check(!QFile::exists(files.output));
+    }
+    return 0;
+}

@@ -1,0 +1,646 @@
+// The Red-13 reduction: marking the matches, the reduction of the pure
+// development with the files it replaces and the results it shows, its refusals
+// and failures, and the guarantee of its tables.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QtTest>
+#include <memory>
+
+#include "base/staged_file.h"
+#include "base/text.h"
+#include "filters/red13.h"
+#include "main/V1ravudS.h"
+#include "model/devfile.h"
+#include "model/kinds.h"
+#include "model/limit_code.h"
+#include "platform/testing/scripted_desktop.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+using platform::Icon;
+
+namespace {
+
+constexpr Color kMark = rgb(254, 120, 146);
+constexpr Color kOdd = rgb(196, 228, 236);
+constexpr Color kEven = rgb(143, 206, 220);
+constexpr Color kLast = rgb(150, 236, 60);
+const QString kWrongTitle = QStringLiteral("Partidos elegidos para Reducir al 13");
+
+struct Window : LoadedWindow {
+    MainForm& w = form;
+    QString pure() const { return form.dire + QStringLiteral("mv.tmp"); }
+    QString groups() const { return form.dire + QStringLiteral("mvc.QUB"); }
+};
+
+QStringList cells(const Grid& g) {
+    QStringList out;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c) out << g.text(r, c);
+    return out;
+}
+
+// The rows of G3 that show the mark colour.
+QList<int> markedRows(const V1ravudS& w) {
+    QList<int> out;
+    for (int r = 1; r <= 15; ++r)
+        if (w.tabla.cellBackColor(r, 5) == kMark) out << r;
+    return out;
+}
+
+// "c:r c:r ..." as (row, column) pairs.
+QList<QPair<int, int>> cellList(const QString& s) {
+    QList<QPair<int, int>> out;
+    for (const QString& p : s.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList cr = p.split(QLatin1Char(':'));
+        out.append({cr[1].toInt(), cr[0].toInt()});
+    }
+    return out;
+}
+
+// The columns of a development file as signs, one string each.
+QStringList signColumns(const QByteArray& file) {
+    QStringList out;
+    const QByteArray signs = decodeColumns(file.mid(14));
+    for (qsizetype k = 0; k + 15 <= signs.size(); k += 15)
+        out << QString::fromLatin1(signs.mid(k, 15));
+    return out;
+}
+
+// A development file of the given columns, written as signs.
+QByteArray development(const QStringList& columns) {
+    QByteArray out(14, '\0');
+    for (const QString& c : columns) {
+        QByteArray coded;
+        if (!encodeColumn(c, &coded)) return QByteArray("<bad column>");
+        out += coded;
+    }
+    return out;
+}
+
+// Every column of a general column, match 1 most significant, signs in the
+// order of each cell.
+QStringList allColumns(const QStringList& general) {
+    QStringList out{QString()};
+    for (const QString& cell : general) {
+        QStringList next;
+        const QString signs = cell.trimmed();
+        for (const QString& head : out)
+            for (QChar s : signs) next << head + s;
+        out = next;
+    }
+    return out;
+}
+
+int count(const QString& column, QChar sign, int from, int to) {
+    int n = 0;
+    for (int i = from; i <= to; ++i) n += column[i - 1] == sign;
+    return n;
+}
+
+}  // namespace
+
+class TestRed13 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Window> win;
+    V1ravudS& w() { return win->w; }
+    platform::ScriptedDesktop& desk() { return win->desk; }
+
+    void click(const QString& grid, int r, int c) {
+        static_cast<Grid*>(w().control(grid))->setCurrent(r, c);
+        QVERIFY(mv::testing::click(w(), grid));
+    }
+    // Develops a general column of 15 keys.
+    void develop(const QString& general) {
+        setColumn(w().tabla, 2, general);
+        w().Command1_Click();
+        QCOMPARE(w().grupoElegido, 5);
+        desk().messages.clear();
+    }
+    // Marks the matches as the grid's clicks would, and reduces.
+    void reduce(const QList<int>& rows, int marks = -1) {
+        for (int k = 0; k < rows.size() && k + 1 < 8; ++k) w().filasMarcadas13[k + 1] = rows[k];
+        w().marcadas13 = marks < 0 ? int(rows.size()) : marks;
+        w().modoRed13 = true;
+        QVERIFY(mv::testing::click(w(), QStringLiteral("List20(0)")));
+    }
+    struct Files {
+        QByteArray pure, groups, final, red13;
+        bool operator==(const Files&) const = default;
+    };
+    Files files() {
+        return {readBytes(win->pure()), readBytes(win->groups()), readBytes(w().archFinal),
+                readBytes(w().archRed13)};
+    }
+
+  private slots:
+    void init() { win = std::make_unique<Window>(); }
+    void cleanup() {
+        DiskFile::setRoomForTesting(-1);
+        win.reset();
+    }
+
+    // ---- marking ----
+    void marking_data();
+    void marking();
+    void theOrderMessage();
+    void redButtonTogglesMarking();
+
+    // ---- the reduction ----
+    void fourTriples();
+    void reductions_data();
+    void reductions();
+    void blocksOf2200();
+    void historyKeepsItsLast33();
+    void pureDevelopmentChecked_data();
+    void pureDevelopmentChecked();
+    void noCombination();
+    void failedWriteChangesNothing_data();
+    void failedWriteChangesNothing();
+    void groupLimitsRefilterTheReduction();
+    void baseLimitsFilterTheReduction();
+
+    // ---- the tables ----
+    void everyColumnWithinOneSign_data();
+    void everyColumnWithinOneSign();
+};
+
+// ---- Red-13 marking ----
+
+void TestRed13::marking_data() {
+    QTest::addColumn<bool>("marking");
+    QTest::addColumn<QString>("base");    // the general column, rows 1..15, "." for empty
+    QTest::addColumn<QString>("clicks");  // "column:row ..."
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("stillMarking");
+    QTest::addColumn<QList<int>>("marked");  // coloured rows of G3
+    QTest::addColumn<QList<int>>("rows");    // filasMarcadas13(1..count)
+
+    // T triple, D double, F fixed
+    QTest::newRow("three triples then a double")
+        << true << "TTTD..........."
+        << "2:1 2:2 2:3 2:4" << 1 << 4 << true << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
+    QTest::newRow("three doubles then triples")
+        << true << "DDDTTT........."
+        << "2:1 2:2 2:3 2:4 2:5 2:6" << 0 << 6 << true << QList<int>{1, 2, 3, 4, 5, 6}
+        << QList<int>{1, 2, 3, 4, 5, 6};
+    // Only the third mark decides: once it is a triple, a double is refused;
+    // a triple among the first two does not.
+    QTest::newRow("double, double, triple, then a double")
+        << true << "DDTD..........."
+        << "2:1 2:2 2:3 2:4" << 1 << 4 << true << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 0};
+    QTest::newRow("double, triple, double, then a double")
+        << true << "DTDD..........."
+        << "2:1 2:2 2:3 2:4" << 0 << 4 << true << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4};
+    QTest::newRow("four triples in any rows") << true << "T...T...T.....T"
+                                              << "2:15 2:1 2:9 2:5" << 0 << 4 << true
+                                              << QList<int>{1, 5, 9, 15} << QList<int>{15, 1, 9, 5};
+    QTest::newRow("seven doubles")
+        << true << "DDDDDDD........"
+        << "2:7 2:6 2:5 2:4 2:3 2:2 2:1" << 0 << 7 << true << QList<int>{1, 2, 3, 4, 5, 6, 7}
+        << QList<int>{7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("the eighth mark clears all")
+        << true << "DDDDDDDD......."
+        << "2:1 2:2 2:3 2:4 2:5 2:6 2:7 2:8" << 0 << 0 << false << QList<int>{} << QList<int>{};
+    QTest::newRow("other cells keep the marked rows")
+        << true << "DDDD..........."
+        << "2:1 3:9 2:2 5:11 0:12 1:13 2:3" << 0 << 3 << true << QList<int>{1, 2, 3}
+        << QList<int>{1, 2, 3};
+    QTest::newRow("marking off") << false << "TTTT..........."
+                                 << "2:1 2:2 3:3 2:4" << 0 << 0 << false << QList<int>{}
+                                 << QList<int>{};
+}
+
+void TestRed13::marking() {
+    QFETCH(bool, marking);
+    QFETCH(QString, base);
+    QFETCH(QString, clicks);
+    QFETCH(int, messages);
+    QFETCH(int, count);
+    QFETCH(bool, stillMarking);
+    QFETCH(QList<int>, marked);
+    QFETCH(QList<int>, rows);
+    for (int r = 1; r <= 15; ++r) {
+        const QChar k = base[r - 1];
+        w().tabla.setText(r, 2,
+                          k == QLatin1Char('T')   ? QStringLiteral("1X2")
+                          : k == QLatin1Char('D') ? QStringLiteral("X2 ")
+                                                  : QStringLiteral("1  "));
+    }
+    w().modoRed13 = marking;
+    const QStringList before = cells(w().tabla);
+    for (auto [r, c] : cellList(clicks)) {
+        w().grupoElegido = 34;
+        click(QStringLiteral("tabla"), r, c);
+        if (c == 2) QCOMPARE(w().grupoElegido, 0);
+    }
+    QCOMPARE(desk().messages.size(), messages);
+    for (const auto& m : desk().messages)
+        QCOMPARE(m.title, QStringLiteral("Red-13 de 3D+3T mal introducidos!!"));
+    QCOMPARE(w().marcadas13, count);
+    QCOMPARE(w().modoRed13, stillMarking);
+    QCOMPARE(markedRows(w()), marked);
+    for (int k = 0; k < rows.size(); ++k) QCOMPARE(w().filasMarcadas13[k + 1], rows[k]);
+    QCOMPARE(cells(w().tabla), before);  // marking writes no cell
+    if (!stillMarking && marking) {
+        for (int r = 1; r <= 15; ++r)
+            QCOMPARE(w().tabla.cellBackColor(r, 5), r == 15 ? kLast : r % 2 ? kOdd : kEven);
+    }
+}
+
+void TestRed13::theOrderMessage() {
+    for (int r = 1; r <= 3; ++r) w().tabla.setText(r, 2, QStringLiteral("1X2"));
+    w().tabla.setText(4, 2, QStringLiteral("12 "));
+    w().modoRed13 = true;
+    for (int r = 1; r <= 3; ++r) click(QStringLiteral("tabla"), r, 2);
+    QVERIFY(desk().messages.isEmpty());
+    click(QStringLiteral("tabla"), 4, 2);
+    QCOMPARE(desk().messages.size(), 1);
+    const auto& m = desk().messages[0];
+    QCOMPARE(m.title, QStringLiteral("Red-13 de 3D+3T mal introducidos!!"));
+    QCOMPARE(m.text, QStringLiteral("Ha introducido mal los equipos,\r\n Primero debe introducir "
+                                    "los 3 dobles\r\n Después los 3 Triples,\r\n en este Tipo de "
+                                    "Red-13\r\n Vuelva a empezar!!\r\n Pulse <<Red-13>>"));
+    QCOMPARE(m.icon, Icon::Information);
+    QCOMPARE(m.buttons, platform::Buttons::Ok);
+    QCOMPARE(w().signosMarcados13[3], QStringLiteral("12 "));
+}
+
+void TestRed13::redButtonTogglesMarking() {
+    w().tabla.setText(4, 2, QStringLiteral("1X "));
+    QVERIFY(mv::testing::click(w(), QStringLiteral("Command2")));
+    QVERIFY(w().modoRed13);
+    QCOMPARE(desk().messages.size(), 1);
+    QCOMPARE(desk().messages[0].text, QStringLiteral("Ahora puede marcar partidos a Reducir"));
+    QCOMPARE(desk().messages[0].title, QStringLiteral("Elegir Partidos a reducir al 13: "));
+
+    click(QStringLiteral("tabla"), 4, 2);
+    QCOMPARE(markedRows(w()), QList<int>{4});
+    QCOMPARE(w().marcadas13, 1);
+
+    // The second press explains the marking, clears the marks and ends the mode.
+    desk().messages.clear();
+    QVERIFY(mv::testing::click(w(), QStringLiteral("Command2")));
+    QVERIFY(!w().modoRed13);
+    QCOMPARE(w().marcadas13, 0);
+    QVERIFY(markedRows(w()).isEmpty());
+    QCOMPARE(desk().messages.size(), 2);
+    QCOMPARE(desk().messages[0].title, QStringLiteral("Elegir partidos a Reducir al 13: "));
+    QVERIFY(desk().messages[0].text.startsWith(
+        QStringLiteral("Debe marcar en Col. General, los partidos a reducir.\r\nDebe elegir")));
+    QVERIFY(desk().messages[0].text.endsWith(
+        QStringLiteral("\r\n2ª vez permite nuevas marcas pulsando comando <<Red.13>>")));
+    QCOMPARE(desk().messages[1].text,
+             QStringLiteral(
+                 "No puede marcar partidos a reducir\r\nVuelva a pulsar <<RED.-13 pora Marcar"));
+    QCOMPARE(desk().messages[1].title, QStringLiteral("Elegir partidos a reducir al 13: "));
+    for (const auto& m : desk().messages) QCOMPARE(m.icon, Icon::Information);
+
+    // Marking is off again: a click marks nothing.
+    click(QStringLiteral("tabla"), 4, 2);
+    QVERIFY(markedRows(w()).isEmpty());
+}
+
+// ---- the reduction ----
+
+void TestRed13::fourTriples() {
+    develop(QStringLiteral("444411111111111"));
+    const qint32 before = w().napuestasAnt;
+    QCOMPARE(before, 81);
+    reduce({1, 2, 3, 4});
+
+    QVERIFY(desk().messages.isEmpty());
+    const QByteArray red = readBytes(w().archRed13);
+    QCOMPARE(red.size(), 149);
+    QCOMPARE(red.left(14), QByteArray(14, '\0'));
+    QStringList heads;
+    for (const QString& c : signColumns(red)) heads << c.left(4);
+    QCOMPARE(heads,
+             (QStringList{"1111", "1XXX", "1222", "X1X2", "XX21", "X21X", "212X", "2X12", "22X1"}));
+    for (const QString& c : signColumns(red)) QCOMPARE(c.mid(4), QString(11, QLatin1Char('1')));
+    QCOMPARE(readBytes(win->pure()), red);
+    QCOMPARE(readBytes(win->groups()), red);
+    QVERIFY(!QFile::exists(w().archFinal));
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral("Red.13 Tp( 4:1234)=  9 de  81 Puro"));
+    QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CFP3"));
+    QCOMPARE(w().Text8(3).text, QStringLiteral("Ant.=  81"));
+    QCOMPARE(w().napuestasAnt, 9);
+    QCOMPARE(w().napuestas, 81);
+    QCOMPARE(w().nombret, win->pure());
+    QCOMPARE(w().marcadas13, 0);
+    QVERIFY(!w().modoRed13);
+    QCOMPARE(w().desElegido, 0);
+    QVERIFY(!w().ProgressBar1.visible);
+    QVERIFY(desk().repaints > 0);
+}
+
+void TestRed13::reductions_data() {
+    QTest::addColumn<QString>("general");
+    QTest::addColumn<QList<int>>("marks");
+    QTest::addColumn<int>("count");  // the count passed, -1: as many as marks
+    QTest::addColumn<int>("kept");   // -1: "Son incorrectos"
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("seven doubles") << "555555511111111" << QList<int>{1, 2, 3, 4, 5, 6, 7} << -1
+                                   << 16 << "Red.13 Tp( 7:1234567)=  16 de  128 Puro";
+    QTest::newRow("three doubles, then three triples")
+        << "444568111111111" << QList<int>{4, 5, 6, 1, 2, 3} << -1 << 24
+        << "Red.13 Tp( 6:456123)=  24 de  216 Puro";
+    QTest::newRow("four triples, late matches first")
+        << "111111111144444" << QList<int>{15, 12, 11, 14} << -1 << 27
+        << "Red.13 Tp( 4:FCBE)=  27 de  243 Puro";
+    QTest::newRow("five marks") << "444441111111111" << QList<int>{1, 2, 3, 4, 5} << -1 << -1 << "";
+    QTest::newRow("a fixed sign among six")
+        << "568441111111111" << QList<int>{1, 2, 3, 4, 5, 6} << -1 << -1 << "";
+    QTest::newRow("triple, doubles, then triples")
+        << "466644111111111" << QList<int>{1, 2, 3, 4, 5, 6} << -1 << -1 << "";
+    QTest::newRow("a match marked twice")
+        << "444411111111111" << QList<int>{1, 2, 3, 3} << -1 << -1 << "";
+    QTest::newRow("a triple among seven doubles")
+        << "555555411111111" << QList<int>{1, 2, 3, 4, 5, 6, 7} << -1 << -1 << "";
+    QTest::newRow("a count whose last digit is 4")
+        << "444411111111111" << QList<int>{1, 2, 3, 4} << 14 << -1 << "";
+    QTest::newRow("a marked row outside the matches")
+        << "444411111111111" << QList<int>{1, 2, 3, 16} << -1 << -1 << "";
+}
+
+void TestRed13::reductions() {
+    QFETCH(QString, general);
+    QFETCH(QList<int>, marks);
+    QFETCH(int, count);
+    QFETCH(int, kept);
+    QFETCH(QString, line);
+    develop(general);
+    writeBytes(w().archRed13, "previous Red-13 file");
+    const Files before = files();
+    const QString lineBefore = w().tbla2.text(5, 0);
+    reduce(marks, count);
+
+    QVERIFY(!w().modoRed13);
+    if (kept < 0) {
+        QCOMPARE(desk().messages.size(), 1);
+        QCOMPARE(desk().messages[0].text, QStringLiteral("Son incorrectos"));
+        QCOMPARE(desk().messages[0].title, kWrongTitle);
+        QCOMPARE(desk().messages[0].icon, Icon::Information);
+        QVERIFY(files() == before);
+        QCOMPARE(w().tbla2.text(5, 0), lineBefore);
+        QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CF"));
+        return;
+    }
+    QVERIFY(desk().messages.isEmpty());
+    const QByteArray red = readBytes(w().archRed13);
+    QCOMPARE(signColumns(red).size(), kept);
+    QCOMPARE(readBytes(win->pure()), red);
+    QCOMPARE(w().tbla2.text(5, 0), line);
+    QCOMPARE(w().marcadas13, 0);
+}
+
+void TestRed13::blocksOf2200() {
+    setColumn(w().tabla, 2, QStringLiteral("444411111111111"));
+    const QString rest(11, QLatin1Char('1'));
+    QStringList columns{QStringLiteral("22X1") + rest, QStringLiteral("1111") + rest};
+    while (columns.size() < 2200) columns << QStringLiteral("1112") + rest;  // fits no row
+    columns << QStringLiteral("1XXX") + rest;
+    writeBytes(win->pure(), development(columns));
+    reduce({1, 2, 3, 4});
+
+    QVERIFY(desk().messages.isEmpty());
+    // Each block of 2200 columns lists its kept ones by row: the last column,
+    // alone in its block, comes after the ninth row of the first block.
+    QCOMPARE(signColumns(readBytes(w().archRed13)),
+             (QStringList{QStringLiteral("1111") + rest, QStringLiteral("22X1") + rest,
+                          QStringLiteral("1XXX") + rest}));
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral("Red.13 Tp( 4:1234)=  3 de  2201 Puro"));
+}
+
+void TestRed13::historyKeepsItsLast33() {
+    develop(QStringLiteral("444411111111111"));
+    const QString history = QStringLiteral("CF CZ Ci CZ FZ RZ ZZ DZ UZ Ci Fi Ri");  // 35
+    w().tabla3.setText(5, 0, history);
+    reduce({1, 2, 3, 4});
+    QCOMPARE(w().tabla3.text(5, 0), (history + QStringLiteral("P3")).right(33));
+    QCOMPARE(w().tabla3.text(5, 0).size(), 33);
+}
+
+void TestRed13::pureDevelopmentChecked_data() {
+    QTest::addColumn<QString>("pure");  // missing, short, damaged
+    QTest::addColumn<QString>("message");
+    const QString none = QStringLiteral(
+        "No hay desarrollo puro que reducir (hacen falta al menos 2 columnas):\r\n%1\r\n"
+        "Pulse DESARROLLAR antes de reducir al 13.");
+    QTest::newRow("missing") << "missing" << none;
+    QTest::newRow("one column") << "short" << none;
+    QTest::newRow("a byte of another match")
+        << "damaged"
+        << "El archivo no es un desarrollo válido: la columna 40 no tiene los signos de sus "
+           "partidos.\r\n%1\r\nNo se ha cambiado ningún archivo.";
+    QTest::newRow("marked columns of a join")
+        << "marker"
+        << "El archivo no es un desarrollo válido: la columna 81 no tiene los signos de sus "
+           "partidos.\r\n%1\r\nNo se ha cambiado ningún archivo.";
+    QTest::newRow("no column keeps the marked signs")
+        << "other"
+        << "Ninguna columna del desarrollo puro tiene los signos de los partidos marcados:\r\n"
+           "%1\r\nPulse DESARROLLAR antes de reducir al 13.\r\nNo se ha cambiado ningún archivo.";
+}
+
+void TestRed13::pureDevelopmentChecked() {
+    QFETCH(QString, pure);
+    QFETCH(QString, message);
+    develop(QStringLiteral("444411111111111"));
+    writeBytes(w().archRed13, "previous Red-13 file");
+    QByteArray bytes = readBytes(win->pure());
+    if (pure == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(win->pure()));
+    } else if (pure == QLatin1String("short")) {
+        writeBytes(win->pure(), bytes.left(29));
+    } else if (pure == QLatin1String("damaged")) {
+        bytes[14 + 39 * 15 + 7] = bytes[14 + 39 * 15 + 8];
+        writeBytes(win->pure(), bytes);
+    } else if (pure == QLatin1String("marker")) {
+        bytes.replace(14 + 80 * 15, 15, "1+++++++++++++ ");
+        writeBytes(win->pure(), bytes);
+    } else {
+        writeBytes(win->pure(), development({QStringLiteral("111211111111111"),
+                                             QStringLiteral("111211111111112")}));
+    }
+    const Files before = files();
+    reduce({1, 2, 3, 4});
+
+    QCOMPARE(desk().messages.size(), 1);
+    QCOMPARE(desk().messages[0].text, message.arg(win->pure()));
+    QCOMPARE(desk().messages[0].title, QStringLiteral("Morvalen 1X2"));
+    QVERIFY(files() == before);
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
+    QVERIFY(!w().ProgressBar1.visible);
+}
+
+void TestRed13::noCombination() {
+    develop(QStringLiteral("444411111111111"));
+    const Files before = files();
+    w().archRed13.clear();
+    w().archFinal.clear();
+    reduce({1, 2, 3, 4});
+    QCOMPARE(desk().messages.size(), 1);
+    QCOMPARE(desk().messages[0].text,
+             QStringLiteral("La combinación no tiene nombre: guárdela o desarróllela antes de "
+                            "reducir al 13.\r\nNo se ha cambiado ningún archivo."));
+    QCOMPARE(readBytes(win->pure()), before.pure);
+    QCOMPARE(readBytes(win->groups()), before.groups);
+}
+
+void TestRed13::failedWriteChangesNothing_data() {
+    QTest::addColumn<QString>("limits");
+    QTest::addColumn<int>("room");  // bytes the disk takes
+    // The Red-13 file is 149 bytes: the disk fills while it is written, or
+    // while the first or the second copy is.
+    QTest::newRow("the Red-13 file") << "" << 100;
+    QTest::newRow("the pure development") << "" << 200;
+    QTest::newRow("the groups development") << "" << 350;
+    QTest::newRow("the pure development, with limits") << "0123" << 200;
+}
+
+void TestRed13::failedWriteChangesNothing() {
+    QFETCH(QString, limits);
+    QFETCH(int, room);
+    w().Text4(groupLimitBox(1, kLimitX)).text = limits;
+    develop(QStringLiteral("444411111111111"));
+    writeBytes(w().archRed13, "previous Red-13 file");
+    const Files before = files();
+    QVERIFY(QFile::exists(w().archFinal));
+    DiskFile::setRoomForTesting(room);
+    reduce({1, 2, 3, 4});
+    DiskFile::setRoomForTesting(-1);
+
+    QCOMPARE(desk().messages.size(), 1);
+    QVERIFY(desk().messages[0].text.startsWith(
+        QStringLiteral("No se pudo guardar el desarrollo reducido:\r\nNo queda espacio en el "
+                       "disco")));
+    QVERIFY(desk().messages[0].text.endsWith(QStringLiteral("No se ha cambiado ningún archivo.")));
+    QVERIFY(files() == before);
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
+    QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TestRed13::groupLimitsRefilterTheReduction() {
+    // At most two draws among the first five matches.
+    w().Text4(groupLimitBox(1, kLimitX)).text = QStringLiteral("012");
+    develop(QStringLiteral("444441111111111"));
+    QCOMPARE(signColumns(readBytes(w().archFinal)).size(), 192);
+    reduce({1, 2, 3, 4});
+
+    QVERIFY(desk().messages.isEmpty());
+    const QStringList reduced = signColumns(readBytes(win->pure()));
+    QCOMPARE(reduced.size(), 27);
+    QCOMPARE(readBytes(win->pure()), readBytes(w().archRed13));
+    QStringList kept;
+    for (const QString& c : reduced)
+        if (count(c, QLatin1Char('X'), 1, 5) <= 2) kept << c;
+    QCOMPARE(signColumns(readBytes(win->groups())), kept);
+    QCOMPARE(signColumns(readBytes(w().archFinal)), kept);
+    // The generator's summary follows the reduction's line.
+    QCOMPARE(w().Text8(2).text, QStringLiteral("DF= ") + Str(kept.size()));
+    QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CF"));
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral("Red.13 Tp( 4:1234)=  27 de  243 Puro"));
+    QCOMPARE(w().Text8(3).text, QStringLiteral("Ant.=  27"));
+}
+
+void TestRed13::baseLimitsFilterTheReduction() {
+    // C1 holds "1" on the first five matches; at most three of them may hit.
+    setColumn(w().tablac, 0, QStringLiteral("11111.........."));
+    w().Text4(baseLimitBox(1)).text = QStringLiteral("0123");
+    develop(QStringLiteral("444441111111111"));
+    reduce({1, 2, 3, 4});
+
+    QVERIFY(desk().messages.isEmpty());
+    const QStringList reduced = signColumns(readBytes(win->pure()));
+    QCOMPARE(reduced.size(), 27);  // not rebuilt from the general column
+    QCOMPARE(signColumns(readBytes(win->groups())), reduced);
+    QStringList kept;
+    for (const QString& c : reduced)
+        if (count(c, QLatin1Char('1'), 1, 5) <= 3) kept << c;
+    QVERIFY(kept.size() < reduced.size());
+    QCOMPARE(signColumns(readBytes(w().archFinal)), kept);
+
+    // The next generation with nothing changed rebuilds everything, as always.
+    w().Command1_Click();
+    QCOMPARE(signColumns(readBytes(win->pure())).size(), 243);
+}
+
+// ---- the tables ----
+
+void TestRed13::everyColumnWithinOneSign_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<int>>("matches");  // in marking order
+    QTest::newRow("4 triples in order") << 4 << QList<int>{1, 2, 3, 4};
+    QTest::newRow("4 triples, any order") << 4 << QList<int>{15, 9, 1, 5};
+    QTest::newRow("3D+3T in order") << 6 << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("3D+3T, any order") << 6 << QList<int>{10, 2, 7, 15, 1, 5};
+    QTest::newRow("7 doubles in order") << 7 << QList<int>{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("7 doubles, any order") << 7 << QList<int>{14, 3, 9, 1, 12, 6, 15};
+}
+
+void TestRed13::everyColumnWithinOneSign() {
+    QFETCH(int, type);
+    QFETCH(QList<int>, matches);
+    const QStringList doubles{QStringLiteral("1X "), QStringLiteral("X2 "), QStringLiteral("12 ")};
+    const int doubleCount = type == 4 ? 0 : type == 6 ? 3 : 7;
+    int choices = 1;
+    for (int k = 0; k < doubleCount; ++k) choices *= 3;
+    // One more match is played too: the kept columns repeat for its signs.
+    const int other = [&] {
+        for (int m = 1; m <= 15; ++m)
+            if (!matches.contains(m)) return m;
+        return 0;
+    }();
+    for (int choice = 0; choice < choices; ++choice) {
+        QStringList general(15, QStringLiteral("1  "));
+        general[other - 1] = QStringLiteral("1X2");
+        QVector<Red13Mark> marks;
+        int rest = choice;
+        for (int k = 0; k < type; ++k) {
+            QString cell = QStringLiteral("1X2");
+            if (k < doubleCount) {
+                cell = doubles[rest % 3];
+                rest /= 3;
+            }
+            general[matches[k] - 1] = cell;
+            marks.append({matches[k], cell});
+        }
+        const QStringList pure = allColumns(general);
+        QByteArray sourceBytes = development(pure);
+        QBuffer source(&sourceBytes);
+        QByteArray outBytes;
+        QBuffer out(&outBytes);
+        const Red13Result r = reduceRed13(source, marks, out);
+        QVERIFY(r.ok);
+        const QStringList kept = signColumns(outBytes);
+        QCOMPARE(kept.size(), red13Table(type).size() * 3);
+        QCOMPARE(r.kept, kept.size());
+        const QSet<QString> keptSet(kept.begin(), kept.end());
+        QCOMPARE(keptSet.size(), kept.size());
+        for (const QString& c : pure) {
+            bool near = keptSet.contains(c);
+            for (int i = 0; i < 15 && !near; ++i) {
+                for (QChar s : general[i].trimmed()) {
+                    QString d = c;
+                    d[i] = s;
+                    if (keptSet.contains(d)) {
+                        near = true;
+                        break;
+                    }
+                }
+            }
+            QVERIFY2(near, qPrintable(c + QStringLiteral(" choice %1").arg(choice)));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRed13)
+#include "test_red13.moc"

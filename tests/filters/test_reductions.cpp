@@ -1,0 +1,682 @@
+// The sector and identity reductions: their codes and bounds, the passes and
+// their join, the panel that runs them and what it shows, and their failures.
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QtTest>
+#include <memory>
+
+#include "base/text.h"
+#include "filters/reductions.h"
+#include "main/V1ravudS.h"
+#include "model/devfile.h"
+#include "model/kinds.h"
+#include "platform/testing/scripted_desktop.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+using platform::Icon;
+
+namespace {
+
+const QByteArray kMarker = QByteArrayLiteral("1+++++++++++++ ");
+
+// Column k (0-based) of every development of these tests: a distinct column
+// for each k below 3^15, match 15 least significant.
+QByteArray column(qint64 k) {
+    QByteArray c(15, '\0');
+    for (int i = 15; i >= 1; --i, k /= 3) c[i - 1] = signCode(i, int(k % 3));
+    return c;
+}
+QByteArray development(const QList<QByteArray>& columns) {
+    QByteArray out(14, '\0');
+    for (const QByteArray& c : columns) out += c;
+    return out;
+}
+QList<QByteArray> distinct(int n) {
+    QList<QByteArray> out;
+    for (int k = 0; k < n; ++k) out << column(k);
+    return out;
+}
+QList<QByteArray> columnsOf(const QByteArray& file) {
+    QList<QByteArray> out;
+    for (qsizetype p = 14; p + 15 <= file.size(); p += 15) out << file.mid(p, 15);
+    return out;
+}
+
+int identity(const QByteArray& a, const QByteArray& b) {
+    int d = 0;
+    for (int i = 0; i < 15; ++i) d += a[i] == b[i];
+    return d;
+}
+
+// The identity reduction as plainly as it can be said: every column in order,
+// compared with every kept one, from the last kept back to the seed.
+struct Plain {
+    QList<QByteArray> output;
+    std::array<qint64, 16> histogram{};
+    bool seedMissing = false;
+};
+Plain plainIdentity(const QList<QByteArray>& src, qint64 start, qint64 end, const QString& code,
+                    int drift, int passes) {
+    Plain p;
+    const qint64 n = src.size();
+    for (int pass = 1;; ++pass) {
+        const qint64 seed = qMax<qint64>(n / 4, 3) + qint64(drift) * pass;
+        if (seed > n) {
+            p.seedMissing = pass == 1;
+            break;
+        }
+        QList<QByteArray> kept{src[seed - 1]};
+        for (qint64 c = start; c <= end; ++c) {
+            int d = 0;
+            bool ok = true;
+            for (qsizetype k = kept.size(); k-- > 0;) {
+                d = identity(src[c - 1], kept[k]);
+                if (code.contains(Hex(d))) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (!ok) continue;
+            ++p.histogram[d];
+            kept << src[c - 1];
+        }
+        const QSet<QByteArray> before(p.output.begin(), p.output.end());
+        for (const QByteArray& k : kept)
+            if (pass == 1 || !before.contains(k)) p.output << k;
+        if (pass >= passes || drift <= 1) break;
+    }
+    return p;
+}
+
+struct Folder {
+    QTemporaryDir tmp;
+    ReductionFiles files{tmp.filePath(QStringLiteral("src.QUB")),
+                         tmp.filePath(QStringLiteral("Jz.QUB")),
+                         tmp.filePath(QStringLiteral("ipaso.riv"))};
+    explicit Folder(const QList<QByteArray>& source) {
+        writeBytes(files.source, development(source));
+    }
+};
+
+ReductionSettings sector(const QString& code, qint64 start, qint64 end, int drift = 1,
+                         int passes = 1) {
+    ReductionSettings s;
+    s.sector = readSectorCode(code);
+    s.start = start;
+    s.end = end;
+    s.drift = drift;
+    s.passes = passes;
+    return s;
+}
+
+ReductionSettings identitySettings(const QString& code, qint64 start, qint64 end, int drift = 1,
+                                   int passes = 1) {
+    ReductionSettings s;
+    s.forbidden = forbiddenCounts(identityCode(code));
+    s.start = start;
+    s.end = end;
+    s.drift = drift;
+    s.passes = passes;
+    return s;
+}
+
+struct Window : LoadedWindow {
+    MainForm& w = form;
+    QString groups() const { return form.dire + QStringLiteral("mvc.QUB"); }
+    QString passFile() const { return form.dire + QStringLiteral("ipaso.riv"); }
+};
+
+}  // namespace
+
+class TestReductions : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Window> win;
+    V1ravudS& w() { return win->w; }
+    platform::ScriptedDesktop& desk() { return win->desk; }
+
+    // The 108 columns of "Grupos": triples at matches 1-3, "1X" at 4 and 5.
+    void develop108() {
+        setColumn(w().tabla, 2, QStringLiteral("444551111111111"));
+        w().Command1_Click();
+        QCOMPARE(w().grupoElegido, 5);
+        desk().messages.clear();
+    }
+    void openPanel(bool identity) {
+        w().modoAccion = 1;
+        QVERIFY(click(w(), identity ? QStringLiteral("Command3") : QStringLiteral("Command10")));
+    }
+    void chooseRow(int row) {
+        w().List10.listIndex = row;
+        QVERIFY(click(w(), QStringLiteral("List10")));
+    }
+
+  private slots:
+    void init() { win = std::make_unique<Window>(); }
+    void cleanup() { win.reset(); }
+
+    // ---- codes and boxes ----
+    void sectorCodes_data();
+    void sectorCodes();
+    void bounds_data();
+    void bounds();
+    void counters_data();
+    void counters();
+    void identityCodes();
+
+    // ---- the engines ----
+    void sectorRecords();
+    void passesJoined();
+    void repeatsWithinAPassStay();
+    void identityAsThePlainWay_data();
+    void identityAsThePlainWay();
+    void identityKeepsTheSeedTwiceWithoutF();
+    void identitySeedPastTheEnd();
+    void identityKeepsAtMost18000();
+    void damagedSourceWritesNothing_data();
+    void damagedSourceWritesNothing();
+
+    // ---- the panel ----
+    void panelSwitch_data();
+    void panelSwitch();
+    void panelBoxes_data();
+    void panelBoxes();
+    void sectorOfGroups();
+    void seriesNeeded_data();
+    void seriesNeeded();
+    void wrongSectorCodes_data();
+    void wrongSectorCodes();
+    void emptyPassShowsNothingChosen();
+    void reducidosReadsTheOtherReduction();
+    void identityRunAfterAScrutinyClick();
+    void identitySeedMissingOnTheWindow();
+    void red13Row();
+};
+
+// ---- codes and boxes ----
+
+void TestReductions::sectorCodes_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("E");
+    QTest::addColumn<int>("P");
+    QTest::newRow("empty") << "" << int(SectorCode::Ok) << "0040084" << 8 << 4;
+    QTest::newRow("six blanks") << "      " << int(SectorCode::Ok) << "0040084" << 8 << 4;
+    QTest::newRow("E lowered") << "0010054" << int(SectorCode::Ok) << "0010024" << 2 << 4;
+    QTest::newRow("step 0 is 1") << "0040080" << int(SectorCode::Ok) << "0040081" << 8 << 1;
+    QTest::newRow("E down to 0") << "0001099" << int(SectorCode::Ok) << "0001009" << 0 << 9;
+    QTest::newRow("six digits") << "004008" << int(SectorCode::WrongLength) << "004008" << 0 << 1;
+    QTest::newRow("eight digits") << "00400840" << int(SectorCode::WrongLength) << "00400840" << 0
+                                  << 1;
+    QTest::newRow("sector 0") << "0000084" << int(SectorCode::NoSector) << "0000084" << 8 << 4;
+    QTest::newRow("letters") << "abcdefg" << int(SectorCode::NoSector) << "abcdefg" << 0 << 0;
+}
+
+void TestReductions::sectorCodes() {
+    QFETCH(QString, box);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    QFETCH(int, E);
+    QFETCH(int, P);
+    const SectorCode c = readSectorCode(box);
+    QCOMPARE(int(c.status), status);
+    if (status != SectorCode::Ok) return;
+    QCOMPARE(c.text, text);
+    QCOMPARE(c.E, E);
+    QCOMPARE(c.P, P);
+}
+
+void TestReductions::bounds_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::newRow("both") << "1234/3000" << qint64(1234) << qint64(3000);
+    QTest::newRow("end only") << "/3000" << qint64(1) << qint64(3000);
+    QTest::newRow("start only") << "1234/" << qint64(1234) << qint64(5000);
+    QTest::newRow("a bare number is the end") << "500" << qint64(1) << qint64(500);
+    QTest::newRow("blanks") << "   /   " << qint64(1) << qint64(5000);
+    QTest::newRow("the initial text")
+        << QString(14, QLatin1Char(' ')) + QLatin1Char('/') << qint64(1) << qint64(5000);
+    QTest::newRow("start above the end") << "50/10" << qint64(50) << qint64(10);
+    QTest::newRow("past the development") << "0/99999" << qint64(1) << qint64(5000);
+}
+
+void TestReductions::bounds() {
+    QFETCH(QString, box);
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    const Bounds b = readBounds(box, 5000);
+    QCOMPARE(b.start, start);
+    QCOMPARE(b.end, end);
+}
+
+void TestReductions::counters_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("value");
+    QTest::newRow("01") << "01" << 1;
+    QTest::newRow("12") << "12" << 12;
+    QTest::newRow("no number") << "ab" << 0;
+    QTest::newRow("rounded") << "7.6" << 8;
+    QTest::newRow("above 99") << "150" << 99;
+    QTest::newRow("past 16 bits") << "99999999" << 99;
+    QTest::newRow("negative") << "-5" << 0;
+}
+
+void TestReductions::counters() {
+    QFETCH(QString, box);
+    QFETCH(int, value);
+    QCOMPARE(counterValue(box), value);
+}
+
+void TestReductions::identityCodes() {
+    QCOMPARE(identityCode(QString()), QStringLiteral("CDE"));
+    QCOMPARE(identityCode(QStringLiteral("edc")), QStringLiteral("EDC"));
+    QCOMPARE(forbiddenCounts(QStringLiteral("CDE")), quint16(0x7000));
+    QCOMPARE(forbiddenCounts(identityCode(QStringLiteral("edc"))), quint16(0x7000));
+    QCOMPARE(forbiddenCounts(QStringLiteral("F09")), quint16(0x8201));
+    QCOMPARE(forbiddenCounts(QStringLiteral("XYZ")), quint16(0));
+}
+
+// ---- the engines ----
+
+void TestReductions::sectorRecords() {
+    Folder f(distinct(100));
+    const ReductionOutcome r =
+        runSectorReduction(f.files, sector(QStringLiteral("0040084"), 1, 100));
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QList<QByteArray> expected;
+    for (int rec : {4,  8,  12, 16, 20, 24, 28, 32, 44, 48, 52,
+                    56, 60, 64, 68, 72, 84, 88, 92, 96, 100})  // 104, 108 and 112 lie past the end
+        expected << column(rec - 1);
+    QCOMPARE(columnsOf(readBytes(f.files.output)), expected);
+    QCOMPARE(readBytes(f.files.passFile), readBytes(f.files.output));
+    QCOMPARE(r.outputColumns, 21);
+    QCOMPARE(r.passesJoined, 1);
+}
+
+void TestReductions::passesJoined() {
+    Folder f(distinct(108));
+    const ReductionOutcome r =
+        runSectorReduction(f.files, sector(QStringLiteral("0040084"), 1, 108, 12, 3));
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(r.passesJoined, 3);
+    QList<int> records;
+    for (int rec = 4; rec <= 32; rec += 4) records << rec;
+    for (int rec = 44; rec <= 72; rec += 4) records << rec;
+    for (int rec = 84; rec <= 108; rec += 4) records << rec;
+    records << 36 << 40 << 76 << 80;  // what the second pass adds; the third adds nothing
+    QList<QByteArray> expected;
+    for (int rec : records) expected << column(rec - 1);
+    QCOMPARE(columnsOf(readBytes(f.files.output)), expected);
+    // The pass file holds the last pass, every column of it already joined.
+    QCOMPARE(readBytes(f.files.passFile), QByteArray(14, '\0') + kMarker.repeated(16));
+}
+
+void TestReductions::repeatsWithinAPassStay() {
+    QList<QByteArray> src;
+    for (int k = 0; k < 40; ++k) src << column(k % 10);
+    Folder f(src);
+    const ReductionOutcome r =
+        runSectorReduction(f.files, sector(QStringLiteral("0001011"), 1, 40, 5, 2));
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    // Pass one keeps records 1..39, repeats and all; pass two finds them all joined.
+    QCOMPARE(columnsOf(readBytes(f.files.output)), src.mid(0, 39));
+    QCOMPARE(readBytes(f.files.passFile), QByteArray(14, '\0') + kMarker.repeated(34));
+}
+
+void TestReductions::identityAsThePlainWay_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<int>("drift");
+    QTest::addColumn<int>("passes");
+    QTest::newRow("CDE") << "CDE" << qint64(1) << qint64(729) << 1 << 1;
+    QTest::newRow("F") << "F" << qint64(1) << qint64(729) << 1 << 1;
+    QTest::newRow("low counts") << "0123" << qint64(1) << qint64(729) << 1 << 1;
+    QTest::newRow("a sector, three passes") << "89ABCDEF" << qint64(100) << qint64(600) << 40 << 3;
+    QTest::newRow("a start above the end") << "CDE" << qint64(600) << qint64(100) << 1 << 1;
+}
+
+void TestReductions::identityAsThePlainWay() {
+    QFETCH(QString, code);
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(int, drift);
+    QFETCH(int, passes);
+    // Columns 0..728 spread over the matches, with some repeated.
+    QList<QByteArray> src;
+    for (int k = 0; k < 729; ++k)
+        src << column((qint64(k) * 7919 + (k % 5 == 0 ? 0 : k)) % 4782969);
+    Folder f(src);
+    const ReductionOutcome r =
+        runIdentityReduction(f.files, identitySettings(code, start, end, drift, passes));
+    const Plain p = plainIdentity(src, start, end, identityCode(code), drift, passes);
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(columnsOf(readBytes(f.files.output)), p.output);
+    QCOMPARE(r.histogram, p.histogram);
+    QCOMPARE(r.outputColumns, p.output.size());
+}
+
+void TestReductions::identityKeepsTheSeedTwiceWithoutF() {
+    // Every column plays "1" at match 1: no identity count is 0.
+    Folder f(distinct(20));
+    const ReductionOutcome r = runIdentityReduction(f.files, identitySettings("0", 1, 20));
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QList<QByteArray> expected{column(5 + 1 - 1)};  // the seed: record 20 \ 4 + 1 = 6
+    expected << distinct(20);
+    QCOMPARE(columnsOf(readBytes(f.files.output)), expected);
+    QCOMPARE(r.histogram[15], 1);  // the seed's own copy
+}
+
+void TestReductions::identitySeedPastTheEnd() {
+    Folder f(distinct(40));
+    // 40 \ 4 = 10: the seed of pass 1 is record 40 with a drift of 30, of pass 2 record 70.
+    ReductionOutcome r = runIdentityReduction(f.files, identitySettings("CDE", 1, 40, 30, 5));
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(r.passesJoined, 1);
+    r = runIdentityReduction(f.files, identitySettings("CDE", 1, 40, 31, 5));
+    QCOMPARE(int(r.status), int(ReductionOutcome::SeedMissing));
+    QVERIFY(!r.written);
+}
+
+void TestReductions::identityKeepsAtMost18000() {
+    Folder f(distinct(19683));
+    writeBytes(f.files.output, "previous");
+    const ReductionOutcome r = runIdentityReduction(f.files, identitySettings("F", 1, 19683));
+    QCOMPARE(int(r.status), int(ReductionOutcome::TooManyKept));
+    QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
+    QVERIFY(!QFile::exists(f.files.passFile));
+}
+
+void TestReductions::damagedSourceWritesNothing_data() {
+    QTest::addColumn<bool>("identity");
+    QTest::addColumn<int>("passes");
+    QTest::newRow("sector") << false << 1;
+    QTest::newRow("sector, in the second pass") << false << 2;
+    QTest::newRow("identity") << true << 1;
+}
+
+void TestReductions::damagedSourceWritesNothing() {
+    QFETCH(bool, identity);
+    QFETCH(int, passes);
+    QList<QByteArray> src = distinct(100);
+    // Record 36 is read by the second sector pass only (drift 12: 16..44).
+    src[35][3] = src[35][4];
+    Folder f(src);
+    writeBytes(f.files.output, "previous");
+    const ReductionOutcome r =
+        identity ? runIdentityReduction(f.files, identitySettings("CDE", 1, 100))
+                 : runSectorReduction(f.files, sector("0040084", 1, 100, 12, passes));
+    if (!identity && passes == 1) {
+        QCOMPARE(int(r.status), int(ReductionOutcome::Done));  // never read
+        return;
+    }
+    QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
+    QCOMPARE(r.damagedColumn, 36);
+    QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
+    QVERIFY(!QFile::exists(f.files.passFile));
+    QCOMPARE(QDir(f.tmp.path()).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+// ---- the panel ----
+
+void TestReductions::panelSwitch_data() {
+    QTest::addColumn<bool>("identity");
+    QTest::newRow("sector") << false;
+    QTest::newRow("identity") << true;
+}
+
+void TestReductions::panelSwitch() {
+    QFETCH(bool, identity);
+    const QString button = identity ? QStringLiteral("Command3") : QStringLiteral("Command10");
+    w().modoAccion = 1;
+    QVERIFY(click(w(), button));
+    QCOMPARE(w().modoAccion, 2);
+    QVERIFY(w().Frame19.visible);
+    for (Frame* f : {&w().Frame16, &w().Frame13, &w().Frame3, &w().Frame12}) QVERIFY(!f->visible);
+    QVERIFY(!w().Label16.visible);
+    QVERIFY(w().List10.visible);
+    QVERIFY(w().Text10(1).visible);
+    QCOMPARE(w().List11.visible, identity);
+    const Color color = identity ? rgb(0, 255, 255) : rgb(255, 0, 255);
+    QCOMPARE(w().List10.backColor, color);
+    QCOMPARE(w().Text21.backColor, color);
+    QVERIFY(!w().Command68.visible);
+    QVERIFY(!w().Command7.visible);
+    QCOMPARE(w().desElegido, 1);
+    QCOMPARE(w().focusRequest(), &w().Text8(34));
+    // Only the panel's own button stays enabled.
+    QCOMPARE(w().Command10.enabled, !identity);
+    QCOMPARE(w().Command3.enabled, identity);
+    QVERIFY(!w().Command1.enabled);
+
+    QVERIFY(click(w(), button));
+    QCOMPARE(w().modoAccion, 1);
+    QVERIFY(!w().Frame19.visible);
+    QVERIFY(!w().List10.visible);
+    QVERIFY(!w().List11.visible);
+    QVERIFY(w().Frame16.visible);
+    QVERIFY(w().Command68.visible && w().Command9.visible && w().Command7.visible);
+    QCOMPARE(w().modoOper, 0);
+    QCOMPARE(w().desElegido, 0);
+    QVERIFY(w().Command1.enabled && w().Command3.enabled && w().Command10.enabled);
+}
+
+void TestReductions::panelBoxes_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("listIndex");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");  // of the box the control changes
+    QTest::newRow("Deriva from 01") << "Label17" << -1 << "01"
+                                    << "12";
+    QTest::newRow("Deriva from 89") << "Label17" << -1 << "89"
+                                    << "00";
+    QTest::newRow("Deriva from text") << "Label17" << -1 << "x"
+                                      << "11";
+    QTest::newRow("Repet. from 01") << "Label18" << -1 << "01"
+                                    << "02";
+    QTest::newRow("Repet. from 99") << "Label18" << -1 << "99"
+                                    << "01";
+    QTest::newRow("Repet. past 16 bits") << "Label18" << -1 << "70000"
+                                         << "01";
+    QTest::newRow("drift box") << "Text16" << -1 << "45"
+                               << "01";
+    QTest::newRow("passes box") << "Text19" << -1 << "45"
+                                << "01";
+    QTest::newRow("columns box") << "Text21" << -1 << "1/2"
+                                 << "   /   ";
+    QTest::newRow("Código") << "Label62" << -1 << "0040084"
+                            << "";
+    QTest::newRow("count 15") << "List11" << 0 << "0040084"
+                              << "F";
+    QTest::newRow("count 6") << "List11" << 9 << "0040084"
+                             << "6789ABCDEF";
+    QTest::newRow("no count chosen") << "List11" << -1 << "0040084"
+                                     << "0040084";
+}
+
+void TestReductions::panelBoxes() {
+    QFETCH(QString, control);
+    QFETCH(int, listIndex);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    TextBox& box =
+        control == QLatin1String("Label17") || control == QLatin1String("Text16")   ? w().Text16
+        : control == QLatin1String("Label18") || control == QLatin1String("Text19") ? w().Text19
+        : control == QLatin1String("Text21")                                        ? w().Text21
+                                                                                    : w().Text8(34);
+    box.text = before;
+    w().List11.listIndex = listIndex;
+    QVERIFY(click(w(), control));
+    QCOMPARE(box.text, after);
+}
+
+void TestReductions::sectorOfGroups() {
+    develop108();
+    openPanel(false);
+    QCOMPARE(w().Text8(34).text, QStringLiteral("0015052"));
+    w().Text8(34).text = QStringLiteral("0040084");
+    chooseRow(0);
+
+    QVERIFY(desk().messages.isEmpty());
+    const QByteArray z = readBytes(w().archReducido);
+    QCOMPARE(z.size(), 359);
+    const QList<QByteArray> groups = columnsOf(readBytes(win->groups()));
+    QList<QByteArray> expected;
+    for (int rec = 4; rec <= 108; rec += 4)
+        if (rec <= 32 || (rec >= 44 && rec <= 72) || rec >= 84) expected << groups[rec - 1];
+    QCOMPARE(columnsOf(z), expected);
+    QCOMPARE(readBytes(win->passFile()), z);
+    QCOMPARE(w().Text10(1).text, QStringLiteral(" 23 : 107/ 108 DV:01/01"));
+    QCOMPARE(w().tbla2.text(1, 0),
+             QStringLiteral("R.Z: z(0040084)=  23/ 1 107/ 108 Grup DV:01/01"));
+    QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CF CZ"));
+    QCOMPARE(w().Text8(3).text, QStringLiteral("Ant.=  108"));
+    QCOMPARE(w().napuestasAnt, 23);
+    QCOMPARE(w().napuestas, 24);
+    QCOMPARE(w().tipoDesElegido, int(kGrupos));
+    QVERIFY(!w().ProgressBar1.visible);
+}
+
+void TestReductions::seriesNeeded_data() {
+    QTest::addColumn<int>("columns");
+    QTest::newRow("15") << 15;
+    QTest::newRow("16") << 16;
+}
+
+void TestReductions::seriesNeeded() {
+    QFETCH(int, columns);
+    develop108();
+    writeBytes(win->groups(), development(distinct(columns)));
+    openPanel(false);
+    w().Text8(34).text = QStringLiteral("0004011");
+    chooseRow(0);
+    if (columns < 16) {
+        QCOMPARE(desk().messages.size(), 1);
+        QCOMPARE(desk().messages[0].text, QStringLiteral(" Necesita más de 16 series"));
+        QCOMPARE(desk().messages[0].title, QStringLiteral("Series Insuficientes"));
+        QCOMPARE(desk().messages[0].icon, Icon::Information);
+        QVERIFY(!QFile::exists(w().archReducido));
+        return;
+    }
+    QVERIFY(desk().messages.isEmpty());
+    QCOMPARE(columnsOf(readBytes(w().archReducido)),
+             (QList<QByteArray>{column(0), column(4), column(8), column(12)}));
+}
+
+void TestReductions::wrongSectorCodes_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("six digits") << "004008"
+                                << "Debe tener 7 dígitos!!";
+    QTest::newRow("sector 0") << "0000084"
+                              << "El sector (4 primeras cifras) debe ser de 1 o más columnas!!";
+    QTest::newRow("letters") << "abcdefg"
+                             << "El sector (4 primeras cifras) debe ser de 1 o más columnas!!";
+}
+
+void TestReductions::wrongSectorCodes() {
+    QFETCH(QString, code);
+    QFETCH(QString, second);
+    develop108();
+    openPanel(false);
+    w().Text8(34).text = code;
+    chooseRow(0);
+    QCOMPARE(desk().messages.size(), 1);
+    QCOMPARE(desk().messages[0].text, QStringLiteral(" Código mal Introducido!!\r\n") + second);
+    QCOMPARE(desk().messages[0].title, QStringLiteral("Morvalen 1X2  "));
+    QVERIFY(!QFile::exists(w().archReducido));
+    QVERIFY(!QFile::exists(win->passFile()));
+    QCOMPARE(w().Text10(1).text, QString());
+}
+
+void TestReductions::emptyPassShowsNothingChosen() {
+    develop108();
+    openPanel(false);
+    w().Text8(34).text = QStringLiteral("0040084");
+    w().Text21.text = QStringLiteral("50/10");
+    chooseRow(0);
+    QVERIFY(desk().messages.isEmpty());
+    QCOMPARE(readBytes(w().archReducido), QByteArray(14, '\0'));
+    QCOMPARE(w().Text10(1).text, QStringLiteral(" 0 :-40/ 108 DV:01/01"));
+    QCOMPARE(w().tbla2.text(1, 0), QStringLiteral("R.Z: z(0040084)=  0/ 50-40/ 108 Grup DV:01/01"));
+    QCOMPARE(w().napuestasAnt, 0);
+}
+
+void TestReductions::reducidosReadsTheOtherReduction() {
+    develop108();
+    openPanel(false);
+    chooseRow(3);  // "Reducidos": the identity reduction's file, which is missing
+    QCOMPARE(desk().messages.size(), 1);
+    QCOMPARE(desk().messages[0].text,
+             QStringLiteral(" No Existe Archivo!!\r\n") + w().archIdenticos);
+    QVERIFY(!QFile::exists(w().archIdenticos));
+    QVERIFY(!QFile::exists(w().archReducido));
+
+    // Once it exists, it is the one reduced, and the one shown.
+    writeBytes(w().archIdenticos, development(distinct(40)));
+    desk().messages.clear();
+    w().Text8(34).text = QStringLiteral("0010011");
+    chooseRow(3);
+    QVERIFY(desk().messages.isEmpty());
+    QCOMPARE(columnsOf(readBytes(w().archReducido)).size(), 4);
+    QCOMPARE(w().tabla3.text(4, 0), shownFileName(w().archIdenticos));
+    QCOMPARE(w().Text10(4).text, QStringLiteral(" 4 : 39/ 40 DV:01/01"));
+    QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CF ZZ"));
+}
+
+void TestReductions::identityRunAfterAScrutinyClick() {
+    develop108();
+    openPanel(true);
+    w().modoOper = 0;  // what a scrutiny click leaves
+    w().Text8(34).text = QStringLiteral("edc");
+    chooseRow(0);
+    QVERIFY(desk().messages.isEmpty());
+    QVERIFY(QFile::exists(w().archIdenticos));
+    QVERIFY(!QFile::exists(w().archReducido));
+    QCOMPARE(w().Text8(34).text, QStringLiteral("EDC"));
+    const Plain p =
+        plainIdentity(columnsOf(readBytes(win->groups())), 1, 108, QStringLiteral("EDC"), 1, 1);
+    QCOMPARE(columnsOf(readBytes(w().archIdenticos)), p.output);
+    QCOMPARE(w().tbla2.text(4, 0), QStringLiteral("R.I: i(EDC)= ") + Str(p.output.size()) +
+                                       QStringLiteral("/ 1 107/ 108 Grup DV:01/01"));
+    QCOMPARE(w().tbla2.text(1, 0), QStringLiteral("RSalvaje="));
+    QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CF Ci"));
+    QCOMPARE(w().List11.listCount(), 10);
+    for (int d = 15; d >= 6; --d) QCOMPARE(w().List11.item(15 - d), Hex(d) + Str(p.histogram[d]));
+}
+
+void TestReductions::identitySeedMissingOnTheWindow() {
+    develop108();
+    openPanel(true);
+    w().Text16.text = QStringLiteral("99");  // 108 \ 4 + 99 lies past the end
+    chooseRow(0);
+    QCOMPARE(desk().messages.size(), 1);
+    QCOMPARE(desk().messages[0].text,
+             QStringLiteral("La columna de partida (126) queda fuera del desarrollo de 108 "
+                            "columnas: reduzca la deriva.\r\nNo se ha cambiado ningún archivo."));
+    QVERIFY(!QFile::exists(w().archIdenticos));
+    QCOMPARE(w().Text10(1).text, QString());
+}
+
+void TestReductions::red13Row() {
+    develop108();
+    writeBytes(w().archRed13, development(distinct(32)));
+    openPanel(false);
+    w().Text8(34).text = QStringLiteral("0004011");
+    chooseRow(6);
+    QVERIFY(desk().messages.isEmpty());
+    QCOMPARE(w().desElegido, int(kRed13));
+    QCOMPARE(w().tipoDesElegido, int(kRed13));
+    QCOMPARE(w().Text10(7).text, QStringLiteral(" 8 : 31/ 32 DV:01/01"));
+    QCOMPARE(w().tbla2.text(1, 0), QStringLiteral("R.Z: z(0004011)=  8/ 1 31/ 32 Red- DV:01/01"));
+    QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CF"));
+}
+
+QTEST_GUILESS_MAIN(TestReductions)
+#include "test_reductions.moc"
