@@ -234,7 +234,7 @@ void r13(V1ravudS& w, int& count) {
     // The generator is told that the pure file is ours: a restart builds on it.
     QString error;
     const GenerationFiles generation{pure, groups, w.archFinal, w.dire + kRunRecordFileName};
-    if (!recordPureDevelopment(readConditions(w), generation, &error))
+    if (!recordPureDevelopment(readConditions(w), generation, &error, !anyLimit))
         tell(w, QStringLiteral("No se pudo anotar el desarrollo reducido:") + kCrLf + error);
     // The final development no longer belongs to the pure one.
     if (QFileInfo::exists(w.archFinal) && !QFile::remove(w.archFinal))

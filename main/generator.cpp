@@ -475,13 +475,17 @@ RunRecord RunRecord::read(const QString& path) {
 }
 
 bool recordPureDevelopment(const GenerationConditions& conditions, const GenerationFiles& files,
-                           QString* error) {
+                           QString* error, bool groupsToo) {
     if (files.record.isEmpty()) return true;
     RunRecord r = RunRecord::read(files.record);
     r.valid = true;
     r.replacing = false;
     r.pureCount = fileColumnCount(files.pure);
     r.pureKey = keyOf(generalParts(conditions));
+    if (groupsToo) {
+        r.groupsCount = fileColumnCount(files.groups);
+        r.groupsKey = groupsKeyOf(conditions);
+    }
     return replaceFile(files.record, r.toBytes(), error);
 }
 

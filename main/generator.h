@@ -76,8 +76,11 @@ qint64 pureColumnCount(const std::array<QString, 15>& general);
 
 // Makes the pure file on disk, written by the program itself (a reduction of
 // the pure development), the one a restart from the second stage builds on.
+// `groupsToo`: the groups file on disk was written with it, as the copy that
+// conditions without group limits make, and a restart from the third stage may
+// use it too.
 bool recordPureDevelopment(const GenerationConditions& conditions, const GenerationFiles& files,
-                           QString* error = nullptr);
+                           QString* error = nullptr, bool groupsToo = false);
 
 // Runs the generator from `stage` (1: everything, 2: groups and final from the
 // pure file, 3: the final file from the groups file). A restart whose files the

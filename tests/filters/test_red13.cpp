@@ -163,6 +163,7 @@ class TestRed13 : public QObject {
     void failedWriteChangesNothing();
     void groupLimitsRefilterTheReduction();
     void baseLimitsFilterTheReduction();
+    void baseLimitAddedAfterAReductionWithoutLimits();
 
     // ---- the tables ----
     void everyColumnWithinOneSign_data();
@@ -571,6 +572,25 @@ void TestRed13::baseLimitsFilterTheReduction() {
     // The next generation with nothing changed rebuilds everything, as always.
     w().Command1_Click();
     QCOMPARE(signColumns(readBytes(win->pure())).size(), 243);
+}
+
+void TestRed13::baseLimitAddedAfterAReductionWithoutLimits() {
+    develop(QStringLiteral("444411111111111"));
+    reduce({1, 2, 3, 4});
+    QCOMPARE(signColumns(readBytes(win->groups())).size(), 9);
+    // A base column limit added later filters the reduction, not the whole
+    // development of the general column.
+    setColumn(w().tablac, 0, QStringLiteral("1111..........."));
+    w().Text4(baseLimitBox(1)).text = QStringLiteral("012");
+    w().Command1_Click();
+
+    QVERIFY(desk().messages.isEmpty());
+    const QStringList reduced = signColumns(readBytes(win->pure()));
+    QCOMPARE(reduced.size(), 9);
+    QStringList kept;
+    for (const QString& c : reduced)
+        if (count(c, QLatin1Char('1'), 1, 4) <= 2) kept << c;
+    QCOMPARE(signColumns(readBytes(w().archFinal)), kept);
 }
 
 // ---- the tables ----
