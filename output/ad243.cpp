@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/staged_file.h"
 #include "model/devfile.h"
@@ -36,13 +41,38 @@ struct SlipBytes {
 };
 const SlipBytes kSlipBytes;
 
+// Whether `r` is a slip record: "D", eight digits, "8", then only signs. At
+// least 5 readable bytes must follow the record.
 bool validSlip(const char* r) {
+#if defined(__SSE2__)
+    {
+        // "D", eight digits, "8": bytes 0..9 against their lowest and highest values.
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+        const __m128i low =
+            _mm_setr_epi8('D', '0', '0', '0', '0', '0', '0', '0', '0', '8', 0, 0, 0, 0, 0, 0);
+        const __m128i high =
+            _mm_setr_epi8('D', '9', '9', '9', '9', '9', '9', '9', '9', '8', 0, 0, 0, 0, 0, 0);
+        const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, low), x),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(x, high), x));
+        if ((_mm_movemask_epi8(in) & 0x3FF) != 0x3FF) return false;
+    }
+    const __m128i one = _mm_set1_epi8('1'), ex = _mm_set1_epi8('X'), two = _mm_set1_epi8('2');
+    // Bytes 10..122 of the record: chunks at 10, 26, ... 106 cover 10..121, then 107..122.
+    for (int at : {10, 26, 42, 58, 74, 90, 106, 107}) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + at));
+        const __m128i ok = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, one), _mm_cmpeq_epi8(x, ex)),
+                                        _mm_cmpeq_epi8(x, two));
+        if (_mm_movemask_epi8(ok) != 0xFFFF) return false;
+    }
+    return true;
+#else
     if (r[0] != 'D' || r[9] != '8') return false;
     for (int i = 1; i <= 8; ++i)
         if (r[i] < '0' || r[i] > '9') return false;
     for (int i = 10; i < kAd243Record; ++i)
         if (!kSlipBytes.sign[static_cast<unsigned char>(r[i])]) return false;
     return true;
+#endif
 }
 
 // For each byte of a stored column, whether it is the code of its own match.
@@ -53,13 +83,52 @@ struct ColumnCodes {
             for (int s = 0; s < 3; ++s)
                 ok[k - 1][static_cast<unsigned char>(signCode(k, s))] = true;
     }
+    // One readable byte must follow the column.
     bool valid(const char* col) const {
+#if defined(__SSE2__)
+        const __m128i base =
+            _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
+        const __m128i d =
+            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), base);
+        const __m128i over = _mm_subs_epu8(d, _mm_set1_epi8(2));
+        return (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) & 0x7FFF) == 0x7FFF;
+#else
         bool good = true;
         for (int p = 0; p < kColumnBytes; ++p) good &= ok[p][static_cast<unsigned char>(col[p])];
         return good;
+#endif
     }
 };
 const ColumnCodes kColumnCodes;
+
+// Writes the signs of the first 14 codes of a stored column; 16 bytes may be
+// read at `col` and written at `out`.
+inline void decodeBet(const char* col, char* out) {
+#if defined(__SSE2__)
+    const __m128i base =
+        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
+    const __m128i s = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), base);
+    // 0 gives "1", 1 gives "X" ('1' + 39), 2 gives "2" ('1' + 1).
+    const __m128i isX = _mm_cmpeq_epi8(s, _mm_set1_epi8(1));
+    const __m128i is2 = _mm_cmpeq_epi8(s, _mm_set1_epi8(2));
+    const __m128i sign = _mm_add_epi8(
+        _mm_set1_epi8('1'),
+        _mm_or_si128(_mm_and_si128(isX, _mm_set1_epi8(39)), _mm_and_si128(is2, _mm_set1_epi8(1))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sign);
+#else
+    for (int k = 0; k < kMatches - 1; ++k)
+        out[k] = signChar(signOfCode(static_cast<unsigned char>(col[k])));
+#endif
+}
+
+// The bits set in each 14-bit mask, one look-up per bet.
+struct Bits14 {
+    std::array<quint8, 1 << 14> count{};
+    Bits14() {
+        for (unsigned m = 1; m < count.size(); ++m) count[m] = quint8(count[m >> 1] + (m & 1));
+    }
+};
+const Bits14 kBits14;
 
 qint64 wholeSlips(qint64 bets) {
     return (bets + kBetsPerSlip - 1) / kBetsPerSlip * kBetsPerSlip;
@@ -180,14 +249,31 @@ QByteArray Ad243Reader::readSlips(qint64 first, qint64 count) {
 }
 
 bool Ad243Reader::forEachSlip(const std::function<void(qint64, const char*)>& f) {
-    constexpr qint64 kBlock = 8192;
-    for (qint64 first = 1; first <= slips_; first += kBlock) {
-        const QByteArray block = readSlips(first, kBlock);
-        if (block.isEmpty()) return false;
-        for (qint64 i = 0; i * kAd243Record < block.size(); ++i)
-            f(first + i, block.constData() + i * kAd243Record);
+    if (status_ != Ok) return false;
+    constexpr qint64 kBlock = 2048;
+    // One buffer for every block, with room behind the last record for the
+    // wide reads of the checks.
+    QByteArray buffer(kBlock * kAd243Record + 16, '\0');
+    if (!device_->seek(kAd243Record)) {
+        fail(device_->errorString());
+        return false;
     }
-    return status_ == Ok;
+    for (qint64 first = 1; first <= slips_; first += kBlock) {
+        const qint64 count = std::min(kBlock, slips_ - first + 1);
+        if (device_->read(buffer.data(), count * kAd243Record) != count * kAd243Record) {
+            fail(QStringLiteral("no se pueden leer los boletos"));
+            return false;
+        }
+        const char* r = buffer.constData();
+        for (qint64 i = 0; i < count; ++i, r += kAd243Record) {
+            if (!validSlip(r)) {
+                fail(QStringLiteral("el boleto %1 no es válido").arg(first + i));
+                return false;
+            }
+            f(first + i, r);
+        }
+    }
+    return true;
 }
 
 // ---- Generation ----
@@ -228,62 +314,91 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         return out;
     }
 
-    // One pass: every column checked, the kept ones gathered by their 15th sign.
+    // A first pass checks every column and counts the bets of each group,
+    // stopping as soon as the slips could not be counted.
     const QByteArray order = groupOrder(cell15);
     std::array<int, 3> slot{-1, -1, -1};
     for (int j = 0; j < order.size(); ++j) slot[order[j]] = j;
-    std::array<QByteArray, 3> groups;
     std::array<qint64, 3> sizes{};
-    qint64 kept = 0;
     constexpr qint64 kBlock = (1 << 20) / kColumnBytes;
-    for (;;) {
-        const qint64 first = reader.position();
-        const QByteArray block = reader.next(kBlock);
-        if (block.isEmpty()) break;
-        const char* p = block.constData();
-        const qint64 columns = block.size() / kColumnBytes;
+    QByteArray buffer(kBlock * kColumnBytes + 16, '\0');
+    const auto scan = [&](const std::function<bool(qint64 first, qint64 columns)>& work) {
+        if (!development.seek(kHeaderBytes)) return false;
+        for (qint64 first = 1; first <= n; first += kBlock) {
+            const qint64 columns = std::min(kBlock, n - first + 1);
+            if (development.read(buffer.data(), columns * kColumnBytes) != columns * kColumnBytes)
+                return false;
+            if (!work(first, columns)) return true;
+        }
+        return true;
+    };
+    const bool read = scan([&](qint64 first, qint64 columns) {
+        const char* p = buffer.constData();
         for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
             if (!kColumnCodes.valid(p)) {
                 out.kind = Ad243Outcome::Damaged;
                 out.badBet = first + i;
-                return out;
+                return false;
             }
-            const int g = slot[signOfCode(static_cast<unsigned char>(p[kColumnBytes - 1]))];
-            if (g < 0) continue;
-            groups[g].append(p, kColumnBytes);
-            ++sizes[g];
-            ++kept;
+            const int g = slot[static_cast<unsigned char>(p[kColumnBytes - 1]) - 93];
+            if (g >= 0) ++sizes[g];
         }
         if (wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2]) > kMaxAd243Bets) {
             out.kind = Ad243Outcome::TooMany;
-            return out;
+            return false;
         }
-        if (progress) progress(first + columns - 1);
-    }
-    if (reader.position() <= n) {
-        out.error = reader.errorString();
+        if (progress) progress((first + columns - 1) / 2);
+        return true;
+    });
+    if (!read) {
+        out.kind = Ad243Outcome::Failed;
+        out.error = development.errorString();
         return out;
     }
+    if (out.kind != Ad243Outcome::Failed) return out;
+    const qint64 kept = sizes[0] + sizes[1] + sizes[2];
     out.leftOut = n - kept;
     if (kept < kMinAd243Bets) {
         out.kind = Ad243Outcome::TooFew;
         return out;
     }
 
-    // The groups in order, the last slip of each completed with its own bets.
-    QByteArray ordered;
-    ordered.reserve((wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2])) *
-                    kColumnBytes);
+    // The second pass puts each kept bet in its group's place, behind the 14
+    // zero bytes of the header; 16 bytes to spare for the decoding.
+    const qint64 total = wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2]);
+    QByteArray ordered(kHeaderBytes + total * kColumnBytes + 16, '\0');
+    char* const bets = ordered.data() + kHeaderBytes;
+    const auto bet = [bets](qint64 k) { return bets + (k - 1) * kColumnBytes; };
+    std::array<char*, 3> next{};
+    for (int j = 0, at = 0; j < int(order.size()); at += int(wholeSlips(sizes[j])), ++j)
+        next[j] = bet(at + 1);
+    std::array<qint64, 3> got{};
+    const bool again = scan([&](qint64 first, qint64 columns) {
+        const char* p = buffer.constData();
+        for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
+            const unsigned code = static_cast<unsigned char>(p[kColumnBytes - 1]) - 93u;
+            const int g = code < 3 ? slot[code] : -1;
+            if (g < 0) continue;
+            // A file changed between the passes never writes past its group.
+            if (got[g] == sizes[g]) return false;
+            ++got[g];
+            std::memcpy(next[g], p, kColumnBytes);
+            next[g] += kColumnBytes;
+        }
+        if (progress) progress(n / 2 + (first + columns - 1) / 2);
+        return true;
+    });
+    if (!again || got != sizes) {
+        out.error = again ? QStringLiteral("el desarrollo ha cambiado mientras se leía")
+                          : development.errorString();
+        return out;
+    }
+
+    // The last slip of each group completed with the group's own bets.
     qint64 c = 0;
-    const auto bet = [&ordered](qint64 k) {
-        return ordered.mid((k - 1) * kColumnBytes, kColumnBytes);
-    };
     for (int j = 1; j <= order.size(); ++j) {
-        QByteArray& group = groups[j - 1];
         const qint64 base = c;
         const qint64 m = sizes[j - 1];
-        ordered.append(group);
-        group = QByteArray();
         c += m;
         const qint64 r = c % kBetsPerSlip;
         if (r == 0) continue;
@@ -292,9 +407,11 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         // Every other bet of the group's second half, when they all are the
         // group's own; else the group's bets again from its first.
         if (c - x + 1 >= base + 1 && need <= x) {
-            for (qint64 k = 1; k <= need; ++k, ++c) ordered.append(bet(c + k - x));
+            for (qint64 k = 1; k <= need; ++k, ++c)
+                std::memcpy(bet(c + 1), bet(c + k - x), kColumnBytes);
         } else {
-            for (qint64 k = 0; k < need; ++k, ++c) ordered.append(bet(base + 1 + k % m));
+            for (qint64 k = 0; k < need; ++k, ++c)
+                std::memcpy(bet(c + 1), bet(base + 1 + k % m), kColumnBytes);
         }
     }
     out.bets = c;
@@ -307,30 +424,32 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         out.error = s.errorString();
         return out;
     };
+    const qint64 orderedBytes = kHeaderBytes + c * kColumnBytes;
     if (!orderedFile.open()) return failWith(orderedFile);
-    const QByteArray zeros(kHeaderBytes, '\0');
-    if (orderedFile.device().write(zeros) != zeros.size() ||
-        orderedFile.device().write(ordered) != ordered.size() || !orderedFile.finish())
+    if (orderedFile.device().write(ordered.constData(), orderedBytes) != orderedBytes ||
+        !orderedFile.finish())
         return failWith(orderedFile);
 
     if (!adFile.open()) return failWith(adFile);
     if (adFile.device().write(out.header) != out.header.size()) return failWith(adFile);
     constexpr qint64 kSlipBlock = 8192;
-    QByteArray chunk;
-    chunk.reserve(kSlipBlock * kAd243Record);
+    QByteArray chunk(kSlipBlock * kAd243Record + 16, '\0');
+    char* rec = chunk.data();
     for (qint64 s = 1; s <= out.slips; ++s) {
-        const char* slip = ordered.constData() + (s - 1) * kBetsPerSlip * kColumnBytes;
-        chunk.append('D');
-        chunk.append(digits(s, 8));
-        chunk.append('8');
+        const char* slip = bet(8 * (s - 1) + 1);
+        rec[0] = 'D';
+        qint64 v = s;
+        for (int d = 8; d >= 1; --d, v /= 10) rec[d] = char('0' + v % 10);
+        rec[9] = '8';
         for (int b = 0; b < kBetsPerSlip; ++b)
-            for (int k = 0; k < kMatches - 1; ++k)
-                chunk.append(
-                    signChar(signOfCode(static_cast<unsigned char>(slip[b * kColumnBytes + k]))));
-        chunk.append(signChar(signOfCode(static_cast<unsigned char>(slip[3 * kColumnBytes + 14]))));
-        if (chunk.size() >= kSlipBlock * kAd243Record || s == out.slips) {
-            if (adFile.device().write(chunk) != chunk.size()) return failWith(adFile);
-            chunk.clear();
+            decodeBet(slip + b * kColumnBytes, rec + 10 + 14 * b);
+        rec[kAd243Record - 1] =
+            signChar(signOfCode(static_cast<unsigned char>(slip[3 * kColumnBytes + 14])));
+        rec += kAd243Record;
+        if (rec - chunk.constData() >= kSlipBlock * kAd243Record || s == out.slips) {
+            const qint64 bytes = rec - chunk.constData();
+            if (adFile.device().write(chunk.constData(), bytes) != bytes) return failWith(adFile);
+            rec = chunk.data();
         }
     }
     if (!adFile.finish()) return failWith(adFile);
@@ -346,13 +465,29 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
 bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
                      const std::function<void(const Ad243Prize&)>& onPrize, Ad243Totals* totals) {
     const QByteArray res = result.leftJustified(kMatches, '\0', true);
+    // The result laid over a slip record: each bet's place holds matches 1..14.
+    alignas(16) char expected[128] = {};
+    for (int j = 0; j < kBetsPerSlip; ++j)
+        for (int k = 0; k < kMatches - 1; ++k) expected[10 + 14 * j + k] = res[k];
     Ad243Totals t;
     std::vector<Ad243Prize> prizes;
     const bool ok = reader.forEachSlip([&](qint64 slip, const char* rec) {
+        // One bit per byte of the record that equals the result.
+        unsigned __int128 hitsMask = 0;
+#if defined(__SSE2__)
+        for (int c = 0; c < 8; ++c) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rec + 16 * c));
+            const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(expected + 16 * c));
+            hitsMask |=
+                static_cast<unsigned __int128>(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))))
+                << (16 * c);
+        }
+#else
+        for (int i = 10; i < 122; ++i)
+            if (rec[i] == expected[i]) hitsMask |= static_cast<unsigned __int128>(1) << i;
+#endif
         for (int j = 0; j < kBetsPerSlip; ++j) {
-            const char* b = rec + 10 + 14 * j;
-            int hits = 0;
-            for (int k = 0; k < kMatches - 1; ++k) hits += b[k] == res[k];
+            const int hits = kBits14.count[unsigned(hitsMask >> (10 + 14 * j)) & 0x3FFFu];
             if (hits < 10) continue;
             // t[0] holds 15, t[1] 14 ... t[5] 10.
             qint64& count = t.t[14 - hits + 1];
