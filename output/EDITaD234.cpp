@@ -94,15 +94,18 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     Label32.caption = QStringLiteral("Bole. Apu. Ref.");
     Label32.fontSize = 7;
     for (int j = 1; j <= 8; ++j) {
-        place(List3(j), 540 + 911 * (j - 1), 510, 900, 3540);
+        place(List3(j), 540 + 911 * (j - 1), 510, 911, 3540);
         List3(j).fontName = mono;
+        List3(j).fontSize = 7;
     }
     place(List6, 150, 1110, 390, 2955);
     List6.fontName = mono;
-    place(Label33, 7850 - 390, 1110, 330, 2955);
+    List6.fontSize = 7;
+    place(Label33, 7800 - 270, 1110, 180, 2955);
     Label33.caption = QStringLiteral(" 1 2 3 4 5 6 7 8 9 A B C D E F");
     place(List4, 7800, 1110, 180, 2955);
     List4.fontName = mono;
+    List4.fontSize = 7;
 
     place(Label24, 8010, 60, 1750, 225);
     Label24.caption = QStringLiteral("  A D 2 4 3");
@@ -131,8 +134,10 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     Label1.caption = QStringLiteral("Marcar file a visualizar:");
     place(List9(0), 60, 4335, 1000, 1000);
     List9(0).items = QStringList{"GRUPOS", "FINAL", "RUPTURAS", "REDUCIDOS", "SEGUIDOS"};
+    List9(0).fontSize = 7;
     place(List9(1), 1080, 4335, 1050, 1000);
     List9(1).items = QStringList{u("  UNIÓN"), "IDENTICOS", "REDUCIDOS-13"};
+    List9(1).fontSize = 7;
     place(Label2, 2190, 4110, 2200, 225);
     Label2.caption = QStringLiteral("Desplazamientos:");
     place(Command28, 2190, 4335, 1100, 330);
