@@ -249,6 +249,12 @@ QByteArray Ad243Reader::readSlips(qint64 first, qint64 count) {
 }
 
 bool Ad243Reader::forEachSlip(const std::function<void(qint64, const char*)>& f) {
+    return forEachBlock([&f](qint64 first, const char* records, qint64 count) {
+        for (qint64 i = 0; i < count; ++i) f(first + i, records + i * kAd243Record);
+    });
+}
+
+bool Ad243Reader::forEachBlock(const std::function<void(qint64, const char*, qint64)>& f) {
     if (status_ != Ok) return false;
     constexpr qint64 kBlock = 2048;
     // One buffer for every block, with room behind the last record for the
@@ -265,13 +271,12 @@ bool Ad243Reader::forEachSlip(const std::function<void(qint64, const char*)>& f)
             return false;
         }
         const char* r = buffer.constData();
-        for (qint64 i = 0; i < count; ++i, r += kAd243Record) {
+        for (qint64 i = 0; i < count; ++i, r += kAd243Record)
             if (!validSlip(r)) {
                 fail(QStringLiteral("el boleto %1 no es válido").arg(first + i));
                 return false;
             }
-            f(first + i, r);
-        }
+        f(first, buffer.constData(), count);
     }
     return true;
 }
@@ -464,40 +469,36 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
 
 bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
                      const std::function<void(const Ad243Prize&)>& onPrize, Ad243Totals* totals) {
-    const QByteArray res = result.leftJustified(kMatches, '\0', true);
-    // The result laid over a slip record: each bet's place holds matches 1..14.
-    alignas(16) char expected[128] = {};
-    for (int j = 0; j < kBetsPerSlip; ++j)
-        for (int k = 0; k < kMatches - 1; ++k) expected[10 + 14 * j + k] = res[k];
+    // The result, with room for a 16-byte read.
+    const QByteArray res = result.leftJustified(kMatches, '\0', true) + QByteArray(1, '\0');
     Ad243Totals t;
     std::vector<Ad243Prize> prizes;
-    const bool ok = reader.forEachSlip([&](qint64 slip, const char* rec) {
-        // One bit per byte of the record that equals the result.
-        unsigned __int128 hitsMask = 0;
-#if defined(__SSE2__)
-        for (int c = 0; c < 8; ++c) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rec + 16 * c));
-            const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(expected + 16 * c));
-            hitsMask |=
-                static_cast<unsigned __int128>(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))))
-                << (16 * c);
-        }
-#else
-        for (int i = 10; i < 122; ++i)
-            if (rec[i] == expected[i]) hitsMask |= static_cast<unsigned __int128>(1) << i;
-#endif
+    const auto count = [&](qint64 slip, const char* rec) {
         for (int j = 0; j < kBetsPerSlip; ++j) {
-            const int hits = kBits14.count[unsigned(hitsMask >> (10 + 14 * j)) & 0x3FFFu];
+            const char* b = rec + 10 + 14 * j;
+#if defined(__SSE2__)
+            // 16 bytes of a bet: its 14 signs, then two that the mask drops.
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(res.constData()));
+            const int hits =
+                kBits14.count[unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))) & 0x3FFFu];
+#else
+            int hits = 0;
+            for (int k = 0; k < kMatches - 1; ++k) hits += b[k] == res[k];
+#endif
             if (hits < 10) continue;
             // t[0] holds 15, t[1] 14 ... t[5] 10.
-            qint64& count = t.t[14 - hits + 1];
-            prizes.push_back({slip, j + 1, hits, count + 1});
+            qint64& n = t.t[14 - hits + 1];
+            prizes.push_back({slip, j + 1, hits, n + 1});
             if (hits == 14 && rec[kAd243Record - 1] == res[14]) {
                 ++t.t[0];
                 prizes.push_back({slip, j + 1, 15, t.t[0]});
             }
-            ++count;
+            ++n;
         }
+    };
+    const bool ok = reader.forEachBlock([&](qint64 first, const char* records, qint64 n) {
+        for (qint64 i = 0; i < n; ++i) count(first + i, records + i * kAd243Record);
     });
     if (!ok) return false;
     for (const Ad243Prize& p : prizes)

@@ -61,6 +61,9 @@ class Ad243Reader {
     QByteArray readSlips(qint64 first, qint64 count);
     // Every slip record in order, in blocks; false at the first damaged one.
     bool forEachSlip(const std::function<void(qint64 slip, const char* record)>& f);
+    // The same a block at a time: `count` checked records from slip `first` on.
+    bool forEachBlock(
+        const std::function<void(qint64 first, const char* records, qint64 count)>& f);
 
   private:
     Status fail(const QString& why);
