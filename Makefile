@@ -56,6 +56,8 @@ test: build
 
 bench: build
 	$(BUILD)/bench/morvalen_bench
+	$(BUILD)/bench/morvalen_bench_filters
+	$(BUILD)/bench/morvalen_bench_ad243
 
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORVALEN_FUZZ=ON \

@@ -1,6 +1,7 @@
 #include "program/mainform.h"
 
 #include "filters/red13_form.h"
+#include "output/output_form.h"
 
 namespace mv {
 
@@ -8,6 +9,7 @@ MainForm::MainForm(platform::Desktop& desktop, platform::Printer& printer,
                    const QString& programFolder, std::function<QDateTime()> now)
     : V1ravudS(desktop, printer, programFolder, std::move(now)) {
     registerFilterHandlers(*this);
+    registerOutputHandlers(*this, EDITaD234);
 }
 
 }  // namespace mv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "main/V1ravudS.h"
+#include "output/EDITaD234.h"
 
 namespace mv {
 
@@ -11,6 +12,10 @@ class MainForm : public V1ravudS {
   public:
     MainForm(platform::Desktop& desktop, platform::Printer& printer, const QString& programFolder,
              std::function<QDateTime()> now = &QDateTime::currentDateTime);
+
+    // The AD243 window. It lives here, beside the main window, as the main
+    // window's own folder cannot know it; its Ocultar keeps it with its page.
+    mv::EDITaD234 EDITaD234{*this};
 };
 
 }  // namespace mv

@@ -100,6 +100,8 @@ void TestMenus::barShowsTheEntriesBound() {
         "Im&primir  ",
         "  &Imprimir Pantalla",
         "  Imp. Premios de AD243 (gris)",
+        "Visuali&zar    ",
+        "  Archivos, AD243, *.TXT",
         "Con&figurar   ",
         "Crédi&tos  ",
         "A&yuda   ",

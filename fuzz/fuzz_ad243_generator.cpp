@@ -1,0 +1,102 @@
+// A development of any content, the cell of match 15 from the first byte: the
+// generator refuses it and leaves the old AD243 file as it was, or writes a
+// file the reader accepts, of whole slips in the order of the groups, each
+// slip's bets taken from bets of the development with its 15th sign. A page of
+// the development at a position from the input reads only whole columns.
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+#include "model/devfile.h"
+#include "model/signs.h"
+#include "output/ad243.h"
+
+using namespace mv;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+const char* const kCells[8] = {"", "1  ", "X  ", "2  ", "1X ", "X2 ", "12 ", "1X2"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static QTemporaryDir dir;
+    if (size < 1) return 0;
+    const QString cell = QString::fromLatin1(kCells[data[0] % 8]);
+    QByteArray development =
+        QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    // With the high bit of the first byte, the columns become sign codes (the
+    // first few bytes of a short input repeated), so that files get written.
+    if (data[0] & 0x80) {
+        const QByteArray seed = development.isEmpty() ? QByteArray(1, '\0') : development;
+        development = QByteArray(kHeaderBytes, '\0');
+        const qsizetype columns = 48 + qsizetype(seed.size() % 200);
+        for (qsizetype i = 0; i < columns * kColumnBytes; ++i) {
+            const int k = int(i % kColumnBytes) + 1;
+            development += signCode(k, static_cast<unsigned char>(seed[i % seed.size()]) % 3);
+        }
+    }
+
+    // The development page the viewer reads, at a position from the input.
+    QBuffer pageSource;
+    pageSource.setData(development);
+    DevelopmentReader pages;
+    check(pages.open(pageSource));
+    const qint64 position = 1 + (size > 1 ? data[1] : 0);
+    const QByteArray page = pages.readBlock(position, 64);
+    check(page.size() % kColumnBytes == 0 && page.size() <= 64 * kColumnBytes);
+    check(page == development.mid(columnOffset(position), page.size()));
+
+    const QString ad = dir.filePath("ad243"), ordered = dir.filePath("ordenado.qub");
+    const QByteArray old = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
+    {
+        QFile f(ad);
+        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(old) == old.size());
+    }
+    QBuffer source;
+    source.setData(development);
+    const Ad243Outcome out =
+        generateAd243(source, cell, {"09", "121002", "12", "34567"}, ordered, ad);
+    if (out.kind != Ad243Outcome::Written) {
+        check(readAll(ad) == old);
+        return 0;
+    }
+    Ad243Reader reader;
+    check(reader.open(ad) == Ad243Reader::Ok);
+    check(reader.bets() == 8 * reader.slips());
+    check(reader.bets() >= kMinAd243Bets && reader.slips() == out.slips);
+
+    // The bets of the development as a slip holds them: 14 signs and the 15th.
+    QSet<QByteArray> bets;
+    const qint64 n = columnCount(development.size());
+    for (qint64 k = 1; k <= n; ++k) {
+        const QByteArray col = development.mid(columnOffset(k), kColumnBytes);
+        QByteArray signs;
+        for (char c : col) signs += signChar(signOfCode(static_cast<unsigned char>(c)));
+        bets.insert(signs);
+    }
+    const QByteArray order = groupOrder(cell);
+    int group = 0;
+    check(reader.forEachSlip([&](qint64 s, const char* r) {
+        check(QByteArray(r + 1, 8) == QByteArray::number(s).rightJustified(8, '0'));
+        const int sign = signIndex(QLatin1Char(r[kAd243Record - 1]));
+        while (group < order.size() && order[group] != sign) ++group;
+        check(group < order.size());
+        for (int b = 0; b < 8; ++b)
+            check(bets.contains(QByteArray(r + 10 + 14 * b, 14) + r[kAd243Record - 1]));
+    }));
+    return 0;
+}

@@ -1,0 +1,122 @@
+// The official bet file the betting agency validates: a 123-byte header, then
+// one 123-byte record per slip of eight bets that share the 15th sign. Its
+// reader (one for every use), its generator from a development file and its
+// scrutiny against a result column.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace mv {
+
+inline const QString kAd243FileName = QStringLiteral("ad243");
+inline const QString kOrderedFileName = QStringLiteral("ordenado.qub");
+constexpr int kAd243Record = 123;
+constexpr int kBetsPerSlip = 8;
+// The most bets the six digits of the header can count.
+constexpr qint64 kMaxAd243Bets = 999999;
+// The fewest bets worth a file: six slips.
+constexpr qint64 kMinAd243Bets = 48;
+
+// The header the typed fields are laid over.
+inline const QByteArray kAd243Template = QByteArrayLiteral("C012430004049989892600007400100009100");
+
+// The four texts the user types for a new file.
+struct Ad243Fields {
+    QString jornada, fecha, delegacion, receptor;
+};
+enum class FieldsCheck { Ok, Missing, Incorrect };
+// All four are required; digits only, jornada 1 or 2, fecha 6, delegación 2, receptor 5.
+FieldsCheck checkFields(const Ad243Fields& f);
+// The check digits of the seven characters of delegación and receptor: the sum of
+// k·d(k) mod 11, a digit its value and anything else 0, in two digits.
+QByteArray ad243Crc(const QByteArray& delegacionReceptor);
+// The header of a file of `bets` bets in `slips` slips; the fields must have
+// passed checkFields (a one-digit jornada gets its leading "0").
+QByteArray ad243Header(const Ad243Fields& f, qint64 bets, qint64 slips);
+
+// Reads and checks an AD243 file: the header and the length when it opens, each
+// slip record as it is read. An empty file counts as no file.
+class Ad243Reader {
+  public:
+    enum Status { Missing, Damaged, Ok };
+    Status open(const QString& path);
+    // Reads `device` (kept by the caller; a closed one is opened for reading).
+    Status open(QIODevice& device);
+    Status status() const { return status_; }
+    // Why the file is damaged, in plain Spanish ("la cabecera indica 7 boletos y
+    // el archivo tiene 6").
+    const QString& damage() const { return damage_; }
+    const QByteArray& header() const { return header_; }
+    QByteArray field(int from, int length) const { return header_.mid(from - 1, length); }
+    qint64 bets() const { return bets_; }  // 0 when the header leaves the count blank
+    bool betsBlank() const { return betsBlank_; }
+    qint64 slips() const { return slips_; }
+    // Slip records first..first+count-1 (from 1), cut at the last slip, each
+    // checked; empty with the damage set when one is not a valid slip.
+    QByteArray readSlips(qint64 first, qint64 count);
+    // Every slip record in order, in blocks; false at the first damaged one.
+    bool forEachSlip(const std::function<void(qint64 slip, const char* record)>& f);
+    // The same a block at a time: `count` checked records from slip `first` on.
+    bool forEachBlock(
+        const std::function<void(qint64 first, const char* records, qint64 count)>& f);
+
+  private:
+    Status fail(const QString& why);
+    std::unique_ptr<QIODevice> owned_;
+    QIODevice* device_ = nullptr;
+    Status status_ = Missing;
+    QString damage_;
+    QByteArray header_;
+    qint64 bets_ = 0, slips_ = 0;
+    bool betsBlank_ = false;
+};
+
+// ---- Generation ----
+struct Ad243Outcome {
+    enum Kind { Written, TooFew, TooMany, Damaged, Failed };
+    Kind kind = Failed;
+    qint64 developmentBets = 0;  // columns of the development
+    qint64 leftOut = 0;          // bets whose 15th sign the general column does not play
+    qint64 bets = 0, slips = 0;  // of the new file
+    qint64 badBet = 0;           // the first bet that is not made of sign codes
+    QByteArray header;
+    QString error;  // why writing failed
+};
+// The order of the groups by the cell of match 15: "1", "X", "2" as it plays
+// them (as sign indexes); all three when the cell is empty or blank.
+QByteArray groupOrder(const QString& cell15);
+// Sorts the bets of `development` by their 15th sign into whole slips and
+// writes "ordenado.qub" and "ad243" to `orderedPath` and `ad243Path` through
+// staged files, both put in place only when both are complete: a refusal or a
+// failure leaves the old files as they were. `progress` hears the bets read.
+Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const Ad243Fields& f,
+                           const QString& orderedPath, const QString& ad243Path,
+                           const std::function<void(qint64)>& progress = {});
+Ad243Outcome generateAd243(const QString& development, const QString& cell15, const Ad243Fields& f,
+                           const QString& orderedPath, const QString& ad243Path,
+                           const std::function<void(qint64)>& progress = {});
+
+// ---- Scrutiny ----
+// A prize-winning bet as it is found; `running` is its number in its class.
+struct Ad243Prize {
+    qint64 slip;
+    int bet;   // 1..8 on the slip
+    int hits;  // 10..14, or 15 for a Pleno al 15 (reported after its 14)
+    qint64 running;
+};
+struct Ad243Totals {
+    std::array<qint64, 6> t{};  // 15, 14, 13, 12, 11, 10 hits
+};
+// Counts the bets of a checked file against the result (15 signs, any other
+// character matching nothing); the slip's 15th sign counts only for a bet with
+// 14 hits. The whole file is checked before the first prize is reported: false,
+// with the reader's damage, and no call, when a slip is not valid.
+bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
+                     const std::function<void(const Ad243Prize&)>& onPrize, Ad243Totals* totals);
+
+}  // namespace mv

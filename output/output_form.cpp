@@ -1,0 +1,18 @@
+#include "output/output_form.h"
+
+#include "main/V1ravudS.h"
+#include "output/EDITaD234.h"
+
+namespace mv {
+
+void registerOutputHandlers(V1ravudS& w, EDITaD234& window) {
+    w.on(w.Command68, Event::Click, [&w, &window] { Command68_Click(w, window); });
+    w.on(w.mnuVAAtxt, Event::Click, [&w, &window] { Command68_Click(w, window); });
+}
+
+void Command68_Click(V1ravudS& w, EDITaD234& window) {
+    w.desElegido = 0;
+    window.show(w, true);
+}
+
+}  // namespace mv

@@ -1,0 +1,422 @@
+// The AD243 file: its header and check digits, the generator's sort into whole
+// slips, its refusals that leave the old files whole, the reader's checks and
+// the scrutiny.
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/staged_file.h"
+#include "output/ad243.h"
+#include "tests/output/ad243_fixtures.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+
+namespace {
+
+const Ad243Fields kFxbFields{"09", "121002", "12", "34567"};
+
+struct Run {
+    QTemporaryDir dir;
+    QString dev() const { return dir.filePath("dev.QUB"); }
+    QString ordered() const { return dir.filePath("ordenado.qub"); }
+    QString ad() const { return dir.filePath("ad243"); }
+    Ad243Outcome generate(const QByteArray& columns, const QString& cell,
+                          const Ad243Fields& f = kFxbFields) {
+        writeBytes(dev(), developmentOf(columns));
+        return generateAd243(dev(), cell, f, ordered(), ad());
+    }
+    QByteArray slip(int s) const { return readBytes(ad()).mid(123 * s, 123); }
+    // Bet k (from 1) of "ordenado.qub".
+    QByteArray orderedBet(qint64 k) const { return readBytes(ordered()).mid(15 * k - 1, 15); }
+};
+
+// The 14 signs of a coded column, as a slip holds them.
+QByteArray signsOf(const QByteArray& coded) {
+    QByteArray out;
+    for (int k = 0; k < 14; ++k) out += signChar(signOfCode(static_cast<unsigned char>(coded[k])));
+    return out;
+}
+
+}  // namespace
+
+class TestAd243 : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void checkDigits_data();
+    void checkDigits();
+    void fieldsChecked_data();
+    void fieldsChecked();
+    void oneDigitJornadaGetsItsZero();
+    void fxbWrittenToTheByte_data();
+    void fxbWrittenToTheByte();
+    void refusalsLeaveOldFilesWhole_data();
+    void refusalsLeaveOldFilesWhole();
+    void evenGroupsTakeEveryOtherBetOfTheirSecondHalf();
+    void unevenGroupsCompleteWithTheirOwnBets();
+    void betsOutsideTheGeneralColumnAreLeftOut();
+    void sixDigitsAtMost_data();
+    void sixDigitsAtMost();
+    void writeFailureKeepsTheOldFile();
+    void otherSpellingsGoOnceTheNewFileIsIn();
+    void readerRefusesDamagedFiles_data();
+    void readerRefusesDamagedFiles();
+    void readerAcceptsBlankBetsAndHeaderOnly();
+    void readerCountsAnEmptyFileAsNone();
+    void scrutiny_data();
+    void scrutiny();
+    void scrutinyChecksTheWholeFileFirst();
+};
+
+void TestAd243::checkDigits_data() {
+    QTest::addColumn<QByteArray>("seven");
+    QTest::addColumn<QByteArray>("crc");
+    QTest::newRow("template") << QByteArray("8989260") << QByteArray("00");
+    QTest::newRow("12 34567") << QByteArray("1234567") << QByteArray("08");
+    QTest::newRow("05 00000") << QByteArray("0500000") << QByteArray("10");
+    QTest::newRow("blanks count 0") << QByteArray("12") << QByteArray("05");
+}
+
+void TestAd243::checkDigits() {
+    QFETCH(QByteArray, seven);
+    QFETCH(QByteArray, crc);
+    QCOMPARE(ad243Crc(seven), crc);
+}
+
+void TestAd243::fieldsChecked_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("check");
+    const int ok = int(FieldsCheck::Ok), missing = int(FieldsCheck::Missing),
+              bad = int(FieldsCheck::Incorrect);
+    QTest::newRow("all") << QStringList{"09", "121002", "12", "34567"} << ok;
+    QTest::newRow("one-digit jornada") << QStringList{"5", "121002", "12", "34567"} << ok;
+    QTest::newRow("no jornada") << QStringList{"", "121002", "12", "34567"} << missing;
+    QTest::newRow("no fecha") << QStringList{"09", "", "12", "34567"} << missing;
+    QTest::newRow("no delegación") << QStringList{"09", "121002", "", "34567"} << missing;
+    QTest::newRow("no receptor") << QStringList{"09", "121002", "12", ""} << missing;
+    QTest::newRow("short receptor") << QStringList{"09", "121002", "12", "8926"} << bad;
+    QTest::newRow("long jornada") << QStringList{"123", "121002", "12", "34567"} << bad;
+    QTest::newRow("letter in fecha") << QStringList{"09", "12100a", "12", "34567"} << bad;
+    QTest::newRow("short fecha") << QStringList{"09", "12100", "12", "34567"} << bad;
+    QTest::newRow("long delegación") << QStringList{"09", "121002", "123", "34567"} << bad;
+    QTest::newRow("blank in receptor") << QStringList{"09", "121002", "12", "3456 "} << bad;
+}
+
+void TestAd243::fieldsChecked() {
+    QFETCH(QStringList, fields);
+    QFETCH(int, check);
+    QCOMPARE(int(checkFields({fields[0], fields[1], fields[2], fields[3]})), check);
+}
+
+void TestAd243::oneDigitJornadaGetsItsZero() {
+    const QByteArray h = ad243Header({"5", "121002", "05", "00000"}, 56, 7);
+    QCOMPARE(h.size(), 123);
+    QCOMPARE(h.left(37), QByteArray("C012430512100205000000000560100000710"));
+    QCOMPARE(h.mid(37), QByteArray(86, ' '));
+}
+
+void TestAd243::fxbWrittenToTheByte_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("1") << "1  ";
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+}
+
+void TestAd243::fxbWrittenToTheByte() {
+    QFETCH(QString, cell);
+    Run run;
+    const Ad243Outcome out = run.generate(fxbColumns(), cell);
+    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QCOMPARE(out.bets, 48);
+    QCOMPARE(out.slips, 6);
+    QCOMPARE(out.leftOut, 0);
+    const QByteArray ad = readBytes(run.ad());
+    QCOMPARE(ad.size(), 861);
+    QCOMPARE(sha256Hex(ad),
+             QByteArray("4ee36776194082715520b9ad7f94626f6b990ee2e0207a821a6e663a60f49ad7"));
+    QCOMPARE(ad.left(123),
+             QByteArray("C012430912100212345670000480100000608") + QByteArray(86, ' '));
+    QCOMPARE(out.header, ad.left(123));
+    QCOMPARE(run.slip(1),
+             QByteArray("D000000018111111111111111111X11111111111112111111111111X1111111"
+                        "111111XX111111111111X211111111111X1111111111111X1X1111111111"));
+    QCOMPARE(run.slip(6),
+             QByteArray("D000000068XX1XX111111111XX1X2111111111XXX11111111111XXX1X11111"
+                        "1111XXX12111111111XXXX1111111111XXXXX111111111XXXX21111111111"));
+    QCOMPARE(readBytes(run.ordered()), developmentOf(fxbColumns()));
+}
+
+void TestAd243::refusalsLeaveOldFilesWhole_data() {
+    QTest::addColumn<QByteArray>("columns");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("badBet");
+    QByteArray damaged = fxbColumns();
+    damaged[15 * 19 + 2] = ' ';
+    QTest::newRow("X keeps nothing") << fxbColumns() << "X  " << int(Ad243Outcome::TooFew) << 0LL;
+    QTest::newRow("no sign in the cell")
+        << fxbColumns() << "a  " << int(Ad243Outcome::TooFew) << 0LL;
+    QTest::newRow("47 bets") << numberedColumns(1, 47, '1') << "1  " << int(Ad243Outcome::TooFew)
+                             << 0LL;
+    QTest::newRow("40 kept of 60") << numberedColumns(1, 40, '1') + numberedColumns(41, 20, 'X')
+                                   << "1  " << int(Ad243Outcome::TooFew) << 0LL;
+    QTest::newRow("bet 20 damaged") << damaged << "1  " << int(Ad243Outcome::Damaged) << 20LL;
+    QByteArray late = fxbColumns() + numberedColumns(49, 10, 'X');
+    late[15 * 57 + 14] = 'a';
+    QTest::newRow("damage in a bet left out")
+        << late << "1  " << int(Ad243Outcome::Damaged) << 58LL;
+}
+
+void TestAd243::refusalsLeaveOldFilesWhole() {
+    QFETCH(QByteArray, columns);
+    QFETCH(QString, cell);
+    QFETCH(int, kind);
+    QFETCH(qint64, badBet);
+    Run run;
+    const QByteArray oldAd("old ad243"), oldOrdered("old ordered");
+    writeBytes(run.ad(), oldAd);
+    writeBytes(run.ordered(), oldOrdered);
+    const Ad243Outcome out = run.generate(columns, cell);
+    QCOMPARE(int(out.kind), kind);
+    QCOMPARE(out.badBet, badBet);
+    QCOMPARE(readBytes(run.ad()), oldAd);
+    QCOMPARE(readBytes(run.ordered()), oldOrdered);
+    QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+void TestAd243::evenGroupsTakeEveryOtherBetOfTheirSecondHalf() {
+    Run run;
+    const QByteArray cols =
+        numberedColumns(1, 50, '1') + numberedColumns(51, 50, 'X') + numberedColumns(101, 50, '2');
+    const Ad243Outcome out = run.generate(cols, "1X2");
+    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QCOMPARE(out.bets, 168);
+    QCOMPARE(out.slips, 21);
+    // Copies of 26, 28 ... 36; 81 ... 91; 136 ... 146 of the ordered file.
+    for (int k = 0; k < 6; ++k) {
+        QCOMPARE(run.orderedBet(51 + k), run.orderedBet(26 + 2 * k));
+        QCOMPARE(run.orderedBet(107 + k), run.orderedBet(81 + 2 * k));
+        QCOMPARE(run.orderedBet(163 + k), run.orderedBet(136 + 2 * k));
+    }
+    QCOMPARE(run.orderedBet(57), numberedColumn(51, 'X'));
+    QCOMPARE(readBytes(run.ordered()).size(), 14 + 168 * 15);
+    for (int s = 1; s <= 21; ++s) {
+        const QByteArray slip = run.slip(s);
+        QCOMPARE(slip.left(10), "D" + QByteArray::number(s).rightJustified(8, '0') + "8");
+        QCOMPARE(slip[122], s <= 7 ? '1' : s <= 14 ? 'X' : '2');
+    }
+}
+
+void TestAd243::unevenGroupsCompleteWithTheirOwnBets() {
+    Run run;
+    const QByteArray cols = numberedColumns(1, 50, '1') + numberedColumns(51, 3, 'X');
+    const Ad243Outcome out = run.generate(cols, "1X ");
+    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QCOMPARE(out.slips, 8);
+    QByteArray slip7 =
+        "D000000078" + signsOf(numberedColumn(49, '1')) + signsOf(numberedColumn(50, '1'));
+    for (int k : {26, 28, 30, 32, 34, 36}) slip7 += signsOf(numberedColumn(k, '1'));
+    QCOMPARE(run.slip(7), slip7 + "1");
+    QByteArray slip8 = "D000000088";
+    for (int k : {51, 52, 53, 51, 52, 53, 51, 52}) slip8 += signsOf(numberedColumn(k, 'X'));
+    QCOMPARE(run.slip(8), slip8 + "X");
+}
+
+void TestAd243::betsOutsideTheGeneralColumnAreLeftOut() {
+    Run run;
+    QStringList cells;
+    for (int k = 1; k <= 15; ++k) cells << (k <= 4 ? "1X2" : k == 15 ? "1X " : "1  ");
+    const QByteArray cols = pureColumns(cells);
+    QCOMPARE(cols.size(), 162 * 15);
+    const Ad243Outcome out = run.generate(cols, "1  ");
+    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QCOMPARE(out.bets, 88);
+    QCOMPARE(out.leftOut, 81);
+    for (int k = 0; k < 7; ++k) QCOMPARE(run.orderedBet(82 + k), run.orderedBet(42 + 2 * k));
+}
+
+void TestAd243::sixDigitsAtMost_data() {
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("counts");
+    QTest::newRow("48") << 48LL << int(Ad243Outcome::Written) << QByteArray("000048010000060");
+    QTest::newRow("999,992") << 999992LL << int(Ad243Outcome::Written)
+                             << QByteArray("999992011249990");
+    QTest::newRow("999,993") << 999993LL << int(Ad243Outcome::TooMany) << QByteArray();
+}
+
+void TestAd243::sixDigitsAtMost() {
+    QFETCH(qint64, count);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, counts);
+    Run run;
+    const Ad243Outcome out = run.generate(numberedColumns(1, count, '2'), "");
+    QCOMPARE(int(out.kind), kind);
+    if (counts.isEmpty()) {
+        QVERIFY(!QFile::exists(run.ad()));
+        QVERIFY(!QFile::exists(run.ordered()));
+        return;
+    }
+    QCOMPARE(readBytes(run.ad()).mid(21, 15), counts);
+    QCOMPARE(readBytes(run.ad()).size(), 123 * (out.slips + 1));
+}
+
+void TestAd243::writeFailureKeepsTheOldFile() {
+    Run run;
+    const QByteArray oldAd = ad243Header(kFxbFields, 0, 0);
+    writeBytes(run.ad(), oldAd);
+    writeBytes(run.dev(), developmentOf(fxbColumns()));
+    // Room for "ordenado.qub", the header and two slips.
+    DiskFile::setRoomForTesting(734 + 123 + 2 * 123);
+    const Ad243Outcome out = generateAd243(run.dev(), "1  ", kFxbFields, run.ordered(), run.ad());
+    DiskFile::setRoomForTesting(-1);
+    QCOMPARE(out.kind, Ad243Outcome::Failed);
+    QVERIFY(!out.error.isEmpty());
+    QCOMPARE(readBytes(run.ad()), oldAd);
+    QVERIFY(!QFile::exists(run.ordered()));
+    QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestAd243::otherSpellingsGoOnceTheNewFileIsIn() {
+    Run run;
+    writeBytes(run.dir.filePath("AD243"), "old");
+    QCOMPARE(run.generate(fxbColumns(), "1  ").kind, Ad243Outcome::Written);
+    QCOMPARE(QDir(run.dir.path()).entryList({"*243*"}, QDir::Files), QStringList{"ad243"});
+}
+
+void TestAd243::readerRefusesDamagedFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("damage");
+    Run run;
+    run.generate(fxbColumns(), "1  ");
+    const QByteArray good = readBytes(run.ad());
+    QByteArray b = good.left(860);
+    QTest::newRow("860 bytes") << b
+                               << "el archivo tiene 860 bytes, que no son registros enteros de 123";
+    QTest::newRow("short") << good.left(100)
+                           << "el archivo tiene 100 bytes, que no son registros enteros de 123";
+    b = good;
+    b[5] = '4';
+    QTest::newRow("C01244") << b << "la cabecera no empieza por C01243";
+    b = good;
+    b.replace(29, 6, "000007");
+    QTest::newRow("7 slips in 6 records")
+        << b << "la cabecera indica 7 boletos y el archivo tiene 6";
+    b = good;
+    b.replace(29, 6, "00006 ");
+    QTest::newRow("slip count not digits")
+        << b << "el número de boletos de la cabecera no es válido";
+    b = good;
+    b[123 * 2 + 122] = '3';
+    QTest::newRow("byte 123 of slip 2") << b << "el boleto 2 no es válido";
+    b = good;
+    b[123 * 6] = 'E';
+    QTest::newRow("slip 6 not D") << b << "el boleto 6 no es válido";
+    b = good;
+    b.replace(21, 6, "00004A");
+    QTest::newRow("bet count 00004A") << b << "el número de apuestas de la cabecera no es válido";
+}
+
+void TestAd243::readerRefusesDamagedFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, damage);
+    QBuffer buffer(&bytes);
+    Ad243Reader reader;
+    Ad243Reader::Status status = reader.open(buffer);
+    if (status == Ad243Reader::Ok) {
+        QVERIFY(!reader.forEachSlip([](qint64, const char*) {}));
+        status = reader.status();
+    }
+    QCOMPARE(status, Ad243Reader::Damaged);
+    QCOMPARE(reader.damage(), damage);
+}
+
+void TestAd243::readerAcceptsBlankBetsAndHeaderOnly() {
+    Run run;
+    run.generate(fxbColumns(), "1  ");
+    QByteArray bytes = readBytes(run.ad());
+    bytes.replace(21, 6, "      ");
+    QBuffer buffer(&bytes);
+    Ad243Reader reader;
+    QCOMPARE(reader.open(buffer), Ad243Reader::Ok);
+    QVERIFY(reader.betsBlank());
+    QCOMPARE(reader.bets(), 0);
+    QCOMPARE(reader.slips(), 6);
+    int seen = 0;
+    QVERIFY(reader.forEachSlip([&seen](qint64 s, const char* r) {
+        QCOMPARE(r[0], 'D');
+        QCOMPARE(s, ++seen);
+    }));
+    QCOMPARE(seen, 6);
+
+    QByteArray header = ad243Header(kFxbFields, 0, 0);
+    QBuffer headerOnly(&header);
+    Ad243Reader r2;
+    QCOMPARE(r2.open(headerOnly), Ad243Reader::Ok);
+    QCOMPARE(r2.slips(), 0);
+    QCOMPARE(r2.bets(), 0);
+}
+
+void TestAd243::readerCountsAnEmptyFileAsNone() {
+    Run run;
+    Ad243Reader reader;
+    QCOMPARE(reader.open(run.ad()), Ad243Reader::Missing);
+    QVERIFY(!QFile::exists(run.ad()));
+    writeBytes(run.ad(), QByteArray());
+    Ad243Reader r2;
+    QCOMPARE(r2.open(run.ad()), Ad243Reader::Missing);
+}
+
+void TestAd243::scrutiny_data() {
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QList<qint64>>("totals");
+    QTest::addColumn<QList<int>>("firstPrizes");  // hits of the prizes in order, first three
+    QTest::newRow("fifteen 1") << QByteArray(15, '1') << QList<qint64>{1, 1, 6, 14, 16, 9}
+                               << QList<int>{14, 15, 13};
+    QTest::newRow("X at 15") << QByteArray(14, '1') + "X" << QList<qint64>{0, 1, 6, 14, 16, 9}
+                             << QList<int>{14, 13, 13};
+    QTest::newRow("no result") << QByteArray() << QList<qint64>{0, 0, 0, 0, 0, 0} << QList<int>{};
+}
+
+void TestAd243::scrutiny() {
+    QFETCH(QByteArray, result);
+    QFETCH(QList<qint64>, totals);
+    QFETCH(QList<int>, firstPrizes);
+    Run run;
+    run.generate(fxbColumns(), "1  ");
+    Ad243Reader reader;
+    QCOMPARE(reader.open(run.ad()), Ad243Reader::Ok);
+    QList<Ad243Prize> prizes;
+    Ad243Totals t;
+    QVERIFY(scrutinizeAd243(
+        reader, result, [&](const Ad243Prize& p) { prizes << p; }, &t));
+    QCOMPARE(QList<qint64>(t.t.begin(), t.t.end()), totals);
+    QList<int> hits;
+    for (int i = 0; i < std::min<qsizetype>(3, prizes.size()); ++i) hits << prizes[i].hits;
+    QCOMPARE(hits, firstPrizes);
+    if (!prizes.isEmpty()) {
+        QCOMPARE(prizes[0].slip, 1);
+        QCOMPARE(prizes[0].bet, 1);
+        QCOMPARE(prizes[0].running, 1);
+    }
+}
+
+void TestAd243::scrutinyChecksTheWholeFileFirst() {
+    Run run;
+    run.generate(fxbColumns(), "1  ");
+    QByteArray bytes = readBytes(run.ad());
+    bytes[123 * 6 + 50] = '0';
+    QBuffer buffer(&bytes);
+    Ad243Reader reader;
+    QCOMPARE(reader.open(buffer), Ad243Reader::Ok);
+    int calls = 0;
+    QVERIFY(!scrutinizeAd243(
+        reader, QByteArray(15, '1'), [&calls](const Ad243Prize&) { ++calls; }, nullptr));
+    QCOMPARE(calls, 0);
+    QCOMPARE(reader.damage(), QStringLiteral("el boleto 6 no es válido"));
+}
+
+QTEST_GUILESS_MAIN(TestAd243)
+#include "test_ad243.moc"
