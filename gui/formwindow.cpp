@@ -45,7 +45,7 @@ QString fromScreenText(const QString& s) {
 }
 
 // A caption as a button shows it: its own line breaks kept, and a line too wide
-// for the button broken at its blanks, as the original's buttons wrap.
+// for the button broken at its blanks, as a desktop button wraps its caption.
 QString buttonText(const QString& caption, const QPushButton* b) {
     const QFontMetrics fm(b->font());
     const int room = b->width() - 8;

@@ -42,7 +42,7 @@ bool clashesWithWorkFile(const QString& combination, const QString& dataFolder) 
     QStringList names{combination};
     for (int kind = kFinal; kind < kKindCount; ++kind)
         names << derivedName(combination, kindSuffix(kind));
-    names << derivedName(combination, QStringLiteral("s.QUB"));  // formed by the original too
+    names << derivedName(combination, QStringLiteral("s.QUB"));  // formed, though never kept
     for (const QString& name : names) {
         const QFileInfo file(name);
         if (QDir(file.absolutePath()) == data && isWorkFileName(file.fileName())) return true;
