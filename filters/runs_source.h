@@ -7,8 +7,13 @@
 #include <QIODevice>
 #include <QString>
 #include <array>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/staged_file.h"
 #include "model/devfile.h"
@@ -21,6 +26,9 @@ using FilterProgress = std::function<void(qint64 done)>;
 // The columns of a block, as the filters read them.
 constexpr qint64 kFilterBlock = 1000;
 
+// Columns read at once: many blocks, worked on together.
+constexpr qint64 kChunkColumns = 128 * kFilterBlock;
+
 // The sign (0, 1, 2) of every byte, -1 for a byte that is no sign code.
 extern const std::array<qint8, 256> kSignOfByte;
 
@@ -28,6 +36,15 @@ extern const std::array<qint8, 256> kSignOfByte;
 bool isDevelopmentColumn(const char* column);
 // The first column (from 0) of a block that is not a development column; -1 when all are.
 qint64 firstDamagedColumn(const QByteArray& block);
+qint64 firstDamagedColumn(const char* columns, qint64 count);
+
+// Columns read at once from a source, not checked yet.
+struct SourceChunk {
+    QByteArray bytes;    // whole columns
+    qint64 first = 1;    // the column (from 1) they start at
+    qint64 columns = 0;  // how many, read or still to be read by `SourceScan::load`
+    int readError = 0;   // errno of a load that failed, -1 for a file cut short
+};
 
 // The messages of a source that cannot be used, naming its file.
 QString damagedDevelopmentText(const QString& path, qint64 column);
@@ -43,6 +60,16 @@ class SourceScan {
     qint64 count() const { return reader_.count(); }
     // The next block, empty at the end or on a failure (then `failed()`).
     QByteArray next();
+    // The next chunk of up to kChunkColumns columns, unchecked: false at the end
+    // or on a failure (then `failed()`). Not to be mixed with `next()`. A file's
+    // chunk is only placed, for `load` to read it on any thread.
+    bool nextChunk(SourceChunk& chunk);
+    // Reads a placed chunk (at once when it was read already): false when it
+    // could not be read whole, then to be told by `setUnreadable`.
+    bool load(SourceChunk& chunk) const;
+    // Ends the scan at a column found damaged (from 1), or at a chunk not read.
+    void setDamaged(qint64 column);
+    void setUnreadable(const SourceChunk& chunk);
     bool failed() const { return !error_.isEmpty(); }
     const QString& error() const { return error_; }
 
@@ -54,7 +81,89 @@ class SourceScan {
     QByteArray chunk_;       // many blocks read at once, handed out one by one
     qint64 chunkFirst_ = 1;  // the column chunk_ starts at
     qint64 handed_ = 0;      // columns of chunk_ handed out
+    int handle_ = -1;        // of a file read by chunks placed, -1 for other devices
+    qint64 placed_ = 1;      // the column the next placed chunk starts at
 };
+
+// Reads `scan` (opened) chunk by chunk and runs `work(columns, n, result)` on
+// the checked blocks of each chunk, several chunks at a time on worker threads;
+// `consume(result, columns, n, first)` takes the results in column order on the
+// calling thread. A damaged column ends the scan once the blocks before its own
+// are consumed. False when `consume` is (the scan then stops); the scan's
+// error tells a failed or damaged source. `work` runs on several threads at
+// once, and gets back results it filled before: it starts each one afresh.
+template <typename Result, typename Work, typename Consume>
+bool scanChunks(SourceScan& scan, Work work, Consume consume) {
+    struct Done {
+        SourceChunk chunk;
+        qint64 usable = 0;    // checked columns, whole blocks before a damaged one
+        qint64 damaged = -1;  // the first damaged column of the chunk (from 0)
+        Result result{};
+    };
+    const auto check = [&work, &scan](Done& d) {
+        if (!scan.load(d.chunk)) {
+            d.usable = 0;
+            return;
+        }
+        const char* data = d.chunk.bytes.constData();
+        const qint64 n = d.chunk.bytes.size() / kColumnBytes;
+        d.damaged = firstDamagedColumn(data, n);
+        d.usable = d.damaged < 0 ? n : d.damaged / kFilterBlock * kFilterBlock;
+        work(data, d.usable, d.result);
+    };
+    bool consumed = true;
+    const auto take = [&](Done& d) {
+        if (d.chunk.readError != 0) {
+            scan.setUnreadable(d.chunk);
+            return false;
+        }
+        if (!consume(std::as_const(d.result), d.chunk.bytes.constData(), d.usable, d.chunk.first)) {
+            consumed = false;
+            return false;
+        }
+        if (d.damaged < 0) return true;
+        scan.setDamaged(d.chunk.first + d.damaged);
+        return false;
+    };
+    // A source of one chunk is worked on here.
+    if (scan.count() <= kChunkColumns) {
+        Done d;
+        if (!scan.nextChunk(d.chunk)) return true;
+        check(d);
+        take(d);
+        return consumed;
+    }
+    // Chunks and results go round: their memory is used again.
+    const int threads = int(qBound(1u, std::thread::hardware_concurrency(), 8u));
+    std::vector<std::unique_ptr<Done>> spare;
+    std::deque<std::pair<std::future<void>, std::unique_ptr<Done>>> pending;
+    bool reading = true;
+    bool ok = true;
+    while (ok) {
+        while (reading && qint64(pending.size()) < threads + 2) {
+            std::unique_ptr<Done> d;
+            if (spare.empty()) {
+                d = std::make_unique<Done>();
+            } else {
+                d = std::move(spare.back());
+                spare.pop_back();
+            }
+            reading = scan.nextChunk(d->chunk);
+            if (!reading) break;
+            Done* raw = d.get();
+            pending.emplace_back(std::async(std::launch::async, [&check, raw] { check(*raw); }),
+                                 std::move(d));
+        }
+        if (pending.empty()) break;
+        pending.front().first.get();
+        std::unique_ptr<Done> d = std::move(pending.front().second);
+        pending.pop_front();
+        ok = take(*d);
+        spare.push_back(std::move(d));
+    }
+    for (auto& p : pending) p.first.wait();
+    return consumed;
+}
 
 // A development written to a staged file beside `target` (or straight into a
 // caller's device, for tests and fuzzing).
