@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -135,6 +136,15 @@ double baseline(qint64 read, qint64 written, bool synced) {
     return t.nsecsElapsed() / 1e9;
 }
 
+// The baseline runs once against two iterations of an engine: the median of
+// five keeps one slow run on a busy machine from deciding the ratio.
+double medianBaseline(qint64 read, qint64 written, bool synced) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) times.push_back(baseline(read, written, synced));
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
 class Collector : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -188,8 +198,8 @@ int main(int argc, char** argv) {
                 "ratio");
     for (const auto& [name, fn] : runs) {
         if (!gSeconds.count(name)) continue;
-        const double base = baseline(gRead[name], gWritten[name], false);
-        const double synced = baseline(gRead[name], gWritten[name], true);
+        const double base = medianBaseline(gRead[name], gWritten[name], false);
+        const double synced = medianBaseline(gRead[name], gWritten[name], true);
         std::printf("%-16s %8.0f ms %8.0f ms %8.2f %8.0f ms %8.2f\n", name, gSeconds[name] * 1e3,
                     base * 1e3, gSeconds[name] / base, synced * 1e3, gSeconds[name] / synced);
     }

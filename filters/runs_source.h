@@ -7,10 +7,12 @@
 #include <QIODevice>
 #include <QString>
 #include <array>
+#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -85,6 +87,29 @@ class SourceScan {
     qint64 placed_ = 1;      // the column the next placed chunk starts at
 };
 
+// Threads that run the tasks handed to them, in turn.
+class ChunkWorkers {
+  public:
+    explicit ChunkWorkers(int threads);
+    // Waits for every task handed out, then ends the threads.
+    ~ChunkWorkers();
+    ChunkWorkers(const ChunkWorkers&) = delete;
+    ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+    // Hands `task` to a thread; the ticket is for `wait`, which returns once it ran.
+    qint64 start(std::function<void()> task);
+    void wait(qint64 ticket);
+
+  private:
+    void run();
+    std::mutex mutex_;
+    std::condition_variable queued_, finished_;
+    std::deque<std::pair<qint64, std::function<void()>>> tasks_;
+    std::set<qint64> done_;
+    qint64 next_ = 0;
+    bool ending_ = false;
+    std::vector<std::thread> threads_;
+};
+
 // Reads `scan` (opened) chunk by chunk and runs `work(columns, n, result)` on
 // the checked blocks of each chunk, several chunks at a time on worker threads;
 // `consume(result, columns, n, first)` takes the results in column order on the
@@ -136,7 +161,8 @@ bool scanChunks(SourceScan& scan, Work work, Consume consume) {
     // Chunks and results go round: their memory is used again.
     const int threads = int(qBound(1u, std::thread::hardware_concurrency(), 8u));
     std::vector<std::unique_ptr<Done>> spare;
-    std::deque<std::pair<std::future<void>, std::unique_ptr<Done>>> pending;
+    std::deque<std::pair<qint64, std::unique_ptr<Done>>> pending;  // by ticket
+    ChunkWorkers workers(threads);                                 // ended before the chunks go
     bool reading = true;
     bool ok = true;
     while (ok) {
@@ -151,17 +177,15 @@ bool scanChunks(SourceScan& scan, Work work, Consume consume) {
             reading = scan.nextChunk(d->chunk);
             if (!reading) break;
             Done* raw = d.get();
-            pending.emplace_back(std::async(std::launch::async, [&check, raw] { check(*raw); }),
-                                 std::move(d));
+            pending.emplace_back(workers.start([&check, raw] { check(*raw); }), std::move(d));
         }
         if (pending.empty()) break;
-        pending.front().first.get();
+        workers.wait(pending.front().first);
         std::unique_ptr<Done> d = std::move(pending.front().second);
         pending.pop_front();
         ok = take(*d);
         spare.push_back(std::move(d));
     }
-    for (auto& p : pending) p.first.wait();
     return consumed;
 }
 
