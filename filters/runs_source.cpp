@@ -104,30 +104,6 @@ bool SourceScan::open() {
     return ok;
 }
 
-QByteArray SourceScan::next() {
-    if (failed()) return QByteArray();
-    if (handed_ * kColumnBytes >= chunk_.size()) {
-        chunkFirst_ = reader_.position();
-        handed_ = 0;
-        const qint64 want = qMin(kChunkColumns, reader_.count() - chunkFirst_ + 1);
-        if (want <= 0) return QByteArray();
-        chunk_ = reader_.next(want);
-        if (chunk_.size() != want * kColumnBytes) {
-            // The file shrank or failed while it was read.
-            error_ = unreadableDevelopmentText(path_, reader_.errorString());
-            return QByteArray();
-        }
-    }
-    const qint64 first = chunkFirst_ + handed_;
-    QByteArray block = chunk_.mid(handed_ * kColumnBytes, kFilterBlock * kColumnBytes);
-    handed_ += block.size() / kColumnBytes;
-    if (const qint64 bad = firstDamagedColumn(block); bad >= 0) {
-        error_ = damagedDevelopmentText(path_, first + bad);
-        return QByteArray();
-    }
-    return block;
-}
-
 bool SourceScan::nextChunk(SourceChunk& chunk) {
     if (failed()) return false;
     chunk.readError = 0;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -60,11 +61,9 @@ class SourceScan {
     explicit SourceScan(const QString& path, QIODevice* device = nullptr);
     bool open();
     qint64 count() const { return reader_.count(); }
-    // The next block, empty at the end or on a failure (then `failed()`).
-    QByteArray next();
     // The next chunk of up to kChunkColumns columns, unchecked: false at the end
-    // or on a failure (then `failed()`). Not to be mixed with `next()`. A file's
-    // chunk is only placed, for `load` to read it on any thread.
+    // or on a failure (then `failed()`). A file's chunk is only placed, for
+    // `load` to read it on any thread.
     bool nextChunk(SourceChunk& chunk);
     // Reads a placed chunk (at once when it was read already): false when it
     // could not be read whole, then to be told by `setUnreadable`.
@@ -80,11 +79,8 @@ class SourceScan {
     QIODevice* device_;
     DevelopmentReader reader_;
     QString error_;
-    QByteArray chunk_;       // many blocks read at once, handed out one by one
-    qint64 chunkFirst_ = 1;  // the column chunk_ starts at
-    qint64 handed_ = 0;      // columns of chunk_ handed out
-    int handle_ = -1;        // of a file read by chunks placed, -1 for other devices
-    qint64 placed_ = 1;      // the column the next placed chunk starts at
+    int handle_ = -1;    // of a file read by chunks placed, -1 for other devices
+    qint64 placed_ = 1;  // the column the next placed chunk starts at
 };
 
 // Threads that run the tasks handed to them, in turn.
@@ -116,7 +112,7 @@ class ChunkWorkers {
 // calling thread. A damaged column ends the scan once the blocks before its own
 // are consumed. False when `consume` is (the scan then stops); the scan's
 // error tells a failed or damaged source. `work` runs on several threads at
-// once, and gets back results it filled before: it starts each one afresh.
+// once, a block at a time, adding to the chunk's result, which starts empty.
 template <typename Result, typename Work, typename Consume>
 bool scanChunks(SourceScan& scan, Work work, Consume consume) {
     struct Done {
@@ -126,15 +122,26 @@ bool scanChunks(SourceScan& scan, Work work, Consume consume) {
         Result result{};
     };
     const auto check = [&work, &scan](Done& d) {
-        if (!scan.load(d.chunk)) {
-            d.usable = 0;
-            return;
-        }
+        d.usable = 0;
+        d.damaged = -1;
+        if constexpr (std::is_same_v<Result, QByteArray>)
+            d.result.resize(0);  // keeping its room
+        else
+            d.result = Result{};
+        if (!scan.load(d.chunk)) return;
         const char* data = d.chunk.bytes.constData();
         const qint64 n = d.chunk.bytes.size() / kColumnBytes;
-        d.damaged = firstDamagedColumn(data, n);
-        d.usable = d.damaged < 0 ? n : d.damaged / kFilterBlock * kFilterBlock;
-        work(data, d.usable, d.result);
+        // Block by block, checked and worked on while in the nearest cache.
+        for (qint64 start = 0; start < n; start += kFilterBlock) {
+            const char* block = data + start * kColumnBytes;
+            const qint64 size = qMin(kFilterBlock, n - start);
+            if (const qint64 bad = firstDamagedColumn(block, size); bad >= 0) {
+                d.damaged = start + bad;
+                return;
+            }
+            work(block, size, d.result);
+            d.usable = start + size;
+        }
     };
     bool consumed = true;
     const auto take = [&](Done& d) {

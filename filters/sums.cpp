@@ -86,7 +86,6 @@ ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& pr
     scanChunks<ValueCounts>(
         scan,
         [mode](const char* data, qint64 n, ValueCounts& counts) {
-            counts = {};
             if (mode == ValueMode::Sums)
                 for (qint64 k = 0; k < n; ++k)
                     ++counts[std::size_t(checkedValue(ValueMode::Sums, data + k * kColumnBytes))];
@@ -114,8 +113,9 @@ ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& pr
 
 template <ValueMode mode>
 void keptColumns(quint32 bits, const char* data, qint64 n, QByteArray& kept) {
-    kept.resize(n * kColumnBytes);
-    char* p = kept.data();
+    const qsizetype at = kept.size();
+    kept.resize(at + n * kColumnBytes);
+    char* p = kept.data() + at;
     for (qint64 k = 0; k < n; ++k) {
         const char* column = data + k * kColumnBytes;
         // Every column is copied, and the next one lands on it unless it is kept.
