@@ -29,8 +29,8 @@ using FilterProgress = std::function<void(qint64 done)>;
 // The columns of a block, as the filters read them.
 constexpr qint64 kFilterBlock = 1000;
 
-// Columns read at once: many blocks, worked on together.
-constexpr qint64 kChunkColumns = 128 * kFilterBlock;
+// Columns read at once: many blocks (just over 1 MiB), worked on together.
+constexpr qint64 kChunkColumns = 72 * kFilterBlock;
 
 // The sign (0, 1, 2) of every byte, -1 for a byte that is no sign code.
 extern const std::array<qint8, 256> kSignOfByte;
@@ -176,7 +176,11 @@ bool scanChunks(SourceScan& scan, Work work, Consume consume) {
         while (reading && qint64(pending.size()) < threads + 2) {
             std::unique_ptr<Done> d;
             if (spare.empty()) {
+                // Their room is taken here, in the calling thread's heap, once.
                 d = std::make_unique<Done>();
+                d->chunk.bytes.reserve(kChunkColumns * kColumnBytes);
+                if constexpr (std::is_same_v<Result, QByteArray>)
+                    d->result.reserve(kChunkColumns * kColumnBytes);
             } else {
                 d = std::move(spare.back());
                 spare.pop_back();

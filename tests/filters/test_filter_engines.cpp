@@ -159,8 +159,8 @@ void TestFilterEngines::sameAsPlain_data() {
     // One chunk, one chunk and a column, several chunks ending in a short block.
     QTest::newRow("2 columns") << qint64(2) << 30;
     QTest::newRow("1001 columns") << qint64(1001) << 30;
-    QTest::newRow("one chunk") << qint64(128000) << 30;
-    QTest::newRow("one chunk and a column") << qint64(128001) << 60;
+    QTest::newRow("one chunk") << kChunkColumns << 30;
+    QTest::newRow("one chunk and a column") << kChunkColumns + 1 << 60;
     QTest::newRow("many chunks, long runs") << qint64(401234) << 85;
     QTest::newRow("many chunks, short runs") << qint64(300999) << 10;
 }
@@ -240,7 +240,7 @@ void TestFilterEngines::damagedColumn_data() {
     QTest::addColumn<qint64>("damaged");  // from 1
     QTest::addColumn<int>("match");       // from 1
     QTest::newRow("first chunk") << qint64(300000) << qint64(5) << 1;
-    QTest::newRow("first of a chunk") << qint64(300000) << qint64(128001) << 15;
+    QTest::newRow("first of a chunk") << qint64(300000) << 2 * kChunkColumns + 1 << 15;
     QTest::newRow("middle of a later chunk") << qint64(300000) << qint64(257777) << 8;
     QTest::newRow("last column") << qint64(300500) << qint64(300500) << 3;
 }
