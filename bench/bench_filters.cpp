@@ -1,6 +1,8 @@
 // Times the filters on whole developments of 3^15 and 3^14 columns against a
 // baseline that reads the same source sequentially and writes as many bytes to
-// a file in the same folder: each engine should cost at most twice that.
+// a file in the same folder: each engine should cost at most twice that. The
+// engines sync their output to the disk, so the baseline is also given with its
+// write synced.
 //
 //   morvalen_bench_filters [--benchmark_...] [--folder DIR]
 #include <benchmark/benchmark.h>
@@ -128,7 +130,8 @@ double baseline(qint64 read, qint64 written, bool synced) {
     out.open(QIODevice::WriteOnly);
     for (qint64 w = written; w > 0; w -= buffer.size())
         out.write(buffer.constData(), qMin<qint64>(w, buffer.size()));
-    // The engines sync what they write before they put it in place.
+    // The engines sync what they write before they put it in place; the synced
+    // baseline does too, the other leaves it to the system.
     out.flush();
     if (synced) ::fsync(out.handle());
     out.close();
