@@ -84,6 +84,8 @@ bool DiskFile::create(const QString& path) {
         setErrorString(fileErrorText(lastError_, path));
         return false;
     }
+    written_ = 0;
+    flushed_ = 0;
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -113,6 +115,16 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
         }
         done += n;
     }
+    written_ += done;
+#if defined(__linux__)
+    // Large files start on their way to the disk while they are written, so that
+    // the sync at the end has little left to wait for.
+    constexpr qint64 kWriteBack = 8 << 20;
+    if (written_ - flushed_ >= kWriteBack) {
+        ::sync_file_range(fd_, flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
+        flushed_ = written_;
+    }
+#endif
     return done;
 }
 

@@ -38,6 +38,8 @@ class DiskFile : public QIODevice {
     int fd_ = -1;
     int lastError_ = 0;
     QString path_;
+    qint64 written_ = 0;  // bytes written so far
+    qint64 flushed_ = 0;  // of them, those sent on to the disk
 };
 
 class StagedFile {

@@ -1,16 +1,20 @@
 // Times the filters on whole developments of 3^15 and 3^14 columns against a
 // baseline that reads the same source sequentially and writes as many bytes to
-// a file in the same folder: each engine should cost at most twice that.
+// a file in the same folder: each engine should cost at most twice that. The
+// engines sync their output to the disk, so the baseline is also given with its
+// write synced.
 //
 //   morvalen_bench_filters [--benchmark_...] [--folder DIR]
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -106,8 +110,9 @@ void BM_Image(benchmark::State& state) {
     record(state, "image", sizeOf(gBig), sizeOf(out));
 }
 
-// Reads the same bytes in one sequential pass and writes as many to a file.
-double baseline(qint64 read, qint64 written) {
+// Reads the same bytes in one sequential pass and writes as many to a file,
+// synced to the disk or not.
+double baseline(qint64 read, qint64 written, bool synced) {
     QElapsedTimer t;
     t.start();
     QByteArray buffer(8 << 20, '7');
@@ -125,9 +130,22 @@ double baseline(qint64 read, qint64 written) {
     out.open(QIODevice::WriteOnly);
     for (qint64 w = written; w > 0; w -= buffer.size())
         out.write(buffer.constData(), qMin<qint64>(w, buffer.size()));
+    // The engines sync what they write before they put it in place; the synced
+    // baseline does too, the other leaves it to the system.
+    out.flush();
+    if (synced) ::fsync(out.handle());
     out.close();
     QFile::remove(out.fileName());
     return t.nsecsElapsed() / 1e9;
+}
+
+// The baseline runs once against two iterations of an engine: the median of
+// five keeps one slow run on a busy machine from deciding the ratio.
+double medianBaseline(qint64 read, qint64 written, bool synced) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) times.push_back(baseline(read, written, synced));
+    std::sort(times.begin(), times.end());
+    return times[2];
 }
 
 class Collector : public benchmark::ConsoleReporter {
@@ -179,12 +197,14 @@ int main(int argc, char** argv) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-16s %10s %10s %8s\n", "engine", "time", "baseline", "ratio");
+    std::printf("\n%-16s %10s %10s %8s %10s %8s\n", "engine", "time", "baseline", "ratio", "synced",
+                "ratio");
     for (const auto& [name, fn] : runs) {
         if (!gSeconds.count(name)) continue;
-        const double base = baseline(gRead[name], gWritten[name]);
-        std::printf("%-16s %8.0f ms %8.0f ms %8.2f\n", name, gSeconds[name] * 1e3, base * 1e3,
-                    gSeconds[name] / base);
+        const double base = medianBaseline(gRead[name], gWritten[name], false);
+        const double synced = medianBaseline(gRead[name], gWritten[name], true);
+        std::printf("%-16s %8.0f ms %8.0f ms %8.2f %8.0f ms %8.2f\n", name, gSeconds[name] * 1e3,
+                    base * 1e3, gSeconds[name] / base, synced * 1e3, gSeconds[name] / synced);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,14 @@
 #include "filters/runs_source.h"
 
 #include <QDir>
+#include <QFileDevice>
+#include <cerrno>
+
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/signs.h"
 
@@ -14,9 +22,6 @@ std::array<qint8, 256> byteTable(bool sign) {
     return t;
 }
 const std::array<qint8, 256> kMatchOfByte = byteTable(false);
-
-// Columns read at once: the filters work on blocks of 1000 of them.
-constexpr qint64 kChunkColumns = 64 * kFilterBlock;
 }  // namespace
 
 const std::array<qint8, 256> kSignOfByte = byteTable(true);
@@ -40,14 +45,25 @@ const QByteArray& blockBase() {
     return base;
 }
 
-bool wholeBlockValid(const QByteArray& block) {
+bool wholeBlockValid(const char* columns, qsizetype size) {
     const QByteArray& base = blockBase();
-    const auto* b = reinterpret_cast<const unsigned char*>(block.constData());
+    const auto* b = reinterpret_cast<const unsigned char*>(columns);
     const auto* z = reinterpret_cast<const unsigned char*>(base.constData());
-    for (qsizetype start = 0; start < block.size(); start += base.size()) {
-        const qsizetype n = qMin(base.size(), block.size() - start);
+    for (qsizetype start = 0; start < size; start += base.size()) {
+        const qsizetype n = qMin(base.size(), size - start);
+        qsizetype j = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: below the code of "1" wraps round to a large offset.
+        __m128i over = _mm_setzero_si128();
+        for (; j + 16 <= n; j += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + start + j));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(z + j));
+            over = _mm_or_si128(over, _mm_subs_epu8(_mm_sub_epi8(v, w), _mm_set1_epi8(2)));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xFFFF) return false;
+#endif
         unsigned char bad = 0;
-        for (qsizetype j = 0; j < n; ++j) bad |= (unsigned char)(b[start + j] - z[j]) > 2;
+        for (; j < n; ++j) bad |= (unsigned char)(b[start + j] - z[j]) > 2;
         if (bad) return false;
     }
     return true;
@@ -55,10 +71,13 @@ bool wholeBlockValid(const QByteArray& block) {
 }  // namespace
 
 qint64 firstDamagedColumn(const QByteArray& block) {
-    if (wholeBlockValid(block)) return -1;
-    const qint64 n = block.size() / kColumnBytes;
-    for (qint64 k = 0; k < n; ++k)
-        if (!isDevelopmentColumn(block.constData() + k * kColumnBytes)) return k;
+    return firstDamagedColumn(block.constData(), block.size() / kColumnBytes);
+}
+
+qint64 firstDamagedColumn(const char* columns, qint64 count) {
+    if (wholeBlockValid(columns, count * kColumnBytes)) return -1;
+    for (qint64 k = 0; k < count; ++k)
+        if (!isDevelopmentColumn(columns + k * kColumnBytes)) return k;
     return -1;
 }
 
@@ -78,31 +97,108 @@ SourceScan::SourceScan(const QString& path, QIODevice* device) : path_(path), de
 bool SourceScan::open() {
     const bool ok = device_ ? reader_.open(*device_) : reader_.open(path_);
     if (!ok) error_ = unreadableDevelopmentText(path_, reader_.errorString());
+    // A file is read by the threads that work on it, each chunk at its offset.
+    const auto* file = qobject_cast<const QFileDevice*>(reader_.device());
+    handle_ = ok && file ? file->handle() : -1;
+    placed_ = 1;
     return ok;
 }
 
-QByteArray SourceScan::next() {
-    if (failed()) return QByteArray();
-    if (handed_ * kColumnBytes >= chunk_.size()) {
-        chunkFirst_ = reader_.position();
-        handed_ = 0;
-        const qint64 want = qMin(kChunkColumns, reader_.count() - chunkFirst_ + 1);
-        if (want <= 0) return QByteArray();
-        chunk_ = reader_.next(want);
-        if (chunk_.size() != want * kColumnBytes) {
+bool SourceScan::nextChunk(SourceChunk& chunk) {
+    if (failed()) return false;
+    chunk.readError = 0;
+    if (handle_ >= 0) {
+        chunk.first = placed_;
+        chunk.columns = qMin(kChunkColumns, reader_.count() - placed_ + 1);
+        placed_ += qMax<qint64>(0, chunk.columns);
+        return chunk.columns > 0;
+    }
+    chunk.first = reader_.position();
+    const qint64 want = qMin(kChunkColumns, reader_.count() - chunk.first + 1);
+    if (want <= 0) return false;
+    reader_.nextInto(chunk.bytes, want);
+    chunk.columns = chunk.bytes.size() / kColumnBytes;
+    if (chunk.columns != want) {
+        // The file shrank or failed while it was read.
+        error_ = unreadableDevelopmentText(path_, reader_.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool SourceScan::load(SourceChunk& chunk) const {
+    if (handle_ < 0) return true;
+    const qint64 size = chunk.columns * kColumnBytes;
+    chunk.bytes.resize(size);
+    qint64 done = 0;
+    const qint64 offset = columnOffset(chunk.first);
+    while (done < size) {
+        const ssize_t n =
+            ::pread(handle_, chunk.bytes.data() + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
             // The file shrank or failed while it was read.
-            error_ = unreadableDevelopmentText(path_, reader_.errorString());
-            return QByteArray();
+            chunk.readError = n < 0 ? errno : -1;
+            return false;
         }
+        done += n;
     }
-    const qint64 first = chunkFirst_ + handed_;
-    QByteArray block = chunk_.mid(handed_ * kColumnBytes, kFilterBlock * kColumnBytes);
-    handed_ += block.size() / kColumnBytes;
-    if (const qint64 bad = firstDamagedColumn(block); bad >= 0) {
-        error_ = damagedDevelopmentText(path_, first + bad);
-        return QByteArray();
+    return true;
+}
+
+void SourceScan::setUnreadable(const SourceChunk& chunk) {
+    error_ = unreadableDevelopmentText(
+        path_, chunk.readError > 0 ? qt_error_string(chunk.readError) : reader_.errorString());
+}
+
+void SourceScan::setDamaged(qint64 column) {
+    error_ = damagedDevelopmentText(path_, column);
+}
+
+ChunkWorkers::ChunkWorkers(int threads) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
+
+ChunkWorkers::~ChunkWorkers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
     }
-    return block;
+    queued_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+qint64 ChunkWorkers::start(std::function<void()> task) {
+    qint64 ticket;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ticket = next_++;
+        tasks_.emplace_back(ticket, std::move(task));
+    }
+    queued_.notify_one();
+    return ticket;
+}
+
+void ChunkWorkers::wait(qint64 ticket) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return done_.count(ticket) > 0; });
+    done_.erase(ticket);
+}
+
+void ChunkWorkers::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        queued_.wait(lock, [&] { return ending_ || !tasks_.empty(); });
+        // Tasks handed out are run even when ending.
+        if (tasks_.empty()) return;
+        auto [ticket, task] = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+        done_.insert(ticket);
+        finished_.notify_all();
+    }
 }
 
 FilterOutput::FilterOutput(const QString& target) : staged_(std::make_unique<StagedFile>(target)) {}

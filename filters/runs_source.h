@@ -7,8 +7,16 @@
 #include <QIODevice>
 #include <QString>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "base/staged_file.h"
 #include "model/devfile.h"
@@ -21,6 +29,9 @@ using FilterProgress = std::function<void(qint64 done)>;
 // The columns of a block, as the filters read them.
 constexpr qint64 kFilterBlock = 1000;
 
+// Columns read at once: many blocks (just over 1 MiB), worked on together.
+constexpr qint64 kChunkColumns = 72 * kFilterBlock;
+
 // The sign (0, 1, 2) of every byte, -1 for a byte that is no sign code.
 extern const std::array<qint8, 256> kSignOfByte;
 
@@ -28,6 +39,15 @@ extern const std::array<qint8, 256> kSignOfByte;
 bool isDevelopmentColumn(const char* column);
 // The first column (from 0) of a block that is not a development column; -1 when all are.
 qint64 firstDamagedColumn(const QByteArray& block);
+qint64 firstDamagedColumn(const char* columns, qint64 count);
+
+// Columns read at once from a source, not checked yet.
+struct SourceChunk {
+    QByteArray bytes;    // whole columns
+    qint64 first = 1;    // the column (from 1) they start at
+    qint64 columns = 0;  // how many, read or still to be read by `SourceScan::load`
+    int readError = 0;   // errno of a load that failed, -1 for a file cut short
+};
 
 // The messages of a source that cannot be used, naming its file.
 QString damagedDevelopmentText(const QString& path, qint64 column);
@@ -41,8 +61,16 @@ class SourceScan {
     explicit SourceScan(const QString& path, QIODevice* device = nullptr);
     bool open();
     qint64 count() const { return reader_.count(); }
-    // The next block, empty at the end or on a failure (then `failed()`).
-    QByteArray next();
+    // The next chunk of up to kChunkColumns columns, unchecked: false at the end
+    // or on a failure (then `failed()`). A file's chunk is only placed, for
+    // `load` to read it on any thread.
+    bool nextChunk(SourceChunk& chunk);
+    // Reads a placed chunk (at once when it was read already): false when it
+    // could not be read whole, then to be told by `setUnreadable`.
+    bool load(SourceChunk& chunk) const;
+    // Ends the scan at a column found damaged (from 1), or at a chunk not read.
+    void setDamaged(qint64 column);
+    void setUnreadable(const SourceChunk& chunk);
     bool failed() const { return !error_.isEmpty(); }
     const QString& error() const { return error_; }
 
@@ -51,10 +79,126 @@ class SourceScan {
     QIODevice* device_;
     DevelopmentReader reader_;
     QString error_;
-    QByteArray chunk_;       // many blocks read at once, handed out one by one
-    qint64 chunkFirst_ = 1;  // the column chunk_ starts at
-    qint64 handed_ = 0;      // columns of chunk_ handed out
+    int handle_ = -1;    // of a file read by chunks placed, -1 for other devices
+    qint64 placed_ = 1;  // the column the next placed chunk starts at
 };
+
+// Threads that run the tasks handed to them, in turn.
+class ChunkWorkers {
+  public:
+    explicit ChunkWorkers(int threads);
+    // Waits for every task handed out, then ends the threads.
+    ~ChunkWorkers();
+    ChunkWorkers(const ChunkWorkers&) = delete;
+    ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+    // Hands `task` to a thread; the ticket is for `wait`, which returns once it ran.
+    qint64 start(std::function<void()> task);
+    void wait(qint64 ticket);
+
+  private:
+    void run();
+    std::mutex mutex_;
+    std::condition_variable queued_, finished_;
+    std::deque<std::pair<qint64, std::function<void()>>> tasks_;
+    std::set<qint64> done_;
+    qint64 next_ = 0;
+    bool ending_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// Reads `scan` (opened) chunk by chunk and runs `work(columns, n, result)` on
+// the checked blocks of each chunk, several chunks at a time on worker threads;
+// `consume(result, columns, n, first)` takes the results in column order on the
+// calling thread. A damaged column ends the scan once the blocks before its own
+// are consumed. False when `consume` is (the scan then stops); the scan's
+// error tells a failed or damaged source. `work` runs on several threads at
+// once, a block at a time, adding to the chunk's result, which starts empty.
+template <typename Result, typename Work, typename Consume>
+bool scanChunks(SourceScan& scan, Work work, Consume consume) {
+    struct Done {
+        SourceChunk chunk;
+        qint64 usable = 0;    // checked columns, whole blocks before a damaged one
+        qint64 damaged = -1;  // the first damaged column of the chunk (from 0)
+        Result result{};
+    };
+    const auto check = [&work, &scan](Done& d) {
+        d.usable = 0;
+        d.damaged = -1;
+        if constexpr (std::is_same_v<Result, QByteArray>)
+            d.result.resize(0);  // keeping its room
+        else
+            d.result = Result{};
+        if (!scan.load(d.chunk)) return;
+        const char* data = d.chunk.bytes.constData();
+        const qint64 n = d.chunk.bytes.size() / kColumnBytes;
+        // Block by block, checked and worked on while in the nearest cache.
+        for (qint64 start = 0; start < n; start += kFilterBlock) {
+            const char* block = data + start * kColumnBytes;
+            const qint64 size = qMin(kFilterBlock, n - start);
+            if (const qint64 bad = firstDamagedColumn(block, size); bad >= 0) {
+                d.damaged = start + bad;
+                return;
+            }
+            work(block, size, d.result);
+            d.usable = start + size;
+        }
+    };
+    bool consumed = true;
+    const auto take = [&](Done& d) {
+        if (d.chunk.readError != 0) {
+            scan.setUnreadable(d.chunk);
+            return false;
+        }
+        if (!consume(std::as_const(d.result), d.chunk.bytes.constData(), d.usable, d.chunk.first)) {
+            consumed = false;
+            return false;
+        }
+        if (d.damaged < 0) return true;
+        scan.setDamaged(d.chunk.first + d.damaged);
+        return false;
+    };
+    // A source of one chunk is worked on here.
+    if (scan.count() <= kChunkColumns) {
+        Done d;
+        if (!scan.nextChunk(d.chunk)) return true;
+        check(d);
+        take(d);
+        return consumed;
+    }
+    // Chunks and results go round: their memory is used again.
+    const int threads = int(qBound(1u, std::thread::hardware_concurrency(), 8u));
+    std::vector<std::unique_ptr<Done>> spare;
+    std::deque<std::pair<qint64, std::unique_ptr<Done>>> pending;  // by ticket
+    ChunkWorkers workers(threads);                                 // ended before the chunks go
+    bool reading = true;
+    bool ok = true;
+    while (ok) {
+        while (reading && qint64(pending.size()) < threads + 2) {
+            std::unique_ptr<Done> d;
+            if (spare.empty()) {
+                // Their room is taken here, in the calling thread's heap, once.
+                d = std::make_unique<Done>();
+                d->chunk.bytes.reserve(kChunkColumns * kColumnBytes);
+                if constexpr (std::is_same_v<Result, QByteArray>)
+                    d->result.reserve(kChunkColumns * kColumnBytes);
+            } else {
+                d = std::move(spare.back());
+                spare.pop_back();
+            }
+            reading = scan.nextChunk(d->chunk);
+            if (!reading) break;
+            Done* raw = d.get();
+            pending.emplace_back(workers.start([&check, raw] { check(*raw); }), std::move(d));
+        }
+        if (pending.empty()) break;
+        workers.wait(pending.front().first);
+        std::unique_ptr<Done> d = std::move(pending.front().second);
+        pending.pop_front();
+        ok = take(*d);
+        spare.push_back(std::move(d));
+    }
+    return consumed;
+}
 
 // A development written to a staged file beside `target` (or straight into a
 // caller's device, for tests and fuzzing).

@@ -1,5 +1,8 @@
 #include "filters/sums.h"
 
+#include <QtEndian>
+#include <cstring>
+
 #include "model/signs.h"
 
 namespace mv {
@@ -31,18 +34,45 @@ int columnValue(ValueMode mode, const char* column) {
 namespace {
 
 // The value of a column checked to hold its matches' sign codes: each byte is
-// then 0 to 2 above the code of sign "1" of its match.
-inline int checkedValue(ValueMode mode, const char* column) {
-    const auto* c = reinterpret_cast<const unsigned char*>(column);
-    if (mode == ValueMode::Sums) {
-        int sum = 0;
-        for (int i = 0; i < kMatches; ++i) sum += c[i];
-        return sum - (15 * 48 + 3 * 120);  // the codes of fifteen "1"
-    }
-    int changes = 0;
-    for (int i = 1; i < kMatches; ++i) changes += (c[i] - c[i - 1]) != 3;
-    return changes;
+// then 0 to 2 above the code of sign "1" of its match, so that the column less
+// those codes is its 15 signs, worked on eight at a time in two words.
+quint64 wordAt(const char* p) {
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return qFromLittleEndian(w);
 }
+
+struct SignWords {
+    quint64 low, high;  // signs of matches 1 to 8; 8 to 15
+};
+
+const SignWords kOnes = [] {
+    char ones[kMatches];
+    for (int i = 0; i < kMatches; ++i) ones[i] = signCode(i + 1, 0);
+    return SignWords{wordAt(ones), wordAt(ones + 7)};
+}();
+
+inline SignWords signWords(const char* column) {
+    return {wordAt(column) - kOnes.low, wordAt(column + 7) - kOnes.high};
+}
+
+// The sum of the bytes of a word whose bytes sum to under 256.
+inline int byteSum(quint64 w) {
+    return int((w * 0x0101010101010101ull) >> 56);
+}
+
+inline int checkedValue(ValueMode mode, const char* column) {
+    const SignWords w = signWords(column);
+    if (mode == ValueMode::Sums) return byteSum(w.low) + byteSum(w.high >> 8);
+    // Byte i of x ^ (x >> 8) is nonzero where sign i + 1 differs from sign i:
+    // seven pairs in each word, the last byte left out.
+    constexpr quint64 kSeven = 0x0001010101010101ull;
+    const quint64 a = w.low ^ (w.low >> 8);
+    const quint64 b = w.high ^ (w.high >> 8);
+    return byteSum((a | a >> 1) & kSeven) + byteSum((b | b >> 1) & kSeven);
+}
+
+using ValueCounts = std::array<qint64, 31>;
 
 ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& progress) {
     ValueListing out;
@@ -52,19 +82,47 @@ ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& pr
     }
     out.columns = scan.count();
     if (out.columns < 2) return out;
-    qint64 done = 0;
-    for (QByteArray block = scan.next(); !block.isEmpty(); block = scan.next()) {
-        const qint64 n = block.size() / kColumnBytes;
-        for (qint64 k = 0; k < n; ++k)
-            ++out.counts[checkedValue(mode, block.constData() + k * kColumnBytes)];
-        done += n;
-        if (progress) progress(done);
-    }
+    ValueCounts total{};
+    scanChunks<ValueCounts>(
+        scan,
+        [mode](const char* data, qint64 n, ValueCounts& counts) {
+            if (mode == ValueMode::Sums)
+                for (qint64 k = 0; k < n; ++k)
+                    ++counts[std::size_t(checkedValue(ValueMode::Sums, data + k * kColumnBytes))];
+            else
+                for (qint64 k = 0; k < n; ++k)
+                    ++counts[std::size_t(
+                        checkedValue(ValueMode::Changes, data + k * kColumnBytes))];
+        },
+        [&](const ValueCounts& counts, const char*, qint64 n, qint64 first) {
+            for (std::size_t i = 0; i < counts.size(); ++i) total[i] += counts[i];
+            if (progress)
+                for (qint64 done = 0; done < n;) {
+                    done = qMin(n, done + kFilterBlock);
+                    progress(first - 1 + done);
+                }
+            return true;
+        });
     if (scan.failed()) {
         out.error = scan.error();
-        out.counts = {};
+        return out;
     }
+    for (std::size_t i = 0; i < total.size(); ++i) out.counts[i] = qint32(total[i]);
     return out;
+}
+
+template <ValueMode mode>
+void keptColumns(quint32 bits, const char* data, qint64 n, QByteArray& kept) {
+    const qsizetype at = kept.size();
+    kept.resize(at + n * kColumnBytes);
+    char* p = kept.data() + at;
+    for (qint64 k = 0; k < n; ++k) {
+        const char* column = data + k * kColumnBytes;
+        // Every column is copied, and the next one lands on it unless it is kept.
+        std::memcpy(p, column, kColumnBytes);
+        p += kColumnBytes * (bits >> checkedValue(mode, column) & 1u);
+    }
+    kept.truncate(p - kept.constData());
 }
 
 ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, SourceScan& scan,
@@ -80,22 +138,28 @@ ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, Source
         out.error = output.error();
         return out;
     }
-    qint64 done = 0;
-    QByteArray kept;
-    for (QByteArray block = scan.next(); !block.isEmpty(); block = scan.next()) {
-        const qint64 n = block.size() / kColumnBytes;
-        kept.resize(0);
-        for (qint64 k = 0; k < n; ++k) {
-            const char* column = block.constData() + k * kColumnBytes;
-            if (keep.test(std::size_t(checkedValue(mode, column))))
-                kept.append(column, kColumnBytes);
-        }
-        if (!output.append(kept)) {
-            out.error = output.error();
-            return out;
-        }
-        done += n;
-        if (progress) progress(done);
+    quint32 bits = 0;  // bit v: value v is kept
+    for (std::size_t v = 0; v < keep.size(); ++v) bits |= quint32(keep.test(v)) << v;
+    const bool written = scanChunks<QByteArray>(
+        scan,
+        [mode, bits](const char* data, qint64 n, QByteArray& kept) {
+            if (mode == ValueMode::Sums)
+                keptColumns<ValueMode::Sums>(bits, data, n, kept);
+            else
+                keptColumns<ValueMode::Changes>(bits, data, n, kept);
+        },
+        [&](const QByteArray& kept, const char*, qint64 n, qint64 first) {
+            if (!output.append(kept)) return false;
+            if (progress)
+                for (qint64 done = 0; done < n;) {
+                    done = qMin(n, done + kFilterBlock);
+                    progress(first - 1 + done);
+                }
+            return true;
+        });
+    if (!written) {
+        out.error = output.error();
+        return out;
     }
     if (scan.failed()) {
         out.error = scan.error();

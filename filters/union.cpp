@@ -21,13 +21,23 @@ QByteArray unionHeader(const QString& stem) {
 
 namespace {
 
+// Every block of the chunk to its progress.
+void tellBlocks(const FilterProgress& progress, qint64 before, qint64 n) {
+    if (!progress) return;
+    for (qint64 done = 0; done < n;) {
+        done = qMin(n, done + kFilterBlock);
+        progress(before + done);
+    }
+}
+
 QString scanAll(SourceScan& scan, const FilterProgress& progress = {}) {
     if (!scan.open()) return scan.error();
-    qint64 done = 0;
-    for (QByteArray block = scan.next(); !block.isEmpty(); block = scan.next()) {
-        done += block.size() / kColumnBytes;
-        if (progress) progress(done);
-    }
+    scanChunks<int>(
+        scan, [](const char*, qint64, int&) {},
+        [&](int, const char*, qint64 n, qint64 first) {
+            tellBlocks(progress, first - 1, n);
+            return true;
+        });
     return scan.error();
 }
 
@@ -35,11 +45,15 @@ QString scanAll(SourceScan& scan, const FilterProgress& progress = {}) {
 QString appendAll(SourceScan& scan, FilterOutput& output, qint64* done,
                   const FilterProgress& progress) {
     if (!scan.open()) return scan.error();
-    for (QByteArray block = scan.next(); !block.isEmpty(); block = scan.next()) {
-        if (!output.append(block)) return output.error();
-        *done += block.size() / kColumnBytes;
-        if (progress) progress(*done);
-    }
+    const bool written = scanChunks<int>(
+        scan, [](const char*, qint64, int&) {},
+        [&](int, const char* data, qint64 n, qint64) {
+            if (!output.append(QByteArray::fromRawData(data, n * kColumnBytes))) return false;
+            tellBlocks(progress, *done, n);
+            *done += n;
+            return true;
+        });
+    if (!written) return output.error();
     return scan.error();
 }
 
@@ -86,36 +100,61 @@ UnionResult uniteDevelopments(QIODevice& first, QIODevice& second, QIODevice& ta
 
 UnionResult copyDevelopment(const QString& source, const QString& target) {
     UnionResult out;
-    out.error = developmentFileError(source);
-    if (!out.error.isEmpty()) return out;
+    // One pass: every chunk is checked and copied, and a damaged one leaves
+    // the staged copy to be thrown away.
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        out.error = unreadableDevelopmentText(source, in.errorString());
+    SourceScan scan(source, &in);
+    if (!scan.open()) {
+        out.error = scan.error();
         return out;
     }
     StagedFile staged(target);
     if (!staged.open()) {
-        out.error = staged.errorString();
+        // A damaged source is told before a target that cannot be written.
+        out.error = developmentFileError(source);
+        if (out.error.isEmpty()) out.error = staged.errorString();
         return out;
     }
-    QByteArray chunk;
-    while (true) {
-        chunk = in.read(1 << 20);
-        if (chunk.isEmpty()) break;
-        if (staged.device().write(chunk) != chunk.size()) {
-            out.error = staged.errorString();
-            return out;
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
+    const auto write = [&](const QByteArray& bytes) {
+        if (staged.device().write(bytes) == bytes.size()) return true;
+        out.error = staged.errorString();
+        return false;
+    };
+    const auto readAt = [&](qint64 offset, qint64 size) {
+        return in.seek(offset) ? in.read(size) : QByteArray();
+    };
+    const qint64 size = in.size();
+    const qint64 columns = scan.count();
+    const qint64 headEnd = qMin<qint64>(size, kHeaderBytes);
+    const QByteArray head = readAt(0, headEnd);
+    if (head.size() != headEnd) {
         out.error = unreadableDevelopmentText(source, in.errorString());
         return out;
     }
+    if (!write(head)) return out;
+    const bool copied = scanChunks<int>(
+        scan, [](const char*, qint64, int&) {},
+        [&](int, const char* data, qint64 n, qint64) {
+            return write(QByteArray::fromRawData(data, n * kColumnBytes));
+        });
+    if (!copied) return out;
+    if (scan.failed()) {
+        out.error = scan.error();
+        return out;
+    }
+    // The bytes after the last whole column.
+    const qint64 tailStart = columns > 0 ? kHeaderBytes + columns * kColumnBytes : headEnd;
+    const QByteArray tail = readAt(tailStart, size - tailStart);
+    if (in.error() != QFileDevice::NoError || tail.size() != size - tailStart) {
+        out.error = unreadableDevelopmentText(source, in.errorString());
+        return out;
+    }
+    if (!write(tail)) return out;
     if (!staged.finish() || !staged.put()) {
         out.error = staged.errorString();
         return out;
     }
-    out.columns = columnCount(in.size());
+    out.columns = columnCount(size);
     return out;
 }
 

@@ -57,6 +57,18 @@ QByteArray DevelopmentReader::next(qint64 max) {
     return block;
 }
 
+void DevelopmentReader::nextInto(QByteArray& block, qint64 max) {
+    block.resize(0);
+    if (next_ < 1 || next_ > count_ || max <= 0) return;
+    const qint64 columns = qMin(max, count_ - next_ + 1);
+    if (!device_->seek(columnOffset(next_))) return;
+    block.resize(columns * kColumnBytes);
+    const qint64 got = qMax<qint64>(0, device_->read(block.data(), block.size()));
+    // A file cut short while being read gives only its whole columns.
+    block.resize(got - got % kColumnBytes);
+    next_ += block.size() / kColumnBytes;
+}
+
 namespace {
 // Small appends gather here; large ones go straight to the file.
 constexpr qsizetype kWriteBuffer = 1 << 20;

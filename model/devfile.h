@@ -50,7 +50,10 @@ class DevelopmentReader {
     QByteArray readBlock(qint64 first, qint64 max);
     // The next block of at most `max` columns in order; empty at the end.
     QByteArray next(qint64 max);
+    // The same into `block`, whose room is used again.
+    void nextInto(QByteArray& block, qint64 max);
     qint64 position() const { return next_; }  // the column the next block starts at
+    QIODevice* device() const { return device_; }
 
   private:
     QFile file_;                   // the file opened by path
