@@ -55,7 +55,9 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD)/bench/morvalen_bench
+	set -e; for b in $(BUILD)/bench/morvalen_bench*; do \
+	  case $$b in *.*) ;; *) [ -x $$b ] && $$b ;; esac; \
+	done
 
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORVALEN_FUZZ=ON \
