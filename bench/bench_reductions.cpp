@@ -1,10 +1,12 @@
 // Times the reductions on the pure development of 15 triples (3^15 columns)
 // against a baseline that reads the same bytes sequentially and writes as many
-// to a file in the same folder, and notes the peak resident memory of each.
+// to a file in the same folder, synced to the disk as the reductions sync
+// theirs, and notes the peak resident memory of each.
 //
 //   morvalen_bench_reductions [--benchmark_...] [--folder DIR]
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -12,10 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "base/staged_file.h"
 #include "filters/red13.h"
 #include "filters/reductions.h"
 #include "model/signs.h"
@@ -29,6 +33,7 @@ QString gPure;     // every column of 15 triples, match 1 the slowest
 QString gRepeats;  // 3^15 columns repeating the first 17,999 of those
 std::map<std::string, double> gSeconds;
 std::map<std::string, qint64> gRead, gWritten;
+std::map<std::string, int> gFiles;  // the files the written bytes go to
 std::map<std::string, double> gPeak;
 
 constexpr qint64 kAll = 14348907;  // 3^15
@@ -51,7 +56,7 @@ void writeDevelopment(const QString& path, qint64 n, qint64 period) {
     for (qint64 k = 0; k < n; ++k) {
         columnOf(k % period, column);
         block.append(column, kColumnBytes);
-        if (block.size() >= (8 << 20)) {
+        if (block.size() >= (1 << 20)) {
             f.write(block);
             block.clear();
         }
@@ -63,12 +68,38 @@ qint64 sizeOf(const QString& path) {
     return QFileInfo(path).size();
 }
 
-void record(benchmark::State& state, const std::string& name, qint64 read, qint64 written) {
-    gRead[name] = read;
-    gWritten[name] = written;
+// The peak resident memory since the last reset, in MB: the kernel's high
+// water mark, which writing "5" to clear_refs sets back to the present use.
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+double peakMB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
+    }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    gPeak[name] = double(u.ru_maxrss) / 1024.0;
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// Every run starts with nothing left to write back to the disk: what an
+// earlier run left would slow down the writes of the next one.
+void settle(benchmark::State& state) {
+    state.PauseTiming();
+    ::sync();
+    state.ResumeTiming();
+}
+
+void record(benchmark::State& state, const std::string& name, qint64 read, qint64 written,
+            int files) {
+    gRead[name] = read;
+    gWritten[name] = written;
+    gFiles[name] = files;
+    gPeak[name] = peakMB();
     state.counters["peak_RSS_MB"] = gPeak[name];
 }
 
@@ -81,6 +112,7 @@ void BM_Red13(benchmark::State& state) {
                                    {4, QStringLiteral("1X2")}};
     qint64 written = 0;
     for (auto _ : state) {
+        settle(state);
         QFile source(gPure);
         source.open(QIODevice::ReadOnly);
         QByteArray reduced;
@@ -89,12 +121,13 @@ void BM_Red13(benchmark::State& state) {
         if (!r.ok) state.SkipWithError("r13 failed");
         written = 0;
         for (const char* name : {"/red13.QUB", "/pure.out", "/groups.out"}) {
-            QFile f(gFolder + name);
-            f.open(QIODevice::WriteOnly);
-            written += f.write(reduced);
+            StagedFile f(gFolder + name);
+            if (!f.open() || f.device().write(reduced) != reduced.size() || !f.finish() || !f.put())
+                state.SkipWithError("r13 could not write");
+            written += reduced.size();
         }
     }
-    record(state, "r13", sizeOf(gPure), written);
+    record(state, "r13", sizeOf(gPure), written, 3);
 }
 
 ReductionFiles reductionFiles(const QString& source) {
@@ -111,12 +144,13 @@ void sector(benchmark::State& state, const std::string& name, const char* code, 
     const ReductionFiles files = reductionFiles(gPure);
     ReductionOutcome o;
     for (auto _ : state) {
+        settle(state);
         o = runSectorReduction(files, s);
         if (o.status != ReductionOutcome::Done) state.SkipWithError("sector failed");
     }
     // Each pass reads the source and writes a pass file; the output once.
     record(state, name, sizeOf(gPure) * o.passesJoined,
-           sizeOf(files.output) + sizeOf(files.passFile) * o.passesJoined);
+           sizeOf(files.output) + sizeOf(files.passFile) * o.passesJoined, 1 + o.passesJoined);
 }
 void BM_Sector40(benchmark::State& state) {
     sector(state, "sector 0040084", "0040084", 1);
@@ -139,10 +173,11 @@ void identity(benchmark::State& state, const std::string& name, const QString& s
     s.forbidden = forbiddenCounts(QString::fromLatin1(code));
     const ReductionFiles files = reductionFiles(source);
     for (auto _ : state) {
+        settle(state);
         const ReductionOutcome o = runIdentityReduction(files, s);
         if (o.status != ReductionOutcome::Done) state.SkipWithError("identity failed");
     }
-    record(state, name, sizeOf(source), 0);
+    record(state, name, sizeOf(source), 0, 0);
 }
 void BM_IdentityPure(benchmark::State& state) {
     identity(state, "identity BCDEF", gPure, "BCDEF");
@@ -152,8 +187,10 @@ void BM_IdentityRepeats(benchmark::State& state) {
 }
 
 // Reads `read` bytes of the pure development sequentially, from its start
-// again when it ends, and writes `written` bytes to a file.
-double baseline(qint64 read, qint64 written) {
+// again when it ends, and writes `written` bytes to `files` files in turn,
+// each synced to the disk as the reductions sync theirs.
+double baseline(qint64 read, qint64 written, int files) {
+    ::sync();
     QElapsedTimer t;
     t.start();
     QByteArray buffer(8 << 20, '7');
@@ -167,13 +204,19 @@ double baseline(qint64 read, qint64 written) {
             left -= n;
         }
     }
-    QFile out(gFolder + "/baseline.bin");
-    out.open(QIODevice::WriteOnly);
-    for (qint64 w = written; w > 0; w -= buffer.size())
-        out.write(buffer.constData(), qMin<qint64>(w, buffer.size()));
-    out.close();
-    QFile::remove(out.fileName());
-    return t.nsecsElapsed() / 1e9;
+    for (int k = 0; k < files; ++k) {
+        QFile out(gFolder + "/baseline" + QString::number(k) + ".bin");
+        out.open(QIODevice::WriteOnly);
+        for (qint64 w = written / files; w > 0; w -= buffer.size())
+            out.write(buffer.constData(), qMin<qint64>(w, buffer.size()));
+        out.flush();
+        ::fsync(out.handle());
+        out.close();
+    }
+    const double seconds = t.nsecsElapsed() / 1e9;
+    for (int k = 0; k < files; ++k)
+        QFile::remove(gFolder + "/baseline" + QString::number(k) + ".bin");
+    return seconds;
 }
 
 class Collector : public benchmark::ConsoleReporter {
@@ -220,14 +263,21 @@ int main(int argc, char** argv) {
         {"identity BCDEF", BM_IdentityPure},
         {"identity F worst", BM_IdentityRepeats}};
     for (const auto& [name, fn] : runs) {
-        auto* b = benchmark::RegisterBenchmark(name, fn);
+        auto* b = benchmark::RegisterBenchmark(name, [fn = fn](benchmark::State& state) {
+            resetPeak();
+            fn(state);
+        });
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-18s %10s %10s %8s %9s\n", "reduction", "time", "baseline", "ratio", "peak MB");
     for (const auto& [name, fn] : runs) {
         if (!gSeconds.count(name)) continue;
-        const double base = baseline(gRead[name], gWritten[name]);
+        // The median of three: the disk's cache makes single runs wander.
+        double times[3];
+        for (double& t : times) t = baseline(gRead[name], gWritten[name], gFiles[name]);
+        std::sort(times, times + 3);
+        const double base = times[1];
         std::printf("%-18s %8.0f ms %8.0f ms %8.2f %9.1f\n", name, gSeconds[name] * 1e3, base * 1e3,
                     gSeconds[name] / base, gPeak[name]);
     }

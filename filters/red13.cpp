@@ -1,5 +1,6 @@
 #include "filters/red13.h"
 
+#include <QFile>
 #include <QSet>
 #include <array>
 #include <vector>
@@ -18,8 +19,8 @@ namespace {
 
 // The block the reduction has always grouped its output by.
 constexpr qint64 kBlockColumns = 2200;
-// Blocks read at once, a piece for a thread: about 2.4 MiB.
-constexpr qint64 kPieceColumns = kBlockColumns * 72;
+// Blocks read at once, a piece for a thread: about 1 MiB.
+constexpr qint64 kPieceColumns = kBlockColumns * 32;
 
 const QString kTriple = QStringLiteral("1X2");
 
@@ -168,41 +169,61 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
     // The source is read in pieces of whole blocks while the threads reduce
     // the pieces read before, and the kept columns are written in file order.
     struct Piece {
-        qint64 first = 0;  // its first column
+        qint64 first = 0, columns = 0;  // its first column and its columns
         QByteArray bytes;
+        bool unread = false;  // it could not be read whole
     };
     struct Reduced {
         qint64 first = 0, columns = 0;
         qint64 damaged = 0;  // the first damaged column of the piece, from 1 in the file
+        bool unread = false;
         QByteArray kept;
     };
     const qint64 pieces = (result.columns + kPieceColumns - 1) / kPieceColumns;
     BufferPool<QByteArray> buffers;
-    bool shortRead = false;
+    // One byte to spare: the column check reads 16 bytes at a time. Whole
+    // blocks, but for the last: a short read would shift the blocks.
+    auto readPiece = [&buffers](QIODevice& device, Piece& p) {
+        p.bytes = buffers.take();
+        p.bytes.resize(p.columns * kColumnBytes + 1);
+        const qint64 size = p.columns * kColumnBytes;
+        p.unread = !device.seek(columnOffset(p.first)) || device.read(p.bytes.data(), size) != size;
+    };
+    // A file is read by the threads themselves, each its own piece: copying
+    // from the disk's cache is shared among them too.
+    const auto* file = qobject_cast<const QFile*>(&source);
+    const QString path = file ? file->fileName() : QString();
+    QString readError;
     const bool ok = orderedBlocks(
         pieces, workerThreads() + 2,
         [&](qint64 k) {
             Piece p;
             p.first = 1 + k * kPieceColumns;
-            const qint64 want = qMin(kPieceColumns, result.columns - p.first + 1);
-            // One byte to spare: the column check reads 16 bytes at a time.
-            p.bytes = buffers.take();
-            p.bytes.resize(want * kColumnBytes + 1);
-            const qint64 got = source.seek(columnOffset(p.first))
-                                   ? source.read(p.bytes.data(), want * kColumnBytes)
-                                   : -1;
-            // Whole blocks, but for the last: a short read would shift the blocks.
-            if (got < want * kColumnBytes) {
-                shortRead = true;
-                p.bytes.clear();
+            p.columns = qMin(kPieceColumns, result.columns - p.first + 1);
+            if (path.isEmpty()) {
+                readPiece(source, p);
+                if (p.unread) readError = source.errorString();
             }
             return p;
         },
-        [](const Piece& p) { return !p.bytes.isEmpty(); },
+        [](const Piece& p) { return !p.unread; },
         [&](Piece& p) {
             Reduced r;
             r.first = p.first;
-            r.columns = (p.bytes.size() - 1) / kColumnBytes;
+            r.columns = p.columns;
+            if (!path.isEmpty()) {
+                QFile own(path);
+                if (!own.open(QIODevice::ReadOnly)) {
+                    p.unread = true;
+                } else {
+                    readPiece(own, p);
+                }
+                if (p.unread) {
+                    r.unread = true;
+                    buffers.give(std::move(p.bytes));
+                    return r;
+                }
+            }
             const auto* bytes = reinterpret_cast<const uchar*>(p.bytes.constData());
             QByteArray block;
             r.kept = buffers.take();
@@ -220,6 +241,7 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
             return r;
         },
         [&](Reduced& r) {
+            if (r.unread) return false;
             if (r.damaged) {
                 result.damaged = r.damaged;
                 return false;
@@ -236,10 +258,10 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
             return true;
         });
     if (!ok) {
-        if (shortRead && result.damaged == 0 && result.error.isEmpty())
-            result.error = source.errorString().isEmpty()
+        if (result.damaged == 0 && result.error.isEmpty())
+            result.error = readError.isEmpty()
                                ? QStringLiteral("El desarrollo se acortó mientras se leía")
-                               : source.errorString();
+                               : readError;
         return result;
     }
     if (!writer.commit()) {

@@ -25,6 +25,7 @@ namespace {
 
 constexpr qint64 kReadColumns = 72000;  // about 1 MiB of the source at a time
 constexpr qsizetype kWriteBuffer = 1 << 20;
+constexpr qsizetype kDirectWrite = 64 << 10;  // larger pieces skip the buffer
 // Every column is a number below 3^15, so one bit per possible column tells
 // whether the output holds it.
 constexpr quint32 kColumnSpace = 14348907;
@@ -108,7 +109,7 @@ class BufferedStage {
         return true;
     }
     bool write(const char* data, qsizetype size) {
-        if (size >= kWriteBuffer) {
+        if (size >= kDirectWrite) {
             // A large piece goes straight to the file, after what is gathered.
             if (!flush()) return false;
             if (file_.device().write(data, size) != size) return false;
@@ -420,20 +421,19 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
     // run of records, so the source is read once in order, in blocks that the
     // threads work on apart (a column's fate hangs only on earlier passes).
     struct Block {
-        qint64 first = 0;
+        qint64 first = 0, size = 0;  // its first column and its bytes
         QByteArray bytes;
     };
     struct Result {
-        qint64 damaged = 0;  // the first damaged record of the block
-        qint64 last = 0;     // the block's last column
+        bool unread = false;  // the block could not be read whole
+        qint64 damaged = 0;   // the first damaged record of the block
+        qint64 last = 0;      // the block's last column
         QByteArray pass, added;
         std::vector<quint32> indices;
     };
     const qint64 inFlight = workerThreads() + workerThreads() / 2 + 1;
     BufferPool<QByteArray> buffers;
     BufferPool<std::vector<quint32>> indexLists;
-    QFile blocks(files.source);
-    if (!blocks.open(QIODevice::ReadOnly)) return failed(o, blocks.errorString());
 
     qint64 pos = s.start;
     for (int pass = 1;; ++pass) {
@@ -445,6 +445,17 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
         const BitSet& inOutput = joiner.inOutput();
         const auto work = [&](Block& b) {
             Result r;
+            // Each thread reads its own block: copying from the disk's cache
+            // is shared among them too.
+            QFile file(files.source);
+            b.bytes = buffers.take();
+            b.bytes.resize(b.size);
+            if (!file.open(QIODevice::ReadOnly) || !file.seek(columnOffset(b.first)) ||
+                file.read(b.bytes.data(), b.size) != b.size) {
+                r.unread = true;
+                buffers.give(std::move(b.bytes));
+                return r;
+            }
             const qint64 count = b.bytes.size() / kColumnBytes;
             const qint64 a = b.first, z = b.first + count - 1;
             r.last = z;
@@ -495,16 +506,12 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
             [&](qint64 b) {
                 Block block;
                 block.first = lo + b * kReadColumns;
-                const qint64 size = qMin(kReadColumns, hi - block.first + 1) * kColumnBytes;
-                block.bytes = buffers.take();
-                block.bytes.resize(size);
-                if (!blocks.seek(columnOffset(block.first)) ||
-                    blocks.read(block.bytes.data(), size) != size)
-                    block.bytes.resize(0);
+                block.size = qMin(kReadColumns, hi - block.first + 1) * kColumnBytes;
                 return block;
             },
-            [](const Block& b) { return !b.bytes.isEmpty(); }, work,
+            [](const Block&) { return true; }, work,
             [&](Result& r) {
+                if (r.unread) return false;
                 if (r.damaged) {
                     o.damagedColumn = r.damaged;
                     damaged = true;
