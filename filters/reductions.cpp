@@ -323,12 +323,67 @@ class ForbiddenTable {
     std::array<quint64, 0x8000 / 64> bits_{};
 };
 
+// The kept columns filed by the signs they play on a few groups of matches.
+// When every forbidden count is at least t, a column that meets one differs
+// from it on at most 15 - t matches, so with 16 - t groups it plays the same
+// signs on one whole group at least: only the columns filed there need be
+// compared. Without such a bound (a low count forbidden) there is no index.
+class NeighbourIndex {
+  public:
+    explicit NeighbourIndex(quint16 forbidden) {
+        int least = 0;
+        while (least < 16 && !((forbidden >> least) & 1u)) ++least;
+        groups_ = 16 - least;
+        if (least > 15 || groups_ > 7) {
+            groups_ = 0;  // no bound worth filing by
+            return;
+        }
+        for (int g = 0; g < groups_; ++g) {
+            from_[g] = g * kColumnBytes / groups_;
+            to_[g] = (g + 1) * kColumnBytes / groups_;
+            int keys = 1;
+            for (int i = from_[g]; i < to_[g]; ++i) keys *= 3;
+            buckets_[g].resize(std::size_t(keys));
+        }
+    }
+    bool enabled() const { return groups_ > 0; }
+    void add(const uchar* column, quint32 k) {
+        for (int g = 0; g < groups_; ++g) buckets_[g][key(column, g)].push_back(k);
+    }
+    // Whether `refuses(k)` holds for a kept column k filed with `column`.
+    template <typename Refuses>
+    bool any(const uchar* column, Refuses refuses) const {
+        for (int g = 0; g < groups_; ++g)
+            for (quint32 k : buckets_[g][key(column, g)])
+                if (refuses(k)) return true;
+        return false;
+    }
+
+  private:
+    std::size_t key(const uchar* column, int g) const {
+        std::size_t v = 0;
+        for (int i = from_[g]; i < to_[g]; ++i) v = v * 3 + tables().signOf[column[i]];
+        return v;
+    }
+    int groups_ = 0;
+    std::array<int, 8> from_{}, to_{};
+    std::array<std::vector<std::vector<quint32>>, 8> buckets_;
+};
+
 // Whether a kept column among kept[from, to) has a forbidden identity count
 // with c. Neighbouring columns of a development mostly meet the same kept
 // column, so the one that refused the last column is tried first (`hint`).
 bool meetsForbidden(const Packed& c, const std::vector<Packed>& kept, std::size_t from,
-                    std::size_t to, const ForbiddenTable& forbidden, std::size_t& hint) {
+                    std::size_t to, const ForbiddenTable& forbidden, std::size_t& hint,
+                    const NeighbourIndex& index) {
     if (hint >= from && hint < to && forbidden.refuses(c, kept[hint])) return true;
+    if (index.enabled()) {
+        return index.any(c.b, [&](quint32 k) {
+            if (k < from || k >= to || !forbidden.refuses(c, kept[k])) return false;
+            hint = k;
+            return true;
+        });
+    }
     for (std::size_t k = to; k-- > from;)
         if (forbidden.refuses(c, kept[k])) {
             hint = k;
@@ -585,6 +640,8 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
             return o;
         }
         std::vector<Packed> kept{pack(seedBytes, 0xFF)};
+        NeighbourIndex neighbours(scanned);
+        neighbours.add(seedBytes, 0);
         kept.reserve(kMostKeptColumns);
         QByteArray keptBytes(reinterpret_cast<const char*>(seedBytes), kColumnBytes);
         // Identical columns are told by a look-up when they are forbidden.
@@ -619,7 +676,8 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
                     const uchar* col = bytes + c * kColumnBytes;
                     if (same && same->test(columnIndex(col))) continue;
                     passed[std::size_t(c)] =
-                        !scanned || !meetsForbidden(pack(col, 0), kept, 0, before, table, hint);
+                        !scanned ||
+                        !meetsForbidden(pack(col, 0), kept, 0, before, table, hint, neighbours);
                 }
             };
             const qint64 share = (count + threads - 1) / threads;
@@ -635,12 +693,15 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
                 const uchar* col = bytes + c * kColumnBytes;
                 const Packed p = pack(col, 0);
                 if (same && same->test(columnIndex(col))) continue;
-                if (scanned && meetsForbidden(p, kept, before, kept.size(), table, hint)) continue;
+                if (scanned &&
+                    meetsForbidden(p, kept, before, kept.size(), table, hint, neighbours))
+                    continue;
                 if (qint64(kept.size()) >= kMostKeptColumns) {
                     o.status = ReductionOutcome::TooManyKept;
                     return endEarly(o, joiner);
                 }
                 ++histogram[identity(p, kept[0])];
+                neighbours.add(col, quint32(kept.size()));
                 kept.push_back(pack(col, 0xFF));
                 keptBytes.append(reinterpret_cast<const char*>(col), kColumnBytes);
                 if (same) same->set(columnIndex(col));

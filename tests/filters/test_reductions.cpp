@@ -453,6 +453,8 @@ void TestReductions::identityAsThePlainWay_data() {
     QTest::newRow("CDE") << "CDE" << qint64(1) << qint64(729) << 1 << 1;
     QTest::newRow("F") << "F" << qint64(1) << qint64(729) << 1 << 1;
     QTest::newRow("low counts") << "0123" << qint64(1) << qint64(729) << 1 << 1;
+    QTest::newRow("9, A and F") << "9AF" << qint64(1) << qint64(729) << 1 << 1;
+    QTest::newRow("E alone") << "E" << qint64(1) << qint64(729) << 1 << 1;
     QTest::newRow("a sector, three passes") << "89ABCDEF" << qint64(100) << qint64(600) << 40 << 3;
     QTest::newRow("a start above the end") << "CDE" << qint64(600) << qint64(100) << 1 << 1;
     // Sources of several blocks repeating their first 500 columns.
