@@ -104,7 +104,8 @@ void record(benchmark::State& state, const std::string& name, qint64 read, qint6
 }
 
 // The reduction to 13 as the window runs it: the reduced development is made
-// in memory and written over the Red-13 file, the pure one and the groups one.
+// in memory and written over the Red-13 file, the pure one and the groups one,
+// synced together.
 void BM_Red13(benchmark::State& state) {
     const QVector<Red13Mark> marks{{1, QStringLiteral("1X2")},
                                    {2, QStringLiteral("1X2")},
@@ -120,12 +121,17 @@ void BM_Red13(benchmark::State& state) {
         const Red13Result r = reduceRed13(source, marks, out);
         if (!r.ok) state.SkipWithError("r13 failed");
         written = 0;
-        for (const char* name : {"/red13.QUB", "/pure.out", "/groups.out"}) {
-            StagedFile f(gFolder + name);
-            if (!f.open() || f.device().write(reduced) != reduced.size() || !f.finish() || !f.put())
+        StagedFile red13(gFolder + "/red13.QUB"), pure(gFolder + "/pure.out"),
+            groups(gFolder + "/groups.out");
+        const std::vector<StagedFile*> files{&red13, &pure, &groups};
+        for (StagedFile* f : files) {
+            if (!f->open() || f->device().write(reduced) != reduced.size())
                 state.SkipWithError("r13 could not write");
             written += reduced.size();
         }
+        if (finishTogether(files)) state.SkipWithError("r13 could not write");
+        for (StagedFile* f : files)
+            if (!f->put()) state.SkipWithError("r13 could not write");
     }
     record(state, "r13", sizeOf(gPure), written, 3);
 }

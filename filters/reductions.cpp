@@ -173,8 +173,24 @@ class Joiner {
     }
     // Whether an earlier pass put the column in the output.
     const BitSet& inOutput() const { return inOutput_; }
-    bool endPass() {
-        if (!check(pass_->finish(), pass_->file())) return false;
+    // With the last pass the output is complete too: both go to the disk at
+    // once.
+    bool endPass(bool last) {
+        if (last) {
+            // The writes in their order; only the syncs overlap.
+            if (!check(pass_->flush(), pass_->file())) return false;
+            if (output_->flush()) {
+                auto output = std::async(std::launch::async, [this] { return output_->finish(); });
+                const bool passOk = pass_->finish();
+                outputFinished_ = true;
+                outputOk_ = output.get();
+                if (!check(passOk, pass_->file())) return false;
+            } else if (!check(pass_->finish(), pass_->file())) {
+                return false;
+            }
+        } else if (!check(pass_->finish(), pass_->file())) {
+            return false;
+        }
         inOutput_.mergeFrom(added_);
         lastPass_ = std::move(pass_);
         joined_ = columns_;
@@ -184,7 +200,8 @@ class Joiner {
     // Puts in place the output as of the last complete pass, and that pass's file.
     bool put() {
         if (passes_ == 0) return false;
-        if (!check(output_->finish(), output_->file())) return false;
+        const bool finished = outputFinished_ ? outputOk_ : output_->finish();
+        if (!check(finished, output_->file())) return false;
         const qint64 length = kHeaderBytes + kColumnBytes * joined_;
         if (output_->bytes() != length && !QFile::resize(output_->file().temporary(), length)) {
             error_ = QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output;
@@ -194,6 +211,7 @@ class Joiner {
                check(lastPass_->file().put(), lastPass_->file());
     }
     int passes() const { return passes_; }
+    qint64 columns() const { return columns_; }
     qint64 joined() const { return joined_; }
     const QString& error() const { return error_; }
 
@@ -205,6 +223,7 @@ class Joiner {
     ReductionFiles files_;
     std::unique_ptr<BufferedStage> output_, pass_, lastPass_;
     BitSet inOutput_, added_;
+    bool outputFinished_ = false, outputOk_ = false;
     qint64 columns_ = 0;  // in the output, the pass under way included
     qint64 joined_ = 0;   // in the output after the last complete pass
     int passes_ = 0;
@@ -590,7 +609,8 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
                                       : joiner.error();
             return endEarly(failed(o, error), joiner);
         }
-        if (!joiner.endPass()) return endEarly(failed(o, joiner.error()), joiner);
+        const bool last = joiner.columns() + 1 > n || pass >= s.passes || s.drift <= 1;
+        if (!joiner.endPass(last)) return endEarly(failed(o, joiner.error()), joiner);
         if (joiner.joined() + 1 > n) {
             o.reachedSource = true;
             break;
@@ -713,7 +733,9 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
         for (qsizetype c = 0; c < keptBytes.size() / kColumnBytes; ++c)
             if (!joiner.add(k + c * kColumnBytes))
                 return endEarly(failed(o, joiner.error()), joiner);
-        if (!joiner.endPass()) return endEarly(failed(o, joiner.error()), joiner);
+        const bool last =
+            pass >= s.passes || s.drift <= 1 || identitySeed(n, s.drift, pass + 1) > n;
+        if (!joiner.endPass(last)) return endEarly(failed(o, joiner.error()), joiner);
         for (int d = 0; d < 16; ++d) o.histogram[d] += histogram[d];
         if (pass >= s.passes || s.drift <= 1) break;
     }
