@@ -1,7 +1,8 @@
 // Times the reductions on the pure development of 15 triples (3^15 columns)
 // against a baseline that reads the same bytes sequentially and writes as many
 // to a file in the same folder, synced to the disk as the reductions sync
-// theirs, and notes the peak resident memory of each.
+// theirs, and notes the peak resident memory of each. Each figure is the best
+// of three runs: other work on the machine only ever slows a run down.
 //
 //   morvalen_bench_reductions [--benchmark_...] [--folder DIR]
 #include <benchmark/benchmark.h>
@@ -99,7 +100,7 @@ void record(benchmark::State& state, const std::string& name, qint64 read, qint6
     gRead[name] = read;
     gWritten[name] = written;
     gFiles[name] = files;
-    gPeak[name] = peakMB();
+    gPeak[name] = std::max(gPeak[name], peakMB());
     state.counters["peak_RSS_MB"] = gPeak[name];
 }
 
@@ -194,7 +195,7 @@ void BM_IdentityRepeats(benchmark::State& state) {
 
 // Reads `read` bytes of the pure development sequentially, from its start
 // again when it ends, and writes `written` bytes to `files` files in turn,
-// each synced to the disk as the reductions sync theirs.
+// over what they held, each synced to the disk as the reductions sync theirs.
 double baseline(qint64 read, qint64 written, int files) {
     ::sync();
     QElapsedTimer t;
@@ -219,19 +220,20 @@ double baseline(qint64 read, qint64 written, int files) {
         ::fsync(out.handle());
         out.close();
     }
-    const double seconds = t.nsecsElapsed() / 1e9;
-    for (int k = 0; k < files; ++k)
-        QFile::remove(gFolder + "/baseline" + QString::number(k) + ".bin");
-    return seconds;
+    return t.nsecsElapsed() / 1e9;
 }
 
 class Collector : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                gSeconds[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
-                    run.GetAdjustedRealTime() / 1e3;
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                // The best of the repetitions: other work on the machine only slows.
+                const std::string name =
+                    run.benchmark_name().substr(0, run.benchmark_name().find('/'));
+                const double seconds = run.GetAdjustedRealTime() / 1e3;
+                if (!gSeconds.count(name) || seconds < gSeconds[name]) gSeconds[name] = seconds;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -273,17 +275,20 @@ int main(int argc, char** argv) {
             resetPeak();
             fn(state);
         });
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-18s %10s %10s %8s %9s\n", "reduction", "time", "baseline", "ratio", "peak MB");
     for (const auto& [name, fn] : runs) {
         if (!gSeconds.count(name)) continue;
-        // The median of three: the disk's cache makes single runs wander.
-        double times[3];
-        for (double& t : times) t = baseline(gRead[name], gWritten[name], gFiles[name]);
-        std::sort(times, times + 3);
-        const double base = times[1];
+        // The best of three, as for the reductions, each writing over the
+        // files of the run before as the reductions write over theirs.
+        baseline(gRead[name], gWritten[name], gFiles[name]);
+        double base = 1e9;
+        for (int k = 0; k < 3; ++k)
+            base = std::min(base, baseline(gRead[name], gWritten[name], gFiles[name]));
+        for (int k = 0; k < gFiles[name]; ++k)
+            QFile::remove(gFolder + "/baseline" + QString::number(k) + ".bin");
         std::printf("%-18s %8.0f ms %8.0f ms %8.2f %9.1f\n", name, gSeconds[name] * 1e3, base * 1e3,
                     gSeconds[name] / base, gPeak[name]);
     }

@@ -188,10 +188,13 @@ class Joiner {
             } else if (!check(pass_->finish(), pass_->file())) {
                 return false;
             }
-        } else if (!check(pass_->finish(), pass_->file())) {
+        } else if (!check(pass_->flush(), pass_->file())) {
+            // A pass file that a later pass replaces never needs the disk: it
+            // is synced only when it is the one put in place.
             return false;
         }
         inOutput_.mergeFrom(added_);
+        lastPassSynced_ = last;
         lastPass_ = std::move(pass_);
         joined_ = columns_;
         ++passes_;
@@ -202,6 +205,8 @@ class Joiner {
         if (passes_ == 0) return false;
         const bool finished = outputFinished_ ? outputOk_ : output_->finish();
         if (!check(finished, output_->file())) return false;
+        if (!lastPassSynced_ && !check(lastPass_->finish(), lastPass_->file())) return false;
+        lastPassSynced_ = true;
         const qint64 length = kHeaderBytes + kColumnBytes * joined_;
         if (output_->bytes() != length && !QFile::resize(output_->file().temporary(), length)) {
             error_ = QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output;
@@ -224,6 +229,7 @@ class Joiner {
     std::unique_ptr<BufferedStage> output_, pass_, lastPass_;
     BitSet inOutput_, added_;
     bool outputFinished_ = false, outputOk_ = false;
+    bool lastPassSynced_ = false;
     qint64 columns_ = 0;  // in the output, the pass under way included
     qint64 joined_ = 0;   // in the output after the last complete pass
     int passes_ = 0;
