@@ -54,9 +54,10 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark program, one after the other.
 bench: build
 	set -e; for b in $(BUILD)/bench/morvalen_bench*; do \
-	  case $$b in *.*) ;; *) [ -x $$b ] && $$b ;; esac; \
+	  if [ -f $$b ] && [ -x $$b ]; then $$b; fi; \
 	done
 
 fuzz: deps
