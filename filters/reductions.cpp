@@ -548,9 +548,9 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
             r.added.resize(b.bytes.size());
             char* passTo = r.pass.data();
             char* addedTo = r.added.data();
-            // The first sector with a record at or after a.
-            qint64 k = qMax<qint64>(0, (a - pos + 1 - P * E + S - 1) / S);
-            if (a - pos + 1 - P * E < 0) k = 0;
+            // The first sector whose last record, pos + k·S - 1 + P·E, is a or later.
+            const qint64 lead = a - pos + 1 - P * E;
+            qint64 k = lead > 0 ? (lead + S - 1) / S : 0;
             for (; k < sectors; ++k) {
                 const qint64 i = pos + k * S;
                 if (i - 1 + P > z) break;
