@@ -54,10 +54,11 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark program, one after the other.
 bench: build
-	$(BUILD)/bench/morvalen_bench
-	$(BUILD)/bench/morvalen_bench_filters
-	$(BUILD)/bench/morvalen_bench_ad243
+	set -e; for b in $(BUILD)/bench/morvalen_bench*; do \
+	  if [ -f $$b ] && [ -x $$b ]; then $$b; fi; \
+	done
 
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORVALEN_FUZZ=ON \

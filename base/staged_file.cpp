@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace mv {
 
@@ -212,6 +213,17 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
                     staged.finish() && staged.put();
     if (!ok && error) *error = staged.errorString();
     return ok;
+}
+
+StagedFile* finishTogether(const std::vector<StagedFile*>& files) {
+    std::vector<std::future<bool>> syncs;
+    for (std::size_t k = 1; k < files.size(); ++k)
+        syncs.push_back(std::async(std::launch::async, [f = files[k]] { return f->finish(); }));
+    const bool first = files.empty() || files[0]->finish();
+    StagedFile* failed = first ? nullptr : files[0];
+    for (std::size_t k = 1; k < files.size(); ++k)
+        if (!syncs[k - 1].get() && !failed) failed = files[k];
+    return failed;
 }
 
 }  // namespace mv

@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <vector>
 
 namespace mv {
 
@@ -70,6 +71,10 @@ class StagedFile {
     QString error_;
     bool put_ = false;
 };
+
+// Finishes the files at once, so that their syncs to the disk overlap. The
+// first of them, in their order, that could not be finished; nullptr when all were.
+StagedFile* finishTogether(const std::vector<StagedFile*>& files);
 
 // Whether `fileName` is the name of a staged file, and the removal of those left
 // in `folder` by a run that never ended (a power cut, a killed program). Only

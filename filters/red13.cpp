@@ -1,15 +1,15 @@
 #include "filters/red13.h"
 
+#include <QFile>
 #include <QSet>
 #include <array>
-#include <future>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "filters/ordered_blocks.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 
@@ -19,8 +19,8 @@ namespace {
 
 // The block the reduction has always grouped its output by.
 constexpr qint64 kBlockColumns = 2200;
-// Blocks read at once, and shared among the threads: about 8 MiB.
-constexpr qint64 kBlocksPerRead = 256;
+// Blocks read at once, a piece for a thread: about 1 MiB.
+constexpr qint64 kPieceColumns = kBlockColumns * 32;
 
 const QString kTriple = QStringLiteral("1X2");
 
@@ -166,54 +166,103 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
         return 0;
     };
 
-    const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 16u);
-    QByteArray chunk;
-    qint64 first = 1;
-    while (first <= result.columns) {
-        // Read into one buffer kept from chunk to chunk.
-        const qint64 want = qMin(kBlockColumns * kBlocksPerRead, result.columns - first + 1);
-        chunk.resize(want * kColumnBytes + 1);
-        const qint64 got =
-            source.seek(columnOffset(first)) ? source.read(chunk.data(), chunk.size()) : -1;
-        const qint64 inChunk = got / kColumnBytes;
-        // Whole blocks, but for the last: a short read would shift the blocks.
-        if (inChunk < want) {
-            result.error = source.errorString().isEmpty()
-                               ? QStringLiteral("El desarrollo se acortó mientras se leía")
-                               : source.errorString();
-            return result;
-        }
-        const auto* bytes = reinterpret_cast<const uchar*>(chunk.constData());
-        const qint64 blocks = (inChunk + kBlockColumns - 1) / kBlockColumns;
-        std::vector<QByteArray> kept(static_cast<std::size_t>(blocks));
-        std::vector<int> damaged(static_cast<std::size_t>(blocks), 0);
-        auto work = [&](qint64 from, qint64 to) {
-            for (qint64 b = from; b < to; ++b) {
-                const int n = int(qMin(kBlockColumns, inChunk - b * kBlockColumns));
-                damaged[std::size_t(b)] =
-                    reduceBlock(bytes + b * kBlockColumns * kColumnBytes, n, kept[std::size_t(b)]);
+    // The source is read in pieces of whole blocks while the threads reduce
+    // the pieces read before, and the kept columns are written in file order.
+    struct Piece {
+        qint64 first = 0, columns = 0;  // its first column and its columns
+        QByteArray bytes;
+        bool unread = false;  // it could not be read whole
+    };
+    struct Reduced {
+        qint64 first = 0, columns = 0;
+        qint64 damaged = 0;  // the first damaged column of the piece, from 1 in the file
+        bool unread = false;
+        QByteArray kept;
+    };
+    const qint64 pieces = (result.columns + kPieceColumns - 1) / kPieceColumns;
+    BufferPool<QByteArray> buffers;
+    // One byte to spare: the column check reads 16 bytes at a time. Whole
+    // blocks, but for the last: a short read would shift the blocks.
+    auto readPiece = [&buffers](QIODevice& device, Piece& p) {
+        p.bytes = buffers.take();
+        p.bytes.resize(p.columns * kColumnBytes + 1);
+        const qint64 size = p.columns * kColumnBytes;
+        p.unread = !device.seek(columnOffset(p.first)) || device.read(p.bytes.data(), size) != size;
+    };
+    // A file is read by the threads themselves, each its own piece: copying
+    // from the disk's cache is shared among them too.
+    const auto* file = qobject_cast<const QFile*>(&source);
+    const QString path = file ? file->fileName() : QString();
+    QString readError;
+    const bool ok = orderedBlocks(
+        pieces, workerThreads() + 2,
+        [&](qint64 k) {
+            Piece p;
+            p.first = 1 + k * kPieceColumns;
+            p.columns = qMin(kPieceColumns, result.columns - p.first + 1);
+            if (path.isEmpty()) {
+                readPiece(source, p);
+                if (p.unread) readError = source.errorString();
             }
-        };
-        const qint64 share = (blocks + threads - 1) / threads;
-        std::vector<std::future<void>> jobs;
-        for (unsigned t = 1; t < threads && share * t < blocks; ++t)
-            jobs.push_back(
-                std::async(std::launch::async, work, share * t, qMin(blocks, share * (t + 1))));
-        work(0, qMin(blocks, share));
-        for (auto& job : jobs) job.get();
-        for (qint64 b = 0; b < blocks; ++b) {
-            if (damaged[std::size_t(b)]) {
-                result.damaged = first + b * kBlockColumns + damaged[std::size_t(b)] - 1;
-                return result;
+            return p;
+        },
+        [](const Piece& p) { return !p.unread; },
+        [&](Piece& p) {
+            Reduced r;
+            r.first = p.first;
+            r.columns = p.columns;
+            if (!path.isEmpty()) {
+                QFile own(path);
+                if (!own.open(QIODevice::ReadOnly)) {
+                    p.unread = true;
+                } else {
+                    readPiece(own, p);
+                }
+                if (p.unread) {
+                    r.unread = true;
+                    buffers.give(std::move(p.bytes));
+                    return r;
+                }
             }
-            if (!writer.append(kept[std::size_t(b)])) {
+            const auto* bytes = reinterpret_cast<const uchar*>(p.bytes.constData());
+            QByteArray block;
+            r.kept = buffers.take();
+            r.kept.resize(0);
+            for (qint64 b = 0; b * kBlockColumns < r.columns; ++b) {
+                const int n = int(qMin(kBlockColumns, r.columns - b * kBlockColumns));
+                const int bad = reduceBlock(bytes + b * kBlockColumns * kColumnBytes, n, block);
+                if (bad) {
+                    r.damaged = p.first + b * kBlockColumns + bad - 1;
+                    break;
+                }
+                r.kept += block;
+            }
+            buffers.give(std::move(p.bytes));
+            return r;
+        },
+        [&](Reduced& r) {
+            if (r.unread) return false;
+            if (r.damaged) {
+                result.damaged = r.damaged;
+                return false;
+            }
+            const bool written = writer.append(r.kept);
+            const qint64 kept = r.kept.size() / kColumnBytes;
+            buffers.give(std::move(r.kept));
+            if (!written) {
                 result.error = writer.errorString();
-                return result;
+                return false;
             }
-            result.kept += kept[std::size_t(b)].size() / kColumnBytes;
-        }
-        first += inChunk;
-        if (progress) progress(first - 1, result.columns);
+            result.kept += kept;
+            if (progress) progress(r.first + r.columns - 1, result.columns);
+            return true;
+        });
+    if (!ok) {
+        if (result.damaged == 0 && result.error.isEmpty())
+            result.error = readError.isEmpty()
+                               ? QStringLiteral("El desarrollo se acortó mientras se leía")
+                               : readError;
+        return result;
     }
     if (!writer.commit()) {
         result.error = writer.errorString();

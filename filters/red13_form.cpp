@@ -213,14 +213,24 @@ void r13(V1ravudS& w, int& count) {
     files.push_back(std::make_unique<StagedFile>(w.archRed13));
     files.push_back(std::make_unique<StagedFile>(pure));
     if (!anyLimit) files.push_back(std::make_unique<StagedFile>(groups));
+    auto notSaved = [&w](const StagedFile& f) {
+        tell(w,
+             QStringLiteral("No se pudo guardar el desarrollo reducido:") + kCrLf +
+                 f.errorString() + kCrLf + kUntouched,
+             platform::Icon::Critical);
+    };
+    std::vector<StagedFile*> written;
     for (auto& f : files) {
-        if (!f->open() || f->device().write(reduced) != reduced.size() || !f->finish()) {
-            tell(w,
-                 QStringLiteral("No se pudo guardar el desarrollo reducido:") + kCrLf +
-                     f->errorString() + kCrLf + kUntouched,
-                 platform::Icon::Critical);
+        if (!f->open() || f->device().write(reduced) != reduced.size()) {
+            notSaved(*f);
             return;
         }
+        written.push_back(f.get());
+    }
+    // The copies go to the disk together.
+    if (StagedFile* failed = finishTogether(written)) {
+        notSaved(*failed);
+        return;
     }
     for (auto& f : files) {
         if (!f->put()) {

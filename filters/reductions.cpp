@@ -11,6 +11,7 @@
 
 #include "base/staged_file.h"
 #include "base/text.h"
+#include "filters/ordered_blocks.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 
@@ -22,8 +23,9 @@ namespace mv {
 
 namespace {
 
-constexpr qint64 kReadColumns = 65536;  // about 1 MiB of the source at a time
+constexpr qint64 kReadColumns = 72000;  // about 1 MiB of the source at a time
 constexpr qsizetype kWriteBuffer = 1 << 20;
+constexpr qsizetype kDirectWrite = 64 << 10;  // larger pieces skip the buffer
 // Every column is a number below 3^15, so one bit per possible column tells
 // whether the output holds it.
 constexpr quint32 kColumnSpace = 14348907;
@@ -44,17 +46,40 @@ const CodeTables& tables() {
     return t;
 }
 
+// Whether every byte is the code of a sign of its own match.
 bool validColumn(const uchar* c) {
+#if defined(__SSE2__)
+    // Bytes 0..7 and 7..14, each against its match's first code: below it wraps
+    // round to a large offset.
+    static const __m128i first =
+        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 72, 75, 78, 81, 84, 87, 90, 93);
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
+    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 7));
+    const __m128i offset = _mm_sub_epi8(_mm_unpacklo_epi64(lo, hi), first);
+    const __m128i over = _mm_subs_epu8(offset, _mm_set1_epi8(2));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+#else
     const auto& m = tables().matchOf;
     for (int i = 0; i < kColumnBytes; ++i)
         if (m[c[i]] != i + 1) return false;
     return true;
+#endif
 }
 
+// A checked column as a number below 3^15, first match the most significant:
+// each byte looks up its sign's weight at its place.
+struct IndexTables {
+    std::array<std::array<quint32, 256>, kColumnBytes> weight{};
+    IndexTables() {
+        quint32 place = 1;
+        for (int i = kColumnBytes - 1; i >= 0; --i, place *= 3)
+            for (int c = 0; c < 256; ++c) weight[i][c] = tables().signOf[c] * place;
+    }
+};
 quint32 columnIndex(const uchar* c) {
-    const auto& s = tables().signOf;
+    static const IndexTables t;
     quint32 v = 0;
-    for (int i = 0; i < kColumnBytes; ++i) v = v * 3 + s[c[i]];
+    for (int i = 0; i < kColumnBytes; ++i) v += t.weight[i][c[i]];
     return v;
 }
 
@@ -84,6 +109,13 @@ class BufferedStage {
         return true;
     }
     bool write(const char* data, qsizetype size) {
+        if (size >= kDirectWrite) {
+            // A large piece goes straight to the file, after what is gathered.
+            if (!flush()) return false;
+            if (file_.device().write(data, size) != size) return false;
+            written_ += size;
+            return true;
+        }
         buffer_.append(data, size);
         return buffer_.size() < kWriteBuffer || flush();
     }
@@ -130,9 +162,39 @@ class Joiner {
         return check(pass_->write(bytes, kColumnBytes), pass_->file()) &&
                check(output_->write(bytes, kColumnBytes), output_->file());
     }
-    bool endPass() {
-        if (!check(pass_->finish(), pass_->file())) return false;
+    // A block of the pass worked out apart: its pass file bytes, the columns it
+    // adds to the output and their numbers.
+    bool addBlock(const QByteArray& pass, const QByteArray& added,
+                  const std::vector<quint32>& indices) {
+        for (quint32 index : indices) added_.set(index);
+        columns_ += qint64(indices.size());
+        return check(pass_->write(pass.constData(), pass.size()), pass_->file()) &&
+               check(output_->write(added.constData(), added.size()), output_->file());
+    }
+    // Whether an earlier pass put the column in the output.
+    const BitSet& inOutput() const { return inOutput_; }
+    // With the last pass the output is complete too: both go to the disk at
+    // once.
+    bool endPass(bool last) {
+        if (last) {
+            // The writes in their order; only the syncs overlap.
+            if (!check(pass_->flush(), pass_->file())) return false;
+            if (output_->flush()) {
+                auto output = std::async(std::launch::async, [this] { return output_->finish(); });
+                const bool passOk = pass_->finish();
+                outputFinished_ = true;
+                outputOk_ = output.get();
+                if (!check(passOk, pass_->file())) return false;
+            } else if (!check(pass_->finish(), pass_->file())) {
+                return false;
+            }
+        } else if (!check(pass_->flush(), pass_->file())) {
+            // A pass file that a later pass replaces never needs the disk: it
+            // is synced only when it is the one put in place.
+            return false;
+        }
         inOutput_.mergeFrom(added_);
+        lastPassSynced_ = last;
         lastPass_ = std::move(pass_);
         joined_ = columns_;
         ++passes_;
@@ -141,7 +203,10 @@ class Joiner {
     // Puts in place the output as of the last complete pass, and that pass's file.
     bool put() {
         if (passes_ == 0) return false;
-        if (!check(output_->finish(), output_->file())) return false;
+        const bool finished = outputFinished_ ? outputOk_ : output_->finish();
+        if (!check(finished, output_->file())) return false;
+        if (!lastPassSynced_ && !check(lastPass_->finish(), lastPass_->file())) return false;
+        lastPassSynced_ = true;
         const qint64 length = kHeaderBytes + kColumnBytes * joined_;
         if (output_->bytes() != length && !QFile::resize(output_->file().temporary(), length)) {
             error_ = QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output;
@@ -151,6 +216,7 @@ class Joiner {
                check(lastPass_->file().put(), lastPass_->file());
     }
     int passes() const { return passes_; }
+    qint64 columns() const { return columns_; }
     qint64 joined() const { return joined_; }
     const QString& error() const { return error_; }
 
@@ -162,6 +228,8 @@ class Joiner {
     ReductionFiles files_;
     std::unique_ptr<BufferedStage> output_, pass_, lastPass_;
     BitSet inOutput_, added_;
+    bool outputFinished_ = false, outputOk_ = false;
+    bool lastPassSynced_ = false;
     qint64 columns_ = 0;  // in the output, the pass under way included
     qint64 joined_ = 0;   // in the output after the last complete pass
     int passes_ = 0;
@@ -240,23 +308,112 @@ Packed pack(const uchar* column, uchar pad) {
     return p;
 }
 
-inline int identity(const Packed& a, const Packed& b) {
+// The bytes two columns share, one bit each (the pad never matches).
+inline unsigned sameBytes(const Packed& a, const Packed& b) {
 #if defined(__SSE2__)
     const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(a.b));
     const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(b.b));
-    return __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))));
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0x7FFFu;
 #else
-    int d = 0;
-    for (int i = 0; i < kColumnBytes; ++i) d += a.b[i] == b.b[i];
-    return d;
+    unsigned m = 0;
+    for (int i = 0; i < kColumnBytes; ++i) m |= unsigned(a.b[i] == b.b[i]) << i;
+    return m;
 #endif
 }
 
-// Whether a kept column among kept[from, to) has a forbidden identity count with c.
+inline int identity(const Packed& a, const Packed& b) {
+    unsigned m = sameBytes(a, b);
+    int d = 0;
+    for (; m; m &= m - 1) ++d;
+    return d;
+}
+
+// For every set of shared bytes, whether their number is a forbidden count:
+// a 4 KiB table, so that a comparison is a look-up and no bit count.
+class ForbiddenTable {
+  public:
+    explicit ForbiddenTable(quint16 forbidden) {
+        for (unsigned m = 0; m < 0x8000u; ++m) {
+            int d = 0;
+            for (unsigned x = m; x; x &= x - 1) ++d;
+            if ((forbidden >> d) & 1u) bits_[m >> 6] |= quint64(1) << (m & 63);
+        }
+    }
+    bool refuses(const Packed& a, const Packed& b) const {
+        const unsigned m = sameBytes(a, b);
+        return (bits_[m >> 6] >> (m & 63)) & 1u;
+    }
+
+  private:
+    std::array<quint64, 0x8000 / 64> bits_{};
+};
+
+// The kept columns filed by the signs they play on a few groups of matches.
+// When every forbidden count is at least t, a column that meets one differs
+// from it on at most 15 - t matches, so with 16 - t groups it plays the same
+// signs on one whole group at least: only the columns filed there need be
+// compared. Without such a bound (a low count forbidden) there is no index.
+class NeighbourIndex {
+  public:
+    explicit NeighbourIndex(quint16 forbidden) {
+        int least = 0;
+        while (least < 16 && !((forbidden >> least) & 1u)) ++least;
+        groups_ = 16 - least;
+        if (least > 15 || groups_ > 7) {
+            groups_ = 0;  // no bound worth filing by
+            return;
+        }
+        for (int g = 0; g < groups_; ++g) {
+            from_[g] = g * kColumnBytes / groups_;
+            to_[g] = (g + 1) * kColumnBytes / groups_;
+            int keys = 1;
+            for (int i = from_[g]; i < to_[g]; ++i) keys *= 3;
+            buckets_[g].resize(std::size_t(keys));
+        }
+    }
+    bool enabled() const { return groups_ > 0; }
+    void add(const uchar* column, quint32 k) {
+        for (int g = 0; g < groups_; ++g) buckets_[g][key(column, g)].push_back(k);
+    }
+    // Whether `refuses(k)` holds for a kept column k filed with `column`.
+    template <typename Refuses>
+    bool any(const uchar* column, Refuses refuses) const {
+        for (int g = 0; g < groups_; ++g)
+            for (quint32 k : buckets_[g][key(column, g)])
+                if (refuses(k)) return true;
+        return false;
+    }
+
+  private:
+    std::size_t key(const uchar* column, int g) const {
+        std::size_t v = 0;
+        for (int i = from_[g]; i < to_[g]; ++i) v = v * 3 + tables().signOf[column[i]];
+        return v;
+    }
+    int groups_ = 0;
+    std::array<int, 8> from_{}, to_{};
+    std::array<std::vector<std::vector<quint32>>, 8> buckets_;
+};
+
+// Whether a kept column among kept[from, to) has a forbidden identity count
+// with c. Neighbouring columns of a development mostly meet the same kept
+// column, so the one that refused the last column is tried first (`hint`).
 bool meetsForbidden(const Packed& c, const std::vector<Packed>& kept, std::size_t from,
-                    std::size_t to, quint16 forbidden) {
+                    std::size_t to, const ForbiddenTable& forbidden, std::size_t& hint,
+                    const NeighbourIndex& index) {
+    if (hint >= from && hint < to && forbidden.refuses(c, kept[hint])) return true;
+    if (index.enabled()) {
+        return index.any(c.b, [&](quint32 k) {
+            if (k < from || k >= to || !forbidden.refuses(c, kept[k])) return false;
+            hint = k;
+            return true;
+        });
+    }
     for (std::size_t k = to; k-- > from;)
-        if ((forbidden >> identity(c, kept[k])) & 1u) return true;
+        if (forbidden.refuses(c, kept[k])) {
+            hint = k;
+            return true;
+        }
     return false;
 }
 
@@ -339,25 +496,127 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
     Joiner joiner(files);
     if (!joiner.open()) return failed(o, joiner.error());
 
+    // A pass takes, from each sector i = pos, pos + S, ... up to end - E, the
+    // records i - 1 + P·e for e = 1..E that the source holds: an increasing
+    // run of records, so the source is read once in order, in blocks that the
+    // threads work on apart (a column's fate hangs only on earlier passes).
+    struct Block {
+        qint64 first = 0, size = 0;  // its first column and its bytes
+        QByteArray bytes;
+    };
+    struct Result {
+        bool unread = false;  // the block could not be read whole
+        qint64 damaged = 0;   // the first damaged record of the block
+        qint64 last = 0;      // the block's last column
+        QByteArray pass, added;
+        std::vector<quint32> indices;
+    };
+    const qint64 inFlight = workerThreads() + workerThreads() / 2 + 1;
+    BufferPool<QByteArray> buffers;
+    BufferPool<std::vector<quint32>> indexLists;
+
     qint64 pos = s.start;
     for (int pass = 1;; ++pass) {
         if (!joiner.beginPass()) return endEarly(failed(o, joiner.error()), joiner);
-        for (qint64 i = pos; i <= s.end - E; i += S) {
-            for (qint64 e = 1; e <= E; ++e) {
-                const qint64 r = i - 1 + P * e;
-                if (r > n) break;  // past the source's end: no column there
-                const uchar* c = source.record(r);
-                if (!c) return endEarly(failed(o, source.error()), joiner);
-                if (!validColumn(c)) {
-                    o.status = ReductionOutcome::Damaged;
-                    o.damagedColumn = r;
-                    return o;  // nothing of a damaged source is kept
-                }
-                if (!joiner.add(c)) return endEarly(failed(o, joiner.error()), joiner);
+        const qint64 sectors = E >= 1 && s.end - E >= pos ? (s.end - E - pos) / S + 1 : 0;
+        const qint64 lo = pos;
+        const qint64 hi = sectors > 0 ? qMin(n, pos + (sectors - 1) * S - 1 + P * E) : lo - 1;
+        const qint64 blockCount = hi >= lo ? (hi - lo) / kReadColumns + 1 : 0;
+        const BitSet& inOutput = joiner.inOutput();
+        const auto work = [&](Block& b) {
+            Result r;
+            // Each thread reads its own block: copying from the disk's cache
+            // is shared among them too.
+            QFile file(files.source);
+            b.bytes = buffers.take();
+            b.bytes.resize(b.size);
+            if (!file.open(QIODevice::ReadOnly) || !file.seek(columnOffset(b.first)) ||
+                file.read(b.bytes.data(), b.size) != b.size) {
+                r.unread = true;
+                buffers.give(std::move(b.bytes));
+                return r;
             }
-            if (progress) progress(qMin(i + S, n), n);
+            const qint64 count = b.bytes.size() / kColumnBytes;
+            const qint64 a = b.first, z = b.first + count - 1;
+            r.last = z;
+            const auto* bytes = reinterpret_cast<const uchar*>(b.bytes.constData());
+            r.pass = buffers.take();
+            r.added = buffers.take();
+            r.indices = indexLists.take();
+            r.indices.clear();
+            r.pass.resize(b.bytes.size());
+            r.added.resize(b.bytes.size());
+            char* passTo = r.pass.data();
+            char* addedTo = r.added.data();
+            // The first sector whose last record, pos + k·S - 1 + P·E, is a or later.
+            const qint64 lead = a - pos + 1 - P * E;
+            qint64 k = lead > 0 ? (lead + S - 1) / S : 0;
+            for (; k < sectors; ++k) {
+                const qint64 i = pos + k * S;
+                if (i - 1 + P > z) break;
+                for (qint64 e = 1; e <= E; ++e) {
+                    const qint64 rec = i - 1 + P * e;
+                    if (rec > z) break;
+                    if (rec < a) continue;
+                    const uchar* c = bytes + (rec - a) * kColumnBytes;
+                    if (!validColumn(c)) {
+                        r.damaged = rec;
+                        return r;
+                    }
+                    const quint32 index = columnIndex(c);
+                    if (inOutput.test(index)) {
+                        memcpy(passTo, kMarker.constData(), kColumnBytes);
+                    } else {
+                        memcpy(passTo, c, kColumnBytes);
+                        memcpy(addedTo, c, kColumnBytes);
+                        addedTo += kColumnBytes;
+                        r.indices.push_back(index);
+                    }
+                    passTo += kColumnBytes;
+                }
+            }
+            r.pass.truncate(passTo - r.pass.data());
+            r.added.truncate(addedTo - r.added.data());
+            buffers.give(std::move(b.bytes));  // the source block is done with
+            return r;
+        };
+        bool damaged = false;
+        const bool ok = orderedBlocks(
+            blockCount, inFlight,
+            [&](qint64 b) {
+                Block block;
+                block.first = lo + b * kReadColumns;
+                block.size = qMin(kReadColumns, hi - block.first + 1) * kColumnBytes;
+                return block;
+            },
+            [](const Block&) { return true; }, work,
+            [&](Result& r) {
+                if (r.unread) return false;
+                if (r.damaged) {
+                    o.damagedColumn = r.damaged;
+                    damaged = true;
+                    return false;
+                }
+                const bool added = joiner.addBlock(r.pass, r.added, r.indices);
+                buffers.give(std::move(r.pass));
+                buffers.give(std::move(r.added));
+                indexLists.give(std::move(r.indices));
+                if (!added) return false;
+                if (progress) progress(r.last, n);
+                return true;
+            });
+        if (damaged) {
+            o.status = ReductionOutcome::Damaged;
+            return o;  // nothing of a damaged source is kept
         }
-        if (!joiner.endPass()) return endEarly(failed(o, joiner.error()), joiner);
+        if (!ok) {
+            const QString error = joiner.error().isEmpty()
+                                      ? QStringLiteral("El desarrollo se acortó mientras se leía")
+                                      : joiner.error();
+            return endEarly(failed(o, error), joiner);
+        }
+        const bool last = joiner.columns() + 1 > n || pass >= s.passes || s.drift <= 1;
+        if (!joiner.endPass(last)) return endEarly(failed(o, joiner.error()), joiner);
         if (joiner.joined() + 1 > n) {
             o.reachedSource = true;
             break;
@@ -383,6 +642,10 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
     if (!joiner.open()) return failed(o, joiner.error());
     const quint16 forbidden = s.forbidden;
     const bool sameForbidden = (forbidden >> 15) & 1u;
+    // Identical columns are told apart by a look-up, so the comparisons look
+    // for the other counts only, and none are made when there are none.
+    const quint16 scanned = forbidden & 0x7FFF;
+    const ForbiddenTable table(scanned);
     const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 16u);
 
     for (int pass = 1;; ++pass) {
@@ -403,6 +666,8 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
             return o;
         }
         std::vector<Packed> kept{pack(seedBytes, 0xFF)};
+        NeighbourIndex neighbours(scanned);
+        neighbours.add(seedBytes, 0);
         kept.reserve(kMostKeptColumns);
         QByteArray keptBytes(reinterpret_cast<const char*>(seedBytes), kColumnBytes);
         // Identical columns are told by a look-up when they are forbidden.
@@ -432,11 +697,13 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
             const std::size_t before = kept.size();
             std::vector<quint8> passed(std::size_t(count), 0);
             auto work = [&](qint64 from, qint64 to) {
+                std::size_t hint = 0;
                 for (qint64 c = from; c < to; ++c) {
                     const uchar* col = bytes + c * kColumnBytes;
                     if (same && same->test(columnIndex(col))) continue;
                     passed[std::size_t(c)] =
-                        !meetsForbidden(pack(col, 0), kept, 0, before, forbidden);
+                        !scanned ||
+                        !meetsForbidden(pack(col, 0), kept, 0, before, table, hint, neighbours);
                 }
             };
             const qint64 share = (count + threads - 1) / threads;
@@ -446,17 +713,21 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
                     std::async(std::launch::async, work, share * t, qMin(count, share * (t + 1))));
             work(0, qMin(count, share));
             for (auto& job : jobs) job.get();
+            std::size_t hint = 0;
             for (qint64 c = 0; c < count; ++c) {
                 if (!passed[std::size_t(c)]) continue;
                 const uchar* col = bytes + c * kColumnBytes;
                 const Packed p = pack(col, 0);
                 if (same && same->test(columnIndex(col))) continue;
-                if (meetsForbidden(p, kept, before, kept.size(), forbidden)) continue;
+                if (scanned &&
+                    meetsForbidden(p, kept, before, kept.size(), table, hint, neighbours))
+                    continue;
                 if (qint64(kept.size()) >= kMostKeptColumns) {
                     o.status = ReductionOutcome::TooManyKept;
                     return endEarly(o, joiner);
                 }
                 ++histogram[identity(p, kept[0])];
+                neighbours.add(col, quint32(kept.size()));
                 kept.push_back(pack(col, 0xFF));
                 keptBytes.append(reinterpret_cast<const char*>(col), kColumnBytes);
                 if (same) same->set(columnIndex(col));
@@ -468,7 +739,9 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
         for (qsizetype c = 0; c < keptBytes.size() / kColumnBytes; ++c)
             if (!joiner.add(k + c * kColumnBytes))
                 return endEarly(failed(o, joiner.error()), joiner);
-        if (!joiner.endPass()) return endEarly(failed(o, joiner.error()), joiner);
+        const bool last =
+            pass >= s.passes || s.drift <= 1 || identitySeed(n, s.drift, pass + 1) > n;
+        if (!joiner.endPass(last)) return endEarly(failed(o, joiner.error()), joiner);
         for (int d = 0; d < 16; ++d) o.histogram[d] += histogram[d];
         if (pass >= s.passes || s.drift <= 1) break;
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -168,6 +169,8 @@ class TestRed13 : public QObject {
     // ---- the tables ----
     void everyColumnWithinOneSign_data();
     void everyColumnWithinOneSign();
+    void largeSourcesAsThePlainWay_data();
+    void largeSourcesAsThePlainWay();
 };
 
 // ---- Red-13 marking ----
@@ -660,6 +663,78 @@ void TestRed13::everyColumnWithinOneSign() {
             QVERIFY2(near, qPrintable(c + QStringLiteral(" choice %1").arg(choice)));
         }
     }
+}
+
+void TestRed13::largeSourcesAsThePlainWay_data() {
+    QTest::addColumn<bool>("file");       // the source read from a file, or from memory
+    QTest::addColumn<qint64>("damaged");  // a column whose match 4 plays match 5's code; 0 none
+    QTest::newRow("a file") << true << qint64(0);
+    QTest::newRow("memory") << false << qint64(0);
+    QTest::newRow("a file damaged far on") << true << qint64(150001);
+    QTest::newRow("memory damaged far on") << false << qint64(150001);
+}
+
+void TestRed13::largeSourcesAsThePlainWay() {
+    QFETCH(bool, file);
+    QFETCH(qint64, damaged);
+    // Every column of 11 triples, "1" at the last four matches: many blocks of
+    // 2200 columns, the last one short.
+    const qint64 n = 177147;
+    QByteArray source(14, '\0');
+    for (qint64 k = 0; k < n; ++k) {
+        char c[15];
+        qint64 x = k;
+        for (int m = 15; m >= 1; --m) {
+            c[m - 1] = signCode(m, m <= 11 ? int(x % 3) : 0);
+            if (m <= 11) x /= 3;
+        }
+        source.append(c, 15);
+    }
+    if (damaged) source[14 + (damaged - 1) * 15 + 3] = source[14 + (damaged - 1) * 15 + 4];
+    const QVector<Red13Mark> marks{{9, QStringLiteral("1X2")},
+                                   {2, QStringLiteral("1X2")},
+                                   {11, QStringLiteral("1X2")},
+                                   {5, QStringLiteral("1X2")}};
+
+    // As plainly as it can be said: block by block, the table's rows in
+    // order, each row's columns in file order; a damaged column stops it all.
+    const QVector<QByteArray> rows = red13Rows(marks);
+    QByteArray plain(14, '\0');
+    qint64 firstDamaged = 0;
+    for (qint64 c = 0; c < n && !firstDamaged; ++c)
+        for (int m = 0; m < 15; ++m)
+            if (matchOfCode(uchar(source[14 + c * 15 + m])) != m + 1) firstDamaged = c + 1;
+    for (qint64 b = 0; b < n && !firstDamaged; b += 2200) {
+        for (const QByteArray& row : rows) {
+            for (qint64 c = b; c < qMin(n, b + 2200); ++c) {
+                const char* col = source.constData() + 14 + c * 15;
+                bool match = true;
+                for (int k = 0; k < marks.size(); ++k)
+                    match = match && col[marks[k].match - 1] == row[k];
+                if (match) plain.append(col, 15);
+            }
+        }
+    }
+
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("mv.tmp"));
+    writeBytes(path, source);
+    QFile onDisk(path);
+    QBuffer inMemory(&source);
+    QIODevice& device = file ? static_cast<QIODevice&>(onDisk) : inMemory;
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QByteArray outBytes;
+    QBuffer out(&outBytes);
+    const Red13Result r = reduceRed13(device, marks, out);
+    QCOMPARE(r.columns, n);
+    if (firstDamaged) {
+        QVERIFY(!r.ok);
+        QCOMPARE(r.damaged, firstDamaged);
+        return;
+    }
+    QVERIFY(r.ok);
+    QCOMPARE(r.kept, (plain.size() - 14) / 15);
+    QVERIFY(outBytes == plain);
 }
 
 QTEST_GUILESS_MAIN(TestRed13)

@@ -91,6 +91,59 @@ Plain plainIdentity(const QList<QByteArray>& src, qint64 start, qint64 end, cons
     return p;
 }
 
+// The sector reduction as plainly as it can be said: record by record, each
+// pass against the columns the earlier passes put in the output.
+struct PlainSector {
+    QByteArray output, passFile;
+    int passes = 0;
+    qint64 damaged = 0;
+    bool reached = false;
+};
+PlainSector plainSector(const QList<QByteArray>& src, const QString& code, qint64 start, qint64 end,
+                        int drift, int passes) {
+    PlainSector p;
+    const SectorCode sc = readSectorCode(code);
+    const qint64 n = src.size(), S = sc.S, E = sc.E, P = qMax(1, sc.P);
+    QSet<QByteArray> inOutput;
+    QList<QByteArray> output;
+    qint64 pos = start;
+    for (int pass = 1;; ++pass) {
+        QByteArray passFile(14, '\0');
+        QSet<QByteArray> added;
+        for (qint64 i = pos; i <= end - E; i += S) {
+            for (qint64 e = 1; e <= E; ++e) {
+                const qint64 r = i - 1 + P * e;
+                if (r > n) break;
+                const QByteArray& c = src[r - 1];
+                for (int m = 0; m < 15; ++m) {
+                    if (matchOfCode(uchar(c[m])) != m + 1) {
+                        p.damaged = r;
+                        return p;
+                    }
+                }
+                if (inOutput.contains(c)) {
+                    passFile += kMarker;
+                } else {
+                    added.insert(c);
+                    output << c;
+                    passFile += c;
+                }
+            }
+        }
+        inOutput.unite(added);
+        p.passFile = passFile;
+        ++p.passes;
+        if (output.size() + 1 > n) {
+            p.reached = true;
+            break;
+        }
+        if (pass >= passes || drift <= 1) break;
+        pos += drift;
+    }
+    p.output = development(output);
+    return p;
+}
+
 struct Folder {
     QTemporaryDir tmp;
     ReductionFiles files{tmp.filePath(QStringLiteral("src.QUB")),
@@ -171,6 +224,8 @@ class TestReductions : public QObject {
     void sectorRecords();
     void passesJoined();
     void repeatsWithinAPassStay();
+    void sectorAsThePlainWay_data();
+    void sectorAsThePlainWay();
     void identityAsThePlainWay_data();
     void identityAsThePlainWay();
     void identityKeepsTheSeedTwiceWithoutF();
@@ -328,6 +383,67 @@ void TestReductions::repeatsWithinAPassStay() {
     QCOMPARE(readBytes(f.files.passFile), QByteArray(14, '\0') + kMarker.repeated(34));
 }
 
+void TestReductions::sectorAsThePlainWay_data() {
+    QTest::addColumn<qint64>("columns");
+    QTest::addColumn<qint64>("period");  // the source repeats its first `period` columns
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<int>("drift");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<qint64>("damaged");  // a record whose match 4 plays match 5's code; 0 none
+    const qint64 big = 250000;            // several blocks of the source
+    QTest::newRow("0040084, large")
+        << big << big << "0040084" << qint64(1) << big << 12 << 3 << qint64(0);
+    QTest::newRow("0001011, large, repeats")
+        << big << qint64(70001) << "0001011" << qint64(1) << big << 12 << 3 << qint64(0);
+    QTest::newRow("0001011, large, one pass")
+        << big << big << "0001011" << qint64(1) << big << 1 << 1 << qint64(0);
+    QTest::newRow("sectors across blocks")
+        << big << qint64(99991) << "7001033" << qint64(5) << big - 3 << 700 << 4 << qint64(0);
+    QTest::newRow("a middle stretch")
+        << big << big << "0100057" << qint64(71999) << qint64(144003) << 3 << 5 << qint64(0);
+    QTest::newRow("a step longer than the sector")
+        << qint64(5000) << qint64(5000) << "0003107" << qint64(1) << qint64(5000) << 1 << 1
+        << qint64(0);
+    QTest::newRow("past the end") << qint64(1000) << qint64(1000) << "0020029" << qint64(990)
+                                  << qint64(1000) << 1 << 1 << qint64(0);
+    QTest::newRow("damaged in a later block")
+        << big << big << "0040084" << qint64(1) << big << 12 << 3 << qint64(200004);
+    QTest::newRow("damaged in pass two only")
+        << big << big << "0040084" << qint64(1) << big << 12 << 3 << qint64(144036);
+}
+
+void TestReductions::sectorAsThePlainWay() {
+    QFETCH(qint64, columns);
+    QFETCH(qint64, period);
+    QFETCH(QString, code);
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(int, drift);
+    QFETCH(int, passes);
+    QFETCH(qint64, damaged);
+    QList<QByteArray> src;
+    for (qint64 k = 0; k < columns; ++k) src << column((k % period) * 7919 % 14348907);
+    if (damaged) src[damaged - 1][3] = src[damaged - 1][4];
+    Folder f(src);
+    writeBytes(f.files.output, "previous");
+    const ReductionOutcome r = runSectorReduction(f.files, sector(code, start, end, drift, passes));
+    const PlainSector p = plainSector(src, code, start, end, drift, passes);
+    if (p.damaged) {
+        QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
+        QCOMPARE(r.damagedColumn, p.damaged);
+        QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
+        return;
+    }
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(r.passesJoined, p.passes);
+    QCOMPARE(r.reachedSource, p.reached);
+    QCOMPARE(r.outputColumns, (p.output.size() - 14) / 15);
+    QVERIFY(readBytes(f.files.output) == p.output);
+    QVERIFY(readBytes(f.files.passFile) == p.passFile);
+}
+
 void TestReductions::identityAsThePlainWay_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<qint64>("start");
@@ -337,8 +453,14 @@ void TestReductions::identityAsThePlainWay_data() {
     QTest::newRow("CDE") << "CDE" << qint64(1) << qint64(729) << 1 << 1;
     QTest::newRow("F") << "F" << qint64(1) << qint64(729) << 1 << 1;
     QTest::newRow("low counts") << "0123" << qint64(1) << qint64(729) << 1 << 1;
+    QTest::newRow("9, A and F") << "9AF" << qint64(1) << qint64(729) << 1 << 1;
+    QTest::newRow("E alone") << "E" << qint64(1) << qint64(729) << 1 << 1;
     QTest::newRow("a sector, three passes") << "89ABCDEF" << qint64(100) << qint64(600) << 40 << 3;
     QTest::newRow("a start above the end") << "CDE" << qint64(600) << qint64(100) << 1 << 1;
+    // Sources of several blocks repeating their first 500 columns.
+    QTest::newRow("several blocks, F") << "F" << qint64(1) << qint64(160000) << 1 << 1;
+    QTest::newRow("several blocks, BCDEF, two passes")
+        << "BCDEF" << qint64(3) << qint64(159000) << 7 << 2;
 }
 
 void TestReductions::identityAsThePlainWay() {
@@ -349,8 +471,12 @@ void TestReductions::identityAsThePlainWay() {
     QFETCH(int, passes);
     // Columns 0..728 spread over the matches, with some repeated.
     QList<QByteArray> src;
-    for (int k = 0; k < 729; ++k)
-        src << column((qint64(k) * 7919 + (k % 5 == 0 ? 0 : k)) % 4782969);
+    if (end <= 729) {
+        for (int k = 0; k < 729; ++k)
+            src << column((qint64(k) * 7919 + (k % 5 == 0 ? 0 : k)) % 4782969);
+    } else {
+        for (qint64 k = 0; k < end + 7; ++k) src << column((k % 500) * 7919 % 4782969);
+    }
     Folder f(src);
     const ReductionOutcome r =
         runIdentityReduction(f.files, identitySettings(code, start, end, drift, passes));
