@@ -98,7 +98,6 @@ QByteArray prizeHeader(const QString& path, qint64 n) {
     return encodeWindows1252(QStringLiteral("FP") + end + Str(n) + kCrLf);
 }
 
-
 }  // namespace
 
 Escrutinio escruta(V1ravudS& w) {
@@ -173,7 +172,9 @@ Escrutinio escruta(V1ravudS& w) {
             };
         if (codes)
             sinks.codes = [&](const QByteArray& block) {
-                if (codesError.isEmpty() && codes->device().write(block) != block.size())
+                QByteArray items(2 * block.size(), ',');
+                for (qsizetype i = 0; i < block.size(); ++i) items[2 * i] = block[i];
+                if (codesError.isEmpty() && codes->device().write(items) != items.size())
                     codesError = codes->errorString();
             };
         if (currentRun && mode == 0) {
