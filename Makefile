@@ -58,6 +58,7 @@ bench: build
 	$(BUILD)/bench/morvalen_bench
 	$(BUILD)/bench/morvalen_bench_filters
 	$(BUILD)/bench/morvalen_bench_ad243
+	$(BUILD)/bench/morvalen_bench_scrutiny
 
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORVALEN_FUZZ=ON \
