@@ -8,8 +8,10 @@ namespace mv {
 
 namespace {
 
+// The lists stand at the pitch of the numbers of Label17: in its proportional
+// font a number and its blanks take 1.39 em, 575 twips at 20 points.
 constexpr int kListLeft = 165;  // where List24(0) stands
-constexpr int kListPitch = 375;
+constexpr int kListPitch = 575;
 
 // The bets of type `type` for t triples and d doubles; "0" where the
 // reduction needs more doubles than there are.
@@ -38,31 +40,33 @@ VTD::VTD(V1ravudS& main) : main_(main) {
     name = QStringLiteral("VTD");
     caption = QStringLiteral(
         "    MORVALEN:   Nº DE APUESTAS.  DESARROLLOS  DE  DIFERENTES   COMBINACIONES");
-    rect = Rect{600, 600, 11400, 8400};
-    add(Label4, QStringLiteral("Label4")).rect = {120, 60, 11000, 255};
-    add(Label3, QStringLiteral("Label3")).rect = {120, 360, 11000, 255};
+    rect = Rect{300, 600, 13800, 8400};
+    add(Label4, QStringLiteral("Label4")).rect = {120, 60, 13400, 255};
+    add(Label3, QStringLiteral("Label3")).rect = {120, 360, 13400, 255};
     Label3.fontBold = true;
-    add(Label17, QStringLiteral("Label17")).rect = {165, 660, 6200, 255};
-    Label17.fontName = QStringLiteral("Courier New");
+    add(Label17, QStringLiteral("Label17")).rect = {165, 600, 9600, 420};
+    Label17.fontName = QStringLiteral("Arial");
+    Label17.fontSize = 20;
     Label17.caption = QStringLiteral(" 0   1   2   3   4   5   6   7   8   9 10 11 12 13 14 15");
-    add(Label52, QStringLiteral("Label52")).rect = {0, 960, 160, 4200};
+    add(Label52, QStringLiteral("Label52")).rect = {0, 1080, 160, 3800};
     Label52.caption = QStringLiteral("      D  O  B  L  E  S");
     for (int t = 0; t <= 15; ++t)
-        add(List24(t), QStringLiteral("List24(%1)").arg(t)).rect = {kListLeft + kListPitch * t, 960,
-                                                                    kListPitch - 15, 4200};
-    List24(15).rect.width = 1100;  // 3^15 has eight digits
-    add(List1, QStringLiteral("List1")).rect = {7400, 960, 3800, 1100};
+        add(List24(t), QStringLiteral("List24(%1)").arg(t)).rect = {kListLeft + kListPitch * t,
+                                                                    1080, kListPitch - 15, 3900};
+    for (int t = 0; t <= 15; ++t) List24(t).fontSize = 6;  // seven digits fit the pitch
+    List24(15).rect.width = 900;                           // 3^15 has eight digits
+    add(List1, QStringLiteral("List1")).rect = {9900, 1080, 3700, 1100};
     List1.backColor = rgb(0, 0, 255);
     List1.foreColor = colors::white;
     List1.items = {QStringLiteral("DESARROLLOS  PUROS"), QStringLiteral("R-13   4-TRIPLES"),
                    QStringLiteral("R-13   3 Dobles + 3 Triples"),
                    QStringLiteral("R-13   7 DOBLES")};
-    add(Label1, QStringLiteral("Label1")).rect = {7400, 2160, 3800, 255};
+    add(Label1, QStringLiteral("Label1")).rect = {9900, 2280, 3700, 255};
     Label1.caption = QStringLiteral("Pulse la Opción deseada!!");
     Label1.visible = false;
-    add(Command2, QStringLiteral("Command2")).rect = {7400, 2520, 1500, 375};
+    add(Command2, QStringLiteral("Command2")).rect = {9900, 2640, 1500, 375};
     Command2.caption = QStringLiteral("Imprimir");
-    add(Label2, QStringLiteral("Label2")).rect = {120, 5300, 11000, 2700};
+    add(Label2, QStringLiteral("Label2")).rect = {120, 5100, 13400, 2700};
     Label2.visible = false;
 
     on(Event::Load, [this] { Form_Load(); });
