@@ -79,6 +79,8 @@ class TestScrutiny : public QObject {
     void behaviourTestAnswers_data();
     void behaviourTestAnswers();
     void simulatorRun();
+    void simulatorPrinted();
+    void simulatorPrinterFailure();
     void simulatorMissingFile();
     void simulatorBound();
     void betsTable();
@@ -455,8 +457,53 @@ void TestScrutiny::simulatorRun() {
     QCOMPARE(p.printer.documents.size(), 1);
     const QStringList lines = p.printer.documents[0].pages.value(0);
     QVERIFY(lines.size() >= 4);
-    QVERIFY(lines.filter(QStringLiteral("Suma:")).size() == 1);
+    QCOMPARE(lines.value(6).left(57),
+             QStringLiteral("01    1    1    0    0    0       0       111111111111111"));
+    QVERIFY(lines.value(7).startsWith(QStringLiteral("02    1    1")));
+    QCOMPARE(lines.value(8), QStringLiteral("Suma:      2   0    0    0         0 "));
+    QCOMPARE(lines.value(9), QStringLiteral("%%:       100 0    0    0         0"));
     QCOMPARE(p.form.nAcumulados, 0);
+}
+
+void TestScrutiny::simulatorPrinted() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.form.setChosenKind(0, 0);
+    p.form.Text25.text = QStringLiteral("[stamp]");
+    int key = 16;
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(p.form.nserie, 20);
+    QCOMPARE(p.printer.documents.size(), 1);
+    const QStringList lines = p.printer.documents[0].pages.value(0);
+    QCOMPARE(lines.value(0), QStringLiteral("   [stamp]"));
+    QCOMPARE(lines.value(1), QStringLiteral("  Morvalen:  SIMULADOR DE BENEFICIOS AUTOMATICO. "
+                                            "Signos dentro de la combinación."));
+    QVERIFY(lines.value(4).endsWith(QStringLiteral("Bol./Coste: 0 bol +  1 Ap,50 €/83 Pt")));
+    // One line per scrutiny: the series, the classes 15..10, the figures, the
+    // prize line without its label and the 9-hit count at the end.
+    QCOMPARE(lines.value(5).left(28), QStringLiteral(" 1  1 1  0   0    0    0    "));
+    QVERIFY(lines.value(5).endsWith(QStringLiteral("560.000,00  1º:559.999,50 €  Ac9= 0")));
+    QVERIFY(lines.value(24).endsWith(QStringLiteral("560.000,00 20º:11.199.990,00 €  Ac9= 0")));
+    QCOMPARE(lines.value(25), QString(62, QLatin1Char('-')));
+    QCOMPARE(lines.value(5).mid(28, 5), p.form.tabla.text(16, 2));
+    QCOMPARE(lines.value(26), QStringLiteral("Suma: 20 0   0   0    0"));
+    QCOMPARE(lines.value(27), QStringLiteral("%%:  100 0   0   0    0"));
+    QCOMPARE(p.form.seriesConPremio, (std::array<int, 6>{0, 0, 0, 0, 0, 20}));
+}
+
+void TestScrutiny::simulatorPrinterFailure() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.form.setChosenKind(0, 0);
+    p.printer.failing = true;
+    int key = 15;
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].text, p.printer.failure);
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Morvalen 1X2"));
+    QCOMPARE(p.form.nserie, 1);
 }
 
 void TestScrutiny::simulatorMissingFile() {
