@@ -65,6 +65,7 @@ class TestScrutiny : public QObject {
     void listingLineExample();
     void damagedColumnStops();
     void loadedFormAgrees();
+    void largeDevelopment();
 
     void puroFillsTheList();
     void ownColumnScoresFifteen();
@@ -165,6 +166,52 @@ void TestScrutiny::loadedFormAgrees() {
         const CodedResult r = codeResult(cellsOf(result));
         QCOMPARE(dev.scrutinize(r).counts, scrutinizeBytes(file, r).counts.counts);
     }
+}
+
+void TestScrutiny::largeDevelopment() {
+    // The pure development of 11 triples (177,147 columns, blocks large enough
+    // to be split) with "1" fixed at matches 12 to 15, against all "1": j hits
+    // among the triples in C(11, j) * 2^(11 - j) columns.
+    QByteArray file(kHeaderBytes, 'H');
+    const int n = 177147;
+    file.reserve(kHeaderBytes + qsizetype(n) * 15);
+    for (int i = 0; i < n; ++i) {
+        int v = i;
+        QString col;
+        for (int k = 0; k < 11; ++k, v /= 3) col += QChar("1X2"[v % 3]);
+        file += coded(col + QStringLiteral("1111"));
+    }
+    const CodedResult all1 = codeResult(cellsOf(kFxD));
+    QByteArray codes;
+    ScrutinySinks sinks;
+    sinks.codes = [&](const QByteArray& b) { codes += b; };
+    const ScrutinyOutcome o = scrutinizeBytes(file, all1, sinks);
+    QCOMPARE(o.status, ScrutinyStatus::Completed);
+    auto binomial = [](int a, int b) {
+        qint64 r = 1;
+        for (int i = 1; i <= b; ++i) r = r * (a - b + i) / i;
+        return r;
+    };
+    for (int h = 3; h <= 14; ++h)
+        QCOMPARE(o.counts.counts[h], binomial(11, h - 3) * (qint64(1) << (14 - h)));
+    QCOMPARE(o.counts.counts[15], qint64(1));
+    QCOMPARE(codes.size(), qsizetype(n));
+    QCOMPARE(codes.count('F'), qsizetype(1));
+    QCOMPARE(codes.count('E'), qsizetype(0));   // the one column with 14 has 15
+    QCOMPARE(codes.count('D'), qsizetype(22));  // one triple wrong: 11 ways, two signs
+    QCOMPARE(codes.at(0), 'F');
+    LoadedDevelopment dev;
+    QVERIFY(dev.loadBytes(file, nullptr));
+    QCOMPARE(dev.scrutinize(all1).counts, o.counts.counts);
+
+    // A damaged column far into the block is found at its number.
+    file[kHeaderBytes + 15 * 150000 + 7] = '0';
+    const ScrutinyOutcome bad = scrutinizeBytes(file, all1);
+    QCOMPARE(bad.status, ScrutinyStatus::Damaged);
+    QCOMPARE(bad.badColumn, qint64(150001));
+    ScrutinyOutcome loaded;
+    QVERIFY(!dev.loadBytes(file, &loaded));
+    QCOMPARE(loaded.badColumn, qint64(150001));
 }
 
 // ---- The panel on the main window ----
