@@ -83,6 +83,8 @@ class TestScrutiny : public QObject {
     void simulatorPrinted();
     void simulatorPrinterFailure();
     void simulatorMissingFile();
+    void behaviourTestMissingFile();
+    void blackCellClickDrawsOnly();
     void simulatorBound();
     void betsTable();
     void red13ListClick();
@@ -561,6 +563,38 @@ void TestScrutiny::simulatorMissingFile() {
     QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
     QCOMPARE(p.desk.messageTexts(), QStringList{QStringLiteral(" No Existe Archivo!!")});
     QCOMPARE(p.form.nserie, 0);
+}
+
+void TestScrutiny::behaviourTestMissingFile() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    p.form.setChosenKind(0, 0);
+    p.form.seriesConPremio.fill(3);
+    p.desk.inputs = {QStringLiteral("5")};
+    QVERIFY(click(p.form, QStringLiteral("mnuTescrtinio")));
+    QCOMPARE(p.desk.messageTexts(), QStringList{QStringLiteral(" No Existe Archivo!!")});
+    QVERIFY(p.printer.documents.isEmpty());
+    QCOMPARE(p.form.nAcumulados, 0);
+    QCOMPARE(p.form.seriesConPremio, (std::array<int, 6>{}));
+}
+
+void TestScrutiny::blackCellClickDrawsOnly() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("1111111111111x1"));
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.form.setChosenKind(0, 0);
+    p.form.Text1.backColor = colors::white;
+    QVERIFY(click(p.form, QStringLiteral("Text1")));
+    QCOMPARE(column(p.form.tab15, 0).join(QString()), QStringLiteral("1111111111111X1"));
+    QVERIFY(p.form.List21(2).items.isEmpty());
+    QCOMPARE(p.form.nserie, 0);
+    QCOMPARE(p.form.Text1.backColor, colors::black);
+    QCOMPARE(p.form.focusRequest(), &p.form.Text1);
+    // Any other key: a free column and one scrutiny.
+    int key = 'a';
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(key, 0);
+    QCOMPARE(p.form.Text8(2).text, QStringLiteral("DF=  1"));
 }
 
 void TestScrutiny::simulatorBound() {
