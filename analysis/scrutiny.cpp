@@ -274,20 +274,44 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
             out.error = reader.errorString();
             break;
         }
-        const char* p = block.constData();  // the block's terminating zero follows its last column
         const size_t at = columns_.size();
         columns_.resize(at + size_t(m));
         quint32* into = columns_.data() + at;
-        for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
-            ++column;
-            if (!validAt(p)) {
-                out.status = ScrutinyStatus::Damaged;
-                out.badColumn = column;
-                break;
+        // Packs columns [from, from + count) of the block; the index of the
+        // first damaged one, or -1. The block's terminating zero follows its
+        // last column, for the 16-byte check.
+        auto pack = [&block, into](qint64 from, qint64 count) -> qint64 {
+            const char* p = block.constData() + from * kColumnBytes;
+            for (qint64 j = from; j < from + count; ++j, p += kColumnBytes) {
+                if (!validAt(p)) return j;
+                into[j] = packColumn(p);
             }
-            into[j] = packColumn(p);
+            return -1;
+        };
+        const int parts = partsFor(m);
+        qint64 bad = -1;
+        if (parts == 1) {
+            bad = pack(0, m);
+        } else {
+            std::vector<qint64> partBad(static_cast<size_t>(parts), -1);
+            std::vector<std::thread> threads;
+            const qint64 step = (m + parts - 1) / parts;
+            for (int t = 0; t < parts && t * step < m; ++t)
+                threads.emplace_back(
+                    [&, t] { partBad[size_t(t)] = pack(t * step, qMin(step, m - t * step)); });
+            for (auto& th : threads) th.join();
+            for (const qint64 b : partBad)
+                if (b >= 0) {
+                    bad = b;
+                    break;
+                }
         }
-        if (out.status != ScrutinyStatus::Completed) break;
+        if (bad >= 0) {
+            out.status = ScrutinyStatus::Damaged;
+            out.badColumn = column + bad + 1;
+            break;
+        }
+        column += m;
     }
     if (out.status != ScrutinyStatus::Completed) columns_.clear();
     out.counts.n = n;
