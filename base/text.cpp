@@ -118,10 +118,34 @@ QString Format(double value, const QString& pattern, const QLocale& locale) {
 
 QString FormatText(const QString& text, const QString& pattern) {
     const bool leftAlign = pattern.startsWith(QLatin1Char('!'));
-    const qsizetype places = pattern.count(QLatin1Char('@'));
-    if (text.size() >= places) return text;
-    const QString pad(places - text.size(), QLatin1Char(' '));
-    return leftAlign ? text + pad : pad + text;
+    const QString body = leftAlign ? pattern.mid(1) : pattern;
+    const qsizetype places = body.count(QLatin1Char('@'));
+    if (places == 0) return body + text;
+    // The places take the text's characters, the other characters of the pattern
+    // stay where they stand; a text longer than its places keeps its surplus
+    // beside the first place (right-aligned) or the last one (left-aligned).
+    const qsizetype pad = qMax<qsizetype>(0, places - text.size());
+    const qsizetype surplus = qMax<qsizetype>(0, text.size() - places);
+    QString out;
+    qsizetype place = 0, next = 0;
+    for (const QChar ch : body) {
+        if (ch != QLatin1Char('@')) {
+            out += ch;
+            continue;
+        }
+        if (leftAlign) {
+            out += next < text.size() ? text[next++] : QLatin1Char(' ');
+            if (place == places - 1 && surplus > 0) out += text.mid(next);
+        } else if (place < pad) {
+            out += QLatin1Char(' ');
+        } else {
+            const qsizetype take = place == pad ? 1 + surplus : 1;
+            out += text.mid(next, take);
+            next += take;
+        }
+        ++place;
+    }
+    return out;
 }
 
 }  // namespace mv

@@ -276,7 +276,7 @@ void r13(V1ravudS& w, int& count) {
 
 void List20_Click(V1ravudS& w, int index) {
     if (index != 0) return;  // the scrutiny comes with its own list
-    w.desElegido = 0;
+    w.setChosenKind(0, 0);
     r13(w, w.marcadas13);
     w.modoRed13 = false;
 }

@@ -90,8 +90,7 @@ void Command3_Click(V1ravudS& w) {
 void List10_Click(V1ravudS& w) {
     const int row = w.List10.listIndex;
     if (row < 0 || row >= w.List10.listCount()) return;
-    w.desElegido = row + 1;
-    w.tipoDesElegido = row + 1 == kRed13Row ? kRed13 : row + 1;
+    w.setChosenKind(row + 1, row + 1 == kRed13Row ? kRed13 : row + 1);
     reducidos(w, w.desElegido);
 }
 

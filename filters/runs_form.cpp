@@ -118,8 +118,7 @@ void Command62_Click(V1ravudS& w) {
 }
 
 void List12_Click(V1ravudS& w) {
-    w.desElegido = w.List12.listIndex + 1;
-    w.kindElegido = runsSourceKind(w.desElegido, false);
+    w.setChosenKind(w.List12.listIndex + 1, runsSourceKind(w.List12.listIndex + 1, false));
 }
 
 void lseguidos(V1ravudS& w, int fpaso) {

@@ -1,5 +1,6 @@
 #include "gui/formwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -126,6 +127,19 @@ FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(for
     }
     openWindows().append(this);
     refresh();
+}
+
+void FormWindow::retire() {
+    openWindows().removeAll(this);
+}
+
+QWidget* FormWindow::ownerForNewWindow() {
+    // A window on its way out would take its children with it when Qt deletes it.
+    auto* active = qobject_cast<FormWindow*>(QApplication::activeWindow());
+    if (active && active->isVisible() && openWindows().contains(active)) return active;
+    for (FormWindow* w : openWindows())
+        if (w->isVisible()) return w;
+    return nullptr;
 }
 
 FormWindow::~FormWindow() {

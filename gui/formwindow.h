@@ -41,6 +41,12 @@ class FormWindow : public QWidget {
     // The open window of a form, by form name; nullptr when none.
     static FormWindow* find(const QString& formName);
     static FormWindow* find(const Form& form);
+    // The window is going: it is no longer found, refreshed or told of events,
+    // even before Qt deletes it.
+    void retire();
+    // The window a newly opened form window stands over: the active one if it
+    // is a live form window, else the first live one shown.
+    static QWidget* ownerForNewWindow();
 
     // Asked when the user closes the window; returning false keeps it open.
     // Without it the window closes.

@@ -17,7 +17,7 @@ void QtWindowHost::opened(Form& form, bool modal) {
     Open& o = open_[&form];
     if (!o.window) {
         // Owned by the window that is active when it opens, so it stands over it.
-        o.window = new FormWindow(form, QApplication::activeWindow());
+        o.window = new FormWindow(form, FormWindow::ownerForNewWindow());
         o.window->setWindowFlag(Qt::Window);
         // Where the form places itself on the screen, in twips.
         o.window->move(toPixels(form.rect.left), toPixels(form.rect.top));
@@ -42,6 +42,8 @@ void QtWindowHost::closed(Form& form) {
     Open o = it.value();
     open_.erase(it);
     if (o.window) {
+        // A window shown again before this one is deleted must not be taken for it.
+        o.window->retire();
         o.window->hide();
         o.window->deleteLater();
     }

@@ -67,10 +67,21 @@ class V1ravudS : public Form {
     bool modoRed13 = false;                     // clicks on the general column mark matches
     int paginaAyuda = 0;                        // the help page shown
     int modoLista = 0;                          // what the panel lists fill
-    int desElegido = 0;                         // the development kind chosen
-    int estadoCarga = 0;                        // how far the start-up went
-    int modoAccion = 0;                         // the action state
+    int desElegido = 0;   // the development kind chosen, as its list stores it
+    int estadoCarga = 0;  // how far the start-up went
+    int modoAccion = 0;   // the action state
     bool enLista1 = false;
+    std::array<int, 6> seriesConPremio{};  // (1..5) scrutinies that reached class 10..14
+    int nAcumulados = 0;                   // the lines of the behaviour test printed
+
+    // The development kind (0..8, 9 as 3) the last kind list meant, whatever
+    // its list stores in `desElegido`; 20 after the combination sheet.
+    int chosenKind() const { return chosenKind_; }
+    // A kind list's choice: `stored` as the list keeps it, `kind` what it means.
+    void setChosenKind(int stored, int kind) {
+        desElegido = stored;
+        chosenKind_ = kind;
+    }
     std::array<qint32, 11> rechazos{};  // (1..10) rejections by B, G1..G3, C1..C6
     std::array<int, 16> signosBase{};   // (1..15) signs of each match of the general column
     int ncolBase = 0;                   // the last base column with a limit
@@ -92,7 +103,6 @@ class V1ravudS : public Form {
     // The reductions panel: whether it was opened for the identity reduction,
     // and the development kind its list chose last.
     bool panelIdenticos = false;
-    int tipoDesElegido = 0;
     bool programEnded = false;   // the exit went through: the window closes
     bool abrirGuardada = false;  // the first load opens the combination the settings name
     // Held from the first development on, so that a second copy of the program
@@ -178,7 +188,6 @@ class V1ravudS : public Form {
     Label Label76;                       // how the codes are written
     QList<Control*> bajoFrame3;          // the controls the open panel covers, to show again
     QList<Control*> runsPanelControls();  // Frame3 and everything on it
-    int kindElegido = 0;  // the development kind the last kind list meant, whatever it stored
 
     // Windows of the subsystems above this one, by name: made by them, living
     // as long as this window.
@@ -312,6 +321,7 @@ class V1ravudS : public Form {
     // Writes a hover text; nothing for no text, or while a hover's check runs.
     void showHover(const std::optional<QString>& text);
     bool hoverChecking_ = false;  // a hover's condition check is running
+    int chosenKind_ = 0;          // see chosenKind()
     void layoutRunsPanel();       // the runs panel's controls, hidden until it opens
     void registerHandlers();      // every handler of this window's own procedures
     bool nombraCombinacion();

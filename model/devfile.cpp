@@ -51,6 +51,17 @@ QByteArray DevelopmentReader::readBlock(qint64 first, qint64 max) {
     return block;
 }
 
+bool DevelopmentReader::readBlock(qint64 first, qint64 max, QByteArray& into) {
+    into.resize(0);
+    if (first < 1 || first > count_ || max <= 0) return false;
+    const qint64 columns = qMin(max, count_ - first + 1);
+    if (!device_->seek(columnOffset(first))) return false;
+    into.resize(columns * kColumnBytes);
+    const qint64 got = device_->read(into.data(), into.size());
+    into.resize(got < 0 ? 0 : got - got % kColumnBytes);
+    return !into.isEmpty();
+}
+
 QByteArray DevelopmentReader::next(qint64 max) {
     QByteArray block = readBlock(next_, max);
     next_ += block.size() / kColumnBytes;

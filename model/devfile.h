@@ -48,6 +48,9 @@ class DevelopmentReader {
     qint64 count() const { return count_; }
     // Columns first..first+max-1 (from 1), cut at the last column; empty past the end.
     QByteArray readBlock(qint64 first, qint64 max);
+    // The same into `into`, whose memory is reused from block to block; false
+    // when nothing could be read.
+    bool readBlock(qint64 first, qint64 max, QByteArray& into);
     // The next block of at most `max` columns in order; empty at the end.
     QByteArray next(qint64 max);
     // The same into `block`, whose room is used again.

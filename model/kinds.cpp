@@ -18,7 +18,7 @@ const QStringList& workFileNames() {
         QStringLiteral("ordenado.qub"),
         QStringLiteral("imagenu.QUB"),
         QStringLiteral("ad243"),
-        QStringLiteral("lpremiosmv.ltt"),
+        kPrizeCodeFileName,
         QStringLiteral("morvalen.TXT"),
         QStringLiteral("configmv.cfg"),
         QStringLiteral("mvequipos.TMV"),

@@ -34,6 +34,8 @@ inline const QString kGroupsFileName = QStringLiteral("mvc.QUB");
 // The results history files are "Fquinielas" + two digits + ".dat".
 const QStringList& workFileNames();
 inline const QString kRunRecordFileName = QStringLiteral("mv.est");
+// The prize codes of the last scrutiny that wrote them, for the prize viewer.
+inline const QString kPrizeCodeFileName = QStringLiteral("lpremiosmv.ltt");
 inline const QString kLockFileName = QStringLiteral("mv.lock");
 // Whether `fileName` (a name without folder) is one of them, in any letter case.
 bool isWorkFileName(const QString& fileName);

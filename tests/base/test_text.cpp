@@ -245,6 +245,27 @@ void TestText::formatText_data() {
     QTest::newRow("empty text, left") << ""
                                       << "!@@@"
                                       << "   ";
+    QTest::newRow("trailing blank stays") << "12"
+                                          << "@@ "
+                                          << "12 ";
+    QTest::newRow("trailing blank, short text") << "9"
+                                                << "@@ "
+                                                << " 9 ";
+    QTest::newRow("leading bar") << "3"
+                                 << "|@@"
+                                 << "| 3";
+    QTest::newRow("blank before, dash after") << "1"
+                                              << " @@-"
+                                              << "  1-";
+    QTest::newRow("bars around") << "00"
+                                 << "| @@|"
+                                 << "| 00|";
+    QTest::newRow("longer text keeps the bar") << "123"
+                                               << "|@@"
+                                               << "|123";
+    QTest::newRow("left-aligned, text after") << "5"
+                                              << "!@@:"
+                                              << "5 :";
 }
 
 void TestText::formatText() {

@@ -665,7 +665,7 @@ void TestReductions::sectorOfGroups() {
     QCOMPARE(w().Text8(3).text, QStringLiteral("Ant.=  108"));
     QCOMPARE(w().napuestasAnt, 23);
     QCOMPARE(w().napuestas, 24);
-    QCOMPARE(w().tipoDesElegido, int(kGrupos));
+    QCOMPARE(w().chosenKind(), int(kGrupos));
     QVERIFY(!w().ProgressBar1.visible);
 }
 
@@ -798,7 +798,7 @@ void TestReductions::red13Row() {
     chooseRow(6);
     QVERIFY(desk().messages.isEmpty());
     QCOMPARE(w().desElegido, int(kRed13));
-    QCOMPARE(w().tipoDesElegido, int(kRed13));
+    QCOMPARE(w().chosenKind(), int(kRed13));
     QCOMPARE(w().Text10(7).text, QStringLiteral(" 8 : 31/ 32 DV:01/01"));
     QCOMPARE(w().tbla2.text(1, 0), QStringLiteral("R.Z: z(0004011)=  8/ 1 31/ 32 Red- DV:01/01"));
     QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CF"));

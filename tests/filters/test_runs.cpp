@@ -398,7 +398,7 @@ void TestRuns::listLeavesKindRecorded() {
     for (int row = 0; row < 8; ++row) {
         w.choose(row);
         QCOMPARE(w.form.desElegido, row + 1);
-        QCOMPARE(w.form.kindElegido, kinds[row]);
+        QCOMPARE(w.form.chosenKind(), kinds[row]);
     }
 }
 

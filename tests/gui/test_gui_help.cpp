@@ -86,8 +86,9 @@ void TestGuiHelp::menuBarAboveTheWholeWindow() {
     QStringList shown;
     for (QAction* a : bar->actions())
         if (a->isVisible()) shown << a->text();
-    QCOMPARE(shown, (QStringList{"&Archivos   ", "&Nueva Jornada ", "Im&primir  ",
-                                 "Visuali&zar    ", "Con&figurar   ", "Crédi&tos  ", "A&yuda   "}));
+    QCOMPARE(shown, (QStringList{"&Archivos   ", "&Nueva Jornada ", "&Combinatoria-Estadistica",
+                                 "Im&primir  ", "Visuali&zar    ", "Con&figurar   ", "Crédi&tos  ",
+                                 "A&yuda   "}));
     QAction* greyed = window_->action(QStringLiteral("mnuIPremiosAD"));
     QVERIFY(greyed && greyed->isVisible() && !greyed->isEnabled());
 

@@ -1,0 +1,396 @@
+#include "analysis/scrutiny.h"
+
+#include <QBuffer>
+#include <bit>
+#include <cstring>
+#include <thread>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/text.h"
+#include "model/signs.h"
+
+namespace mv {
+
+namespace {
+
+// Columns per block read: about 3 MB, whole columns.
+constexpr qint64 kBlockColumns = 200000;
+
+// The number of bits set in each 14-bit value, without relying on a
+// population-count instruction the processor may lack.
+struct BitCounts {
+    std::array<quint8, 1 << 14> n{};
+    constexpr BitCounts() {
+        for (int v = 1; v < (1 << 14); ++v) n[v] = quint8(n[v >> 1] + (v & 1));
+    }
+};
+constexpr BitCounts kBits;
+
+// validColumn for a column followed by at least one readable byte: one
+// 16-byte load and compare.
+inline bool validAt(const char* p) {
+#if defined(__SSE2__)
+    const __m128i base =
+        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
+    const __m128i col = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i d = _mm_sub_epi8(col, base);
+    const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(2)), d));
+    return (same & 0x7FFF) == 0x7FFF;
+#else
+    return validColumn(p);
+#endif
+}
+
+}  // namespace
+
+CodedResult codeResult(const QStringList& cells) {
+    CodedResult r{};
+    for (int k = 1; k <= kMatches; ++k) {
+        const QString cell = k - 1 < cells.size() ? cells[k - 1] : QString();
+        const int s = cell.size() == 1 ? signIndex(cell[0]) : -1;
+        r[k - 1] = s < 0 ? char(0) : signCode(k, s);
+    }
+    return r;
+}
+
+bool validColumn(const char* column) {
+    for (int k = 1; k <= kMatches; ++k) {
+        const int d = int(static_cast<unsigned char>(column[k - 1])) - (48 + 3 * k);
+        if (d < 0 || d > 2) return false;
+    }
+    return true;
+}
+
+int columnHits(const char* column, const CodedResult& result) {
+    int hits = 0;
+    for (int k = 0; k < 14; ++k) hits += result[k] != 0 && column[k] == result[k];
+    if (hits == 14 && result[14] != 0 && column[14] == result[14]) hits = 15;
+    return hits;
+}
+
+char prizeCode(int hits) {
+    return hits <= 8 ? '.' : "0123456789ABCDEF"[hits];
+}
+
+QString listingLine(qint64 column, int hits, qint64 rank) {
+    const qint64 slip = column / 8 + (column % 8 > 0 ? 1 : 0);
+    const qint64 place = column % 8 == 0 ? 8 : column % 8;
+    return FormatText(QString::number(column), QStringLiteral("@@@@@@")) +
+           FormatText(QString::number(slip), QStringLiteral("@@@@@@")) +
+           FormatText(QString::number(place), QStringLiteral("@@@@@@")) + QStringLiteral("  De ") +
+           FormatText(QString::number(hits), QStringLiteral("@@ ")) +
+           QString(qMax(0, 2 * hits - 17), QLatin1Char('-')) + QStringLiteral("= ") +
+           FormatText(QString::number(rank), QStringLiteral("!@@@@"));
+}
+
+int ScrutinyCounts::bestClass() const {
+    if (counts[15] > 0) return 15;
+    for (int h = 14; h >= 0; --h)
+        if (counts[h] > 0) return h;
+    return 0;
+}
+
+namespace {
+
+// The hits of the columns of a part of a block. `counts` gets the class
+// counts; `codes`, when given, the prize codes. Returns the index (from 0) of
+// the first damaged column, -1 when there is none. Each column is read with a
+// 16-byte load: the 16th byte (the next column's first, or the block's
+// terminating zero) is left out of every mask.
+qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<qint64, 16>& counts,
+                char* codes, const std::function<void(qint64, int, qint64)>& prized = {},
+                qint64 first = 0) {
+#if defined(__SSE2__)
+    alignas(16) char resultLanes[16];
+    for (int k = 0; k < 16; ++k)
+        resultLanes[k] = k < kMatches && result[k] != 0 ? result[k] : char(0xFF);
+    const __m128i res = _mm_load_si128(reinterpret_cast<const __m128i*>(resultLanes));
+    const __m128i base =
+        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
+    const __m128i two = _mm_set1_epi8(2);
+    const bool has15 = result[14] != 0;
+#endif
+    for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
+#if defined(__SSE2__)
+        const __m128i col = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i d = _mm_sub_epi8(col, base);
+        const int valid = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, two), d));
+        if ((valid & 0x7FFF) != 0x7FFF) return j;
+        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(col, res)));
+        int hits = kBits.n[same & 0x3FFFu];
+        if (hits == 14 && has15 && (same & 0x4000u)) hits = 15;
+#else
+        if (!validColumn(p)) return j;
+        const int hits = columnHits(p, result);
+#endif
+        if (hits == 15) ++counts[14];
+        const qint64 rank = ++counts[hits];
+        if (hits > 8 && prized) prized(first + j + 1, hits, rank);
+        if (codes) codes[j] = prizeCode(hits);
+    }
+    return -1;
+}
+
+// Parts a block is split into, each scanned on a thread of its own, when no
+// listing needs the columns in order.
+int partsFor(qint64 m) {
+    if (m < 50000) return 1;
+    return int(qBound(1u, std::thread::hardware_concurrency(), 4u));
+}
+
+}  // namespace
+
+ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
+                           const ScrutinySinks& sinks) {
+    ScrutinyOutcome out;
+    ScrutinyCounts& c = out.counts;
+    c.n = reader.count();
+    QByteArray codes, block;
+    qint64 column = 0;
+    while (column < c.n) {
+        reader.readBlock(column + 1, kBlockColumns, block);
+        const qint64 m = block.size() / kColumnBytes;
+        if (m == 0) {
+            out.status = ScrutinyStatus::ReadError;
+            out.error = reader.errorString();
+            return out;
+        }
+        if (sinks.codes) codes.resize(m);
+        char* codesAt = sinks.codes ? codes.data() : nullptr;
+        qint64 bad = -1;
+        const int parts = sinks.prized ? 1 : partsFor(m);
+        if (parts == 1) {
+            bad = scanPart(block.constData(), m, result, c.counts, codesAt, sinks.prized, column);
+        } else {
+            std::vector<std::array<qint64, 16>> partCounts(size_t(parts), std::array<qint64, 16>{});
+            std::vector<qint64> partBad(size_t(parts), -1);
+            std::vector<std::thread> threads;
+            const qint64 step = (m + parts - 1) / parts;
+            for (int t = 0; t < parts; ++t) {
+                const qint64 from = t * step, count = qMin(step, m - from);
+                if (count <= 0) break;
+                threads.emplace_back([&, t, from, count] {
+                    partBad[t] = scanPart(block.constData() + from * kColumnBytes, count, result,
+                                          partCounts[t], codesAt ? codesAt + from : nullptr);
+                    if (partBad[t] >= 0) partBad[t] += from;
+                });
+            }
+            for (auto& th : threads) th.join();
+            for (int t = 0; t < parts; ++t) {
+                if (partBad[t] >= 0) {
+                    bad = partBad[t];
+                    break;
+                }
+                for (int h = 0; h < 16; ++h) c.counts[h] += partCounts[t][h];
+            }
+        }
+        if (bad >= 0) {
+            out.status = ScrutinyStatus::Damaged;
+            out.badColumn = column + bad + 1;
+            return out;
+        }
+        column += m;
+        if (sinks.codes) sinks.codes(codes);
+        if (sinks.progress) sinks.progress(column);
+    }
+    return out;
+}
+
+ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& result,
+                                const ScrutinySinks& sinks) {
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    DevelopmentReader reader;
+    if (!reader.open(buffer)) {
+        ScrutinyOutcome out;
+        out.status = ScrutinyStatus::ReadError;
+        out.error = reader.errorString();
+        return out;
+    }
+    return scrutinize(reader, result, sinks);
+}
+
+namespace {
+
+// Eight bytes of 0..3 into 16 bits, byte i at bits 2i.
+inline quint32 pack8(quint64 x) {
+    x = (x | (x >> 6)) & 0x000F000F000F000Full;
+    x = (x | (x >> 12)) & 0x000000FF000000FFull;
+    return quint32((x | (x >> 24)) & 0xFFFFull);
+}
+
+// Two bits per match, match k at bits 2(k - 1); 3 stands for "no sign". The
+// column must be valid: each byte minus its match's first code is 0..2.
+quint32 packColumn(const char* column) {
+    static constexpr quint64 kBaseLo = 0x4845423F3C393633ull;  // codes of "1", matches 1..8
+    static constexpr quint64 kBaseHi = 0x005D5A5754514E4Bull;  // matches 9..15
+    quint64 lo, hi;
+    std::memcpy(&lo, column, 8);
+    std::memcpy(&hi, column + 7, 8);
+    hi >>= 8;  // bytes 9..15
+    // No byte borrows: each is at least its base.
+    lo -= kBaseLo;
+    hi -= kBaseHi;
+    return pack8(lo) | (pack8(hi) << 16);
+}
+
+// The number of even bits set in each 14-bit value.
+struct EvenBitCounts {
+    std::array<quint8, 1 << 14> n{};
+    constexpr EvenBitCounts() {
+        for (int v = 1; v < (1 << 14); ++v) n[v] = quint8(n[v >> 2] + (v & 1));
+    }
+};
+constexpr EvenBitCounts kEvenBits;
+
+quint32 packResult(const CodedResult& result) {
+    quint32 v = 0;
+    for (int k = 1; k <= kMatches; ++k) {
+        const quint32 s = result[k - 1] == 0
+                              ? 3u
+                              : quint32(static_cast<unsigned char>(result[k - 1]) - (48 + 3 * k));
+        v |= s << (2 * (k - 1));
+    }
+    return v;
+}
+
+}  // namespace
+
+bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome) {
+    columns_.clear();
+    ScrutinyOutcome out;
+    const qint64 n = reader.count();
+    columns_.reserve(size_t(n));
+    QByteArray block;
+    qint64 column = 0;
+    while (column < n) {
+        reader.readBlock(column + 1, kBlockColumns, block);
+        const qint64 m = block.size() / kColumnBytes;
+        if (m == 0) {
+            out.status = ScrutinyStatus::ReadError;
+            out.error = reader.errorString();
+            break;
+        }
+        const size_t at = columns_.size();
+        columns_.resize(at + size_t(m));
+        quint32* into = columns_.data() + at;
+        // Packs columns [from, from + count) of the block; the index of the
+        // first damaged one, or -1. The block's terminating zero follows its
+        // last column, for the 16-byte check.
+        auto pack = [&block, into](qint64 from, qint64 count) -> qint64 {
+            const char* p = block.constData() + from * kColumnBytes;
+            for (qint64 j = from; j < from + count; ++j, p += kColumnBytes) {
+                if (!validAt(p)) return j;
+                into[j] = packColumn(p);
+            }
+            return -1;
+        };
+        const int parts = partsFor(m);
+        qint64 bad = -1;
+        if (parts == 1) {
+            bad = pack(0, m);
+        } else {
+            std::vector<qint64> partBad(static_cast<size_t>(parts), -1);
+            std::vector<std::thread> threads;
+            const qint64 step = (m + parts - 1) / parts;
+            for (int t = 0; t < parts && t * step < m; ++t)
+                threads.emplace_back(
+                    [&, t] { partBad[size_t(t)] = pack(t * step, qMin(step, m - t * step)); });
+            for (auto& th : threads) th.join();
+            for (const qint64 b : partBad)
+                if (b >= 0) {
+                    bad = b;
+                    break;
+                }
+        }
+        if (bad >= 0) {
+            out.status = ScrutinyStatus::Damaged;
+            out.badColumn = column + bad + 1;
+            break;
+        }
+        column += m;
+    }
+    if (out.status != ScrutinyStatus::Completed) columns_.clear();
+    out.counts.n = n;
+    if (outcome) *outcome = out;
+    return out.status == ScrutinyStatus::Completed;
+}
+
+bool LoadedDevelopment::loadBytes(const QByteArray& file, ScrutinyOutcome* outcome) {
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    DevelopmentReader reader;
+    if (!reader.open(buffer)) {
+        if (outcome) {
+            outcome->status = ScrutinyStatus::ReadError;
+            outcome->error = reader.errorString();
+        }
+        return false;
+    }
+    return load(reader, outcome);
+}
+
+namespace {
+
+// The class counts of packed columns against the packed result `r`.
+std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
+    constexpr quint32 kLow14 = 0x05555555u;  // the low bit of matches 1..14
+    constexpr quint32 kLane15 = 3u << 28;
+    const bool has15 = (r & kLane15) != kLane15;
+    // Four tables, so that neighbouring columns of the same class do not wait
+    // for each other's count.
+    std::array<std::array<qint64, 16>, 4> counts{};
+    auto one = [&](int table, quint32 v) {
+        const quint32 x = v ^ r;
+        const quint32 m = ~(x | (x >> 1)) & kLow14;
+        const int hits = kEvenBits.n[m & 0x3FFFu] + kEvenBits.n[m >> 14];
+        ++counts[table][hits];
+        if (hits == 14 && has15 && (x & kLane15) == 0) ++counts[table][15];
+    };
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        one(0, col[i]);
+        one(1, col[i + 1]);
+        one(2, col[i + 2]);
+        one(3, col[i + 3]);
+    }
+    for (; i < size; ++i) one(0, col[i]);
+    std::array<qint64, 16> total{};
+    for (int h = 0; h < 16; ++h)
+        total[h] = counts[0][h] + counts[1][h] + counts[2][h] + counts[3][h];
+    return total;
+}
+
+}  // namespace
+
+ScrutinyCounts LoadedDevelopment::scrutinize(const CodedResult& result) const {
+    ScrutinyCounts c;
+    c.n = count();
+    const quint32 r = packResult(result);
+    const size_t size = columns_.size();
+    const int parts = partsFor(qint64(size));
+    if (parts == 1) {
+        c.counts = countPacked(columns_.data(), size, r);
+        return c;
+    }
+    std::vector<std::array<qint64, 16>> partCounts(static_cast<size_t>(parts));
+    std::vector<std::thread> threads;
+    const size_t step = (size + size_t(parts) - 1) / size_t(parts);
+    for (int t = 0; t < parts; ++t) {
+        const size_t from = size_t(t) * step;
+        if (from >= size) break;
+        const size_t count = std::min(step, size - from);
+        threads.emplace_back([&, t, from, count] {
+            partCounts[size_t(t)] = countPacked(columns_.data() + from, count, r);
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (size_t t = 0; t < threads.size(); ++t)
+        for (int h = 0; h < 16; ++h) c.counts[h] += partCounts[t][h];
+    return c;
+}
+
+}  // namespace mv

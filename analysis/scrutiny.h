@@ -1,0 +1,93 @@
+// The scrutiny of a development against the result column: how many columns
+// reach each number of hits, each column's prize code, and the listing line of
+// every column with 9 hits or more.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "model/devfile.h"
+
+namespace mv {
+
+// The result column coded match by match: the stored byte of match k's sign at
+// index k - 1, or 0 when its cell holds no sign (no column hits that match).
+using CodedResult = std::array<char, 15>;
+// `cells`: the texts of the 15 result cells; a cell counts only when it holds
+// exactly "1", "X" or "2".
+CodedResult codeResult(const QStringList& cells);
+
+// Whether every byte k (1..15) of a stored column is a code of match k.
+bool validColumn(const char* column);
+// The hits of a stored column: matches 1 to 14 one each; the 15th only for a
+// column with the 14 right, which then has 15.
+int columnHits(const char* column, const CodedResult& result);
+// "." for 0 to 8 hits, the hexadecimal digit of the hits for 9 to 15.
+char prizeCode(int hits);
+// The listing line of a prized column: its number, slip and place, its hits,
+// a bar as long as the prize is high and its rank within its class.
+QString listingLine(qint64 column, int hits, qint64 rank);
+
+// How many columns reached each number of hits; a column with 15 also counts
+// among those with 14.
+struct ScrutinyCounts {
+    std::array<qint64, 16> counts{};
+    qint64 n = 0;  // the columns scrutinised
+    // 15 when a column hit everything, else the highest class with a column; 0
+    // when there is none.
+    int bestClass() const;
+};
+
+// What the caller wants to hear of, while the columns go by. Each may be empty.
+struct ScrutinySinks {
+    // A column with 9 hits or more: its number, its hits and its rank in its class.
+    std::function<void(qint64 column, int hits, qint64 rank)> prized;
+    // The prize codes of the columns just scrutinised, in file order.
+    std::function<void(const QByteArray& codes)> codes;
+    // The columns done so far.
+    std::function<void(qint64 done)> progress;
+};
+
+enum class ScrutinyStatus {
+    Completed,
+    Damaged,    // a column holds a byte out of place: `badColumn` tells which
+    ReadError,  // the file could not be read: `error` tells why
+};
+
+struct ScrutinyOutcome {
+    ScrutinyStatus status = ScrutinyStatus::Completed;
+    ScrutinyCounts counts;
+    qint64 badColumn = 0;
+    QString error;
+};
+
+// Scrutinises every column of the open reader, from its first, in large blocks.
+ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
+                           const ScrutinySinks& sinks = {});
+// The same over the bytes of a whole development file.
+ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& result,
+                                const ScrutinySinks& sinks = {});
+
+// A development held in memory for a run of scrutinies against many result
+// columns: each column packed into two bits per match, in file order, so that a
+// scrutiny is one compare and one population count per column.
+class LoadedDevelopment {
+  public:
+    // Reads the whole development; false (with `outcome` telling why) when it
+    // cannot be read or holds a damaged column.
+    bool load(DevelopmentReader& reader, ScrutinyOutcome* outcome);
+    bool loadBytes(const QByteArray& file, ScrutinyOutcome* outcome);
+    qint64 count() const { return qint64(columns_.size()); }
+    // The class counts a scrutiny of the file would give.
+    ScrutinyCounts scrutinize(const CodedResult& result) const;
+
+  private:
+    std::vector<quint32> columns_;
+};
+
+}  // namespace mv

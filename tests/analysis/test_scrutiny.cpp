@@ -1,0 +1,664 @@
+// The scrutiny of a development: the engine's counts, codes and listing lines,
+// and the scrutiny panel of the main window with its prize code file, the
+// black cell's simulator, the behaviour test and the table of bets.
+#include <QtTest>
+
+#include "analysis/VTD.h"
+#include "analysis/analysis_form.h"
+#include "analysis/scrutiny.h"
+#include "base/staged_file.h"
+#include "base/text.h"
+#include "model/devfile.h"
+#include "model/kinds.h"
+#include "model/signs.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+
+namespace {
+
+const QString kRA = QStringLiteral("1X2111111111111X");  // 15 signs, RA
+
+QStringList cellsOf(const QString& signs) {
+    QStringList cells;
+    for (QChar c : signs) cells << (c == QLatin1Char('.') ? QString() : QString(c));
+    return cells;
+}
+
+QByteArray coded(const QString& signs) {
+    QByteArray c;
+    encodeColumn(signs, &c);
+    return c;
+}
+
+// A development file of the columns given as signs.
+QByteArray development(const QStringList& columns) {
+    QByteArray bytes(kHeaderBytes, 'H');
+    for (const QString& col : columns) bytes += coded(col);
+    return bytes;
+}
+
+// FX-A: "1X2" at matches 1-3, "1" at 4-14, "1X" at 15, the last match fastest.
+QStringList fxA() {
+    QStringList cols;
+    for (QChar a : QStringLiteral("1X2"))
+        for (QChar b : QStringLiteral("1X2"))
+            for (QChar c : QStringLiteral("1X2"))
+                for (QChar o : QStringLiteral("1X"))
+                    cols << QString(a) + b + c + QString(11, QLatin1Char('1')) + o;
+    return cols;
+}
+
+const QString kFxD = QString(15, QLatin1Char('1'));
+
+}  // namespace
+
+class TestScrutiny : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void counts_data();
+    void counts();
+    void listingLineExample();
+    void damagedColumnStops();
+    void loadedFormAgrees();
+    void largeDevelopment();
+
+    void puroFillsTheList();
+    void ownColumnScoresFifteen();
+    void headerOnlyFile();
+    void emptyResultCell();
+    void priceAndSeriesWrap();
+    void kindChoice();
+    void damagedFileChangesNothing();
+    void prizeCodeFile();
+    void prizeCodeFileKeptOnFailure();
+    void printedPrizeList();
+    void behaviourTestAnswers_data();
+    void behaviourTestAnswers();
+    void simulatorRun();
+    void simulatorPrinted();
+    void simulatorPrinterFailure();
+    void simulatorMissingFile();
+    void behaviourTestMissingFile();
+    void blackCellClickDrawsOnly();
+    void simulatorBound();
+    void betsTable();
+    void red13ListClick();
+};
+
+void TestScrutiny::counts_data() {
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QList<qint64>>("expected");  // classes 15, 14, 13, 12, 11, 10, 9
+    QTest::addColumn<QByteArray>("codes");
+    QTest::newRow("FX-A against RA")
+        << fxA() << kRA << QList<qint64>{1, 2, 12, 24, 16, 0, 0} << QByteArray();
+    QTest::newRow("one column, its own result")
+        << QStringList{kFxD} << kFxD << QList<qint64>{1, 1, 0, 0, 0, 0, 0} << QByteArray("F");
+    QTest::newRow("14 right, 15th wrong") << QStringList{kFxD} << QStringLiteral("11111111111111X")
+                                          << QList<qint64>{0, 1, 0, 0, 0, 0, 0} << QByteArray("E");
+    QTest::newRow("hits 3, 10, 14, 9, 15")
+        << QStringList{QStringLiteral("111XXXXXXXXXXXX"), QStringLiteral("1111111111XXXXX"),
+                       QStringLiteral("11111111111111X"), QStringLiteral("111111111XXXXXX"), kFxD}
+        << kFxD << QList<qint64>{1, 2, 0, 0, 0, 1, 1} << QByteArray(".AE9F");
+    QTest::newRow("empty match 2 of the result: nothing above 13")
+        << fxA() << QStringLiteral("1.2111111111111X") << QList<qint64>{0, 0, 6, 24, 24, 0, 0}
+        << QByteArray();
+    QTest::newRow("empty 15th: no 15") << QStringList{kFxD} << QStringLiteral("11111111111111.")
+                                       << QList<qint64>{0, 1, 0, 0, 0, 0, 0} << QByteArray("E");
+}
+
+void TestScrutiny::counts() {
+    QFETCH(QStringList, columns);
+    QFETCH(QString, result);
+    QFETCH(QList<qint64>, expected);
+    QFETCH(QByteArray, codes);
+    QByteArray got;
+    ScrutinySinks sinks;
+    sinks.codes = [&](const QByteArray& b) { got += b; };
+    const ScrutinyOutcome o =
+        scrutinizeBytes(development(columns), codeResult(cellsOf(result)), sinks);
+    QCOMPARE(o.status, ScrutinyStatus::Completed);
+    QCOMPARE(o.counts.n, qint64(columns.size()));
+    QList<qint64> classes;
+    for (int h = 15; h >= 9; --h) classes << o.counts.counts[h];
+    QCOMPARE(classes, expected);
+    if (!codes.isEmpty()) QCOMPARE(got, codes);
+    QCOMPARE(got.size(), columns.size());
+}
+
+void TestScrutiny::listingLineExample() {
+    const QString line = listingLine(27, 12, 5);
+    QCOMPARE(line, QStringLiteral("    27     4     3  De 12 -------= 5   "));
+    QCOMPARE(line.size(), 39);
+    QCOMPARE(listingLine(16, 15, 1),
+             QStringLiteral("    16     2     8  De 15 -------------= 1   "));
+    QCOMPARE(listingLine(9, 9, 12), QStringLiteral("     9     2     1  De  9 -= 12  "));
+}
+
+void TestScrutiny::damagedColumnStops() {
+    QByteArray bytes = development({kFxD, kFxD, kFxD});
+    bytes[kHeaderBytes + 15 + 3] =
+        bytes[kHeaderBytes + 15 + 4];  // column 2, match 4 holds match 5's code
+    const ScrutinyOutcome o = scrutinizeBytes(bytes, codeResult(cellsOf(kFxD)));
+    QCOMPARE(o.status, ScrutinyStatus::Damaged);
+    QCOMPARE(o.badColumn, qint64(2));
+    // A trailing part of a column is left out by the count.
+    const ScrutinyOutcome part =
+        scrutinizeBytes(development({kFxD}) + "1234", codeResult(cellsOf(kFxD)));
+    QCOMPARE(part.status, ScrutinyStatus::Completed);
+    QCOMPARE(part.counts.n, qint64(1));
+}
+
+void TestScrutiny::loadedFormAgrees() {
+    QStringList cols = fxA();
+    cols << cols.first();  // a column held twice counts twice
+    const QByteArray file = development(cols);
+    LoadedDevelopment dev;
+    QVERIFY(dev.loadBytes(file, nullptr));
+    QRandomGenerator rnd(7);
+    for (int i = 0; i < 50; ++i) {
+        QString result;
+        for (int k = 0; k < 15; ++k)
+            result += i % 7 == 0 && k == i % 15 ? QChar('.') : QChar("1X2"[rnd.bounded(3)]);
+        const CodedResult r = codeResult(cellsOf(result));
+        QCOMPARE(dev.scrutinize(r).counts, scrutinizeBytes(file, r).counts.counts);
+    }
+}
+
+void TestScrutiny::largeDevelopment() {
+    // The pure development of 11 triples (177,147 columns, blocks large enough
+    // to be split) with "1" fixed at matches 12 to 15, against all "1": j hits
+    // among the triples in C(11, j) * 2^(11 - j) columns.
+    QByteArray file(kHeaderBytes, 'H');
+    const int n = 177147;
+    file.reserve(kHeaderBytes + qsizetype(n) * 15);
+    for (int i = 0; i < n; ++i) {
+        int v = i;
+        QString col;
+        for (int k = 0; k < 11; ++k, v /= 3) col += QChar("1X2"[v % 3]);
+        file += coded(col + QStringLiteral("1111"));
+    }
+    const CodedResult all1 = codeResult(cellsOf(kFxD));
+    QByteArray codes;
+    ScrutinySinks sinks;
+    sinks.codes = [&](const QByteArray& b) { codes += b; };
+    const ScrutinyOutcome o = scrutinizeBytes(file, all1, sinks);
+    QCOMPARE(o.status, ScrutinyStatus::Completed);
+    auto binomial = [](int a, int b) {
+        qint64 r = 1;
+        for (int i = 1; i <= b; ++i) r = r * (a - b + i) / i;
+        return r;
+    };
+    for (int h = 3; h <= 14; ++h)
+        QCOMPARE(o.counts.counts[h], binomial(11, h - 3) * (qint64(1) << (14 - h)));
+    QCOMPARE(o.counts.counts[15], qint64(1));
+    QCOMPARE(codes.size(), qsizetype(n));
+    QCOMPARE(codes.count('F'), qsizetype(1));
+    QCOMPARE(codes.count('E'), qsizetype(0));   // the one column with 14 has 15
+    QCOMPARE(codes.count('D'), qsizetype(22));  // one triple wrong: 11 ways, two signs
+    QCOMPARE(codes.at(0), 'F');
+    LoadedDevelopment dev;
+    QVERIFY(dev.loadBytes(file, nullptr));
+    QCOMPARE(dev.scrutinize(all1).counts, o.counts.counts);
+
+    // A damaged column far into the block is found at its number.
+    file[kHeaderBytes + 15 * 150000 + 7] = '0';
+    const ScrutinyOutcome bad = scrutinizeBytes(file, all1);
+    QCOMPARE(bad.status, ScrutinyStatus::Damaged);
+    QCOMPARE(bad.badColumn, qint64(150001));
+    ScrutinyOutcome loaded;
+    QVERIFY(!dev.loadBytes(file, &loaded));
+    QCOMPARE(loaded.badColumn, qint64(150001));
+}
+
+// ---- The panel on the main window ----
+
+namespace {
+
+struct Panel : LoadedWindow {
+    Panel() {
+        const char* prices[] = {"0.5", "500000", "60000", "900", "120", "9", "5"};
+        for (int k = 0; k <= 6; ++k) {
+            form.cfglo.Text1(k).text = QString::fromLatin1(prices[k]);
+            form.costes[k] = Val(form.cfglo.Text1(k).text);
+        }
+    }
+    QString path(const QString& name) { return tmp.filePath(name); }
+    void writeKind(int kind, const QByteArray& bytes) {
+        form.figus(kind);  // names the file
+        writeBytes(kindFile(kind, form.dire, form.cd1.FileName), bytes);
+    }
+    void setResult(const QString& signs) {
+        for (int k = 1; k <= 15; ++k)
+            form.tab15.setText(k, 0, signs[k - 1] == '.' ? QString() : QString(signs[k - 1]));
+    }
+    void clickKind(int row) {
+        form.List20(1).listIndex = row;
+        QVERIFY(click(form, QStringLiteral("List20(1)")));
+    }
+    QStringList list(int i) { return form.List21(i).items; }
+};
+
+}  // namespace
+
+void TestScrutiny::puroFillsTheList() {
+    Panel p;
+    writeBytes(p.path(kPureFileName), development(fxA()));
+    p.setResult(kRA);
+    p.clickKind(0);
+    QCOMPARE(p.list(2), (QStringList{"Puro    ", "15= 1", "14= 2", "13= 12", "12= 24", "11= 16",
+                                     "10= 0", "9!= 0"}));
+    QCOMPARE(p.form.Text8(2).text, QStringLiteral("DF=  54"));
+    QCOMPARE(p.form.desElegido, 0);
+    QCOMPARE(p.form.modoOper, 0);
+    QVERIFY(p.form.Frame17.visible);
+    QCOMPARE(p.form.Text1.text, QStringLiteral(" "));
+    QCOMPARE(p.form.focusRequest(), &p.form.Text1);
+    // Prizes: 500000 + 2 * 60000 + 12 * 900 + 24 * 120 + 16 * 9 - 54 * 0.5.
+    QCOMPARE(p.form.tabla3.text(1, 0), QStringLiteral(" 6 bol +  6 Apu. 27,00 €/4.492 Pt"));
+    QCOMPARE(p.form.tabla3.text(2, 0), QStringLiteral("Premios=633.824,00  1-B=633.797,00 €"));
+    QCOMPARE(p.form.seriesConPremio, (std::array<int, 6>{0, 0, 1, 1, 1, 1}));
+    // The other list, once clicked.
+    QVERIFY(click(p.form, QStringLiteral("List21(1)")));
+    p.clickKind(0);
+    QCOMPARE(p.list(1).value(1), QStringLiteral("15= 1"));
+    QCOMPARE(p.form.Text8(3).text, QStringLiteral("Ant.=  54"));
+}
+
+void TestScrutiny::ownColumnScoresFifteen() {
+    Panel p;
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.setResult(kFxD);
+    p.clickKind(0);
+    QCOMPARE(p.list(2), (QStringList{"Puro    ", "15= 1", "14= 1", "13= 0", "12= 0", "11= 0",
+                                     "10= 0", "9!= 0"}));
+    QCOMPARE(p.form.tabla3.text(1, 0), QStringLiteral(" 0 bol +  1 Apu. ,50 €/83 Pt"));
+}
+
+void TestScrutiny::headerOnlyFile() {
+    Panel p;
+    writeBytes(p.path(kPureFileName), QByteArray(14, 'H'));
+    p.form.tabla3.setText(1, 0, QStringLiteral("row 1"));
+    p.form.tabla3.setText(2, 0, QStringLiteral("row 2"));
+    p.form.nserie = 3;
+    p.form.List21(2).addItem(QStringLiteral("old"));
+    p.setResult(kFxD);
+    p.clickKind(0);
+    QVERIFY(p.list(2).isEmpty());
+    QCOMPARE(p.form.tabla3.text(1, 0), QStringLiteral("row 1"));
+    QCOMPARE(p.form.tabla3.text(2, 0), QStringLiteral("row 2"));
+    QCOMPARE(p.form.nserie, 3);
+    QCOMPARE(p.form.Text8(2).text, QStringLiteral("DF=  0"));
+    // A file shorter than its header changes nothing.
+    writeBytes(p.path(kPureFileName), QByteArray(13, 'H'));
+    p.form.Text8(2).text = QStringLiteral("before");
+    p.form.modoOper = 10;
+    QVERIFY(!escruta(p.form).completed);
+    QCOMPARE(p.form.Text8(2).text, QStringLiteral("before"));
+    QCOMPARE(p.form.modoOper, 0);
+    QVERIFY(p.printer.documents.isEmpty());
+}
+
+void TestScrutiny::emptyResultCell() {
+    Panel p;
+    writeBytes(p.path(kPureFileName), development(fxA()));
+    p.setResult(QStringLiteral("1.2111111111111X"));
+    p.clickKind(0);
+    QCOMPARE(p.list(2).mid(1, 3), (QStringList{"15= 0", "14= 0", "13= 6"}));
+}
+
+void TestScrutiny::priceAndSeriesWrap() {
+    Panel p;
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.setResult(kFxD);
+    p.form.costes[0] = 0.1;
+    p.form.nserie = 20;
+    p.form.beneficioAcum = 7;
+    p.clickKind(0);
+    QCOMPARE(p.form.costes[0], 0.5);
+    QCOMPARE(p.form.tabla3.text(2, 0), QStringLiteral("Premios=560.000,00 21-B=560.006,50 €"));
+    QCOMPARE(p.form.nserie, 0);
+    QCOMPARE(p.form.beneficioAcum, 0.0);
+    p.clickKind(0);
+    QCOMPARE(p.form.costes[0], 0.5);
+    QCOMPARE(p.form.nserie, 1);
+}
+
+void TestScrutiny::kindChoice() {
+    Panel p;
+    p.setResult(kRA);
+    writeBytes(p.form.archFinal, development(fxA().mid(0, 10)));
+    p.clickKind(2);
+    QCOMPARE(p.form.desElegido, 2);
+    QCOMPARE(p.form.chosenKind(), 2);
+    QCOMPARE(p.form.Text8(2).text, QStringLiteral("DF=  10"));
+    QCOMPARE(p.list(2).value(0), QStringLiteral("Final   "));
+
+    p.desk.messages.clear();
+    p.form.setChosenKind(20, 20);
+    p.form.modoOper = 11;
+    QVERIFY(!escruta(p.form).completed);
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].text, QStringLiteral("¡ELIGE DESARROLLO!!"));
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("   A V I S O"));
+    QCOMPARE(p.form.modoOper, 0);
+    QVERIFY(!QFile::exists(p.path(kPrizeCodeFileName)));
+
+    // A missing file: figus tells, the scrutiny stops, the mode goes back to 0.
+    p.desk.messages.clear();
+    p.form.modoOper = 10;
+    p.clickKind(5);
+    QCOMPARE(p.desk.messageTexts(), QStringList{QStringLiteral(" No Existe Archivo!!")});
+    QCOMPARE(p.form.modoOper, 0);
+}
+
+void TestScrutiny::damagedFileChangesNothing() {
+    Panel p;
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.setResult(kFxD);
+    p.form.modoOper = 11;
+    QVERIFY(escruta(p.form).completed);
+    const QByteArray codesBefore = readBytes(p.path(kPrizeCodeFileName));
+    const QStringList listBefore = p.list(2);
+    const QString cellsBefore =
+        p.form.tabla3.text(1, 0) + p.form.tabla3.text(2, 0) + p.form.Text8(2).text;
+    const int serieBefore = p.form.nserie;
+
+    QByteArray bad = development({kFxD, kFxD, kFxD});
+    bad[kHeaderBytes + 30] = 'z';
+    writeBytes(p.path(kPureFileName), bad);
+    p.desk.messages.clear();
+    for (int mode : {0, 10, 11}) {
+        p.form.modoOper = mode;
+        QVERIFY(!escruta(p.form).completed);
+        QCOMPARE(p.form.modoOper, 0);
+    }
+    QCOMPARE(p.desk.messages.size(), 3);
+    QCOMPARE(p.desk.messages[0].text,
+             QStringLiteral("Archivo de desarrollo dañado:\r\nla apuesta 3 no es válida."));
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Aviso"));
+    QCOMPARE(p.list(2), listBefore);
+    QCOMPARE(p.form.tabla3.text(1, 0) + p.form.tabla3.text(2, 0) + p.form.Text8(2).text,
+             cellsBefore);
+    QCOMPARE(p.form.nserie, serieBefore);
+    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), codesBefore);
+    // The printed listing that had started is ended.
+    QCOMPARE(p.printer.documents.size(), 1);
+}
+
+void TestScrutiny::prizeCodeFile() {
+    Panel p;
+    p.setResult(kFxD);
+    writeBytes(
+        p.path(kPureFileName),
+        development({QStringLiteral("111XXXXXXXXXXXX"), QStringLiteral("1111111111XXXXX"),
+                     QStringLiteral("11111111111111X"), QStringLiteral("111111111XXXXXX"), kFxD}));
+    p.form.List20(1).listIndex = 0;
+    p.form.setChosenKind(0, 0);
+    p.desk.messages.clear();
+    QVERIFY(click(p.form, QStringLiteral("mnuVP")));
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].text,
+             QStringLiteral(" Previamente ha debido elegir\r\n el desarrollo a escrutar,\r\n en la "
+                            "lista de escrutinios."));
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Visualizador de Premios."));
+    const QByteArray header = "FP" + Right(p.form.dire + kPureFileName, 14).toLatin1() + " 5\r\n";
+    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), header + ".,A,E,9,F,");
+    QCOMPARE(p.form.modoOper, 0);
+
+    // A scrutiny on screen leaves the file alone.
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.clickKind(0);
+    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), header + ".,A,E,9,F,");
+
+    // Header only: the line and nothing more.
+    writeBytes(p.path(kPureFileName), QByteArray(14, 'H'));
+    p.form.modoOper = 11;
+    QVERIFY(escruta(p.form).completed);
+    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)),
+             "FP" + Right(p.form.dire + kPureFileName, 14).toLatin1() + " 0\r\n");
+}
+
+void TestScrutiny::prizeCodeFileKeptOnFailure() {
+    Panel p;
+    p.setResult(kFxD);
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.form.modoOper = 11;
+    QVERIFY(escruta(p.form).completed);
+    const QByteArray before = readBytes(p.path(kPrizeCodeFileName));
+    writeBytes(p.path(kPureFileName), development(fxA()));
+    DiskFile::setRoomForTesting(30);  // the header goes in, the codes do not
+    p.desk.messages.clear();
+    p.form.modoOper = 11;
+    const bool completed = escruta(p.form).completed;
+    DiskFile::setRoomForTesting(-1);
+    QVERIFY(!completed);
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Morvalen 1X2"));
+    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), before);
+    QCOMPARE(QDir(p.tmp.path()).entryList(QDir::Files).filter(QStringLiteral("ltt")).size(), 1);
+}
+
+void TestScrutiny::printedPrizeList() {
+    Panel p;
+    p.setResult(kFxD);
+    writeBytes(p.path(kPureFileName), development({QStringLiteral("111111111XXXXXX"), kFxD}));
+    p.form.setChosenKind(0, 0);
+    p.desk.messages.clear();
+    QVERIFY(click(p.form, QStringLiteral("mnulistPrem")));
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Listar Premios."));
+    QCOMPARE(p.printer.documents.size(), 1);
+    const QStringList lines = p.printer.documents[0].pages.value(0);
+    QCOMPARE(lines.value(0), QStringLiteral("  ESCRUTINIO DEL DESARROLLO ...") +
+                                 Right(p.form.dire + kPureFileName, 14) +
+                                 QStringLiteral(" FRECUENCIA DE PREMIOS... Nº Series=  2"));
+    QCOMPARE(lines.value(1), QStringLiteral("NºApu   NºBo   Apu.   Tipo de PREMIO Serie= ") + kFxD);
+    QCOMPARE(lines.value(2), QStringLiteral("     1     1     1  De  9 -= 1   "));
+    QCOMPARE(lines.value(3), QStringLiteral("     2     1     2  De 15 -------------= 1   "));
+    QCOMPARE(lines.value(4), QStringLiteral(" "));
+    QCOMPARE(lines.value(5), QStringLiteral(" Premios Obtenidos:  Puro    "));
+    QCOMPARE(lines.value(6), QStringLiteral(" Premios de 15=----- 1 "));
+    QCOMPARE(lines.value(7), QStringLiteral(" Premios de 14=----- 1 "));
+    QCOMPARE(lines.value(12),
+             QStringLiteral(" 0 bol +  2 Apu. 1,00 €/166 Pt  ////   Premios= 560.000,00Euros"));
+    QCOMPARE(p.form.modoOper, 0);
+}
+
+void TestScrutiny::behaviourTestAnswers_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("zero") << "0";
+    QTest::newRow("over fifty") << "51";
+    QTest::newRow("not whole") << "2.5";
+    QTest::newRow("not a number") << "abc";
+}
+
+void TestScrutiny::behaviourTestAnswers() {
+    QFETCH(QString, answer);
+    Panel p;
+    p.desk.inputs = {answer, QString()};
+    QVERIFY(click(p.form, QStringLiteral("mnuTescrtinio")));
+    QVERIFY(p.desk.inputs.empty());  // asked again, then the empty answer ended it
+    QVERIFY(p.printer.documents.isEmpty());
+    QVERIFY(p.printer.current.pages.isEmpty() && p.printer.line.isEmpty());
+}
+
+void TestScrutiny::simulatorRun() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.form.setChosenKind(0, 0);
+    int key = 19;
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(key, 0);
+    QCOMPARE(p.form.nserie, 20);
+    QCOMPARE(p.form.tabla3.text(2, 0), QStringLiteral("Premios=560.000,00 20-B=11.199.990,00 €"));
+    QCOMPARE(p.form.Text1.text, QStringLiteral(" "));
+
+    // The behaviour test on the same: two lines and the totals.
+    p.desk.inputs = {QStringLiteral(" 2 ")};
+    QVERIFY(click(p.form, QStringLiteral("mnuTescrtinio")));
+    QCOMPARE(p.printer.documents.size(), 1);
+    const QStringList lines = p.printer.documents[0].pages.value(0);
+    QVERIFY(lines.size() >= 4);
+    QCOMPARE(lines.value(6).left(57),
+             QStringLiteral("01    1    1    0    0    0       0       111111111111111"));
+    QVERIFY(lines.value(7).startsWith(QStringLiteral("02    1    1")));
+    QCOMPARE(lines.value(8), QStringLiteral("Suma:      2   0    0    0         0 "));
+    QCOMPARE(lines.value(9), QStringLiteral("%%:       100 0    0    0         0"));
+    QCOMPARE(p.form.nAcumulados, 0);
+}
+
+void TestScrutiny::simulatorPrinted() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.form.setChosenKind(0, 0);
+    p.form.Text25.text = QStringLiteral("[stamp]");
+    int key = 16;
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(p.form.nserie, 20);
+    QCOMPARE(p.printer.documents.size(), 1);
+    const QStringList lines = p.printer.documents[0].pages.value(0);
+    QCOMPARE(lines.value(0), QStringLiteral("   [stamp]"));
+    QCOMPARE(lines.value(1), QStringLiteral("  Morvalen:  SIMULADOR DE BENEFICIOS AUTOMATICO. "
+                                            "Signos dentro de la combinación."));
+    QVERIFY(lines.value(4).endsWith(QStringLiteral("Bol./Coste: 0 bol +  1 Ap,50 €/83 Pt")));
+    // One line per scrutiny: the series, the classes 15..10, the figures, the
+    // prize line without its label and the 9-hit count at the end.
+    QCOMPARE(lines.value(5).left(28), QStringLiteral(" 1  1 1  0   0    0    0    "));
+    QVERIFY(lines.value(5).endsWith(QStringLiteral("560.000,00  1º:559.999,50 €  Ac9= 0")));
+    QVERIFY(lines.value(24).endsWith(QStringLiteral("560.000,00 20º:11.199.990,00 €  Ac9= 0")));
+    QCOMPARE(lines.value(25), QString(62, QLatin1Char('-')));
+    QCOMPARE(lines.value(5).mid(28, 5), p.form.tabla.text(16, 2));
+    QCOMPARE(lines.value(26), QStringLiteral("Suma: 20 0   0   0    0"));
+    QCOMPARE(lines.value(27), QStringLiteral("%%:  100 0   0   0    0"));
+    QCOMPARE(p.form.seriesConPremio, (std::array<int, 6>{0, 0, 0, 0, 0, 20}));
+}
+
+void TestScrutiny::simulatorPrinterFailure() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.form.setChosenKind(0, 0);
+    p.printer.failing = true;
+    int key = 15;
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].text, p.printer.failure);
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Morvalen 1X2"));
+    QCOMPARE(p.form.nserie, 1);
+}
+
+void TestScrutiny::simulatorMissingFile() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    p.form.setChosenKind(0, 0);
+    int key = 4;
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(p.desk.messageTexts(), QStringList{QStringLiteral(" No Existe Archivo!!")});
+    QCOMPARE(p.form.nserie, 0);
+}
+
+void TestScrutiny::behaviourTestMissingFile() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    p.form.setChosenKind(0, 0);
+    p.form.seriesConPremio.fill(3);
+    p.desk.inputs = {QStringLiteral("5")};
+    QVERIFY(click(p.form, QStringLiteral("mnuTescrtinio")));
+    QCOMPARE(p.desk.messageTexts(), QStringList{QStringLiteral(" No Existe Archivo!!")});
+    QVERIFY(p.printer.documents.isEmpty());
+    QCOMPARE(p.form.nAcumulados, 0);
+    QCOMPARE(p.form.seriesConPremio, (std::array<int, 6>{}));
+}
+
+void TestScrutiny::blackCellClickDrawsOnly() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("1111111111111x1"));
+    writeBytes(p.path(kPureFileName), development({kFxD}));
+    p.form.setChosenKind(0, 0);
+    p.form.Text1.backColor = colors::white;
+    QVERIFY(click(p.form, QStringLiteral("Text1")));
+    QCOMPARE(column(p.form.tab15, 0).join(QString()), QStringLiteral("1111111111111X1"));
+    QVERIFY(p.form.List21(2).items.isEmpty());
+    QCOMPARE(p.form.nserie, 0);
+    QCOMPARE(p.form.Text1.backColor, colors::black);
+    QCOMPARE(p.form.focusRequest(), &p.form.Text1);
+    // Any other key: a free column and one scrutiny.
+    int key = 'a';
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(key, 0);
+    QCOMPARE(p.form.Text8(2).text, QStringLiteral("DF=  1"));
+}
+
+void TestScrutiny::simulatorBound() {
+    Panel p;
+    setColumn(p.form.tabla, 2, QStringLiteral("111111111111111"));
+    writeBytes(p.path(kPureFileName), QByteArray(14, 'H'));
+    p.form.setChosenKind(0, 0);
+    int key = 16;
+    QVERIFY(keyPress(p.form, QStringLiteral("Text1"), key));
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].text, QStringLiteral(" El desarrollo no llega a 8 aciertos!!"));
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Simulador"));
+    QCOMPARE(p.form.nserie, 0);
+    QVERIFY(p.printer.documents.isEmpty());
+}
+
+void TestScrutiny::betsTable() {
+    Panel p;
+    auto& vtd = dynamic_cast<VTD&>(*p.form.childWindows.at(QStringLiteral("VTD")));
+    vtd.load();
+    vtd.accion(1);
+    QStringList pure{"0"};
+    for (int d = 1; d <= 15; ++d) pure << QString::number(1 << d);
+    QCOMPARE(vtd.List24(0).items, pure);
+    QCOMPARE(vtd.List24(15).items, QStringList{"14348907"});
+    vtd.List1.listIndex = 2;
+    QVERIFY(click(vtd, QStringLiteral("List1")));
+    QCOMPARE(vtd.eleg, 3);
+    QStringList three{"0", "0", "0"};
+    for (int d = 3; d <= 12; ++d) three << QString::number(24 << (d - 3));
+    QCOMPARE(vtd.List24(3).items, three);
+    QVERIFY(!vtd.List24(0).visible && vtd.List24(0).items.isEmpty());
+    QVERIFY(!vtd.List24(15).visible);
+    vtd.List1.listIndex = 1;
+    QVERIFY(click(vtd, QStringLiteral("List1")));
+    QCOMPARE(vtd.List24(4).items.first(), QStringLiteral("9"));
+    QCOMPARE(vtd.List24(4).items.last(), QStringLiteral("18432"));
+    QCOMPARE(vtd.List24(15).items, QStringList{"1594323"});
+    vtd.List1.listIndex = 3;
+    QVERIFY(click(vtd, QStringLiteral("List1")));
+    QCOMPARE(vtd.List24(0).items, (QStringList{"0", "0", "0", "0", "0", "0", "0", "16", "32", "64",
+                                               "128", "256", "512", "1024", "2048", "4096"}));
+    QCOMPARE(vtd.List24(8).items.last(), QString::number(16 * 6561));
+    QCOMPARE(vtd.Label52.rect.left, 0);
+    QVERIFY(vtd.Label2.visible && vtd.Label1.visible);
+    QVERIFY(click(vtd, QStringLiteral("Command2")));
+    QCOMPARE(p.printer.formsPrinted, QStringList{"VTD"});
+}
+
+void TestScrutiny::red13ListClick() {
+    Panel p;
+    p.form.modoRed13 = true;
+    p.form.marcadas13 = 5;
+    p.form.setChosenKind(3, 3);
+    const QStringList before = QDir(p.tmp.path()).entryList(QDir::Files);
+    QVERIFY(click(p.form, QStringLiteral("List20(0)")));
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].text, QStringLiteral("Son incorrectos"));
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Partidos elegidos para Reducir al 13"));
+    QCOMPARE(p.desk.messages[0].icon, platform::Icon::Information);
+    QVERIFY(!p.form.modoRed13);
+    QCOMPARE(p.form.desElegido, 0);
+    QCOMPARE(QDir(p.tmp.path()).entryList(QDir::Files), before);
+}
+
+QTEST_MAIN(TestScrutiny)
+#include "test_scrutiny.moc"
