@@ -220,4 +220,22 @@ class FilterOutput {
     QString error_;
 };
 
+// Ends a filter that wrote `output` from `scan`: the first failure (of the
+// writing, of the reading, of putting the file in place) is the result's error;
+// otherwise the result counts what was kept.
+template <typename Result>
+Result finishFilter(Result out, bool written, const SourceScan& scan, FilterOutput& output) {
+    if (!written)
+        out.error = output.error();
+    else if (scan.failed())
+        out.error = scan.error();
+    else if (!output.commit())
+        out.error = output.error();
+    else {
+        out.written = true;
+        out.kept = output.columnsWritten();
+    }
+    return out;
+}
+
 }  // namespace mv

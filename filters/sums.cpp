@@ -157,21 +157,7 @@ ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, Source
                 }
             return true;
         });
-    if (!written) {
-        out.error = output.error();
-        return out;
-    }
-    if (scan.failed()) {
-        out.error = scan.error();
-        return out;
-    }
-    if (!output.commit()) {
-        out.error = output.error();
-        return out;
-    }
-    out.written = true;
-    out.kept = output.columnsWritten();
-    return out;
+    return finishFilter(out, written, scan, output);
 }
 
 }  // namespace
