@@ -4,7 +4,9 @@
 //
 //   morvalen_bench [--benchmark_...] [--folder DIR]
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "bench/bench_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,19 +149,7 @@ BENCHMARK(BM_BaselineWrite)
     ->Iterations(3);
 
 int main(int argc, char** argv) {
-    QString folder;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]) == "--folder" && i + 1 < argc) {
-            folder = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        args.push_back(argv[i]);
-    }
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    QTemporaryDir tmp(folder.isEmpty() ? QDir::currentPath() + "/bench-XXXXXX"
-                                       : folder + "/bench-XXXXXX");
+    QTemporaryDir tmp(mv::bench::startBenchmarks(argc, argv));
     if (!tmp.isValid()) {
         std::fprintf(stderr, "no folder to write in\n");
         return 1;

@@ -6,8 +6,10 @@
 //
 //   morvalen_bench_reductions [--benchmark_...] [--folder DIR]
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
 #include <unistd.h>
+#include "bench/bench_support.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -241,19 +243,7 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString folder;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]) == "--folder" && i + 1 < argc) {
-            folder = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        args.push_back(argv[i]);
-    }
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    QTemporaryDir tmp(folder.isEmpty() ? QDir::currentPath() + "/bench-XXXXXX"
-                                       : folder + "/bench-XXXXXX");
+    QTemporaryDir tmp(mv::bench::startBenchmarks(argc, argv));
     if (!tmp.isValid()) return 1;
     gFolder = tmp.path();
     gPure = gFolder + "/mv.tmp";
