@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <limits>
@@ -85,6 +86,53 @@ bool textFits(const QFont& font, const QString& text, const QSize& size) {
     const QRect needed = QFontMetrics(font).boundingRect(
         QRect(0, 0, size.width(), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     return needed.height() <= size.height() && needed.width() <= size.width();
+}
+
+// A narrow list, such as the kinds beside the scrutiny, keeps its items whole: its
+// scroll bar is thinner, there is no sideways bar, and its font shrinks by whole
+// pixels down to 7 until the longest item fits beside the bar. An item that still
+// does not fit can be read whole in its tip.
+QFont fittingListFont(QFont font, const ListBox& box, QWidget* w) {
+    auto* list = qobject_cast<QListWidget*>(w);
+    if (!list) return font;
+    constexpr int kSmallest = 7;
+    constexpr int kThinBar = 9;
+    const int rowsShown = qMax(1, list->height() / qMax(1, QFontMetrics(font).height()));
+    const bool scrolls = box.items.size() > rowsShown;
+    const int frame = 2 * list->frameWidth() + 4;
+    auto widest = [&box](const QFont& f) {
+        const QFontMetrics fm(f);
+        int most = 0;
+        for (const QString& item : box.items) most = qMax(most, fm.horizontalAdvance(item));
+        return most;
+    };
+    int room =
+        list->width() - frame - (scrolls ? list->verticalScrollBar()->sizeHint().width() : 0);
+    if (widest(font) <= room) return font;
+    // Too narrow for its items: the thin bar, then a smaller font.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (scrolls) {
+        list->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(kThinBar));
+        room = list->width() - frame - kThinBar;
+    }
+    while (widest(font) > room) {
+        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+        if (pixels <= kSmallest) break;
+        font.setPixelSize(pixels - 1);
+    }
+    return font;
+}
+
+// The tips of the items that the list shows cut.
+void tipClippedItems(QListWidget* list) {
+    const QFontMetrics fm(list->font());
+    const int room = list->viewport()->width() - 4;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const QString tip = fm.horizontalAdvance(item->text()) > room ? item->text() : QString();
+        if (item->toolTip() != tip) item->setToolTip(tip);
+    }
 }
 
 // The font, smaller by whole pixels down to 7, until the text fits.
@@ -334,6 +382,7 @@ void FormWindow::refreshControl(const Shown& s) {
         const QString tip = textFits(f, text, r.size()) ? QString() : text;
         if (w->toolTip() != tip) w->setToolTip(tip);
     }
+    if (const ListBox* box = s.entry.as<ListBox>()) f = fittingListFont(f, *box, w);
     if (w->font() != f) w->setFont(f);
     if (w->isEnabled() != c->enabled) w->setEnabled(c->enabled);
 
@@ -394,6 +443,7 @@ void FormWindow::refreshControl(const Shown& s) {
                 box->bringIntoView = -1;
             }
             setColors(w, QPalette::Base, box->backColor, QPalette::Text, box->foreColor);
+            tipClippedItems(list);
             break;
         }
         case ControlKind::Button: {

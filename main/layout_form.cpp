@@ -147,8 +147,8 @@ void V1ravudS::layoutControls() {
     add(List23(0), QStringLiteral("List23(0)")).rect = {8900, 1680, 1000, 1000};
     add(List23(1), QStringLiteral("List23(1)")).rect = {9950, 1680, 1000, 1000};
     // The kinds and their marks, row beside row, in a small font.
-    add(List20(0), QStringLiteral("List20(0)")).rect = {11000, 1680, 400, 1000};
-    add(List20(1), QStringLiteral("List20(1)")).rect = {11420, 1680, 660, 1000};
+    add(List20(0), QStringLiteral("List20(0)")).rect = {11000, 1680, 290, 1000};
+    add(List20(1), QStringLiteral("List20(1)")).rect = {11300, 1680, 780, 1000};
     List20(0).fontSize = 7;
     List20(1).fontSize = 7;
     for (const char* kind : {"Puro", "Grupos", "Final", "Rupturas", "Reducidos", "Seguidos",

@@ -274,6 +274,8 @@ void TestGuiMainWindow::widestTextsFit_data() {
                                          << " 1054144 bol +  0 Apu. 4,216,576.00 €/701,579,214 Pt";
     // A label one line high shows its own caption (no text given) on that line.
     QTest::newRow("groups clear") << "Label43" << QString();
+    // A narrow list shows every item whole beside its scroll bar.
+    QTest::newRow("kinds beside the scrutiny") << "List20(1)" << QString();
 }
 
 void TestGuiMainWindow::widestTextsFit() {
@@ -295,6 +297,20 @@ void TestGuiMainWindow::widestTextsFit() {
         const int width = label->fontMetrics().horizontalAdvance(label->text());
         const int room = label->contentsRect().width();
         QVERIFY2(width <= room, qPrintable(QStringLiteral("%1 > %2").arg(width).arg(room)));
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(window_->widget(control))) {
+        QCOMPARE(text, QString());
+        QVERIFY(list->count() > 0);
+        const int margin =
+            list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const int room = list->viewport()->width() - 2 * margin;
+        for (int i = 0; i < list->count(); ++i) {
+            const QString item = list->item(i)->text();
+            const int width = list->fontMetrics().horizontalAdvance(item);
+            QVERIFY2(width <= room,
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(item).arg(width).arg(room)));
+        }
         return;
     }
     static_cast<TextBox*>(form_->control(control))->text = text;
