@@ -148,54 +148,67 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
     ScrutinyOutcome out;
     ScrutinyCounts& c = out.counts;
     c.n = reader.count();
-    QByteArray codes, block;
-    qint64 column = 0;
-    while (column < c.n) {
-        reader.readBlock(column + 1, kBlockColumns, block);
-        const qint64 m = block.size() / kColumnBytes;
-        if (m == 0) {
+    if (sinks.prized) {
+        // The listing numbers each prize in column order: one pass, in order,
+        // the scan of a block overlapping the reading of the next.
+        const bool read =
+            readAhead(reader, 1, kBlockColumns, [&](const QByteArray& block, qint64 first) {
+                const qint64 m = block.size() / kColumnBytes;
+                QByteArray codes(sinks.codes ? m : 0, '\0');
+                const qint64 bad =
+                    scanPart(block.constData(), m, result, c.counts,
+                             sinks.codes ? codes.data() : nullptr, sinks.prized, first - 1);
+                if (bad >= 0) {
+                    out.status = ScrutinyStatus::Damaged;
+                    out.badColumn = first + bad;
+                    return false;
+                }
+                if (sinks.codes) sinks.codes(codes);
+                if (sinks.progress) sinks.progress(first - 1 + m);
+                return true;
+            });
+        if (!read && out.status == ScrutinyStatus::Completed) {
             out.status = ScrutinyStatus::ReadError;
             out.error = reader.errorString();
-            return out;
         }
-        if (sinks.codes) codes.resize(m);
-        char* codesAt = sinks.codes ? codes.data() : nullptr;
-        qint64 bad = -1;
-        const int parts = sinks.prized ? 1 : partsFor(m);
-        if (parts == 1) {
-            bad = scanPart(block.constData(), m, result, c.counts, codesAt, sinks.prized, column);
-        } else {
-            std::vector<std::array<qint64, 16>> partCounts(size_t(parts), std::array<qint64, 16>{});
-            std::vector<qint64> partBad(size_t(parts), -1);
-            std::vector<std::thread> threads;
-            const qint64 step = (m + parts - 1) / parts;
-            for (int t = 0; t < parts; ++t) {
-                const qint64 from = t * step, count = qMin(step, m - from);
-                if (count <= 0) break;
-                threads.emplace_back([&, t, from, count] {
-                    partBad[t] = scanPart(block.constData() + from * kColumnBytes, count, result,
-                                          partCounts[t], codesAt ? codesAt + from : nullptr);
-                    if (partBad[t] >= 0) partBad[t] += from;
-                });
-            }
-            for (auto& th : threads) th.join();
-            for (int t = 0; t < parts; ++t) {
-                if (partBad[t] >= 0) {
-                    bad = partBad[t];
-                    break;
-                }
-                for (int h = 0; h < 16; ++h) c.counts[h] += partCounts[t][h];
-            }
-        }
-        if (bad >= 0) {
-            out.status = ScrutinyStatus::Damaged;
-            out.badColumn = column + bad + 1;
-            return out;
-        }
-        column += m;
-        if (sinks.codes) sinks.codes(codes);
-        if (sinks.progress) sinks.progress(column);
+        return out;
     }
+    // Counts and codes need no order: the file is read and scanned in parts at
+    // once, each part into counts of its own and its own stretch of the codes.
+    const int parts = partsFor(c.n);
+    std::vector<std::array<qint64, 16>> partCounts(size_t(parts), std::array<qint64, 16>{});
+    std::vector<qint64> partBad(size_t(parts), -1);
+    QByteArray codes(sinks.codes ? c.n : 0, '\0');
+    QString error;
+    const bool read = readInParts(
+        reader, parts, kBlockColumns,
+        [&](int part, const QByteArray& block, qint64 first) {
+            const qint64 m = block.size() / kColumnBytes;
+            const qint64 bad = scanPart(block.constData(), m, result, partCounts[size_t(part)],
+                                        sinks.codes ? codes.data() + first - 1 : nullptr);
+            if (bad < 0) return true;
+            partBad[size_t(part)] = first + bad;
+            return false;
+        },
+        &error, sinks.progress);
+    for (int t = 0; t < parts; ++t) {
+        if (partBad[size_t(t)] >= 0) {
+            out.status = ScrutinyStatus::Damaged;
+            out.badColumn = partBad[size_t(t)];
+            return out;
+        }
+    }
+    if (!read) {
+        out.status = ScrutinyStatus::ReadError;
+        out.error = error;
+        return out;
+    }
+    for (const auto& counts : partCounts)
+        for (int h = 0; h < 16; ++h) c.counts[h] += counts[h];
+    if (sinks.codes)
+        for (qint64 from = 0; from < c.n; from += kBlockColumns)
+            sinks.codes(
+                QByteArray::fromRawData(codes.constData() + from, qMin(kBlockColumns, c.n - from)));
     return out;
 }
 
@@ -260,60 +273,48 @@ quint32 packResult(const CodedResult& result) {
 }  // namespace
 
 bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome) {
-    columns_.clear();
+    columns_.reset();
+    size_ = 0;
     ScrutinyOutcome out;
     const qint64 n = reader.count();
-    columns_.reserve(size_t(n));
-    QByteArray block;
-    qint64 column = 0;
-    while (column < n) {
-        reader.readBlock(column + 1, kBlockColumns, block);
-        const qint64 m = block.size() / kColumnBytes;
-        if (m == 0) {
-            out.status = ScrutinyStatus::ReadError;
-            out.error = reader.errorString();
-            break;
-        }
-        const size_t at = columns_.size();
-        columns_.resize(at + size_t(m));
-        quint32* into = columns_.data() + at;
-        // Packs columns [from, from + count) of the block; the index of the
-        // first damaged one, or -1. The block's terminating zero follows its
-        // last column, for the 16-byte check.
-        auto pack = [&block, into](qint64 from, qint64 count) -> qint64 {
-            const char* p = block.constData() + from * kColumnBytes;
-            for (qint64 j = from; j < from + count; ++j, p += kColumnBytes) {
-                if (!validAt(p)) return j;
+    columns_.reset(new quint32[size_t(qMax<qint64>(n, 1))]);
+    size_ = n;
+    // Each part packs its own stretch of the columns, reading it itself.
+    const int parts = partsFor(n);
+    std::vector<qint64> partBad(size_t(parts), -1);
+    QString error;
+    const bool read = readInParts(
+        reader, parts, kBlockColumns,
+        [&](int part, const QByteArray& block, qint64 first) {
+            // The block's terminating zero follows its last column, for the
+            // 16-byte check.
+            const qint64 m = block.size() / kColumnBytes;
+            const char* p = block.constData();
+            quint32* into = columns_.get() + (first - 1);
+            for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
+                if (!validAt(p)) {
+                    partBad[size_t(part)] = first + j;
+                    return false;
+                }
                 into[j] = packColumn(p);
             }
-            return -1;
-        };
-        const int parts = partsFor(m);
-        qint64 bad = -1;
-        if (parts == 1) {
-            bad = pack(0, m);
-        } else {
-            std::vector<qint64> partBad(static_cast<size_t>(parts), -1);
-            std::vector<std::thread> threads;
-            const qint64 step = (m + parts - 1) / parts;
-            for (int t = 0; t < parts && t * step < m; ++t)
-                threads.emplace_back(
-                    [&, t] { partBad[size_t(t)] = pack(t * step, qMin(step, m - t * step)); });
-            for (auto& th : threads) th.join();
-            for (const qint64 b : partBad)
-                if (b >= 0) {
-                    bad = b;
-                    break;
-                }
-        }
-        if (bad >= 0) {
+            return true;
+        },
+        &error);
+    for (const qint64 b : partBad)
+        if (b >= 0) {
             out.status = ScrutinyStatus::Damaged;
-            out.badColumn = column + bad + 1;
+            out.badColumn = b;
             break;
         }
-        column += m;
+    if (out.status == ScrutinyStatus::Completed && !read) {
+        out.status = ScrutinyStatus::ReadError;
+        out.error = error;
     }
-    if (out.status != ScrutinyStatus::Completed) columns_.clear();
+    if (out.status != ScrutinyStatus::Completed) {
+        columns_.reset();
+        size_ = 0;
+    }
     out.counts.n = n;
     if (outcome) *outcome = out;
     return out.status == ScrutinyStatus::Completed;
@@ -335,8 +336,12 @@ bool LoadedDevelopment::loadBytes(const QByteArray& file, ScrutinyOutcome* outco
 
 namespace {
 
-// The class counts of packed columns against the packed result `r`.
-std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
+// The class counts of packed columns against the packed result `r`; `bits`
+// counts the bits set in a 28-bit value.
+template <typename Bits>
+[[gnu::always_inline]] inline std::array<qint64, 16> countPackedWith(const quint32* col,
+                                                                     size_t size, quint32 r,
+                                                                     Bits bits) {
     constexpr quint32 kLow14 = 0x05555555u;  // the low bit of matches 1..14
     constexpr quint32 kLane15 = 3u << 28;
     const bool has15 = (r & kLane15) != kLane15;
@@ -345,8 +350,7 @@ std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
     std::array<std::array<qint64, 16>, 4> counts{};
     auto one = [&](int table, quint32 v) {
         const quint32 x = v ^ r;
-        const quint32 m = ~(x | (x >> 1)) & kLow14;
-        const int hits = kEvenBits.n[m & 0x3FFFu] + kEvenBits.n[m >> 14];
+        const int hits = bits(~(x | (x >> 1)) & kLow14);
         ++counts[table][hits];
         if (hits == 14 && has15 && (x & kLane15) == 0) ++counts[table][15];
     };
@@ -364,16 +368,38 @@ std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
     return total;
 }
 
+std::array<qint64, 16> countPackedTable(const quint32* col, size_t size, quint32 r) {
+    return countPackedWith(
+        col, size, r, [](quint32 m) { return kEvenBits.n[m & 0x3FFFu] + kEvenBits.n[m >> 14]; });
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The same with the processor's population count, where it has one.
+__attribute__((target("popcnt"))) std::array<qint64, 16> countPackedPopcnt(const quint32* col,
+                                                                           size_t size, quint32 r) {
+    return countPackedWith(col, size, r, [](quint32 m) { return __builtin_popcount(m); });
+}
+
+std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
+    static const bool popcnt = __builtin_cpu_supports("popcnt");
+    return popcnt ? countPackedPopcnt(col, size, r) : countPackedTable(col, size, r);
+}
+#else
+std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
+    return countPackedTable(col, size, r);
+}
+#endif
+
 }  // namespace
 
 ScrutinyCounts LoadedDevelopment::scrutinize(const CodedResult& result) const {
     ScrutinyCounts c;
     c.n = count();
     const quint32 r = packResult(result);
-    const size_t size = columns_.size();
+    const size_t size = size_t(size_);
     const int parts = partsFor(qint64(size));
     if (parts == 1) {
-        c.counts = countPacked(columns_.data(), size, r);
+        c.counts = countPacked(columns_.get(), size, r);
         return c;
     }
     std::vector<std::array<qint64, 16>> partCounts(static_cast<size_t>(parts));
@@ -384,7 +410,7 @@ ScrutinyCounts LoadedDevelopment::scrutinize(const CodedResult& result) const {
         if (from >= size) break;
         const size_t count = std::min(step, size - from);
         threads.emplace_back([&, t, from, count] {
-            partCounts[size_t(t)] = countPacked(columns_.data() + from, count, r);
+            partCounts[size_t(t)] = countPacked(columns_.get() + from, count, r);
         });
     }
     for (auto& th : threads) th.join();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/devfile.h"
@@ -82,12 +83,15 @@ class LoadedDevelopment {
     // cannot be read or holds a damaged column.
     bool load(DevelopmentReader& reader, ScrutinyOutcome* outcome);
     bool loadBytes(const QByteArray& file, ScrutinyOutcome* outcome);
-    qint64 count() const { return qint64(columns_.size()); }
+    qint64 count() const { return size_; }
     // The class counts a scrutiny of the file would give.
     ScrutinyCounts scrutinize(const CodedResult& result) const;
 
   private:
-    std::vector<quint32> columns_;
+    // The packed columns; not cleared before they are written, so that a
+    // large development is not written twice.
+    std::unique_ptr<quint32[]> columns_;
+    qint64 size_ = 0;
 };
 
 }  // namespace mv

@@ -1,6 +1,12 @@
 #include "model/devfile.h"
 
 #include <QFileInfo>
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace mv {
 
@@ -60,6 +66,109 @@ bool DevelopmentReader::readBlock(qint64 first, qint64 max, QByteArray& into) {
     const qint64 got = device_->read(into.data(), into.size());
     into.resize(got < 0 ? 0 : got - got % kColumnBytes);
     return !into.isEmpty();
+}
+
+bool readAhead(DevelopmentReader& reader, qint64 first, qint64 blockColumns,
+               const std::function<bool(const QByteArray& block, qint64 column)>& work) {
+    const qint64 last = reader.count();
+    if (first < 1 || first > last) return true;
+    QByteArray blocks[2];
+    int current = 0;
+    if (!reader.readBlock(first, blockColumns, blocks[current])) return false;
+    qint64 column = first;
+    for (;;) {
+        const qint64 m = blocks[current].size() / kColumnBytes;
+        const qint64 following = column + m;
+        // The next block is read while this one is worked on; the future's
+        // end waits for it on every way out of this round.
+        bool aheadRead = true;
+        std::future<void> ahead;
+        if (following <= last)
+            ahead = std::async(std::launch::async, [&, following, other = 1 - current] {
+                aheadRead = reader.readBlock(following, blockColumns, blocks[other]);
+            });
+        const bool goOn = work(blocks[current], column);
+        if (ahead.valid()) ahead.wait();
+        if (!goOn || following > last) return true;
+        if (!aheadRead) return false;
+        column = following;
+        current = 1 - current;
+    }
+}
+
+qint64 partStart(qint64 columns, int parts, int t) {
+    return 1 + columns * t / qMax(1, parts);
+}
+
+bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
+                 const std::function<bool(int part, const QByteArray& block, qint64 column)>& work,
+                 QString* error, const std::function<void(qint64 done)>& progress) {
+    const qint64 n = reader.count();
+    auto* file = qobject_cast<QFile*>(reader.device());
+    if (parts <= 1 || n < 2 * blockColumns || !file || file->fileName().isEmpty()) {
+        qint64 done = 0;
+        const bool read = readAhead(reader, 1, blockColumns, [&](const QByteArray& b, qint64 c) {
+            const bool goOn = work(0, b, c);
+            done += b.size() / kColumnBytes;
+            if (progress) progress(done);
+            return goOn;
+        });
+        if (!read && error) *error = reader.errorString();
+        return read;
+    }
+    parts = int(qMin<qint64>(parts, n));
+    std::atomic<qint64> done{0};
+    std::vector<QString> errors(static_cast<size_t>(parts));
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = parts;
+    std::vector<std::thread> threads;
+    const QString path = file->fileName();
+    for (int t = 0; t < parts; ++t) {
+        threads.emplace_back([&, t] {
+            const qint64 from = partStart(n, parts, t), to = partStart(n, parts, t + 1);
+            DevelopmentReader own;
+            QByteArray block;
+            if (!own.open(path) || own.count() < to - 1) {
+                errors[size_t(t)] = own.errorString().isEmpty()
+                                        ? QStringLiteral("The development changed while read")
+                                        : own.errorString();
+            } else {
+                for (qint64 c = from; c < to;) {
+                    if (!own.readBlock(c, qMin(blockColumns, to - c), block)) {
+                        errors[size_t(t)] = own.errorString();
+                        break;
+                    }
+                    const qint64 m = block.size() / kColumnBytes;
+                    if (!work(t, block, c)) break;
+                    done += m;
+                    c += m;
+                }
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            --running;
+            finished.notify_all();
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (running > 0) {
+            finished.wait_for(lock, std::chrono::milliseconds(50));
+            if (progress && running > 0) {
+                lock.unlock();
+                progress(done.load());
+                lock.lock();
+            }
+        }
+    }
+    for (auto& th : threads) th.join();
+    for (const QString& e : errors)
+        if (!e.isEmpty()) {
+            if (error) *error = e;
+            return false;
+        }
+    if (progress) progress(done.load());
+    return true;
 }
 
 QByteArray DevelopmentReader::next(qint64 max) {

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "model/signs.h"
@@ -65,6 +66,31 @@ class DevelopmentReader {
     qint64 count_ = 0;
     qint64 next_ = 1;
 };
+
+// Hands `work` the blocks of at most `blockColumns` whole columns from column
+// `first` to the reader's last, in order, while the next block is read on a
+// thread of its own: the work on a block overlaps the reading of the next.
+// `work` gets the block (followed by a zero byte) and the number of its first
+// column, and returns false to stop. Returns false when a block could not be
+// read (the reader's errorString() says why); true at the end or on a stop.
+bool readAhead(DevelopmentReader& reader, qint64 first, qint64 blockColumns,
+               const std::function<bool(const QByteArray& block, qint64 column)>& work);
+
+// Hands `work` every column of the reader's file in blocks of at most
+// `blockColumns` whole columns (each followed by a zero byte), read by `parts`
+// threads at once: part t reads the t-th of `parts` equal ranges of columns, in
+// order, through a file handle of its own, so that the reading itself is shared
+// out. `work` runs on those threads, concurrently for different parts; it gets
+// the part, the block and the number of the block's first column, and returns
+// false to stop its part. A device that is not a file opened by its name is read
+// as one part. `progress`, when given, hears on the calling thread how many
+// columns were worked so far, now and then and at the end. Returns false when a
+// block could not be read; `error` then says why.
+bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
+                 const std::function<bool(int part, const QByteArray& block, qint64 column)>& work,
+                 QString* error, const std::function<void(qint64 done)>& progress = {});
+// The ranges of readInParts: the first column of part t (from 1), for t in 0..parts.
+qint64 partStart(qint64 columns, int parts, int t);
 
 // Writes a new development file beside the old one and puts it in its place only
 // when everything went well: a failure leaves the old file whole.

@@ -64,6 +64,9 @@ class TestDevfile : public QObject {
     void blockReads_data();
     void blockReads();
     void randomAccessBlocks();
+    void readAheadBlocks_data();
+    void readAheadBlocks();
+    void readAheadFailedRead();
     void partialColumnIsIgnored();
     void headerIsNotRead();
     void readerOpenFailsAndReopens();
@@ -261,6 +264,90 @@ void TestDevfile::blockReads_data() {
             QTest::addRow("%s%s", name, inMemory ? ", in memory" : "")
                 << sizes.first << sizes.second << inMemory;
     }
+}
+
+void TestDevfile::readAheadBlocks_data() {
+    QTest::addColumn<qint64>("columns");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("block");
+    QTest::addColumn<int>("stopAfter");  // blocks worked before stopping; 0 never
+    QTest::newRow("one block") << qint64(5) << qint64(1) << qint64(10) << 0;
+    QTest::newRow("exact blocks") << qint64(12) << qint64(1) << qint64(4) << 0;
+    QTest::newRow("short last block") << qint64(13) << qint64(1) << qint64(4) << 0;
+    QTest::newRow("from the middle") << qint64(13) << qint64(6) << qint64(3) << 0;
+    QTest::newRow("from the last") << qint64(13) << qint64(13) << qint64(3) << 0;
+    QTest::newRow("stopped") << qint64(20) << qint64(1) << qint64(3) << 2;
+    QTest::newRow("no column") << qint64(0) << qint64(1) << qint64(3) << 0;
+}
+
+// Every column from the first asked for, once and in order, with the number of
+// each block's first column; a stop ends the blocks at once.
+void TestDevfile::readAheadBlocks() {
+    QFETCH(qint64, columns);
+    QFETCH(qint64, first);
+    QFETCH(qint64, block);
+    QFETCH(int, stopAfter);
+    QBuffer memory;
+    const QByteArray all = sampleColumns(columns);
+    memory.setData(QByteArray(14, '\0') + all);
+    DevelopmentReader r;
+    QVERIFY(r.open(memory));
+    QByteArray seen;
+    qint64 expected = first;
+    int worked = 0;
+    const bool ok = readAhead(r, first, block, [&](const QByteArray& b, qint64 column) {
+        [&] {
+            QCOMPARE(column, expected);
+            QCOMPARE(b.size() % kColumnBytes, 0);
+            QVERIFY(b.size() > 0 && b.size() <= block * kColumnBytes);
+            QCOMPARE(b.constData()[b.size()], '\0');
+        }();
+        expected += b.size() / kColumnBytes;
+        seen += b;
+        return ++worked != stopAfter;
+    });
+    QVERIFY(ok);
+    if (stopAfter > 0) {
+        QCOMPARE(worked, stopAfter);
+        QVERIFY(seen == all.mid((first - 1) * kColumnBytes, stopAfter * block * kColumnBytes));
+    } else {
+        QVERIFY(seen == all.mid((first - 1) * kColumnBytes));
+    }
+}
+
+// A device that gives its bytes up to a point and fails past it.
+class FailingDevice : public QBuffer {
+  public:
+    explicit FailingDevice(qint64 failFrom) : failFrom_(failFrom) {}
+
+  protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (pos() >= failFrom_) {
+            setErrorString(QStringLiteral("fallo de lectura"));
+            return -1;
+        }
+        return QBuffer::readData(data, qMin(max, failFrom_ - pos()));
+    }
+
+  private:
+    qint64 failFrom_;
+};
+
+// A block that cannot be read ends the reading with false, after the blocks
+// read before it were worked.
+void TestDevfile::readAheadFailedRead() {
+    FailingDevice device(14 + 6 * kColumnBytes);
+    device.setData(QByteArray(14, '\0') + sampleColumns(12));
+    DevelopmentReader r;
+    QVERIFY(r.open(device));
+    QCOMPARE(r.count(), qint64(12));
+    qint64 columns = 0;
+    const bool ok = readAhead(r, 1, 3, [&](const QByteArray& b, qint64) {
+        columns += b.size() / kColumnBytes;
+        return true;
+    });
+    QVERIFY(!ok);
+    QCOMPARE(columns, qint64(6));
 }
 
 void TestDevfile::blockReads() {
