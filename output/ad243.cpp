@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -281,6 +282,60 @@ bool Ad243Reader::forEachBlock(const std::function<void(qint64, const char*, qin
     return true;
 }
 
+bool Ad243Reader::forEachBlockInParts(
+    int parts,
+    const std::function<void(int part, qint64 first, const char* records, qint64 count)>& f) {
+    if (status_ != Ok) return false;
+    constexpr qint64 kBlock = 2048;
+    auto* file = qobject_cast<QFile*>(device_);
+    if (parts <= 1 || slips_ < 2 * kBlock || !file || file->fileName().isEmpty())
+        return forEachBlock(
+            [&f](qint64 first, const char* records, qint64 count) { f(0, first, records, count); });
+    // Each part notes its first damaged slip or read failure; the file's first
+    // is the damage reported.
+    struct PartEnd {
+        qint64 slip = 0;
+        QString why;
+    };
+    std::vector<PartEnd> ends(static_cast<size_t>(parts));
+    std::vector<std::thread> threads;
+    const QString path = file->fileName();
+    for (int t = 0; t < parts; ++t) {
+        threads.emplace_back([&, t] {
+            const qint64 from = 1 + slips_ * t / parts, to = 1 + slips_ * (t + 1) / parts;
+            PartEnd& end = ends[size_t(t)];
+            QFile own(path);
+            if (!own.open(QIODevice::ReadOnly) || !own.seek(from * kAd243Record)) {
+                end = {from, QStringLiteral("no se pueden leer los boletos")};
+                return;
+            }
+            QByteArray buffer(kBlock * kAd243Record + 16, '\0');
+            for (qint64 first = from; first < to; first += kBlock) {
+                const qint64 count = std::min(kBlock, to - first);
+                if (own.read(buffer.data(), count * kAd243Record) != count * kAd243Record) {
+                    end = {first, QStringLiteral("no se pueden leer los boletos")};
+                    return;
+                }
+                const char* r = buffer.constData();
+                for (qint64 i = 0; i < count; ++i, r += kAd243Record)
+                    if (!validSlip(r)) {
+                        end = {first + i,
+                               QStringLiteral("el boleto %1 no es válido").arg(first + i)};
+                        return;
+                    }
+                f(t, first, buffer.constData(), count);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (const PartEnd& end : ends)
+        if (!end.why.isEmpty()) {
+            fail(end.why);
+            return false;
+        }
+    return true;
+}
+
 // ---- Generation ----
 
 QByteArray groupOrder(const QString& cell15) {
@@ -471,9 +526,11 @@ bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
                      const std::function<void(const Ad243Prize&)>& onPrize, Ad243Totals* totals) {
     // The result, with room for a 16-byte read.
     const QByteArray res = result.leftJustified(kMatches, '\0', true) + QByteArray(1, '\0');
-    Ad243Totals t;
-    std::vector<Ad243Prize> prizes;
-    const auto count = [&](qint64 slip, const char* rec) {
+    // The parts find their prizes at once, each in its own list; the running
+    // number of each class is given afterwards, in the order of the file.
+    const int parts = int(qBound(1u, std::thread::hardware_concurrency(), 4u));
+    std::vector<std::vector<Ad243Prize>> found(static_cast<size_t>(parts));
+    const auto count = [&](std::vector<Ad243Prize>& prizes, qint64 slip, const char* rec) {
         for (int j = 0; j < kBetsPerSlip; ++j) {
             const char* b = rec + 10 + 14 * j;
 #if defined(__SSE2__)
@@ -487,22 +544,24 @@ bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
             for (int k = 0; k < kMatches - 1; ++k) hits += b[k] == res[k];
 #endif
             if (hits < 10) continue;
-            // t[0] holds 15, t[1] 14 ... t[5] 10.
-            qint64& n = t.t[14 - hits + 1];
-            prizes.push_back({slip, j + 1, hits, n + 1});
-            if (hits == 14 && rec[kAd243Record - 1] == res[14]) {
-                ++t.t[0];
-                prizes.push_back({slip, j + 1, 15, t.t[0]});
-            }
-            ++n;
+            prizes.push_back({slip, j + 1, hits, 0});
+            if (hits == 14 && rec[kAd243Record - 1] == res[14])
+                prizes.push_back({slip, j + 1, 15, 0});
         }
     };
-    const bool ok = reader.forEachBlock([&](qint64 first, const char* records, qint64 n) {
-        for (qint64 i = 0; i < n; ++i) count(first + i, records + i * kAd243Record);
-    });
+    const bool ok = reader.forEachBlockInParts(
+        parts, [&](int part, qint64 first, const char* records, qint64 n) {
+            for (qint64 i = 0; i < n; ++i)
+                count(found[size_t(part)], first + i, records + i * kAd243Record);
+        });
     if (!ok) return false;
-    for (const Ad243Prize& p : prizes)
-        if (onPrize) onPrize(p);
+    // t[0] holds 15, t[1] 14 ... t[5] 10.
+    Ad243Totals t;
+    for (auto& prizes : found)
+        for (Ad243Prize& p : prizes) {
+            p.running = ++t.t[p.hits == 15 ? 0 : 14 - p.hits + 1];
+            if (onPrize) onPrize(p);
+        }
     if (totals) *totals = t;
     return true;
 }

@@ -65,6 +65,15 @@ class Ad243Reader {
     bool forEachBlock(
         const std::function<void(qint64 first, const char* records, qint64 count)>& f);
 
+    // The same, read and checked by `parts` threads at once, each over its own
+    // stretch of slips (part t the t-th of `parts` equal stretches, in order)
+    // through a file handle of its own; `f` runs on those threads. A device
+    // that is not a file opened by its name is read as one part. False, with
+    // the damage of the first damaged slip of the file, when one is damaged.
+    bool forEachBlockInParts(
+        int parts,
+        const std::function<void(int part, qint64 first, const char* records, qint64 count)>& f);
+
   private:
     Status fail(const QString& why);
     std::unique_ptr<QIODevice> owned_;

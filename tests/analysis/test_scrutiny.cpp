@@ -66,6 +66,7 @@ class TestScrutiny : public QObject {
     void damagedColumnStops();
     void loadedFormAgrees();
     void largeDevelopment();
+    void fileReadInParts();
 
     void puroFillsTheList();
     void ownColumnScoresFifteen();
@@ -214,6 +215,58 @@ void TestScrutiny::largeDevelopment() {
     ScrutinyOutcome loaded;
     QVERIFY(!dev.loadBytes(file, &loaded));
     QCOMPARE(loaded.badColumn, qint64(150001));
+}
+
+// A development file large enough to be read in parts gives the counts, codes
+// and packed columns of a reading in one part, and of two damaged columns the
+// first of the file is reported.
+void TestScrutiny::fileReadInParts() {
+    const int n = 531441;  // 12 triples
+    QByteArray file(kHeaderBytes, 'H');
+    file.reserve(kHeaderBytes + qsizetype(n) * 15);
+    for (int i = 0; i < n; ++i) {
+        int v = i;
+        QString col;
+        for (int k = 0; k < 12; ++k, v /= 3) col += QChar("1X2"[v % 3]);
+        file += coded(col + QStringLiteral("X12"));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dev.QUB"));
+    writeBytes(path, file);
+    const CodedResult result = codeResult(cellsOf(QStringLiteral("1X21X21X21X21X2")));
+    QByteArray oneCodes, partCodes;
+    ScrutinySinks one, parts;
+    one.codes = [&](const QByteArray& b) { oneCodes += b; };
+    parts.codes = [&](const QByteArray& b) { partCodes += b; };
+    qint64 lastProgress = 0;
+    parts.progress = [&](qint64 done) { lastProgress = done; };
+    const ScrutinyOutcome inOne = scrutinizeBytes(file, result, one);
+    DevelopmentReader reader;
+    QVERIFY(reader.open(path));
+    const ScrutinyOutcome inParts = scrutinize(reader, result, parts);
+    QCOMPARE(inParts.status, ScrutinyStatus::Completed);
+    QCOMPARE(inParts.counts.counts, inOne.counts.counts);
+    QCOMPARE(inParts.counts.n, qint64(n));
+    QCOMPARE(lastProgress, qint64(n));
+    QVERIFY(partCodes == oneCodes);
+    QCOMPARE(partCodes.size(), qsizetype(n));
+    LoadedDevelopment dev;
+    QVERIFY(reader.open(path));
+    QVERIFY(dev.load(reader, nullptr));
+    QCOMPARE(dev.scrutinize(result).counts, inOne.counts.counts);
+
+    file[kHeaderBytes + 15 * 450000 + 3] = '0';
+    file[kHeaderBytes + 15 * 300000 + 3] = '0';
+    writeBytes(path, file);
+    QVERIFY(reader.open(path));
+    const ScrutinyOutcome bad = scrutinize(reader, result);
+    QCOMPARE(bad.status, ScrutinyStatus::Damaged);
+    QCOMPARE(bad.badColumn, qint64(300001));
+    ScrutinyOutcome loaded;
+    QVERIFY(reader.open(path));
+    QVERIFY(!dev.load(reader, &loaded));
+    QCOMPARE(loaded.badColumn, qint64(300001));
+    QCOMPARE(dev.count(), qint64(0));
 }
 
 // ---- The panel on the main window ----

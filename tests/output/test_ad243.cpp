@@ -68,6 +68,7 @@ class TestAd243 : public QObject {
     void scrutiny_data();
     void scrutiny();
     void scrutinyChecksTheWholeFileFirst();
+    void scrutinyInPartsAsInOne();
 };
 
 void TestAd243::checkDigits_data() {
@@ -416,6 +417,48 @@ void TestAd243::scrutinyChecksTheWholeFileFirst() {
         reader, QByteArray(15, '1'), [&calls](const Ad243Prize&) { ++calls; }, nullptr));
     QCOMPARE(calls, 0);
     QCOMPARE(reader.damage(), QStringLiteral("el boleto 6 no es válido"));
+}
+
+// A file large enough to be read in parts: the prizes and their running
+// numbers come as a reading in one part gives them, and of two damaged slips
+// the first of the file is reported.
+void TestAd243::scrutinyInPartsAsInOne() {
+    Run run;
+    const qint64 columns = 8 * 9000;
+    QCOMPARE(run.generate(numberedColumns(1, columns, '1'), "1  ").kind, Ad243Outcome::Written);
+    const QByteArray result = QByteArray(14, '1') + "1";
+    auto scrutinyOf = [&](Ad243Reader& reader, QList<Ad243Prize>* prizes, Ad243Totals* t) {
+        return scrutinizeAd243(
+            reader, result, [prizes](const Ad243Prize& p) { *prizes << p; }, t);
+    };
+    QByteArray bytes = readBytes(run.ad());
+    QBuffer buffer(&bytes);
+    Ad243Reader inOne, inParts;
+    QCOMPARE(inOne.open(buffer), Ad243Reader::Ok);
+    QCOMPARE(inParts.open(run.ad()), Ad243Reader::Ok);
+    QList<Ad243Prize> one, parts;
+    Ad243Totals t1, t2;
+    QVERIFY(scrutinyOf(inOne, &one, &t1));
+    QVERIFY(scrutinyOf(inParts, &parts, &t2));
+    QVERIFY(t1.t == t2.t);
+    QVERIFY(t1.t[5] > 100);
+    QCOMPARE(parts.size(), one.size());
+    for (qsizetype i = 0; i < one.size(); ++i) {
+        QCOMPARE(parts[i].slip, one[i].slip);
+        QCOMPARE(parts[i].bet, one[i].bet);
+        QCOMPARE(parts[i].hits, one[i].hits);
+        QCOMPARE(parts[i].running, one[i].running);
+    }
+
+    bytes[123 * 8500 + 50] = '0';
+    bytes[123 * 3000 + 50] = '0';
+    writeBytes(run.ad(), bytes);
+    Ad243Reader damaged;
+    QCOMPARE(damaged.open(run.ad()), Ad243Reader::Ok);
+    QList<Ad243Prize> none;
+    QVERIFY(!scrutinyOf(damaged, &none, nullptr));
+    QVERIFY(none.isEmpty());
+    QCOMPARE(damaged.damage(), QStringLiteral("el boleto 3000 no es válido"));
 }
 
 QTEST_GUILESS_MAIN(TestAd243)
