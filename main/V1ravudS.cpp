@@ -90,6 +90,10 @@ void V1ravudS::registerHandlers() {
         on(Text8(i), Event::MouseMove, [this, i] { Text8_MouseMove(i); });
     on(List23, Event::MouseMove, [this](int i) { List23_MouseMove(i); });
     on(List20, Event::MouseMove, [this](int i) { List20_MouseMove(i); });
+    on(List10, Event::MouseMove, [this] { List10_MouseMove(); });
+    on(List12, Event::MouseMove, [this] { List12_MouseMove(); });
+    on(Text10, Event::MouseMove, [this](int i) { Text10_MouseMove(i); });
+    on(Label68, Event::MouseMove, [this] { hoverOver(Label68); });
     on(List21, Event::MouseMove, [this](int i) { List21_MouseMove(i); });
 }
 

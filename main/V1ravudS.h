@@ -272,6 +272,9 @@ class V1ravudS : public Form {
     void Text4_MouseMove(int index);
     void Text8_MouseMove(int index);
     void List23_MouseMove(int index);
+    void List10_MouseMove();
+    void List12_MouseMove();
+    void Text10_MouseMove(int index);
     void List20_MouseMove(int index);
     void List21_MouseMove(int index);
 

@@ -49,6 +49,19 @@ void V1ravudS::List23_MouseMove(int index) {
     showHover(hover::List23(index));
 }
 
+// The reductions and the runs lists page through their help, a page a move.
+void V1ravudS::List10_MouseMove() {
+    showHover(hover::nextPage(QStringLiteral("List10"), paginaAyuda));
+}
+
+void V1ravudS::List12_MouseMove() {
+    showHover(hover::nextPage(QStringLiteral("List12"), paginaAyuda));
+}
+
+void V1ravudS::Text10_MouseMove(int index) {
+    showHover(hover::Text10(index));
+}
+
 void V1ravudS::List20_MouseMove(int /*index*/) {
     if (hoverChecking_) return;
     showHover(hover::nextPage(QStringLiteral("List20"), paginaAyuda));

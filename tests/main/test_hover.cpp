@@ -34,6 +34,7 @@ class TestHover : public QObject {
     void pagingThroughList20();
     void pagesShareOneCounter_data();
     void pagesShareOneCounter();
+    void pagesShareOneCounterOnTheWindow();
     void list21ChoosesTheScrutinyList();
     void label28AndCommand8CheckTheCombinationFirst_data();
     void label28AndCommand8CheckTheCombinationFirst();
@@ -127,6 +128,13 @@ void TestHover::everyControlOnTheWindowExplainsItself_data() {
     QTest::newRow("Text8(0)") << "Text8(0)" << *hover::Text8(0);
     QTest::newRow("List23(1)") << "List23(1)" << *hover::List23(1);
     QTest::newRow("tabla at its last painted cell") << "tabla" << *hover::tabla(16, 5);
+    QTest::newRow("Label68") << "Label68" << hover::text(QStringLiteral("Label68"));
+    QTest::newRow("Text10(1)") << "Text10(1)" << *hover::Text10(1);
+    // A first move over a paging list shows its first page.
+    int page = 0;
+    QTest::newRow("List10") << "List10" << hover::nextPage(QStringLiteral("List10"), page);
+    page = 0;
+    QTest::newRow("List12") << "List12" << hover::nextPage(QStringLiteral("List12"), page);
 }
 
 void TestHover::everyControlOnTheWindowExplainsItself() {
@@ -192,6 +200,18 @@ void TestHover::pagesShareOneCounter() {
     int fresh = page - 1;  // the same page reached from the page before it
     QCOMPARE(shown, hover::nextPage(then, fresh));
     QVERIFY(!shown.isEmpty());
+}
+
+// On the window the runs list goes on from the page the kinds list reached.
+void TestHover::pagesShareOneCounterOnTheWindow() {
+    LoadedWindow w;
+    for (int i = 0; i < 2; ++i) QVERIFY(mouseMove(w.form, QStringLiteral("List20(1)")));
+    QVERIFY(mouseMove(w.form, QStringLiteral("List12")));
+    QCOMPARE(w.form.paginaAyuda, 3);
+    int page = 2;
+    QCOMPARE(w.form.Label2.caption, hover::nextPage(QStringLiteral("List12"), page));
+    QVERIFY(mouseMove(w.form, QStringLiteral("List10")));
+    QCOMPARE(w.form.paginaAyuda, 4);
 }
 
 void TestHover::list21ChoosesTheScrutinyList() {
