@@ -272,16 +272,41 @@ quint32 packResult(const CodedResult& result) {
 
 }  // namespace
 
-bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome) {
-    columns_.reset();
+namespace {
+
+constexpr int kLeafColumns = 81;    // matches 12 to 15
+constexpr qint64 kLeaves = 177147;  // 3^11: matches 1 to 11
+constexpr size_t kLeafWords = 2 * size_t(kLeaves);
+
+// The number of a valid column among all 3^15, match 1 the most significant
+// digit and sign "1" the digit 0.
+inline qint64 columnNumber(const char* column) {
+    qint64 v = 0;
+    for (int k = 1; k <= kMatches; ++k)
+        v = 3 * v + (static_cast<unsigned char>(column[k - 1]) - (48 + 3 * k));
+    return v;
+}
+
+}  // namespace
+
+void LoadedDevelopment::clear() {
+    bits_.reset();
+    repeated_.clear();
+    repeated_.shrink_to_fit();
     size_ = 0;
+}
+
+bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome) {
+    clear();
     ScrutinyOutcome out;
     const qint64 n = reader.count();
-    columns_.reset(new quint32[size_t(qMax<qint64>(n, 1))]);
-    size_ = n;
-    // Each part packs its own stretch of the columns, reading it itself.
+    bits_.reset(new quint64[kLeafWords]());
+    quint64* bits = bits_.get();
+    // Each part sets the bits of its own columns; a bit found set already is a
+    // column seen before, kept on the side.
     const int parts = partsFor(n);
     std::vector<qint64> partBad(size_t(parts), -1);
+    std::vector<std::vector<quint32>> partRepeated(static_cast<size_t>(parts));
     QString error;
     const bool read = readInParts(
         reader, parts, kBlockColumns,
@@ -290,13 +315,18 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
             // 16-byte check.
             const qint64 m = block.size() / kColumnBytes;
             const char* p = block.constData();
-            quint32* into = columns_.get() + (first - 1);
             for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
                 if (!validAt(p)) {
                     partBad[size_t(part)] = first + j;
                     return false;
                 }
-                into[j] = packColumn(p);
+                const qint64 v = columnNumber(p);
+                const qint64 leaf = v / kLeafColumns;
+                const int at = int(v - leaf * kLeafColumns);
+                const quint64 bit = quint64(1) << (at & 63);
+                quint64* word = bits + 2 * leaf + (at >> 6);
+                if (__atomic_fetch_or(word, bit, __ATOMIC_RELAXED) & bit)
+                    partRepeated[size_t(part)].push_back(packColumn(p));
             }
             return true;
         },
@@ -312,8 +342,10 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
         out.error = error;
     }
     if (out.status != ScrutinyStatus::Completed) {
-        columns_.reset();
-        size_ = 0;
+        clear();
+    } else {
+        for (const auto& r : partRepeated) repeated_.insert(repeated_.end(), r.begin(), r.end());
+        size_ = n;
     }
     out.counts.n = n;
     if (outcome) *outcome = out;
@@ -392,30 +424,117 @@ std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
 
 }  // namespace
 
+namespace {
+
+// The masks of a leaf against the result's signs of matches 12 to 15: the
+// leaf's columns with j hits among matches 12 to 14 (j = 0..3), and those with
+// all three and the 15th sign too.
+struct LeafMasks {
+    std::array<std::array<quint64, 2>, 5> m{};
+};
+
+LeafMasks leafMasks(const std::array<int, kMatches>& r) {
+    LeafMasks masks;
+    for (int at = 0; at < kLeafColumns; ++at) {
+        const int s12 = at / 27, s13 = at / 9 % 3, s14 = at / 3 % 3, s15 = at % 3;
+        const int j = (s12 == r[11]) + (s13 == r[12]) + (s14 == r[13]);
+        const quint64 bit = quint64(1) << (at & 63);
+        masks.m[size_t(j)][size_t(at >> 6)] |= bit;
+        if (j == 3 && s15 == r[14]) masks.m[4][size_t(at >> 6)] |= bit;
+    }
+    return masks;
+}
+
+// The class counts of the leaves [from, to); `hitsOf` gives the hits of a
+// leaf's matches 1 to 11; `bits` counts the bits set in a word.
+template <typename Bits>
+[[gnu::always_inline]] inline std::array<qint64, 16> countLeavesWith(
+    const quint64* words, qint64 from, qint64 to, const quint8* front, const quint8* back,
+    const LeafMasks& masks, Bits bits) {
+    std::array<qint64, 16> counts{};
+    for (qint64 leaf = from; leaf < to; ++leaf) {
+        const quint64 lo = words[2 * leaf], hi = words[2 * leaf + 1];
+        if ((lo | hi) == 0) continue;
+        const int h = front[leaf / 729] + back[leaf % 729];
+        for (int j = 0; j < 4; ++j)
+            counts[size_t(h + j)] +=
+                bits(lo & masks.m[size_t(j)][0]) + bits(hi & masks.m[size_t(j)][1]);
+        if (h == 11) counts[15] += bits(lo & masks.m[4][0]) + bits(hi & masks.m[4][1]);
+    }
+    return counts;
+}
+
+std::array<qint64, 16> countLeavesTable(const quint64* words, qint64 from, qint64 to,
+                                        const quint8* front, const quint8* back,
+                                        const LeafMasks& masks) {
+    return countLeavesWith(words, from, to, front, back, masks, [](quint64 w) {
+        int c = 0;
+        for (int i = 0; i < 64; i += 14) c += kBits.n[(w >> i) & 0x3FFFu];
+        return c;
+    });
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target("popcnt"))) std::array<qint64, 16> countLeavesPopcnt(const quint64* words,
+                                                                           qint64 from, qint64 to,
+                                                                           const quint8* front,
+                                                                           const quint8* back,
+                                                                           const LeafMasks& masks) {
+    return countLeavesWith(words, from, to, front, back, masks,
+                           [](quint64 w) { return __builtin_popcountll(w); });
+}
+
+std::array<qint64, 16> countLeaves(const quint64* words, qint64 from, qint64 to,
+                                   const quint8* front, const quint8* back,
+                                   const LeafMasks& masks) {
+    static const bool popcnt = __builtin_cpu_supports("popcnt");
+    return popcnt ? countLeavesPopcnt(words, from, to, front, back, masks)
+                  : countLeavesTable(words, from, to, front, back, masks);
+}
+#else
+std::array<qint64, 16> countLeaves(const quint64* words, qint64 from, qint64 to,
+                                   const quint8* front, const quint8* back,
+                                   const LeafMasks& masks) {
+    return countLeavesTable(words, from, to, front, back, masks);
+}
+#endif
+
+}  // namespace
+
 ScrutinyCounts LoadedDevelopment::scrutinize(const CodedResult& result) const {
     ScrutinyCounts c;
     c.n = count();
-    const quint32 r = packResult(result);
-    const size_t size = size_t(size_);
-    const int parts = partsFor(qint64(size));
-    if (parts == 1) {
-        c.counts = countPacked(columns_.get(), size, r);
-        return c;
-    }
+    if (!bits_) return c;
+    // The result's digit at each match; 3, which no column has, where it has no sign.
+    std::array<int, kMatches> r{};
+    for (int k = 1; k <= kMatches; ++k)
+        r[size_t(k - 1)] =
+            result[k - 1] == 0 ? 3 : static_cast<unsigned char>(result[k - 1]) - (48 + 3 * k);
+    // The hits of matches 1 to 5 and 6 to 11 of every leaf number's two halves.
+    std::array<quint8, 243> front{};
+    std::array<quint8, 729> back{};
+    for (int v = 0; v < 243; ++v)
+        for (int k = 0, x = v; k < 5; ++k, x /= 3) front[size_t(v)] += x % 3 == r[size_t(4 - k)];
+    for (int v = 0; v < 729; ++v)
+        for (int k = 0, x = v; k < 6; ++k, x /= 3) back[size_t(v)] += x % 3 == r[size_t(10 - k)];
+    const LeafMasks masks = leafMasks(r);
+    const int parts = partsFor(c.n);
     std::vector<std::array<qint64, 16>> partCounts(static_cast<size_t>(parts));
     std::vector<std::thread> threads;
-    const size_t step = (size + size_t(parts) - 1) / size_t(parts);
-    for (int t = 0; t < parts; ++t) {
-        const size_t from = size_t(t) * step;
-        if (from >= size) break;
-        const size_t count = std::min(step, size - from);
-        threads.emplace_back([&, t, from, count] {
-            partCounts[size_t(t)] = countPacked(columns_.get() + from, count, r);
+    for (int t = 1; t < parts; ++t)
+        threads.emplace_back([&, t] {
+            partCounts[size_t(t)] =
+                countLeaves(bits_.get(), kLeaves * t / parts, kLeaves * (t + 1) / parts,
+                            front.data(), back.data(), masks);
         });
-    }
+    partCounts[0] = countLeaves(bits_.get(), 0, kLeaves / parts, front.data(), back.data(), masks);
     for (auto& th : threads) th.join();
-    for (size_t t = 0; t < threads.size(); ++t)
-        for (int h = 0; h < 16; ++h) c.counts[h] += partCounts[t][h];
+    for (const auto& counts : partCounts)
+        for (int h = 0; h < 16; ++h) c.counts[h] += counts[h];
+    if (!repeated_.empty()) {
+        const auto again = countPacked(repeated_.data(), repeated_.size(), packResult(result));
+        for (int h = 0; h < 16; ++h) c.counts[h] += again[h];
+    }
     return c;
 }
 

@@ -75,8 +75,11 @@ ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& resul
                                 const ScrutinySinks& sinks = {});
 
 // A development held in memory for a run of scrutinies against many result
-// columns: each column packed into two bits per match, in file order, so that a
-// scrutiny is one compare and one population count per column.
+// columns. Every possible column has one bit, set when the development holds it
+// (1.8 MB for the 3^15 columns), grouped by the signs of matches 1 to 11 into
+// leaves of the 81 columns that share them; a scrutiny scores a leaf by
+// population counts against the leaf's columns of each number of hits. A column
+// the development holds more than once is kept again, packed, on the side.
 class LoadedDevelopment {
   public:
     // Reads the whole development; false (with `outcome` telling why) when it
@@ -88,9 +91,10 @@ class LoadedDevelopment {
     ScrutinyCounts scrutinize(const CodedResult& result) const;
 
   private:
-    // The packed columns; not cleared before they are written, so that a
-    // large development is not written twice.
-    std::unique_ptr<quint32[]> columns_;
+    void clear();
+    // Two words a leaf: columns 0..63 of the leaf, then 64..80.
+    std::unique_ptr<quint64[]> bits_;
+    std::vector<quint32> repeated_;  // the second and later copies, packed
     qint64 size_ = 0;
 };
 

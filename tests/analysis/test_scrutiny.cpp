@@ -169,6 +169,24 @@ void TestScrutiny::loadedFormAgrees() {
         const CodedResult r = codeResult(cellsOf(result));
         QCOMPARE(dev.scrutinize(r).counts, scrutinizeBytes(file, r).counts.counts);
     }
+    // Random columns over every match, some of them more than once.
+    QStringList random;
+    for (int i = 0; i < 3000; ++i) {
+        QString col;
+        for (int k = 0; k < 15; ++k) col += QChar("1X2"[rnd.bounded(3)]);
+        random << col;
+        if (i % 10 == 0) random << col << col;
+    }
+    const QByteArray many = development(random);
+    QVERIFY(dev.loadBytes(many, nullptr));
+    QCOMPARE(dev.count(), qint64(random.size()));
+    for (int i = 0; i < 50; ++i) {
+        QString result = i < 10 ? random[i * 7] : QString();
+        for (int k = 0; result.size() < 15; ++k)
+            result += i % 5 == 0 && k == i % 15 ? QChar('.') : QChar("1X2"[rnd.bounded(3)]);
+        const CodedResult r = codeResult(cellsOf(result));
+        QCOMPARE(dev.scrutinize(r).counts, scrutinizeBytes(many, r).counts.counts);
+    }
 }
 
 void TestScrutiny::largeDevelopment() {
