@@ -171,9 +171,9 @@ Escrutinio escruta(V1ravudS& w) {
                 w.Printer.print({listingLine(column, hits, rank)});
             };
         if (codes)
-            sinks.codes = [&](const QByteArray& block) {
-                QByteArray items(2 * block.size(), ',');
-                for (qsizetype i = 0; i < block.size(); ++i) items[2 * i] = block[i];
+            sinks.codes = [&, items = QByteArray()](const QByteArray& block) mutable {
+                items.resize(0);
+                appendPrizeCodeItems(block, items);
                 if (codesError.isEmpty() && codes->device().write(items) != items.size())
                     codesError = codes->errorString();
             };

@@ -46,6 +46,26 @@ inline bool validAt(const char* p) {
 
 }  // namespace
 
+void appendPrizeCodeItems(const QByteArray& codes, QByteArray& items) {
+    const qsizetype at = items.size();
+    items.resize(at + 2 * codes.size());
+    const char* in = codes.constData();
+    char* out = items.data() + at;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; i + 16 <= codes.size(); i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(c, comma));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(c, comma));
+    }
+#endif
+    for (; i < codes.size(); ++i) {
+        out[2 * i] = in[i];
+        out[2 * i + 1] = ',';
+    }
+}
+
 CodedResult codeResult(const QStringList& cells) {
     CodedResult r{};
     for (int k = 1; k <= kMatches; ++k) {

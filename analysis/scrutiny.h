@@ -67,6 +67,9 @@ struct ScrutinyOutcome {
     QString error;
 };
 
+// The prize codes as the prize code file holds them: each code followed by a comma.
+void appendPrizeCodeItems(const QByteArray& codes, QByteArray& items);
+
 // Scrutinises every column of the open reader, from its first, in large blocks.
 ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
                            const ScrutinySinks& sinks = {});

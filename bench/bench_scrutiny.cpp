@@ -128,9 +128,10 @@ int main(int argc, char** argv) {
         StagedFile out(codesPath);
         out.open();
         ScrutinySinks sinks;
+        QByteArray items;
         sinks.codes = [&](const QByteArray& block) {
-            QByteArray items(2 * block.size(), ',');
-            for (qsizetype i = 0; i < block.size(); ++i) items[2 * i] = block[i];
+            items.resize(0);
+            appendPrizeCodeItems(block, items);
             out.device().write(items);
         };
         scrutinize(r, fixed, sinks);
