@@ -63,6 +63,8 @@ class TestScrutiny : public QObject {
     void counts_data();
     void counts();
     void listingLineExample();
+    void prizeCodeItems_data();
+    void prizeCodeItems();
     void damagedColumnStops();
     void loadedFormAgrees();
     void largeDevelopment();
@@ -153,6 +155,31 @@ void TestScrutiny::damagedColumnStops() {
         scrutinizeBytes(development({kFxD}) + "1234", codeResult(cellsOf(kFxD)));
     QCOMPARE(part.status, ScrutinyStatus::Completed);
     QCOMPARE(part.counts.n, qint64(1));
+}
+
+void TestScrutiny::prizeCodeItems_data() {
+    QTest::addColumn<int>("codes");
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("none") << 0 << QByteArray();
+    QTest::newRow("fewer than sixteen") << 5 << QByteArray();
+    QTest::newRow("sixteen") << 16 << QByteArray();
+    QTest::newRow("sixteen and more, after others") << 37 << QByteArray("FP,x,");
+}
+
+// Every code followed by its comma, behind what the items held.
+void TestScrutiny::prizeCodeItems() {
+    QFETCH(int, codes);
+    QFETCH(QByteArray, before);
+    QByteArray in, expected = before;
+    for (int i = 0; i < codes; ++i) {
+        const char c = ".9ABCDEF"[(i * 5) % 8];
+        in += c;
+        expected += c;
+        expected += ',';
+    }
+    QByteArray items = before;
+    appendPrizeCodeItems(in, items);
+    QCOMPARE(items, expected);
 }
 
 void TestScrutiny::loadedFormAgrees() {
