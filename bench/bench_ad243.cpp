@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include "bench/bench_support.h"
 
 #include <QDir>
@@ -32,12 +33,21 @@ QString gFolder;
 QString gDev1M, gDev15, gOrdered, gAd243;
 const Ad243Fields kFields{"09", "121002", "12", "34567"};
 
-enum Case { kGenera, kGeneraBase, kEscrutad, kEscrutadBase, kRefuse, kRefuseBase, kCases };
+enum Case {
+    kGenera,
+    kGeneraBase,
+    kGeneraSynced,
+    kEscrutad,
+    kEscrutadBase,
+    kRefuse,
+    kRefuseBase,
+    kCases
+};
 double gSeconds[kCases];
 long gPeakKb[kCases];
-const char* const kNames[kCases] = {"BM_Genera",   "BM_GeneraBaseline",
-                                    "BM_Escrutad", "BM_EscrutadBaseline",
-                                    "BM_Refuse",   "BM_RefuseBaseline"};
+const char* const kNames[kCases] = {
+    "BM_Genera",           "BM_GeneraBaseline", "BM_GeneraSyncedBaseline", "BM_Escrutad",
+    "BM_EscrutadBaseline", "BM_Refuse",         "BM_RefuseBaseline"};
 
 long peakRssKb() {
     rusage u{};
@@ -125,6 +135,29 @@ void BM_GeneraBaseline(benchmark::State& state) {
     record(kGeneraBase, state);
 }
 
+// The same write, synced to the disk before it ends as the generator syncs its
+// two files, for the part of the generation's time that durability takes.
+void BM_GeneraSyncedBaseline(benchmark::State& state) {
+    const qint64 bytes = QFileInfo(gOrdered).size() + QFileInfo(gAd243).size();
+    const std::string path = (gFolder + "/baseline.bin").toStdString();
+    std::vector<char> block(1 << 20, '7');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plainRead(gDev1M));
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
+        for (qint64 left = bytes; left > 0;) {
+            const size_t n = size_t(std::min<qint64>(left, qint64(block.size())));
+            std::fwrite(block.data(), 1, n, f);
+            left -= qint64(n);
+        }
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
+    }
+    std::remove(path.c_str());
+    record(kGeneraSynced, state);
+}
+
 void BM_Escrutad(benchmark::State& state) {
     Ad243Totals t;
     for (auto _ : state) {
@@ -183,6 +216,7 @@ class Collector : public benchmark::ConsoleReporter {
 
 BENCHMARK(BM_Genera)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_GeneraBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_GeneraSyncedBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Escrutad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_EscrutadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Refuse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -213,6 +247,7 @@ int main(int argc, char** argv) {
         Case engine, base;
         double limit;
     } rows[] = {{"(a) generation, 1,000,000 columns", kGenera, kGeneraBase, 2.0},
+                {"    the same against a synced write", kGenera, kGeneraSynced, 2.0},
                 {"(b) scrutiny of its ad243", kEscrutad, kEscrutadBase, 1.5},
                 {"(c) refusal of 15 triples", kRefuse, kRefuseBase, 1.5}};
     for (const auto& r : rows) {
