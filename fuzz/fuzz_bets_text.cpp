@@ -28,18 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qint64 seen = 0;
     const bool ok = readBetsText(
         file,
-        [&seen](const char* rec) {
-            ++seen;
-            int lastMatch = 0;
-            bool blanks = false;
-            for (int k = 0; k < kColumnBytes; ++k) {
-                const auto c = static_cast<unsigned char>(rec[k]);
-                if (c == ' ') {
-                    blanks = true;
-                    continue;
+        [&seen](const char* records, qint64 count) {
+            for (qint64 i = 0; i < count; ++i) {
+                const char* rec = records + 15 * i;
+                ++seen;
+                int lastMatch = 0;
+                bool blanks = false;
+                for (int k = 0; k < kColumnBytes; ++k) {
+                    const auto c = static_cast<unsigned char>(rec[k]);
+                    if (c == ' ') {
+                        blanks = true;
+                        continue;
+                    }
+                    check(!blanks && matchOfCode(c) > lastMatch);
+                    lastMatch = matchOfCode(c);
                 }
-                check(!blanks && matchOfCode(c) > lastMatch);
-                lastMatch = matchOfCode(c);
             }
             return true;
         },

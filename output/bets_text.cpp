@@ -1,6 +1,9 @@
 #include "output/bets_text.h"
 
 #include <QFile>
+#include <array>
+#include <cstring>
+#include <vector>
 
 #include "base/staged_file.h"
 #include "model/devfile.h"
@@ -12,6 +15,35 @@ namespace {
 
 constexpr qint64 kReadBlock = 4 << 20;
 constexpr qint64 kColumnsPerBlock = 1 << 18;
+
+// Two bytes of a column (in memory order) to their two signs; 0 when either
+// is not a sign code.
+const std::array<quint16, 65536>& signPairs() {
+    static const std::array<quint16, 65536> table = [] {
+        std::array<quint16, 65536> t{};
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                const int sa = signOfCode(static_cast<unsigned char>(a));
+                const int sb = signOfCode(static_cast<unsigned char>(b));
+                if (sa < 0 || sb < 0) continue;
+                const unsigned char pair[2] = {static_cast<unsigned char>(signChar(sa)),
+                                               static_cast<unsigned char>(signChar(sb))};
+                const unsigned char codes[2] = {static_cast<unsigned char>(a),
+                                                static_cast<unsigned char>(b)};
+                quint16 index;
+                memcpy(&index, codes, 2);
+                memcpy(&t[index], pair, 2);
+            }
+        return t;
+    }();
+    return table;
+}
+
+// The room to read a device in: the whole of a small file, blocks of a large one.
+qint64 readRoom(const QIODevice& in) {
+    if (in.isSequential()) return kReadBlock;
+    return std::clamp<qint64>(in.size() - in.pos() + 1, 1, kReadBlock);
+}
 
 QString notText(qint64 line) {
     return QStringLiteral("no es un archivo de texto (la línea %1 tiene un carácter nulo)")
@@ -43,24 +75,58 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
             return out;
         }
         const qint64 count = block.size() / kColumnBytes;
+        // First every byte into its sign in place, two at a time through the
+        // table of pairs, noting whether any byte was not a sign code; then the
+        // lines.
+        const std::array<quint16, 65536>& pairs = signPairs();
+        char* b = block.data();
+        const qsizetype size = block.size();
+        quint16 bad = 0;
+        qsizetype k = 0;
+        for (; k + 2 <= size; k += 2) {
+            quint16 in;
+            memcpy(&in, b + k, 2);
+            const quint16 signs = pairs[in];
+            bad |= quint16(signs == 0);
+            memcpy(b + k, &signs, 2);
+        }
+        if (k < size) {
+            const char last[2] = {b[k], '3'};
+            quint16 in;
+            memcpy(&in, last, 2);
+            const quint16 signs = pairs[in];
+            bad |= quint16(signs == 0);
+            char out[2];
+            memcpy(out, &signs, 2);
+            b[k] = out[0];
+        }
+        if (bad) {
+            // The first column holding a byte that is not a sign code.
+            const QByteArray again = reader.readBlock(column, count);
+            for (qint64 c = 0; c < count; ++c)
+                for (int m = 0; m < kColumnBytes; ++m)
+                    if (signOfCode(static_cast<unsigned char>(again[c * kColumnBytes + m])) < 0) {
+                        out.kind = BetsExport::Damaged;
+                        out.badColumn = column + c;
+                        return out;
+                    }
+            out.error = reader.errorString();
+            return out;
+        }
         text.resize(count * lineBytes);
         char* w = text.data();
-        const auto* r = reinterpret_cast<const unsigned char*>(block.constData());
-        for (qint64 c = 0; c < count; ++c) {
-            if (quoted) *w++ = '"';
-            for (int m = 0; m < kColumnBytes; ++m) {
-                const int s = signOfCode(r[m]);
-                if (s < 0) {
-                    out.kind = BetsExport::Damaged;
-                    out.badColumn = column + c;
-                    return out;
-                }
-                *w++ = signChar(s);
+        const char* r = block.constData();
+        if (quoted) {
+            for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 19) {
+                w[0] = '"';
+                memcpy(w + 1, r, kColumnBytes);
+                memcpy(w + 16, "\"\r\n", 3);
             }
-            r += kColumnBytes;
-            if (quoted) *w++ = '"';
-            *w++ = '\r';
-            *w++ = '\n';
+        } else {
+            for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 17) {
+                memcpy(w, r, kColumnBytes);
+                memcpy(w + 15, "\r\n", 2);
+            }
         }
         if (staged.device().write(text) != text.size()) {
             out.error = staged.errorString();
@@ -113,7 +179,8 @@ QByteArray betRecord(const QByteArray& item) {
     return rec;
 }
 
-bool readBetsText(QIODevice& in, const std::function<bool(const char*)>& onRecord,
+bool readBetsText(QIODevice& in,
+                  const std::function<bool(const char* records, qint64 count)>& onRecords,
                   BetsTextRead* read) {
     *read = BetsTextRead();
     if (!in.isOpen() && !in.open(QIODevice::ReadOnly)) {
@@ -122,10 +189,53 @@ bool readBetsText(QIODevice& in, const std::function<bool(const char*)>& onRecor
     }
     QByteArray pending;  // the part of a line that the last block cut
     qint64 lineNo = 0;
-    bool stopped = false;
+    // The records of the block read, handed over together.
+    std::vector<char> records(static_cast<size_t>(kReadBlock));
+    size_t used = 0;
+    const auto nextRecord = [&]() -> char* {
+        if (used + kColumnBytes > records.size()) records.resize(records.size() * 2);
+        char* at = records.data() + used;
+        used += kColumnBytes;
+        return at;
+    };
+    // The sign of a character of an item: 0, 1, 2, or 4 for none.
+    static const std::array<unsigned char, 256> kSignOf = [] {
+        std::array<unsigned char, 256> t;
+        t.fill(4);
+        t['1'] = 0;
+        t['X'] = t['x'] = 1;
+        t['2'] = 2;
+        return t;
+    }();
+    // The record of 15 characters that are all signs; false, with nothing
+    // recorded, when one is not.
+    const auto signsRecord = [&](const char* q) {
+        char* rec = nextRecord();
+        unsigned char miss = 0;
+        for (int k = 0; k < kColumnBytes; ++k) {
+            const unsigned char sign = kSignOf[static_cast<unsigned char>(q[k])];
+            miss |= sign;
+            rec[k] = char(51 + 3 * k + sign);
+        }
+        if (miss & 4) {
+            used -= kColumnBytes;
+            return false;
+        }
+        ++read->records;
+        read->anyCode = true;
+        return true;
+    };
     const auto handleLine = [&](const char* p, qsizetype size) -> bool {
         ++lineNo;
         if (size > 0 && p[size - 1] == '\r') --size;
+        // The usual line first: 15 signs, bare or between quotes.
+        const char* q = p;
+        qsizetype len = size;
+        if (len == 17 && p[0] == '"' && p[16] == '"') {
+            ++q;
+            len = 15;
+        }
+        if (len == kColumnBytes && signsRecord(q)) return true;
         if (size > 0 && memchr(p, '\0', size_t(size))) {
             read->error = notText(lineNo);
             return false;
@@ -161,17 +271,21 @@ bool readBetsText(QIODevice& in, const std::function<bool(const char*)>& onRecor
                 read->firstShortLine = lineNo;
                 read->firstShortText = QString::fromLatin1(p, std::min<qsizetype>(size, 60));
             }
-            if (!onRecord(rec)) {
-                stopped = true;
-                return false;
-            }
+            memcpy(nextRecord(), rec, kColumnBytes);
             if (!more) return true;
         }
     };
-    QByteArray block(kReadBlock, Qt::Uninitialized);
+    const auto handOver = [&]() {
+        if (used == 0) return true;
+        const bool go = onRecords(records.data(), qint64(used / kColumnBytes));
+        used = 0;
+        return go;
+    };
+    const qint64 room = readRoom(in);
+    QByteArray block(room, Qt::Uninitialized);
     for (;;) {
-        block.resize(kReadBlock);
-        const qint64 got = in.read(block.data(), kReadBlock);
+        block.resize(room);
+        const qint64 got = in.read(block.data(), room);
         if (got < 0) {
             read->error = in.errorString();
             return false;
@@ -181,6 +295,20 @@ bool readBetsText(QIODevice& in, const std::function<bool(const char*)>& onRecor
         const char* p = block.constData();
         const char* end = p + block.size();
         while (p < end) {
+            // The usual line, 15 signs (bare or quoted) and CR LF, straight away.
+            if (pending.isEmpty()) {
+                if (end - p >= 17 && p[15] == '\r' && p[16] == '\n' && signsRecord(p)) {
+                    ++lineNo;
+                    p += 17;
+                    continue;
+                }
+                if (end - p >= 19 && p[0] == '"' && p[16] == '"' && p[17] == '\r' &&
+                    p[18] == '\n' && signsRecord(p + 1)) {
+                    ++lineNo;
+                    p += 19;
+                    continue;
+                }
+            }
             const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
             if (!nl) {
                 pending.append(p, end - p);
@@ -194,13 +322,13 @@ bool readBetsText(QIODevice& in, const std::function<bool(const char*)>& onRecor
             } else {
                 ok = handleLine(p, nl - p);
             }
-            if (!ok) return stopped && read->error.isEmpty();
+            if (!ok) return false;
             p = nl + 1;
         }
+        if (!handOver()) return false;
     }
-    if (!pending.isEmpty() && !handleLine(pending.constData(), pending.size()))
-        return stopped && read->error.isEmpty();
-    return true;
+    if (!pending.isEmpty() && !handleLine(pending.constData(), pending.size())) return false;
+    return handOver();
 }
 
 BetsImport importBetsText(const QString& source, const QString& target,
@@ -216,25 +344,24 @@ BetsImport importBetsText(const QString& source, const QString& target,
         out.error = staged.errorString();
         return out;
     }
-    QByteArray buffer(kHeaderBytes, '\0');
-    buffer.reserve(kReadBlock + kColumnBytes);
     QString writeError;
-    const auto flush = [&]() {
-        if (staged.device().write(buffer) != buffer.size()) {
+    const auto write = [&](const char* data, qint64 size) {
+        if (staged.device().write(data, size) != size) {
             writeError = staged.errorString();
             return false;
         }
-        buffer.clear();
         return true;
     };
+    const char header[kHeaderBytes] = {};
+    if (!write(header, kHeaderBytes)) {
+        out.error = writeError;
+        return out;
+    }
     const bool ok = readBetsText(
         in,
-        [&](const char* rec) {
-            buffer.append(rec, kColumnBytes);
-            if (buffer.size() >= kReadBlock) {
-                if (!flush()) return false;
-                if (progress) progress(out.read.records);
-            }
+        [&](const char* records, qint64 count) {
+            if (!write(records, count * kColumnBytes)) return false;
+            if (progress) progress(out.read.records);
             return true;
         },
         &out.read);
@@ -253,8 +380,8 @@ BetsImport importBetsText(const QString& source, const QString& target,
                                           : QStringLiteral("ninguna línea tiene signos 1, X o 2");
         return out;
     }
-    if (!flush() || !staged.finish() || !staged.put()) {
-        out.error = writeError.isEmpty() ? staged.errorString() : writeError;
+    if (!staged.finish() || !staged.put()) {
+        out.error = staged.errorString();
         return out;
     }
     out.kind = BetsImport::Written;
@@ -267,11 +394,12 @@ bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
         if (error) *error = in.errorString();
         return false;
     }
-    QByteArray block(kReadBlock, Qt::Uninitialized);
+    const qint64 room = readRoom(in);
+    QByteArray block(room, Qt::Uninitialized);
     bool open = false;  // a line begun and not ended
     for (;;) {
-        block.resize(kReadBlock);
-        const qint64 got = in.read(block.data(), kReadBlock);
+        block.resize(room);
+        const qint64 got = in.read(block.data(), room);
         if (got < 0) {
             if (error) *error = in.errorString();
             return false;

@@ -37,8 +37,10 @@ struct BetsTextRead {
 // of its first 15 characters: a "1", "X" or "2" (either case) at position k
 // gives the code of that sign for match k, the codes follow each other and
 // blanks fill the rest. An empty line gives nothing. A file holding a NUL byte
-// is not text: refused. `onRecord` gets each 15-byte record; false stops.
-bool readBetsText(QIODevice& in, const std::function<bool(const char*)>& onRecord,
+// is not text: refused. `onRecords` gets the 15-byte records in order, many at
+// a time; false from it stops the reading (and gives false).
+bool readBetsText(QIODevice& in,
+                  const std::function<bool(const char* records, qint64 count)>& onRecords,
                   BetsTextRead* read);
 // The record of one item.
 QByteArray betRecord(const QByteArray& item);

@@ -60,8 +60,8 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
     ListingStatement heading, match;
     heading.items.reserve(3 * kSlipsPerBlock);
     match.items.resize(1);
-    QString line;
-    line.reserve(3 + kSlipsPerBlock * 9);
+    constexpr int kLineLength = 3 + kSlipsPerBlock * 9;
+    char line[kLineLength];
     qint64 i = 1;
     for (; i <= n; i += kBetsPerBlock) {
         if (i >= chunkFirst + chunkColumns) {
@@ -96,17 +96,17 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
 
         const char* block = chunk.constData() + (i - chunkFirst) * kColumnBytes;
         for (int m = 0; m < kListedMatches; ++m) {
-            line.clear();
-            line += QLatin1Char(m + 1 < 10 ? ' ' : char('0' + (m + 1) / 10));
-            line += QLatin1Char(char('0' + (m + 1) % 10));
-            line += QLatin1Char('|');
+            char* w = line;
+            *w++ = m + 1 < 10 ? ' ' : char('0' + (m + 1) / 10);
+            *w++ = char('0' + (m + 1) % 10);
+            *w++ = '|';
             for (int c = 0; c < kSlipsPerBlock; ++c) {
+                const char* bet = block + 8 * c * kColumnBytes + m;
                 for (int k = 0; k < 8; ++k)
-                    line += QLatin1Char(
-                        kLookup.sign[static_cast<unsigned char>(block[(8 * c + k) * 15 + m])]);
-                line += QLatin1Char('|');
+                    *w++ = kLookup.sign[static_cast<unsigned char>(bet[k * kColumnBytes])];
+                *w++ = '|';
             }
-            match.items[0] = I::text_(line);
+            match.items[0] = I::text_(QString::fromLatin1(line, kLineLength));
             sink(match);
         }
     }

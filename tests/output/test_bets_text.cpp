@@ -237,8 +237,8 @@ void TestBetsText::records() {
     BetsTextRead read;
     QVERIFY(readBetsText(
         b,
-        [&](const char* r) {
-            got << decodedRecord(QByteArray(r, 15));
+        [&](const char* r, qint64 count) {
+            for (qint64 i = 0; i < count; ++i) got << decodedRecord(QByteArray(r + 15 * i, 15));
             return true;
         },
         &read));
@@ -255,7 +255,7 @@ void TestBetsText::readerRefusesBinary() {
     b.setData(QByteArray("111111111111111\r\n11\0", 20));
     BetsTextRead read;
     QVERIFY(!readBetsText(
-        b, [](const char*) { return true; }, &read));
+        b, [](const char*, qint64) { return true; }, &read));
     QCOMPARE(read.error, "no es un archivo de texto (la línea 2 tiene un carácter nulo)");
 }
 
