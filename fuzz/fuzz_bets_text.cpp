@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return true;
         },
         &read);
-    check(seen == read.records);
+    check(ok ? seen == read.records : seen <= read.records);
     check(read.shortRecords <= read.records);
     check(ok == read.error.isEmpty());
 

@@ -190,7 +190,8 @@ bool readBetsText(QIODevice& in,
     QByteArray pending;  // the part of a line that the last block cut
     qint64 lineNo = 0;
     // The records of the block read, handed over together.
-    std::vector<char> records(static_cast<size_t>(kReadBlock));
+    const qint64 room = readRoom(in);
+    std::vector<char> records(static_cast<size_t>(std::max<qint64>(room, 4096)));
     size_t used = 0;
     const auto nextRecord = [&]() -> char* {
         if (used + kColumnBytes > records.size()) records.resize(records.size() * 2);
@@ -281,7 +282,6 @@ bool readBetsText(QIODevice& in,
         used = 0;
         return go;
     };
-    const qint64 room = readRoom(in);
     QByteArray block(room, Qt::Uninitialized);
     for (;;) {
         block.resize(room);
