@@ -39,6 +39,40 @@ const std::array<quint16, 65536>& signPairs() {
     return table;
 }
 
+// Two characters of an item (in memory order) to their sign values (0, 1, 2,
+// or 0x80 for a character that is not a sign), in the same order.
+const std::array<quint16, 65536>& signValuePairs() {
+    static const std::array<quint16, 65536> table = [] {
+        const auto value = [](int c) -> unsigned char {
+            return c == '1' ? 0 : (c == 'X' || c == 'x') ? 1 : c == '2' ? 2 : 0x80;
+        };
+        std::array<quint16, 65536> t{};
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                const unsigned char chars[2] = {static_cast<unsigned char>(a),
+                                                static_cast<unsigned char>(b)};
+                const unsigned char values[2] = {value(a), value(b)};
+                quint16 index;
+                memcpy(&index, chars, 2);
+                memcpy(&t[index], values, 2);
+            }
+        return t;
+    }();
+    return table;
+}
+
+// The codes of "1" for the matches of each pair of positions of a column, in
+// memory order.
+const std::array<quint16, 7> kOnePairs = [] {
+    std::array<quint16, 7> t{};
+    for (int i = 0; i < 7; ++i) {
+        const unsigned char codes[2] = {static_cast<unsigned char>(51 + 6 * i),
+                                        static_cast<unsigned char>(54 + 6 * i)};
+        memcpy(&t[size_t(i)], codes, 2);
+    }
+    return t;
+}();
+
 // The room to read a device in: the whole of a small file, blocks of a large one.
 qint64 readRoom(const QIODevice& in) {
     if (in.isSequential()) return kReadBlock;
@@ -210,15 +244,24 @@ bool readBetsText(QIODevice& in,
     }();
     // The record of 15 characters that are all signs; false, with nothing
     // recorded, when one is not.
+    const std::array<quint16, 65536>& pairs = signValuePairs();
     const auto signsRecord = [&](const char* q) {
         char* rec = nextRecord();
-        unsigned char miss = 0;
-        for (int k = 0; k < kColumnBytes; ++k) {
-            const unsigned char sign = kSignOf[static_cast<unsigned char>(q[k])];
-            miss |= sign;
-            rec[k] = char(51 + 3 * k + sign);
+        quint16 miss = 0;
+        // Two characters at a time: their sign values, plus the codes of "1"
+        // for their two matches (no carry: a code is at most 95 + 0x80).
+        for (int k = 0; k < kColumnBytes - 1; k += 2) {
+            quint16 in;
+            memcpy(&in, q + k, 2);
+            const quint16 signs = pairs[in];
+            miss |= signs;
+            const quint16 code = quint16(signs + kOnePairs[k / 2]);
+            memcpy(rec + k, &code, 2);
         }
-        if (miss & 4) {
+        const unsigned char last = kSignOf[static_cast<unsigned char>(q[kColumnBytes - 1])];
+        miss |= last;
+        rec[kColumnBytes - 1] = char(51 + 3 * (kColumnBytes - 1) + last);
+        if (miss & 0x8484) {
             used -= kColumnBytes;
             return false;
         }
