@@ -2,12 +2,16 @@
 // first on the PATH records them), the removable disk chosen among the mounts,
 // and a development listing that becomes a PDF without a printer.
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include "gui/formwindow.h"
 #include "gui/qtprinter.h"
 #include "gui/xdgmail.h"
 #include "output/print_form.h"
+#include "platform/testing/recording_mail.h"
 #include "platform/testing/scripted_desktop.h"
 #include "program/mainform.h"
 #include "tests/output/ad243_fixtures.h"
@@ -51,11 +55,13 @@ class TestGuiExports : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void xdgEmailGetsTheArguments();
     void xdgEmailFailures();
     void diskChosenFromTheMounts_data();
     void diskChosenFromTheMounts();
     void listingWithoutPrinterIsAPdf();
+    void buttonsOfTheAd243Window();
 };
 
 void TestGuiExports::xdgEmailGetsTheArguments() {
@@ -147,6 +153,51 @@ void TestGuiExports::listingWithoutPrinterIsAPdf() {
     QFile pdf(printer.lastPdfFile());
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+}
+
+void TestGuiExports::buttonsOfTheAd243Window() {
+    LoadedWindow loaded;
+    MainForm& w = loaded.form;
+    platform::FolderDrive drive;
+    platform::RecordingMail mail;
+    w.drive = &drive;
+    w.mail = &mail;
+    w.Text11.text = "09";
+    writeBytes(w.dire + "mv.tmp", developmentOf(codedColumn("111111111111111").repeated(9)));
+    gui::FormWindow main(w);
+    main.refresh();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* open = qobject_cast<QPushButton*>(main.widget("Command68"));
+    QVERIFY(open);
+    QStringList captions;
+    const std::function<void(int)> whenShown = [&](int tries) {
+        QTimer::singleShot(10, [&, tries] {
+            gui::FormWindow* ad = gui::FormWindow::find(w.EDITaD234);
+            if ((!ad || !ad->isVisible()) && tries > 0) return whenShown(tries - 1);
+            if (ad) {
+                const QString shot = qEnvironmentVariable("MORVALEN_SHOT");
+                if (!shot.isEmpty()) ad->grab().save(shot);
+                for (const char* name : {"Command7", "Command8", "Command3"}) {
+                    auto* b = qobject_cast<QPushButton*>(ad->widget(name));
+                    if (!b) continue;
+                    captions << b->text();
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            }
+            if (w.EDITaD234.isShown()) w.EDITaD234.hide();
+        });
+    };
+    whenShown(100);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(captions, (QStringList{"Generar  *.TXT", "Testear A:\\*.TXT", "Enviar *.TXT"}));
+    // Written, copied to the disk, counted there, and mailed.
+    QCOMPARE(readBytes(drive.path("morvalen.TXT")), QByteArray("111111111111111\r\n").repeated(9));
+    QVERIFY(
+        loaded.desk.messageTexts().contains("Comprueba -morvalen.TXT- en la unidad "
+                                            "A:\r\n\r\nApuestas:=  9\r\nBoletos...:=  1 +  1 Ap.   "
+                                            "Coste= 4,50 Eur./ 749 Pts.\r\n"));
+    QCOMPARE(mail.sent.size(), 1);
 }
 
 QTEST_MAIN(TestGuiExports)
