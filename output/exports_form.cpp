@@ -85,7 +85,7 @@ void EDITaD234::Command7_Click() {
     QString error;
     if (!copyToDisk(text, diskPath(*root, kBetsTextFileName), &error))
         desk.message(QStringLiteral("No se ha copiado ") + kBetsTextFileName +
-                         QStringLiteral(" en la unidad A:: ") + error,
+                         QStringLiteral(" en la unidad A: ") + error,
                      kTitleExports, Icon::Exclamation, Buttons::Ok);
 }
 
