@@ -9,6 +9,7 @@
 #include "gui/mainwindow.h"
 #include "gui/qtdesktop.h"
 #include "gui/qtprinter.h"
+#include "gui/xdgmail.h"
 #include "main/data_folder.h"
 #include "program/mainform.h"
 
@@ -27,7 +28,11 @@ int main(int argc, char* argv[]) {
 
     mv::gui::QtDesktop desktop;
     mv::gui::QtPrinter printer(desktop, folder);
+    mv::gui::XdgMail mail;
+    mv::gui::StorageDrive drive;
     mv::MainForm form(desktop, printer, folder);
+    form.mail = &mail;
+    form.drive = &drive;
     form.load();
     if (form.programEnded) return 0;
 

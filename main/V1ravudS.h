@@ -19,7 +19,9 @@
 #include "model/signs.h"
 #include "platform/common_dialog.h"
 #include "platform/desktop.h"
+#include "platform/mail.h"
 #include "platform/printer.h"
+#include "platform/removable_drive.h"
 
 namespace mv {
 
@@ -33,6 +35,9 @@ class V1ravudS : public Form {
     platform::Desktop& desk;
     platform::Printer& Printer;
     std::function<QDateTime()> now;
+    // The mail program and the removable disk; none until the program sets them.
+    platform::Mail* mail = nullptr;
+    platform::RemovableDrive* drive = nullptr;
     QRandomGenerator rnd;  // the random source of the draws
     QString programFolder;
 
@@ -73,6 +78,7 @@ class V1ravudS : public Form {
     bool enLista1 = false;
     std::array<int, 6> seriesConPremio{};  // (1..5) scrutinies that reached class 10..14
     int nAcumulados = 0;                   // the lines of the behaviour test printed
+    bool sesionAbierta = false;            // a message was handed to the mail program
 
     // The development kind (0..8, 9 as 3) the last kind list meant, whatever
     // its list stores in `desElegido`; 20 after the combination sheet.

@@ -212,6 +212,9 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     on(Command2, Event::Click, [this] { Command2_Click(); });
     on(Command4, Event::Click, [this] { Command4_Click(); });
     on(Label24, Event::Click, [this] { Label24_Click(); });
+    on(Command7, Event::Click, [this] { Command7_Click(); });
+    on(Command8, Event::Click, [this] { Command8_Click(); });
+    on(Command3, Event::Click, [this] { Command3_Click(); });
 
     on(Event::MouseMove, [this] {
         hover(u("  Pulsar sobre los botones COMANDOS para realizar las diferentes funciones del "
@@ -238,6 +241,21 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
               &Label24);
     });
     on(List18, Event::MouseMove, [this] { List18_MouseMove(); });
+    on(Command7, Event::MouseMove, [this] {
+        hover(u(" Permite EXPORTAR el desarrollo visualizado actualmente a formato AscII, "
+                "morvalen.TXT. Debe introducir un disket de 3/2 pulgadas en la disquetera A:. El "
+                "proceso borrara el archivo morvalen.TXT si existe y copiará el archivo creado en "
+                "formato morvalen.TXT, para que lo pueda llevar a un Receptor de quinielas e "
+                "imprima los correspondientes boletos en papel blanco, sin necesidad de que lo "
+                "imprima Vd.\r\n El archivo creado tendrá el nombre -morvalen.TXT- siempre, con "
+                "la opción de apuestas entre comillas o limpias."),
+              &Command7);
+    });
+    on(Command8, Event::MouseMove, [this] {
+        hover(QStringLiteral(" Obtiene los datos del archivo en formato ASCII (morvalen.TXT), si "
+                             "existe en la Unidad A:"),
+              &Command8);
+    });
 }
 
 QString EDITaD234::ad243Path() const {
@@ -351,8 +369,20 @@ void EDITaD234::List18_Click() {
         case 3:
             escrutad();
             break;
+        case 4:
+            testeaAD();
+            break;
+        case 5:
+            copiara();
+            break;
+        case 6:
+            enviaAD(1);
+            break;
+        case 7:
+            borrara();
+            break;
         default:
-            break;  // the removable disk and the mail come later
+            break;
     }
 }
 

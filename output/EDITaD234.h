@@ -87,6 +87,16 @@ class EDITaD234 : public Form {
     void Label24_Click();
     void List18_MouseMove();
 
+    // ---- The text file of bets, the removable disk and the mail ----
+    void Command7_Click();  // writes "morvalen.TXT" and copies it to the disk
+    void Command8_Click();  // counts the bets of the disk's "morvalen.TXT"
+    void Command3_Click() { enviaAD(2); }
+    void testeaAD();
+    void copiara();
+    void borrara();
+    // Mails the AD243 file (1) or the text file of bets (any other value).
+    void enviaAD(int pa);
+
     QString ad243Path() const;
 
   private:

@@ -1,0 +1,65 @@
+// The text file of bets: one bet of 15 signs per line, plain or between double
+// quotes, every line ended by CR LF. Written from a development file, read back
+// into one, and counted.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <functional>
+
+namespace mv {
+
+inline const QString kBetsTextFileName = QStringLiteral("morvalen.TXT");
+
+struct BetsExport {
+    enum Kind { Written, Damaged, Failed };
+    Kind kind = Failed;
+    qint64 bets = 0;
+    qint64 badColumn = 0;  // the first column holding a byte that is not a sign code
+    QString error;
+};
+// Writes every column of the development at `development` as a line of
+// `target`, which is replaced only when the whole file is written.
+BetsExport exportBetsText(const QString& development, const QString& target, bool quoted,
+                          const std::function<void(qint64)>& progress = {});
+
+// What reading a text file of bets found.
+struct BetsTextRead {
+    qint64 records = 0;
+    qint64 shortRecords = 0;  // records of fewer than 15 sign codes
+    qint64 firstShortLine = 0;
+    QString firstShortText;
+    bool anyCode = false;  // some record holds a sign code
+    QString error;         // why the file was refused
+};
+// Reads the items of a text file of bets, an item ending at a comma or a line
+// end, one between double quotes taken without them; each item gives the record
+// of its first 15 characters: a "1", "X" or "2" (either case) at position k
+// gives the code of that sign for match k, the codes follow each other and
+// blanks fill the rest. An empty line gives nothing. A file holding a NUL byte
+// is not text: refused. `onRecords` gets the 15-byte records in order, many at
+// a time; false from it stops the reading (and gives false).
+bool readBetsText(QIODevice& in,
+                  const std::function<bool(const char* records, qint64 count)>& onRecords,
+                  BetsTextRead* read);
+// The record of one item.
+QByteArray betRecord(const QByteArray& item);
+
+struct BetsImport {
+    enum Kind { Written, Refused, Failed };
+    Kind kind = Failed;
+    BetsTextRead read;
+    QString error;
+};
+// Writes the records of the text file `source` as the development `target`:
+// 14 zero bytes, then one record per item. The old target stays whole unless
+// the new one is complete; a file without a single sign is refused.
+BetsImport importBetsText(const QString& source, const QString& target,
+                          const std::function<void(qint64)>& progress = {});
+
+// The lines of a text file (a last line without its end counts); false, with
+// the reason, for a file that cannot be read or is not text.
+bool countBetLines(QIODevice& in, qint64* lines, QString* error);
+bool countBetLines(const QString& path, qint64* lines, QString* error);
+
+}  // namespace mv

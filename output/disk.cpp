@@ -1,0 +1,72 @@
+#include "output/disk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/staged_file.h"
+
+namespace mv {
+
+QString diskPath(const QString& root, const QString& name) {
+    const QDir dir(root);
+    const QStringList names =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(n);
+    return dir.filePath(name);
+}
+
+bool copyToDisk(const QString& from, const QString& to, QString* error) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    StagedFile out(to);
+    if (!out.open()) {
+        *error = out.errorString();
+        return false;
+    }
+    QByteArray block;
+    for (;;) {
+        block = in.read(4 << 20);
+        if (block.isEmpty()) {
+            if (in.error() != QFileDevice::NoError) {
+                *error = in.errorString();
+                return false;
+            }
+            break;
+        }
+        if (out.device().write(block) != block.size()) {
+            *error = out.errorString();
+            return false;
+        }
+    }
+    if (!out.finish() || !out.put()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+EraseOutcome eraseRootFiles(const QString& root) {
+    EraseOutcome out;
+    const QFileInfoList entries = QDir(root).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& e : entries) {
+        if (e.isSymLink() || !e.isFile()) continue;
+        QFile f(e.absoluteFilePath());
+        if (!f.remove()) {
+            out.error = QStringLiteral("No se puede borrar ") + e.fileName() +
+                        QStringLiteral(": ") + f.errorString();
+            return out;
+        }
+        out.deleted << e.fileName();
+    }
+    if (out.deleted.isEmpty())
+        out.error = QStringLiteral("No hay ningún archivo que borrar en la unidad A:");
+    return out;
+}
+
+}  // namespace mv

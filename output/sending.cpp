@@ -1,0 +1,116 @@
+#include "output/sending.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/text.h"
+#include "output/ad243.h"
+#include "output/listing.h"
+
+namespace mv {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr double kPesetas = 166.386;
+}  // namespace
+
+QString typedAddress(const QString& answer) {
+    const QString a = answer.trimmed();
+    return a.size() < 6 ? QString() : a;
+}
+
+QString addressProblem(const QString& address) {
+    if (address.count(QLatin1Char('@')) != 1)
+        return QStringLiteral("La dirección debe tener una sola @.");
+    if (address.startsWith(QLatin1Char('-')))
+        return QStringLiteral("La dirección no puede empezar por -.");
+    for (const QChar c : address) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return QStringLiteral("La dirección no puede tener espacios ni caracteres de control.");
+        if (QStringLiteral("?&,;").contains(c))
+            return QStringLiteral("La dirección no puede tener ninguno de ? & , ;");
+    }
+    return QString();
+}
+
+QString sheetMailBody(const QString& text, const QStringList& sheet) {
+    QString body = text + kCrLf +
+                   QStringLiteral(
+                       " En Microsoft Outlook se ve correctamente. s/n Formatear a "
+                       "Courier New, 8") +
+                   kCrLf;
+    for (int i = 0; i < sheet.size(); ++i) {
+        body += sheet[i] + kCrLf;
+        if (i == 0 || i == 15) body += kSheetSeparator + kCrLf;
+    }
+    return body;
+}
+
+QString costText(double bets, double price) {
+    const double cost = bets * price;
+    return Format(cost, QStringLiteral("#,###,###.#0")) + QStringLiteral(" Eur./ ") +
+           Format(cost * kPesetas, QStringLiteral("###,###,##0")) + QStringLiteral(" Pts.");
+}
+
+DiskAd243 describeDiskAd243(QIODevice& file, double price) {
+    DiskAd243 out;
+    Ad243Reader reader;
+    switch (reader.open(file)) {
+        case Ad243Reader::Missing:
+            return out;
+        case Ad243Reader::Damaged:
+            out.status = DiskAd243::Damaged;
+            out.damage = reader.damage();
+            return out;
+        case Ad243Reader::Ok:
+            break;
+    }
+    const QByteArray slip = reader.slips() > 0 ? reader.readSlips(1, 1) : QByteArray();
+    if (reader.status() != Ad243Reader::Ok) {
+        out.status = DiskAd243::Damaged;
+        out.damage = reader.damage();
+        return out;
+    }
+    const auto h = [&reader](int from, int length) {
+        return QString::fromLatin1(reader.field(from, length));
+    };
+    out.text = QStringLiteral("Comprueba el AD243 en la unidad A:") + kCrLf + kCrLf +
+               QStringLiteral("Jornada=") + h(7, 2) + QStringLiteral("    Fecha:") + h(9, 6) +
+               kCrLf + QStringLiteral("             CRC=") + h(36, 2) + kCrLf +
+               QStringLiteral("Deleg.=") + h(15, 2) + QStringLiteral("    Receptor=") + h(17, 5) +
+               kCrLf + kCrLf + QStringLiteral("Apuestas:= ") + h(22, 6) + kCrLf +
+               QStringLiteral("Boletos...:= ") + h(30, 6) + QStringLiteral("   Coste:   ") +
+               costText(8.0 * double(reader.slips()), price) + kCrLf + QString::fromLatin1(slip) +
+               QStringLiteral(". . . . . .");
+    out.status = DiskAd243::Ok;
+    return out;
+}
+
+DiskAd243 describeDiskAd243(const QString& path, double price) {
+    QFile f(path);
+    if (!QFileInfo(path).isFile()) return DiskAd243();
+    if (!f.open(QIODevice::ReadOnly)) {
+        DiskAd243 out;
+        out.status = DiskAd243::Damaged;
+        out.damage = f.errorString();
+        return out;
+    }
+    return describeDiskAd243(f, price);
+}
+
+QString ad243Problem(const QString& path) {
+    Ad243Reader reader;
+    switch (reader.open(path)) {
+        case Ad243Reader::Missing:
+            return QStringLiteral("No existe el archivo AD243 o está vacío; genérelo primero.");
+        case Ad243Reader::Damaged:
+            return QStringLiteral("Archivo AD243 dañado:") + kCrLf + reader.damage();
+        case Ad243Reader::Ok:
+            break;
+    }
+    if (!reader.forEachSlip([](qint64, const char*) {}))
+        return QStringLiteral("Archivo AD243 dañado:") + kCrLf + reader.damage();
+    return QString();
+}
+
+}  // namespace mv

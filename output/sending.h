@@ -1,0 +1,41 @@
+// The texts of the messages and boxes of printing and the official bet files:
+// the address check, the bodies of the mails, and what the disk's AD243 file
+// shows.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+namespace mv {
+
+// An address typed for a message, blanks trimmed: "" when it is too short to be
+// one (under 6 characters: the command ends without a word), else the address.
+QString typedAddress(const QString& answer);
+// Why an address of 6 characters or more cannot go to the mail program; ""
+// when it can: exactly one "@", no blank or control character, none of "?",
+// "&", ",", ";", and no leading "-".
+QString addressProblem(const QString& address);
+
+// The text of the combination sheet's message: the typed text, the hint, and
+// the 26 sheet lines with the separator after lines 0 and 15, CR LF throughout.
+QString sheetMailBody(const QString& text, const QStringList& sheet);
+
+// The cost of `bets` bets at `price` as the boxes show it: euros with two
+// decimals, then whole pesetas.
+QString costText(double bets, double price);
+
+// What the test of the disk's AD243 file found.
+struct DiskAd243 {
+    enum Status { Missing, Damaged, Ok };
+    Status status = Missing;
+    QString text;    // the box's text when Ok
+    QString damage;  // why it is damaged
+};
+DiskAd243 describeDiskAd243(QIODevice& file, double price);
+DiskAd243 describeDiskAd243(const QString& path, double price);
+
+// Whether the data folder's AD243 file is whole; "" when it is, else why not.
+QString ad243Problem(const QString& path);
+
+}  // namespace mv

@@ -1,0 +1,346 @@
+// The text file of bets: its export from the AD243 window and its copy to the
+// removable disk, the count of the disk's copy, and the import back into a
+// development of the combination.
+#include <QLocale>
+#include <QtTest>
+
+#include "output/EDITaD234.h"
+#include "output/bets_text.h"
+#include "platform/testing/recording_mail.h"
+#include "tests/output/ad243_fixtures.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+using platform::Answer;
+
+namespace {
+
+const QByteArray kTwoBets = "111111111111111\r\n11111111111111X\r\n";
+
+struct Window {
+    LoadedWindow w;
+    platform::FolderDrive drive;
+    EDITaD234& v = w.form.EDITaD234;
+    Window() {
+        w.form.drive = &drive;
+        w.form.combActual = w.tmp.filePath("J01.VAC");
+    }
+    QString text() const { return w.form.dire + "morvalen.TXT"; }
+    void pure(const QByteArray& columns) {
+        writeBytes(w.form.dire + "mv.tmp", developmentOf(columns));
+    }
+    QStringList titles() const {
+        QStringList t;
+        for (const auto& m : w.desk.messages) t << m.title;
+        return t;
+    }
+};
+
+QByteArray twoBets() {
+    return codedColumn("111111111111111") + codedColumn("11111111111111X");
+}
+
+QByteArray decodedRecord(const QByteArray& rec) {
+    QByteArray out;
+    for (char c : rec) out += c == ' ' ? ' ' : signChar(signOfCode(uchar(c)));
+    return out;
+}
+
+}  // namespace
+
+class TestBetsText : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+    void exportForms_data();
+    void exportForms();
+    void exportRefusesFewAndDamaged();
+    void exportCopiesToTheDisk_data();
+    void exportCopiesToTheDisk();
+    void countOnTheDisk_data();
+    void countOnTheDisk();
+    void hoverTexts();
+    void records_data();
+    void records();
+    void readerRefusesBinary();
+    void importAsksTheLetter();
+    void importStopsWithNothingWritten_data();
+    void importStopsWithNothingWritten();
+    void importTellsShortRecords();
+    void importBackGivesTheDevelopment();
+};
+
+void TestBetsText::exportForms_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << int(Answer::Ok) << kTwoBets;
+    QTest::newRow("quoted") << int(Answer::Cancel)
+                            << QByteArray("\"111111111111111\"\r\n\"11111111111111X\"\r\n");
+}
+
+void TestBetsText::exportForms() {
+    QFETCH(int, answer);
+    QFETCH(QByteArray, bytes);
+    Window f;
+    f.pure(twoBets());
+    f.w.desk.answers = {Answer(answer), Answer::Cancel};
+    QVERIFY(click(f.v, "Command7"));
+    QCOMPARE(readBytes(f.text()), bytes);
+    QCOMPARE(f.v.Text32.text, "...\\mv.tmp");
+    QCOMPARE(f.v.napVista, 2);
+    QCOMPARE(f.titles(),
+             (QStringList{"Modo del archivo TXT", "Tarvelo, Obtención de morvalen.TXT"}));
+    QCOMPARE(f.w.desk.messages[0].text,
+             "<<Aceptar>>  Apuestas sin comillas Ej: 1X22XX22XX1111 \r\n<<Cancelar>> Apuestas "
+             "entre comillas \"1X22XX22XX1111\" ");
+    QVERIFY(!QFile::exists(f.drive.path("morvalen.TXT")));
+    // A second export replaces the first whole.
+    f.pure(codedColumn("222222222222222") + codedColumn("XXXXXXXXXXXXXXX"));
+    f.w.desk.answers = {Answer::Ok, Answer::Cancel};
+    QVERIFY(click(f.v, "Command7"));
+    QCOMPARE(readBytes(f.text()), QByteArray("222222222222222\r\nXXXXXXXXXXXXXXX\r\n"));
+}
+
+void TestBetsText::exportRefusesFewAndDamaged() {
+    Window f;
+    writeBytes(f.text(), "old");
+    // One bet: nothing asked, nothing written.
+    f.pure(codedColumn("111111111111111"));
+    QVERIFY(click(f.v, "Command7"));
+    QVERIFY(f.w.desk.messages.isEmpty());
+    QCOMPARE(readBytes(f.text()), QByteArray("old"));
+    // A short imported record (blanks) in column 3 stops it, naming the column.
+    QByteArray c = twoBets() + codedColumn("111111111111111");
+    c[2 * kColumnBytes + 14] = ' ';
+    f.pure(c);
+    f.w.desk.answers = {Answer::Ok};
+    QVERIFY(click(f.v, "Command7"));
+    QCOMPARE(f.w.desk.messages.size(), 2);
+    QVERIFY(f.w.desk.messages[1].text.contains("la apuesta 3 no es válida"));
+    QCOMPARE(readBytes(f.text()), QByteArray("old"));
+    // The kind's file missing: figus says so, "...\" alone.
+    f.w.desk.messages.clear();
+    f.v.tipoVista = 2;
+    QVERIFY(click(f.v, "Command7"));
+    QCOMPARE(f.w.desk.messageTexts(), QStringList{" No Existe Archivo!!"});
+    QCOMPARE(f.v.Text32.text, "...\\");
+}
+
+void TestBetsText::exportCopiesToTheDisk_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("copied") << true << int(Answer::Ok) << kTwoBets << 2;
+    QTest::newRow("cancel keeps the disk") << true << int(Answer::Cancel) << QByteArray("old") << 2;
+    QTest::newRow("no disk") << false << int(Answer::Ok) << QByteArray("old") << 3;
+}
+
+void TestBetsText::exportCopiesToTheDisk() {
+    QFETCH(bool, present);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(int, messages);
+    Window f;
+    f.pure(twoBets());
+    writeBytes(f.drive.path("MORVALEN.txt"), "old");
+    f.drive.present = present;
+    f.w.desk.answers = {Answer::Ok, Answer(answer)};
+    QVERIFY(click(f.v, "Command7"));
+    QCOMPARE(readBytes(f.text()), kTwoBets);
+    QCOMPARE(readBytes(f.drive.path("MORVALEN.txt")), onDisk);
+    QCOMPARE(QDir(f.drive.folder.path()).entryList(QDir::Files), QStringList{"MORVALEN.txt"});
+    QCOMPARE(f.w.desk.messages.size(), messages);
+    if (!present) QVERIFY(f.w.desk.messages[2].text.contains("USB"));
+}
+
+void TestBetsText::countOnTheDisk_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    const QByteArray nine = QByteArray("111111111111111\r\n").repeated(9);
+    QTest::newRow("nine") << true << nine
+                          << "Comprueba -morvalen.TXT- en la unidad A:\r\n\r\nApuestas:=  9\r\n"
+                             "Boletos...:=  1 +  1 Ap.   Coste= 4,50 Eur./ 749 Pts.\r\n";
+    QTest::newRow("last line unended")
+        << true << QByteArray("1\r\n").repeated(99) + "1"
+        << "Comprueba -morvalen.TXT- en la unidad A:\r\n\r\nApuestas:=  100\r\n"
+           "Boletos...:=  12 +  4 Ap.   Coste= 50,00 Eur./ 8.319 Pts.\r\n";
+    QTest::newRow("empty") << true << QByteArray()
+                           << "Comprueba -morvalen.TXT- en la unidad A:\r\n\r\nApuestas:=  0\r\n"
+                              "Boletos...:=  0 +  0 Ap.   Coste= ,00 Eur./ 0 Pts.\r\n";
+    QTest::newRow("missing") << true << QByteArray("<none>")
+                             << "No existe morvalen.TXT en la unidad A:";
+    QTest::newRow("not text") << true
+                              << QByteArray(
+                                     "11\r\n1\0"
+                                     "1",
+                                     7)
+                              << "No se puede leer morvalen.TXT de la unidad A: no es un archivo "
+                                 "de texto (la línea 2 tiene un carácter nulo)";
+}
+
+void TestBetsText::countOnTheDisk() {
+    QFETCH(bool, present);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    Window f;
+    f.drive.present = present;
+    if (file != "<none>") writeBytes(f.drive.path("morvalen.TXT"), file);
+    QVERIFY(click(f.v, "Command8"));
+    QCOMPARE(f.w.desk.messageTexts(), QStringList{text});
+    QCOMPARE(f.w.desk.messages[0].title, "Morvalen  Archivo  A:\\morvalen.TXT");
+    // Reading made nothing.
+    QCOMPARE(QDir(f.drive.folder.path()).entryList(QDir::Files).size(), file == "<none>" ? 0 : 1);
+}
+
+void TestBetsText::hoverTexts() {
+    Window f;
+    QVERIFY(mouseMove(f.v, "Command8"));
+    QCOMPARE(f.w.form.Label2.caption,
+             " Obtiene los datos del archivo en formato ASCII (morvalen.TXT), si existe en la "
+             "Unidad A:");
+    QVERIFY(mouseMove(f.v, "Command7"));
+    QVERIFY(f.w.form.Label2.caption.startsWith(" Permite EXPORTAR el desarrollo"));
+    QVERIFY(f.w.form.Label2.caption.endsWith("apuestas entre comillas o limpias."));
+    QVERIFY(f.w.form.Label2.caption.contains("Vd.\r\n El archivo"));
+}
+
+void TestBetsText::records_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("signs");
+    QTest::newRow("lower case") << QByteArray("1x21x2x1112x21x\r\n")
+                                << QByteArrayList{"1X21X2X1112X21X"};
+    QTest::newRow("quoted and plain") << QByteArray("\"111111111111112\"\r\n222222222222221\n")
+                                      << QByteArrayList{"111111111111112", "222222222222221"};
+    QTest::newRow("fourteen") << QByteArray("11111111111111\r\n")
+                              << QByteArrayList{"11111111111111 "};
+    QTest::newRow("twenty") << QByteArray("11111111111111122222\r\n")
+                            << QByteArrayList{"111111111111111"};
+    QTest::newRow("spaced") << QByteArray("1 X 2 1 X 2 1 X\r\n")
+                            << QByteArrayList{"1X21X21X       "};
+    QTest::newRow("commas") << QByteArray("1,X,2\r\n")
+                            << QByteArrayList{"1              ", "X              ",
+                                              "2              "};
+    QTest::newRow("empty lines") << QByteArray("\r\n111111111111111\r\n\r\n  \r\n")
+                                 << QByteArrayList{"111111111111111"};
+}
+
+void TestBetsText::records() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, signs);
+    QBuffer b;
+    b.setData(text);
+    QByteArrayList got;
+    BetsTextRead read;
+    QVERIFY(readBetsText(
+        b,
+        [&](const char* r, qint64 count) {
+            for (qint64 i = 0; i < count; ++i) got << decodedRecord(QByteArray(r + 15 * i, 15));
+            return true;
+        },
+        &read));
+    QCOMPARE(got, signs);
+    QCOMPARE(read.records, signs.size());
+    // The match of a sign is its position: "1 X 2" puts X on match 3.
+    if (QTest::currentDataTag() == QByteArray("spaced"))
+        QCOMPARE(betRecord("1 X 2").left(3),
+                 QByteArray() + signCode(1, 0) + signCode(3, 1) + signCode(5, 2));
+}
+
+void TestBetsText::readerRefusesBinary() {
+    QBuffer b;
+    b.setData(QByteArray("111111111111111\r\n11\0", 20));
+    BetsTextRead read;
+    QVERIFY(!readBetsText(
+        b, [](const char*, qint64) { return true; }, &read));
+    QCOMPARE(read.error, "no es un archivo de texto (la línea 2 tiene un carácter nulo)");
+}
+
+void TestBetsText::importAsksTheLetter() {
+    Window f;
+    const QString source = f.w.tmp.filePath("bets.txt");
+    writeBytes(source, "1x21x2x1112x21x\r\n");
+    f.w.desk.files = {source};
+    f.w.desk.inputs = {QString("rz"), QString("a"), QString(""), QString("Z")};
+    QVERIFY(click(f.w.form, "mnuimptxt"));
+    QVERIFY(f.w.desk.inputs.empty());
+    QVERIFY(f.w.desk.messages.isEmpty());
+    QCOMPARE(f.w.desk.fileRequests.size(), 1);
+    QCOMPARE(f.w.desk.fileRequests[0].dialogTitle, " Archivos de desarrollos *.TXT");
+    QCOMPARE(f.w.desk.fileRequests[0].filter, "Desarrollos 1X2(*.TXT)|*.TXT|All Files (*.*)|*.*");
+    const QByteArray target = readBytes(f.w.form.dire + "J01z.QUB");
+    QCOMPARE(target.left(14), QByteArray(14, '\0'));
+    QCOMPARE(decodedRecord(target.mid(14)), QByteArray("1X21X2X1112X21X"));
+    QCOMPARE(f.w.form.cd1.FileName, f.w.form.combActual);
+}
+
+void TestBetsText::importStopsWithNothingWritten_data() {
+    QTest::addColumn<bool>("combination");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("dialogs");
+    QTest::newRow("no combination")
+        << false << true << QStringList{"Falta Abrir Combinación!!"} << 0;
+    QTest::newRow("dialog cancelled") << true << false << QStringList{} << 1;
+}
+
+void TestBetsText::importStopsWithNothingWritten() {
+    QFETCH(bool, combination);
+    QFETCH(bool, chosen);
+    QFETCH(QStringList, messages);
+    QFETCH(int, dialogs);
+    Window f;
+    if (!combination) f.w.form.combActual.clear();
+    const QString source = f.w.tmp.filePath("bets.txt");
+    writeBytes(source, "111111111111111\r\n");
+    f.w.desk.files = {chosen ? std::optional<QString>(source) : std::nullopt};
+    QVERIFY(click(f.w.form, "mnuimptxt"));
+    QCOMPARE(f.w.desk.messageTexts(), messages);
+    QCOMPARE(f.w.desk.fileRequests.size(), dialogs);
+    QVERIFY(!QFile::exists(f.w.form.dire + "J01r.QUB"));
+}
+
+void TestBetsText::importTellsShortRecords() {
+    Window f;
+    const QString source = f.w.tmp.filePath("bets.txt");
+    writeBytes(source, "111111111111111\r\n1X2\r\n22222222222222\r\n");
+    writeBytes(f.w.form.dire + "J01d.QUB", "old");
+    f.w.desk.files = {source};
+    f.w.desk.inputs = {QString("d")};
+    QVERIFY(click(f.w.form, "mnuimptxt"));
+    QCOMPARE(
+        f.w.desk.messageTexts(),
+        QStringList{"2 apuestas tienen menos de 15 signos; la primera, en la línea 2:\r\n1X2"});
+    QCOMPARE(readBytes(f.w.form.dire + "J01d.QUB").size(), 14 + 3 * 15);
+    // A file without a single sign is refused and the old target stays.
+    writeBytes(source, "hola\r\nadios\r\n");
+    f.w.desk.messages.clear();
+    f.w.desk.files = {source};
+    f.w.desk.inputs = {QString("d")};
+    QVERIFY(click(f.w.form, "mnuimptxt"));
+    QCOMPARE(f.w.desk.messageTexts(),
+             QStringList{"No se ha importado bets.txt: ninguna línea tiene signos 1, X o 2"});
+    QCOMPARE(readBytes(f.w.form.dire + "J01d.QUB").size(), 14 + 3 * 15);
+}
+
+void TestBetsText::importBackGivesTheDevelopment() {
+    // Both forms of an export give the development's columns back.
+    for (const Answer form : {Answer::Ok, Answer::Cancel}) {
+        Window f;
+        const QByteArray cols = pureColumns(
+            {"1X2", "1X2", "1X2", "1", "1", "1", "1", "1", "1", "X2", "1", "1", "1", "1", "1X2"});
+        f.pure(cols);
+        f.w.desk.answers = {form, Answer::Cancel};
+        QVERIFY(click(f.v, "Command7"));
+        f.w.desk.files = {f.text()};
+        f.w.desk.inputs = {QString("u")};
+        QVERIFY(click(f.w.form, "mnuimptxt"));
+        QCOMPARE(readBytes(f.w.form.dire + "J01u.QUB"), developmentOf(cols));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBetsText)
+#include "test_bets_text.moc"
