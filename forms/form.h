@@ -161,6 +161,12 @@ class Form {
         controls_.append({kindOf<T>(), &c});
         return c;
     }
+    // A control that stands on `on`, at a place relative to it.
+    template <typename T>
+    T& add(T& c, const QString& controlName, Frame& on) {
+        c.frame = &on;
+        return add(c, controlName);
+    }
     template <typename T>
     void add(ControlArray<T>& a, const QString& arrayName) {
         for (int i = a.lower(); i <= a.upper(); ++i)
