@@ -25,9 +25,7 @@ void V1ravudS::layoutControls() {
                   "Simulador de Apuestas,  Reduciones ...        ");
     rect = Rect{30, 10, 12090, 9000};
 
-    // Frames first: they are drawn behind what stands on them. The base columns
-    // stand on Frame21, which the base-column panel moves.
-    add(Frame21, QStringLiteral("Frame21")).rect = {4890, 960, 2610, 4335};
+    // Frames first: they are drawn behind what stands on them.
     // The reductions panel stands over the analysis panels' place, which it
     // hides. The scrutiny panel's frames wait, empty, for their contents.
     add(Frame19, QStringLiteral("Frame19")).rect = {8900, 2760, 3060, 3880};
@@ -58,6 +56,9 @@ void V1ravudS::layoutControls() {
         g.g.fontName = g.font;
         g.g.fontSize = 9;
     }
+    // The base columns stand on Frame21, which the base-column panel moves over
+    // the groups: it comes after them, to stand in front.
+    add(Frame21, QStringLiteral("Frame21")).rect = {4890, 960, 2610, 4335};
     add(tablac, QStringLiteral("tablac"), Frame21).rect = {10, 210, 2580, 4110};
     tablac.fontName = kLucida;
     tablac.fontSize = 9;
@@ -78,8 +79,8 @@ void V1ravudS::layoutControls() {
             t.maxLength = 7;
         }
     }
-    // The base columns' boxes stand on Frame6, under the base columns.
-    add(Frame6, QStringLiteral("Frame6")).rect = {4940, 5535, 2520, 270};
+    // The base columns' boxes stand on Frame6, under the base columns; it
+    // moves with them in front of the groups' boxes.
     for (int b = 0; b < 6; ++b) {
         TextBox& t = Text4(baseLimitBox(b + 1));
         t.frame = &Frame6;
@@ -88,10 +89,11 @@ void V1ravudS::layoutControls() {
         t.maxLength = 7;
     }
     add(Text4, QStringLiteral("Text4"));
+    add(Frame6, QStringLiteral("Frame6")).rect = {4940, 5535, 2520, 270};
 
     add(Label28, QStringLiteral("Label28")).rect = {10, 5250, 1850, 285};
     Label28.caption = QStringLiteral(" V    X    2   ->");
-    add(Command8, QStringLiteral("Command8")).rect = {4860, 5295, 2520, 240};
+    add(Command8, QStringLiteral("Command8")).rect = {4860, 5295, 2400, 240};
     Command8.caption = QStringLiteral("    L  I  M  I  T  E  S      ");
     Label28.visible = false;
     Command8.visible = false;
@@ -117,7 +119,7 @@ void V1ravudS::layoutControls() {
     for (TextBox* t : {&Text34, &Text35, &Text36}) t->locked = true;
     add(Text1, QStringLiteral("Text1")).rect = {7530, 5200, 380, 285};
     Text1.backColor = colors::black;
-    add(Label1, QStringLiteral("Label1")).rect = {7940, 1080, 300, 4110};
+    add(Label1, QStringLiteral("Label1")).rect = {7950, 1080, 180, 4110};
     Label1.caption = QStringLiteral("E S C R U T I N");
     Label1.fontBold = true;
 

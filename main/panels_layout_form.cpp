@@ -13,7 +13,7 @@ constexpr Color kPanelBack = rgb(227, 201, 176);
 
 void V1ravudS::layoutAnalysisPanels() {
     // ---- Percentages and group counts ----
-    add(Frame13, QStringLiteral("Frame13")).rect = {7300, 960, 4700, 5610};
+    add(Frame13, QStringLiteral("Frame13")).rect = {7300, 960, 4790, 5610};
     Frame13.backColor = kPanelBack;
     Frame13.visible = false;
     for (int side = 0; side < 2; ++side) {
@@ -45,7 +45,8 @@ void V1ravudS::layoutAnalysisPanels() {
     add(Label81, QStringLiteral("Label81"), Frame10).rect = {30, 240, 4300, 200};
     Label81.caption = QStringLiteral("  Lm.-V-     -X-     -2-      -V-    -X-     -2- ");
     Label81.backColor = kPanelBack;
-    add(Label57, QStringLiteral("Label57"), Frame10).rect = {30, 450, 300, 3180};
+    add(Label57, QStringLiteral("Label57"), Frame10).rect = {150, 450, 120, 3180};
+    Label57.fontSize = 7;
     Label57.caption = QStringLiteral("    0 1 2 3 4 5 6 7 8 9 A B C D E F");
     Label57.backColor = kPanelBack;
     for (int i = 0; i <= 5; ++i) {
@@ -72,7 +73,7 @@ void V1ravudS::layoutAnalysisPanels() {
     List15.backColor = rgb(0, 255, 255);
 
     // ---- Base-column counts ----
-    add(Frame12, QStringLiteral("Frame12")).rect = {5550, 960, 6500, 4560};
+    add(Frame12, QStringLiteral("Frame12")).rect = {5550, 960, 6540, 4560};
     Frame12.caption =
         QStringLiteral("       APUESTAS POR LÍMITE DE CADA COLUMNA BASE, PARA CADA ARCHI.");
     Frame12.backColor = kPanelBack;
@@ -84,10 +85,11 @@ void V1ravudS::layoutAnalysisPanels() {
     Label30.fontSize = 7;
     for (int side = 0; side < 2; ++side) {
         const int left = 60 + 2210 * side;
-        add(Label64(side), QStringLiteral("Label64(%1)").arg(side), Frame12).rect = {left, 450, 200,
-                                                                                     3180};
+        add(Label64(side), QStringLiteral("Label64(%1)").arg(side), Frame12).rect = {left + 60, 450,
+                                                                                     120, 3180};
         Label64(side).caption = QStringLiteral("0 1 2 3 4 5 6 7 8 9 A B C D E F");
         Label64(side).backColor = kPanelBack;
+        Label64(side).fontSize = 7;
         for (int c = 1; c <= 5; ++c) {
             ListBox& l = List5(5 * side + c);
             add(l, QStringLiteral("List5(%1)").arg(5 * side + c), Frame12).rect = {
