@@ -45,8 +45,11 @@ void V1ravudS::layoutAnalysisPanels() {
     add(Label81, QStringLiteral("Label81"), Frame10).rect = {30, 240, 4300, 200};
     Label81.caption = QStringLiteral("  Lm.-V-     -X-     -2-      -V-    -X-     -2- ");
     Label81.backColor = kPanelBack;
-    add(Label57, QStringLiteral("Label57"), Frame10).rect = {150, 450, 120, 3180};
+    // Its leading blanks take a line of their own: it starts a line higher, clear
+    // of the heads, so that "0" stands beside the first row.
+    add(Label57, QStringLiteral("Label57"), Frame10).rect = {150, 290, 120, 3340};
     Label57.fontSize = 7;
+    Label57.transparent = true;
     Label57.caption = QStringLiteral("    0 1 2 3 4 5 6 7 8 9 A B C D E F");
     Label57.backColor = kPanelBack;
     for (int i = 0; i <= 5; ++i) {
@@ -58,17 +61,17 @@ void V1ravudS::layoutAnalysisPanels() {
     Command71.caption = QStringLiteral("Imprime");
     Frame10.visible = false;
 
-    add(List14, QStringLiteral("List14"), Frame13).rect = {10, 4760, 1400, 820};
+    add(List14, QStringLiteral("List14"), Frame13).rect = {10, 4735, 1400, 870};
     List14.items = {QStringLiteral("PURO"), QStringLiteral("GRUPOS"), QStringLiteral("FINAL"),
                     QStringLiteral("RUPTURAS"), QStringLiteral("REDUCIDOS")};
-    add(List15, QStringLiteral("List15"), Frame13).rect = {1430, 4760, 1400, 820};
+    add(List15, QStringLiteral("List15"), Frame13).rect = {1430, 4735, 1400, 870};
     List15.items = {QStringLiteral("SEGUIDOS"), QStringLiteral("  UNION"),
                     QStringLiteral("IDENTICOS"), QStringLiteral("REDUC.13")};
-    add(List17, QStringLiteral("List17"), Frame13).rect = {2850, 4760, 1510, 820};
+    add(List17, QStringLiteral("List17"), Frame13).rect = {2850, 4735, 1510, 870};
     List17.items = {QStringLiteral("B A S E"), QStringLiteral("GRUPO 1"), QStringLiteral("GRUPO 2"),
                     QStringLiteral("GRUPO 3")};
     List17.visible = false;
-    for (ListBox* l : {&List14, &List15, &List17}) l->fontSize = 6;
+    for (ListBox* l : {&List14, &List15, &List17}) l->fontSize = 7;
     List14.backColor = rgb(0, 255, 255);
     List15.backColor = rgb(0, 255, 255);
 
