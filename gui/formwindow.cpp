@@ -118,7 +118,7 @@ FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(for
     pal.setColor(QPalette::Window, toQColor(colors::face));
     setPalette(pal);
     setAutoFillBackground(true);
-    // In list order, so that frames, listed first, stay behind what stands on them.
+    // In list order, so that a later control stands in front of an earlier one.
     for (const ControlEntry& entry : form_.controls()) {
         QWidget* w = createWidget(entry);
         shown_.append({entry, w});
