@@ -243,6 +243,18 @@ void TestCounts::percentagesOfFxA() {
     QCOMPARE(p.percents(2, 4), strings({" 100", " 0", " 0"}));
     QCOMPARE(p.form.desElegido, 0);
     QVERIFY(!p.form.ProgressBar1.visible);
+    QVERIFY(p.desk.repaints > 0);  // the window shows each block's progress
+    // The combination sheet's 20 names no development: the pure one is listed.
+    p.form.setChosenKind(20, 20);
+    p.form.Text37(0).text.clear();
+    p.press("Command4");
+    QCOMPARE(p.form.Text37(0).text, QStringLiteral("54"));
+    QVERIFY(p.desk.messages.isEmpty());
+    // The help of the label and of the limit boxes' frame comes from the one table.
+    QVERIFY(mouseMove(p.form, QStringLiteral("Label1")));
+    QVERIFY(p.form.Label2.caption.contains(QStringLiteral("Fquinielas??.dat")));
+    QVERIFY(mouseMove(p.form, QStringLiteral("Command32")));
+    QVERIFY(p.form.Label2.caption.contains(QStringLiteral("col. base")));
 }
 
 void TestCounts::percentagesChoiceAndFailures() {
