@@ -42,6 +42,7 @@ class TestLimitHistory : public QObject {
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void groupsListingBeforeAnyListing();
     void groupLimitRowsRunToTheSeventh();
+    void groupCountsAtTheirColumns();
     void baseListingColumns();
     void printerFailureGivesTheBox_data();
     void printerFailureGivesTheBox();
@@ -93,6 +94,29 @@ void TestLimitHistory::groupLimitRowsRunToTheSeventh() {
     QCOMPARE(std::get<QString>(last[2]), QStringLiteral(" 6           "));
     // A code without the d-th character gives only its blank.
     QCOMPARE(std::get<QString>(lines[22 + 1][2]), QStringLiteral(" 1   7        "));
+}
+
+void TestLimitHistory::groupCountsAtTheirColumns() {
+    Window w;
+    for (int i = 0; i <= 5; ++i)
+        for (int h = 0; h <= 15; ++h) w.form.List2(i).addItem(QString::number(10 * i + 100 + h));
+    w.form.Text44(0).text = QStringLiteral("MV.TMP +BSE");
+    w.form.Text37(0).text = QStringLiteral("54");
+    w.form.Text4(1).text = QStringLiteral("0123");
+    w.form.ncolBase = 2;
+    w.press("Command71");
+    QCOMPARE(w.form.ncolBase, 2);
+    const QStringList lines = w.printed();
+    QCOMPARE(lines[3],
+             QStringLiteral(" ---V--- --X--- --2    Nº-V--- --X--- --2   1ºMV.TMP +BSE / 54"));
+    const QString row = lines[5 + 7];
+    const int columns[] = {5, 11, 17, 27, 33, 39};
+    for (int i = 0; i <= 5; ++i)
+        QCOMPARE(row.mid(columns[i] - 1, 3), QString::number(10 * i + 107));
+    // The limit rows: BASE V's four characters, one per row.
+    QCOMPARE(lines[24], QStringLiteral(" 1  0") + QString(12, QLatin1Char(' ')));
+    QCOMPARE(lines[27].left(5), QStringLiteral(" 4  3"));
+    QVERIFY(!lines[28].startsWith(QStringLiteral(" 5 ")));
 }
 
 void TestLimitHistory::baseListingColumns() {
