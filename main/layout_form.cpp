@@ -27,13 +27,14 @@ void V1ravudS::layoutControls() {
 
     // Frames first: they are drawn behind what stands on them.
     // The reductions panel stands over the analysis panels' place, which it
-    // hides. The scrutiny panel's frames wait, empty, for their contents.
+    // hides. Frame16 waits, empty, for its contents.
     add(Frame19, QStringLiteral("Frame19")).rect = {8900, 2760, 3060, 3880};
     Frame19.visible = false;
-    for (auto [f, frameName] : {std::pair{&Frame16, "Frame16"}, std::pair{&Frame17, "Frame17"}}) {
-        add(*f, QString::fromLatin1(frameName)).rect = {0, 0, 15, 15};
-        f->visible = false;
-    }
+    add(Frame16, QStringLiteral("Frame16")).rect = {0, 0, 15, 15};
+    Frame16.visible = false;
+    // The scrutiny panel: the figures of the result column and of the general
+    // column, the rejections and the development kinds. The analysis panels hide it.
+    add(Frame17, QStringLiteral("Frame17")).rect = {8300, 1060, 3790, 1640};
 
     // The grids: fonts and sizes are fixed here, positions and widths by `tablas`.
     struct G {
@@ -62,6 +63,10 @@ void V1ravudS::layoutControls() {
     add(tablac, QStringLiteral("tablac"), Frame21).rect = {10, 210, 2580, 4110};
     tablac.fontName = kLucida;
     tablac.fontSize = 9;
+    tbla1.frame = &Frame17;
+    tbla1.rect = {30, 110, 440, 1470};
+    tabla5.frame = &Frame17;
+    tabla5.rect = {600, 20, 2400, 520};
     tbla2.fontSize = 8;
     tabla3.fontSize = 8;
     tabla5.fontSize = 8;
@@ -155,11 +160,11 @@ void V1ravudS::layoutControls() {
     Label40.caption = QStringLiteral("Aciertos Indepndtes    Columnas BASES");
 
     // Lists.
-    add(List23(0), QStringLiteral("List23(0)")).rect = {8900, 1680, 1000, 1000};
-    add(List23(1), QStringLiteral("List23(1)")).rect = {9950, 1680, 1000, 1000};
+    add(List23(0), QStringLiteral("List23(0)"), Frame17).rect = {600, 620, 1000, 1000};
+    add(List23(1), QStringLiteral("List23(1)"), Frame17).rect = {1650, 620, 1000, 1000};
     // The kinds and their marks, row beside row, in a small font.
-    add(List20(0), QStringLiteral("List20(0)")).rect = {11000, 1680, 400, 1000};
-    add(List20(1), QStringLiteral("List20(1)")).rect = {11420, 1680, 660, 1000};
+    add(List20(0), QStringLiteral("List20(0)"), Frame17).rect = {2700, 620, 400, 1000};
+    add(List20(1), QStringLiteral("List20(1)"), Frame17).rect = {3120, 620, 660, 1000};
     List20(0).fontSize = 7;
     List20(1).fontSize = 7;
     for (const char* kind : {"Puro", "Grupos", "Final", "Rupturas", "Reducidos", "Seguidos",

@@ -85,13 +85,13 @@ void TestGuiPanels::percentagesFromTheScreen() {
     // Row 0 is a thin line: the first match follows it at once.
     QVERIFY(grid->cellRect(0, 0).height() <= 1);
     QVERIFY(grid->cellRect(15, 6).bottom() < grid->height());
-    // The panel stands over the scrutiny lists it covers.
-    const QRect panel(s.at(QStringLiteral("Frame13")), s.widget(QStringLiteral("Frame13"))->size());
-    QVERIFY(panel.contains(s.at(QStringLiteral("List20(1)"))));
-    QVERIFY(s.widget(QStringLiteral("List20(1)"))->isVisible());
+    // The scrutiny panel it stands over is hidden with everything on it.
+    QVERIFY(!s.widget(QStringLiteral("List20(1)"))->isVisible());
+    QVERIFY(!s.widget(QStringLiteral("tbla1"))->isVisible());
     s.press(QStringLiteral("Command72"));
     QVERIFY(!s.widget(QStringLiteral("Frame13"))->isVisible());
     QVERIFY(s.widget(QStringLiteral("Text8(2)"))->isVisible());
+    QVERIFY(s.widget(QStringLiteral("List20(1)"))->isVisible());
 }
 
 void TestGuiPanels::baseColumnPanelFromTheScreen() {
