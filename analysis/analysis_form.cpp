@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "analysis/VTD.h"
+#include "analysis/panels_form.h"
 #include "analysis/scrutiny.h"
 #include "base/staged_file.h"
 #include "base/text.h"
@@ -507,6 +508,7 @@ void registerAnalysisHandlers(V1ravudS& w) {
     VTD& window = *vtd;
     w.childWindows[QStringLiteral("VTD")] = std::move(vtd);
     w.on(w.mnuTodosdes, Event::Click, [&window] { window.abre(); });
+    registerPanelHandlers(w);
 }
 
 }  // namespace mv

@@ -52,14 +52,14 @@ void openPanel(V1ravudS& w) {
     w.hcmd(1);
     w.Command62.enabled = true;  // it closes the panel again
     // What the panel covers goes out of sight until it closes.
-    const Rect& p = w.Frame3.rect;
+    const Rect p = windowRect(w.Frame3);
     const QList<Control*> own = w.runsPanelControls();
     w.bajoFrame3.clear();
     for (const ControlEntry& e : w.controls()) {
-        const Rect& r = e.control->rect;
+        const Rect r = windowRect(*e.control);
         const bool covered = r.left < p.left + p.width && p.left < r.left + r.width &&
                              r.top < p.top + p.height && p.top < r.top + r.height;
-        if (covered && e.control->visible && !own.contains(e.control)) {
+        if (covered && shownOnScreen(*e.control) && !own.contains(e.control)) {
             e.control->visible = false;
             w.bajoFrame3.append(e.control);
         }

@@ -13,7 +13,16 @@ Grid::Grid(int rows, int cols, int fixedRows_, int fixedCols_)
       fore_(rows * cols),
       hasFore_(rows * cols, false),
       widths_(cols, 600),
-      aligns_(cols, Align::Left) {}
+      aligns_(cols, Align::Left),
+      heights_(rows, 0) {}
+
+int Grid::rowHeightOf(int r) const {
+    return r >= 0 && r < rows_ && heights_[r] > 0 ? heights_[r] : rowHeight;
+}
+
+void Grid::setRowHeight(int r, int twips) {
+    if (r >= 0 && r < rows_) heights_[r] = qMax(0, twips);
+}
 
 QString Grid::text(int r, int c) const {
     return inside(r, c) ? text_[r * cols_ + c] : QString();
@@ -99,6 +108,22 @@ void Grid::clear() {
     for (auto& t : text_) t.clear();
     hasBack_.fill(false);
     hasFore_.fill(false);
+}
+
+Rect windowRect(const Control& c) {
+    Rect r = c.rect;
+    for (const Frame* f = c.frame; f; f = f->frame) {
+        r.left += f->rect.left;
+        r.top += f->rect.top;
+    }
+    return r;
+}
+
+bool shownOnScreen(const Control& c) {
+    if (!c.visible) return false;
+    for (const Frame* f = c.frame; f; f = f->frame)
+        if (!f->visible) return false;
+    return true;
 }
 
 void ListBox::addItem(const QString& s, int index) {

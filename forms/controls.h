@@ -29,9 +29,14 @@ struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
+struct Frame;
+
 struct Control {
     QString name;  // as the handlers know it: "tabla", "Text4(3)"
+    // A control that stands on a frame has its rect relative to the frame's: it
+    // moves with the frame and shows only while the frame does.
     Rect rect;
+    Frame* frame = nullptr;
     bool visible = true;
     bool enabled = true;
     QString fontName;
@@ -85,7 +90,9 @@ class Grid : public Control {
     void setColWidth(int c, int twips);
     Align colAlignment(int c) const;
     void setColAlignment(int c, Align a);
-    int rowHeight = 240;
+    int rowHeight = 240;  // of every row without a height of its own
+    int rowHeightOf(int r) const;
+    void setRowHeight(int r, int twips);
 
     // Removes every text and cell colour; keeps rows, columns and widths.
     void clear();
@@ -100,6 +107,7 @@ class Grid : public Control {
     QVector<bool> hasFore_;
     QVector<int> widths_;
     QVector<Align> aligns_;
+    QVector<int> heights_;  // by row; 0 for the common height
 };
 
 struct TextBox : Control {
@@ -162,7 +170,13 @@ struct Button : Control {
 
 struct Frame : Control {
     QString caption;
+    Color backColor = colors::face;
 };
+
+// Where a control stands in its window, frames it stands on included.
+Rect windowRect(const Control& c);
+// Whether a control is on screen: it is visible, and so is every frame under it.
+bool shownOnScreen(const Control& c);
 
 struct ProgressBar : Control {
     int max = 100;

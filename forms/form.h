@@ -87,7 +87,8 @@ class Form {
     QString caption;
     Rect rect;  // twips
 
-    // Every control, in the order they are drawn (frames first).
+    // Every control, in the order they are drawn: a later one stands in front of
+    // an earlier one it overlaps, and what stands on a frame in front of the frame.
     const QList<ControlEntry>& controls() const { return controls_; }
     Control* control(const QString& controlName) const;
     // The menu bar, in order.
@@ -160,6 +161,12 @@ class Form {
         c.name = controlName;
         controls_.append({kindOf<T>(), &c});
         return c;
+    }
+    // A control that stands on `on`, at a place relative to it.
+    template <typename T>
+    T& add(T& c, const QString& controlName, Frame& on) {
+        c.frame = &on;
+        return add(c, controlName);
     }
     template <typename T>
     void add(ControlArray<T>& a, const QString& arrayName) {

@@ -166,13 +166,19 @@ FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(for
     pal.setColor(QPalette::Window, toQColor(colors::face));
     setPalette(pal);
     setAutoFillBackground(true);
-    // In list order, so that frames, listed first, stay behind what stands on them.
+    // In list order, so that a later control stands in front of an earlier one.
     for (const ControlEntry& entry : form_.controls()) {
         QWidget* w = createWidget(entry);
         shown_.append({entry, w});
         widgets_.insert(entry.control->name, w);
         watch(w, entry);
     }
+    // A control on a frame is the frame's child widget: it stands relative to
+    // the frame, moves and hides with it, and above it.
+    for (const Shown& s : shown_)
+        if (s.entry.control->frame)
+            if (QWidget* frame = widgets_.value(s.entry.control->frame->name))
+                s.widget->setParent(frame);
     openWindows().append(this);
     refresh();
 }
@@ -454,8 +460,11 @@ void FormWindow::refreshControl(const Shown& s) {
         }
         case ControlKind::Frame: {
             auto* g = qobject_cast<QGroupBox*>(w);
-            const QString& caption = s.entry.as<Frame>()->caption;
-            if (g->title() != caption) g->setTitle(caption);
+            const Frame* frame = s.entry.as<Frame>();
+            if (g->title() != frame->caption) g->setTitle(frame->caption);
+            // Opaque, so that a panel hides what it stands over.
+            setColors(w, QPalette::Window, frame->backColor, QPalette::WindowText, colors::black);
+            if (!g->autoFillBackground()) g->setAutoFillBackground(true);
             break;
         }
         case ControlKind::ProgressBar: {

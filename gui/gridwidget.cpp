@@ -32,7 +32,9 @@ int GridWidget::columnEdge(int col) const {
 }
 
 int GridWidget::rowEdge(int row) const {
-    return kBorder + toPixels(row * grid_.rowHeight);
+    int twips = 0;
+    for (int r = 0; r < row; ++r) twips += grid_.rowHeightOf(r);
+    return kBorder + toPixels(twips);
 }
 
 QRect GridWidget::cellRect(int row, int col) const {

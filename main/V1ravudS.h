@@ -165,8 +165,8 @@ class V1ravudS : public Form {
     Button Command62;                    // the runs filter
     Button Command68;                    // the files and AD243 viewer
     Button Command72;                    // sign percentages
-    Frame Frame12;                       // behind the base columns
-    Frame Frame21;                       // behind the result column
+    Frame Frame12;                       // the base-column counts
+    Frame Frame21;                       // carries the base columns
     ProgressBar ProgressBar1;            // progress of long operations
     platform::CommonDialog cd1;          // the file dialog
     mv::cfglo cfglo{*this};              // the settings dialog, loaded with the main window
@@ -200,18 +200,43 @@ class V1ravudS : public Form {
     std::map<QString, std::unique_ptr<Form>> childWindows;
 
     // ---- The panel of the sector and identity reductions ----
-    Frame Frame19;                             // the panel itself
-    ListBox List10;                            // the kinds it reduces; a click runs the reduction
-    ListBox List11;                            // identity counts kept; a click makes a code of them
-    ControlArray<TextBox> Text10{1, 7};        // the result of each kind of List10
-    Label Label62;                             // "Código"; a click clears the code box Text8(34)
-    TextBox Text16;                            // the drift between passes
-    Label Label17;                             // "Deriva"; a click adds 11 to the drift
-    TextBox Text19;                            // the number of passes
-    Label Label18;                             // "Repet."; a click adds a pass
-    TextBox Text21;                            // the columns to work on, "start/end"
-    Label Label16;                             // "  INICIO/ FINAL"
-    Frame Frame16, Frame13, Frame17, Frame20;  // panels to come, which the reductions panel hides
+    Frame Frame19;                       // the panel itself
+    ListBox List10;                      // the kinds it reduces; a click runs the reduction
+    ListBox List11;                      // identity counts kept; a click makes a code of them
+    ControlArray<TextBox> Text10{1, 7};  // the result of each kind of List10
+    Label Label62;                       // "Código"; a click clears the code box Text8(34)
+    TextBox Text16;                      // the drift between passes
+    Label Label17;                       // "Deriva"; a click adds 11 to the drift
+    TextBox Text19;                      // the number of passes
+    Label Label18;                       // "Repet."; a click adds a pass
+    TextBox Text21;                      // the columns to work on, "start/end"
+    Label Label16;                       // "  INICIO/ FINAL"
+    Frame Frame16, Frame17;              // panels to come, which the reductions panel hides
+
+    // ---- The analysis panels (the analysis folder runs them) ----
+    Frame Frame6;                        // carries the base-column limit boxes Text4(13..18)
+    Frame Frame20;                       // the count boxes under the base columns
+    Frame Frame13;                       // percentages and group counts, with their lists
+    Frame Frame10;                       // the group counts, on Frame13
+    Label Label1;                        // "E S C R U T I N": adds the result column to the history
+    Label Label80;                       // the heading of the percentages
+    ListBox List13;                      // the development of the base-column counts
+    ListBox List14;                      // the development of the panel: PURO .. REDUCIDOS
+    ListBox List15;                      // the development of the panel: SEGUIDOS .. REDUC.13
+    ControlArray<TextBox> Text44{0, 1};  // the development listed on each side
+    ControlArray<TextBox> Text37{0, 1};  // its columns
+    ControlArray<TextBox> Text43{0, 1};  // the development of each side's base-column counts
+    ControlArray<TextBox> Text23{0, 1};  // its columns
+    Button Command4;                     // "Lista": the left side
+    Button Command40;                    // "Lista": the right side
+    Button Command32;                    // base-column counts on the left
+    Button Command51;                    // base-column counts on the right
+    Button Command69;                    // prints the base-column counts
+    Button Command71;                    // prints the group counts
+    Label Label81;                       // the heads of the group lists
+    Label Label57;                       // the counts beside the group lists
+    Label Label30;                       // the heads of the base-column lists
+    ControlArray<Label> Label64{0, 1};   // the hits beside the base-column lists
 
     // ---- Menus ----
     Menu mnuArchivos, mnuAbrir, mnuGuardar, mnuEnviar, mnuUnion, mnuImagen, mnuimptxt, mnuBorrarC,
@@ -332,6 +357,7 @@ class V1ravudS : public Form {
     bool hoverChecking_ = false;  // a hover's condition check is running
     int chosenKind_ = 0;          // see chosenKind()
     void layoutRunsPanel();       // the runs panel's controls, hidden until it opens
+    void layoutAnalysisPanels();  // the analysis panels, hidden until they open
     void registerHandlers();      // every handler of this window's own procedures
     bool nombraCombinacion();
     bool tomaCarpetaDatos();  // false, with a message, when another copy holds the folder

@@ -26,17 +26,15 @@ void V1ravudS::layoutControls() {
     rect = Rect{30, 10, 12090, 9000};
 
     // Frames first: they are drawn behind what stands on them.
-    add(Frame21, QStringLiteral("Frame21")).rect = {4890, 960, 620, 4440};
-    add(Frame12, QStringLiteral("Frame12")).rect = {5550, 960, 2720, 4440};
     // The reductions panel stands over the analysis panels' place, which it
-    // hides. The other panels' frames wait there, hidden, for their contents.
+    // hides. Frame16 waits, empty, for its contents.
     add(Frame19, QStringLiteral("Frame19")).rect = {8900, 2760, 3060, 3880};
     Frame19.visible = false;
-    for (auto [f, frameName] : {std::pair{&Frame16, "Frame16"}, std::pair{&Frame13, "Frame13"},
-                                std::pair{&Frame17, "Frame17"}, std::pair{&Frame20, "Frame20"}}) {
-        add(*f, QString::fromLatin1(frameName)).rect = Frame19.rect;
-        f->visible = false;
-    }
+    add(Frame16, QStringLiteral("Frame16")).rect = {0, 0, 15, 15};
+    Frame16.visible = false;
+    // The scrutiny panel: the figures of the result column and of the general
+    // column, the rejections and the development kinds. The analysis panels hide it.
+    add(Frame17, QStringLiteral("Frame17")).rect = {8300, 1060, 3790, 1640};
 
     // The grids: fonts and sizes are fixed here, positions and widths by `tablas`.
     struct G {
@@ -48,12 +46,10 @@ void V1ravudS::layoutControls() {
     const G grids[] = {
         {tablae, "tablae", {10, 1080, 1880, 4110}, kLucida},
         {tabla, "tabla", {1900, 1080, 2980, 4110}, kLucida},
-        {tab15, "tab15", {5010, 1080, 380, 4110}, kLucida},
-        {tablac, "tablac", {5600, 1170, 2600, 4110}, kLucida},
+        {tab15, "tab15", {7530, 1080, 380, 4110}, kLucida},
         {tbla1, "tbla1", {8330, 1170, 440, 1470}, kLucida},
         {tbla2, "tbla2", {10, 6580, 4480, 1470}, kVerdana},
         {tabla3, "tabla3", {4560, 6580, 4280, 1470}, kVerdana},
-        {tabla4, "tabla4", {8900, 2760, 3060, 3880}, kLucida},
         {tabla5, "tabla5", {8900, 1080, 2400, 520}, kVerdana},
     };
     for (const G& g : grids) {
@@ -61,6 +57,16 @@ void V1ravudS::layoutControls() {
         g.g.fontName = g.font;
         g.g.fontSize = 9;
     }
+    // The base columns stand on Frame21, which the base-column panel moves over
+    // the groups: it comes after them, to stand in front.
+    add(Frame21, QStringLiteral("Frame21")).rect = {4890, 960, 2610, 4335};
+    add(tablac, QStringLiteral("tablac"), Frame21).rect = {10, 210, 2580, 4110};
+    tablac.fontName = kLucida;
+    tablac.fontSize = 9;
+    tbla1.frame = &Frame17;
+    tbla1.rect = {30, 110, 440, 1470};
+    tabla5.frame = &Frame17;
+    tabla5.rect = {600, 20, 2400, 520};
     tbla2.fontSize = 8;
     tabla3.fontSize = 8;
     tabla5.fontSize = 8;
@@ -78,40 +84,49 @@ void V1ravudS::layoutControls() {
             t.maxLength = 7;
         }
     }
+    // The base columns' boxes stand on Frame6, under the base columns; it
+    // moves with them in front of the groups' boxes.
     for (int b = 0; b < 6; ++b) {
         TextBox& t = Text4(baseLimitBox(b + 1));
-        t.rect = {5600 + b * 420 + 15, 5280, 420, 285};  // clear of tablac's last row
+        t.frame = &Frame6;
+        t.rect = {b * 420, 0, 420, 270};
         t.fontName = kLucida;
         t.maxLength = 7;
     }
     add(Text4, QStringLiteral("Text4"));
+    add(Frame6, QStringLiteral("Frame6")).rect = {4940, 5535, 2520, 270};
 
     add(Label28, QStringLiteral("Label28")).rect = {10, 5250, 1850, 285};
     Label28.caption = QStringLiteral(" V    X    2   ->");
-    add(Command8, QStringLiteral("Command8")).rect = {10, 5560, 1850, 570};
+    add(Command8, QStringLiteral("Command8")).rect = {4860, 5295, 2400, 240};
     Command8.caption = QStringLiteral("    L  I  M  I  T  E  S      ");
     Label28.visible = false;
     Command8.visible = false;
 
-    // Count boxes, in the window's sans font and wide enough for the counts of a
-    // development of 15 triples ("Ant.=  14348907", "BS:  14348907"); the
-    // reduction code keeps the fixed-pitch font.
-    Text8(0).rect = {4965, 5580, 1305, 285};
-    Text8(1).rect = {6285, 5580, 1350, 285};
-    Text8(17).rect = {7650, 5580, 1230, 285};
-    Text8(2).rect = {4965, 5880, 1305, 285};
-    Text8(3).rect = {6285, 5880, 1350, 285};
+    // Count boxes, on their frame under the base columns, in the window's sans
+    // font and wide enough for the counts of a development of 15 triples
+    // ("Ant.=  14348907", "BS:  14348907"); the reduction code keeps the
+    // fixed-pitch font.
+    add(Frame20, QStringLiteral("Frame20")).rect = {4950, 5805, 3940, 775};
+    Text8(0).rect = {15, 5, 1305, 255};
+    Text8(1).rect = {1335, 5, 1350, 255};
+    Text8(17).rect = {2700, 5, 1230, 255};
+    Text8(2).rect = {15, 263, 1305, 255};
+    Text8(3).rect = {1335, 263, 1350, 255};
     for (int i : {0, 1, 2, 3, 17}) {
-        add(Text8(i), QStringLiteral("Text8(%1)").arg(i));
+        add(Text8(i), QStringLiteral("Text8(%1)").arg(i), Frame20);
         Text8(i).locked = true;
     }
 
-    add(Text34, QStringLiteral("Text34")).rect = {4560, 6180, 1200, 285};
-    add(Text35, QStringLiteral("Text35")).rect = {5790, 6180, 1200, 285};
-    add(Text36, QStringLiteral("Text36")).rect = {7020, 6180, 1200, 285};
+    add(Text34, QStringLiteral("Text34"), Frame20).rect = {15, 521, 1305, 255};
+    add(Text35, QStringLiteral("Text35"), Frame20).rect = {1335, 521, 1350, 255};
+    add(Text36, QStringLiteral("Text36"), Frame20).rect = {2700, 521, 1230, 255};
     for (TextBox* t : {&Text34, &Text35, &Text36}) t->locked = true;
-    add(Text1, QStringLiteral("Text1")).rect = {5010, 5250, 380, 285};
+    add(Text1, QStringLiteral("Text1")).rect = {7530, 5200, 380, 285};
     Text1.backColor = colors::black;
+    add(Label1, QStringLiteral("Label1")).rect = {7950, 1080, 180, 4110};
+    Label1.caption = QStringLiteral("E S C R U T I N");
+    Label1.fontBold = true;
 
     add(Label9, QStringLiteral("Label9")).rect = {10, 60, 3000, 285};
     Label9.caption = QStringLiteral(" Temporada: ");
@@ -134,7 +149,6 @@ void V1ravudS::layoutControls() {
         {Label20, "Label20", {10, 720, 1850, 285}, " Limpia Signos y Límites"},
         {Label43, "Label43", {1900, 420, 3180, 285}, "   B A S E  QUINIELA  MODELO C. Genral "},
         {Label11, "Label11", {1900, 720, 2980, 285}, "  Columnas          G R U P O S  "},
-        {Label40, "Label40", {5600, 975, 2600, 190}, "Aciertos Indepndtes    Columnas BASES"},
         {Label14, "Label14", {5100, 420, 1120, 510}, " Límites C. General"},
         {Label13, "Label13", {8900, 6650, 3080, 195}, "E1     Escrutinios:     E2   "},
     };
@@ -142,13 +156,15 @@ void V1ravudS::layoutControls() {
         add(c.l, QString::fromLatin1(c.name)).rect = c.r;
         c.l.caption = QString::fromUtf8(c.caption);
     }
+    add(Label40, QStringLiteral("Label40"), Frame21).rect = {10, 15, 2580, 190};
+    Label40.caption = QStringLiteral("Aciertos Indepndtes    Columnas BASES");
 
     // Lists.
-    add(List23(0), QStringLiteral("List23(0)")).rect = {8900, 1680, 1000, 1000};
-    add(List23(1), QStringLiteral("List23(1)")).rect = {9950, 1680, 1000, 1000};
+    add(List23(0), QStringLiteral("List23(0)"), Frame17).rect = {600, 620, 1000, 1000};
+    add(List23(1), QStringLiteral("List23(1)"), Frame17).rect = {1650, 620, 1000, 1000};
     // The kinds and their marks, row beside row, in a small font.
-    add(List20(0), QStringLiteral("List20(0)")).rect = {11000, 1680, 290, 1000};
-    add(List20(1), QStringLiteral("List20(1)")).rect = {11300, 1680, 780, 1000};
+    add(List20(0), QStringLiteral("List20(0)"), Frame17).rect = {2700, 620, 290, 1000};
+    add(List20(1), QStringLiteral("List20(1)"), Frame17).rect = {3000, 620, 780, 1000};
     List20(0).fontSize = 7;
     List20(1).fontSize = 7;
     for (const char* kind : {"Puro", "Grupos", "Final", "Rupturas", "Reducidos", "Seguidos",
@@ -158,21 +174,6 @@ void V1ravudS::layoutControls() {
     add(List21(2), QStringLiteral("List21(2)")).rect = {10450, 6850, 1530, 1200};
     Label40.fontSize = 7;
     Label13.fontSize = 7;
-
-    // The limit pickers of the analysis panels, over the percentages grid: the
-    // panel buttons show them. The group picker chooses whose limits the six
-    // lists fill; the base-column lists fill C1..C5 of either development.
-    add(List17, QStringLiteral("List17")).rect = {8900, 2760, 3060, 900};
-    List17.items = {QStringLiteral("B A S E"), QStringLiteral("GRUPO 1"), QStringLiteral("GRUPO 2"),
-                    QStringLiteral("GRUPO 3")};
-    for (int i = 0; i <= 5; ++i)
-        add(List2(i), QStringLiteral("List2(%1)").arg(i)).rect = {8900 + 510 * i, 3700, 500, 2900};
-    for (int i = 1; i <= 10; ++i)
-        add(List5(i), QStringLiteral("List5(%1)").arg(i)).rect = {8900 + 306 * (i - 1), 2760, 300,
-                                                                  3840};
-    List17.visible = false;
-    for (int i = 0; i <= 5; ++i) List2(i).visible = false;
-    for (int i = 1; i <= 10; ++i) List5(i).visible = false;
 
     // The command buttons.
     const struct {
@@ -260,6 +261,7 @@ void V1ravudS::layoutControls() {
     ProgressBar1.visible = false;
 
     layoutRunsPanel();
+    layoutAnalysisPanels();
 
     // The menu bar. An entry shows only once it has a handler.
     addMenu(mnuArchivos, QStringLiteral("mnuArchivos"), QStringLiteral("&Archivos   "));
@@ -321,7 +323,7 @@ void V1ravudS::tablas() {
     tabla.rect.left = 1900;
     tablae.rect.top = 1080;
     tabla.rect.top = 1080;
-    tablac.rect.top = 1170;
+    tablac.rect.top = 1170 - Frame21.rect.top;  // on its frame
     tab15.rect.top = 1080;
     tabla.fontName = kLucida;
     tabla.visible = true;

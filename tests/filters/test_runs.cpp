@@ -374,10 +374,10 @@ void TestRuns::panelOpensOverWhatItCoversAndCloses() {
     click(w.form, QStringLiteral("Command62"));
     QCOMPARE(w.form.modoAccion, 2);
     for (Control* c : w.form.runsPanelControls()) QVERIFY2(c->visible, qPrintable(c->name));
-    for (const char* covered : {"tablac", "tabla4", "List20(1)", "Frame12"})
-        QVERIFY2(!w.form.control(QString::fromLatin1(covered))->visible, covered);
-    for (const char* beside : {"tabla", "tab15", "tbla2", "Text8(3)", "Label2"})
-        QVERIFY2(w.form.control(QString::fromLatin1(beside))->visible, beside);
+    for (const char* covered : {"tablac", "tab15", "List20(1)", "Frame21"})
+        QVERIFY2(!shownOnScreen(*w.form.control(QString::fromLatin1(covered))), covered);
+    for (const char* beside : {"tabla", "tbla2", "Text8(3)", "Label2"})
+        QVERIFY2(shownOnScreen(*w.form.control(QString::fromLatin1(beside))), beside);
     QVERIFY(!w.form.Command1.enabled);
     QVERIFY(w.form.Command62.enabled);
 
@@ -386,8 +386,8 @@ void TestRuns::panelOpensOverWhatItCoversAndCloses() {
     QCOMPARE(w.form.modoLista, 1);
     QCOMPARE(w.form.modoOper, 0);
     for (Control* c : w.form.runsPanelControls()) QVERIFY2(!c->visible, qPrintable(c->name));
-    for (const char* covered : {"tablac", "tabla4", "List20(1)", "Frame12"})
-        QVERIFY2(w.form.control(QString::fromLatin1(covered))->visible, covered);
+    for (const char* covered : {"tablac", "tab15", "List20(1)", "Frame21"})
+        QVERIFY2(shownOnScreen(*w.form.control(QString::fromLatin1(covered))), covered);
     QVERIFY(!w.form.List17.visible);  // hidden before, hidden after
     QVERIFY(w.form.Command1.enabled);
 }

@@ -17,6 +17,8 @@ class TestControls : public QObject {
     void typedCharacters_data();
     void typedCharacters();
     void listSelectionOfSeveralItems();
+    void controlsStandOnFrames();
+    void rowsOfTheirOwnHeight();
 };
 
 void TestControls::arrowKeys_data() {
@@ -129,6 +131,51 @@ void TestControls::listSelectionOfSeveralItems() {
     QCOMPARE(l.listIndex, -1);
     QCOMPARE(l.bringIntoView, -1);
     QVERIFY(!l.selected(0));
+}
+
+void TestControls::controlsStandOnFrames() {
+    Frame outer, inner;
+    TextBox box;
+    outer.rect = {1000, 500, 4000, 3000};
+    inner.rect = {100, 200, 2000, 1000};
+    inner.frame = &outer;
+    box.rect = {10, 20, 300, 285};
+    box.frame = &inner;
+    QCOMPARE(windowRect(box).left, 1110);
+    QCOMPARE(windowRect(box).top, 720);
+    QCOMPARE(windowRect(box).width, 300);
+    QVERIFY(shownOnScreen(box));
+    // Moving the outer frame moves all it carries.
+    outer.rect.left = 3000;
+    QCOMPARE(windowRect(box).left, 3110);
+    // Hidden with either frame, and back with it, its own flag untouched.
+    outer.visible = false;
+    QVERIFY(!shownOnScreen(box));
+    QVERIFY(box.visible);
+    outer.visible = true;
+    inner.visible = false;
+    QVERIFY(!shownOnScreen(box));
+    inner.visible = true;
+    box.visible = false;
+    QVERIFY(!shownOnScreen(box));
+    // A control on no frame stands where its rect says.
+    TextBox loose;
+    loose.rect = {7, 8, 9, 10};
+    QCOMPARE(windowRect(loose).left, 7);
+    QVERIFY(shownOnScreen(loose));
+}
+
+void TestControls::rowsOfTheirOwnHeight() {
+    Grid g(4, 2, 0, 0);
+    QCOMPARE(g.rowHeightOf(0), 240);
+    g.setRowHeight(0, 4);
+    g.setRowHeight(9, 4);  // outside: nothing
+    QCOMPARE(g.rowHeightOf(0), 4);
+    QCOMPARE(g.rowHeightOf(1), 240);
+    g.rowHeight = 300;
+    QCOMPARE(g.rowHeightOf(0), 4);
+    QCOMPARE(g.rowHeightOf(3), 300);
+    QCOMPARE(g.rowHeightOf(9), 300);
 }
 
 QTEST_MAIN(TestControls)

@@ -59,12 +59,29 @@ struct Madre : Form {
 
 }  // namespace
 
+// A panel: a frame with a list and a box on it, and a button off it.
+struct Panel : Form {
+    Frame marco;
+    ListBox lista;
+    TextBox caja;
+    Button suelto;
+    Panel() {
+        name = QStringLiteral("Panel");
+        rect = {0, 0, 6000, 4500};
+        add(marco, QStringLiteral("marco")).rect = {1500, 750, 3000, 3000};
+        add(lista, QStringLiteral("lista"), marco).rect = {150, 300, 1500, 1500};
+        add(caja, QStringLiteral("caja"), marco).rect = {150, 1950, 1500, 300};
+        add(suelto, QStringLiteral("suelto")).rect = {0, 0, 1500, 450};
+    }
+};
+
 class TestGuiForms : public QObject {
     Q_OBJECT
   private slots:
     void menuBarShowsEntriesWithHandlers();
     void modalChildWindowWaits();
     void modelessChildWindowAndItsCloseBox();
+    void framesCarryTheirControls();
 };
 
 void TestGuiForms::menuBarShowsEntriesWithHandlers() {
@@ -134,6 +151,36 @@ void TestGuiForms::modelessChildWindowAndItsCloseBox() {
     child->close();
     QVERIFY(!m.hija.isLoaded());
     QTRY_VERIFY(!FormWindow::find(m.hija));
+}
+
+void TestGuiForms::framesCarryTheirControls() {
+    Panel p;
+    FormWindow w(p);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget* lista = w.widget(QStringLiteral("lista"));
+    QWidget* caja = w.widget(QStringLiteral("caja"));
+    QCOMPARE(lista->parentWidget(), w.widget(QStringLiteral("marco")));
+    // 15 twips a pixel, relative to the frame.
+    QCOMPARE(lista->mapTo(&w, QPoint(0, 0)) -
+                 w.widget(QStringLiteral("suelto"))->mapTo(&w, QPoint(0, 0)),
+             QPoint(110, 70));
+    p.marco.rect.left = 0;
+    w.refresh();
+    QCOMPARE(lista->mapTo(&w, QPoint(0, 0)) -
+                 w.widget(QStringLiteral("suelto"))->mapTo(&w, QPoint(0, 0)),
+             QPoint(10, 70));
+    p.marco.visible = false;
+    w.refresh();
+    QVERIFY(!lista->isVisible() && !caja->isVisible());
+    QVERIFY(w.widget(QStringLiteral("suelto"))->isVisible());
+    p.marco.visible = true;
+    w.refresh();
+    QVERIFY(lista->isVisible() && caja->isVisible());
+    // A control hidden on its own stays hidden on a shown frame.
+    p.caja.visible = false;
+    w.refresh();
+    QVERIFY(lista->isVisible() && !caja->isVisible());
 }
 
 QTEST_MAIN(TestGuiForms)

@@ -113,7 +113,8 @@ void TestGuiReductions::sectorPanelFromTheScreen() {
 
     s.press(QStringLiteral("Command10"));
     QVERIFY(!s.widget(QStringLiteral("List10"))->isVisible());
-    QVERIFY(s.widget(QStringLiteral("tabla4"))->isVisible());
+    QVERIFY(!s.widget(QStringLiteral("Frame19"))->isVisible());
+    QVERIFY(s.widget(QStringLiteral("List23(0)"))->isVisible());
 }
 
 void TestGuiReductions::panelTextsFit_data() {

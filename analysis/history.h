@@ -1,0 +1,37 @@
+// The results history of a season: one result column per line, each of its 15
+// cells followed by one blank, lines ended by CR LF, the oldest first.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace mv {
+
+// "Fquinielas" + the season's last two characters + ".dat"; "" when those are
+// not two digits.
+QString historyFileName(const QString& season);
+
+// The line of a result column, without its line end; false when a cell is not
+// "1", "X" or "2" (an incomplete line would move later signs a match).
+bool historyLine(const QStringList& cells, QString* line);
+
+// The lines a history holds: CR LF or LF ends, a last line without its end counted.
+qint64 historyLineCount(const QByteArray& bytes);
+
+// The history with `line` added: a last line without its end gets CR LF first.
+QByteArray appendedHistory(const QByteArray& old, const QString& line);
+
+// Adds `line` to the history file at `path`, which must exist, by writing the
+// whole new content beside it and putting it in its place: a failure leaves the
+// old file whole. `before` gets the lines it held. False with the reason.
+bool appendHistory(const QString& path, const QString& line, qint64* before, QString* error);
+
+// The series of a history line, 15 signs or blanks: a line in the writer's
+// layout is read cell by cell, so an empty cell stays a blank at its match;
+// any other line has its blanks removed and is cut or padded to 15.
+QString historySeries(const QString& line);
+// The series of a history, at most `max` of them, in file order.
+QStringList readHistory(const QByteArray& bytes, int max = 240);
+
+}  // namespace mv
