@@ -1,0 +1,15 @@
+#include "forms/drawing.h"
+
+namespace mv {
+
+void DrawingSurface::Cls() {
+    texts_.clear();
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+void DrawingSurface::Print(const QString& text) {
+    texts_.append(DrawnText{CurrentX, CurrentY, text, FontName, FontSize, FontBold, ForeColor});
+}
+
+}  // namespace mv
