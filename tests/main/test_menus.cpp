@@ -104,6 +104,7 @@ void TestMenus::barShowsTheEntriesBound() {
         "  &Imprimir Pantalla",
         "  Imp. Premios de AD243 (gris)",
         "  Imp. &Lista de Premios",
+        "  Imprimir &BOLETOS",
         "Visuali&zar    ",
         "  Archivos, AD243, *.TXT",
         "  Distribución de Premios",
