@@ -42,6 +42,13 @@ const char* const kSettingsLabels[9] = {
 // The boxes from top to bottom.
 constexpr int kBoxOrder[7] = {1, 7, 3, 4, 5, 6, 8};
 
+QString text3Help() {
+    return QStringLiteral(" Al marcar el campo, este se borra, para introducir el nuevo valor. ") +
+           kCrLf + QStringLiteral("  Tenga en cuenta los valores por defecto entre parentesis.") +
+           kCrLf +
+           QStringLiteral(" Al introducir el valor y pulsar ENTER se guarda y cierra la ventana.");
+}
+
 QString numberText(double v) {
     return QString::number(v, 'g', 15);
 }
@@ -178,8 +185,12 @@ boletomv::boletomv(V1ravudS& main) : main_(main) {
     on(Command8, Event::Click, [this] { Command8_Click(); });
     on(Command5, Event::Click, [this] { Command5_Click(); });
     on(Text1, Event::Click, [this](int i) { Text1_Click(i); });
-    on(Text3, Event::Click, [this](int i) { Text3_Click(i); });
-    on(Text3, Event::KeyPress, [this](int i, int& key) { Text3_KeyPress(i, key); });
+    // Text3 has no element 2.
+    for (int i : kBoxOrder) {
+        on(Text3(i), Event::Click, [this, i] { Text3_Click(i); });
+        on(Text3(i), Event::KeyPress, [this, i](int& key) { Text3_KeyPress(i, key); });
+        on(Text3(i), Event::MouseMove, [this] { hover(text3Help()); });
+    }
 
     on(Command7, Event::MouseMove,
        [this] { hover(QStringLiteral(" Estas teclas permiten imprimir el boleto siguiente")); });
@@ -199,15 +210,6 @@ boletomv::boletomv(V1ravudS& main) : main_(main) {
         hover(
             QStringLiteral(" Permite configurar la posición de la impresión, modificando los "
                            "diferentes valores que se indican"));
-    });
-    on(Text3, Event::MouseMove, [this](int) {
-        hover(QStringLiteral(" Al marcar el campo, este se borra, para introducir el nuevo "
-                             "valor. ") +
-              kCrLf +
-              QStringLiteral("  Tenga en cuenta los valores por defecto entre parentesis.") +
-              kCrLf +
-              QStringLiteral(" Al introducir el valor y pulsar ENTER se guarda y cierra la "
-                             "ventana."));
     });
 }
 
