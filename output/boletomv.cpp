@@ -97,7 +97,7 @@ boletomv::boletomv(V1ravudS& main) : main_(main) {
         Text1(i).backColor = kGrey;
         Text1(i).fontSize = 7;
     }
-    place(Label11, f1x + 30, f1y + 495, 210, 2985);
+    place(Label11, f1x + 30, f1y + 495, 165, 2985);
     Label11.caption = QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
     Label11.fontSize = 7;
     place(Label15, f1x + 225, f1y + 3255, 210, 225);
