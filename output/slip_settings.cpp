@@ -139,6 +139,7 @@ bool savedSlipSettingsBytes(const SlipSettingsBoxes& b, const SlipSettings& s, c
         {"Mueve Bloque Lateral", b.lateral},
         {"Verticalidad de líneas", b.fine},
         {"El título del último archivo", title},
+        {"El sexto valor del archivo", item6},
     };
     for (const auto& t : typed) {
         const QString why = unstorable(QString::fromUtf8(t.what), t.text);
