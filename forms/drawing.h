@@ -40,9 +40,12 @@ class DrawingSurface {
     // The position stays where it is: every caller places its texts itself.
     void Print(const QString& text);
     const QList<DrawnText>& texts() const { return texts_; }
+    // Grows at every change of the texts, so that a window repaints only then.
+    quint64 revision() const { return revision_; }
 
   private:
     QList<DrawnText> texts_;
+    quint64 revision_ = 0;
 };
 
 }  // namespace mv

@@ -340,7 +340,10 @@ void FormWindow::refresh() {
         client_->setPalette(pal);
         client_->setAutoFillBackground(true);
     }
-    client_->update();  // the drawing may have changed
+    if (drawingRevision_ != form_.drawing.revision()) {
+        drawingRevision_ = form_.drawing.revision();
+        client_->update();
+    }
     if (menuBar_) refreshMenus();
     for (const Shown& s : shown_) refreshControl(s);
     // The focus that a handler asked for, once the controls show its changes.

@@ -91,6 +91,7 @@ class FormWindow : public QWidget {
     QHash<QString, QWidget*> widgets_;
     QHash<const QObject*, ControlEntry> watched_;  // a widget (or its viewport) and its control
     QList<QPair<Menu*, QAction*>> actions_;
+    quint64 drawingRevision_ = 0;  // of the drawing the window shows
     bool refreshing_ = false;
     bool replayingKey_ = false;
     bool listMouseDown_ = false;
