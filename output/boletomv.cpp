@@ -127,10 +127,9 @@ boletomv::boletomv(V1ravudS& main) : main_(main) {
     }
     place(Label13, 30, 7710, 8010, 600);
 
-    // Frames first, so that what stands on them is drawn over them.
-    add(Frame2, QStringLiteral("Frame2"));
-    add(frame1, QStringLiteral("frame1"));
+    // Each frame before what stands on it, the instructions under the settings frame.
     add(Label14, QStringLiteral("Label14"));
+    add(Frame2, QStringLiteral("Frame2"));
     for (int k = 0; k < 7; ++k) {
         const int i = kBoxOrder[k];
         add(Label4(i), QStringLiteral("Label4(%1)").arg(i));
@@ -138,6 +137,7 @@ boletomv::boletomv(V1ravudS& main) : main_(main) {
     }
     add(Label6, QStringLiteral("Label6"));
     add(Command5, QStringLiteral("Command5"));
+    add(frame1, QStringLiteral("frame1"));
     add(Text2, QStringLiteral("Text2"));
     add(Label1, QStringLiteral("Label1"));
     add(Text1, QStringLiteral("Text1"));
@@ -223,6 +223,8 @@ void boletomv::setFrame1Visible(bool on) {
 
 void boletomv::setFrame2Visible(bool on) {
     for (Control* c : frame2Controls_) c->visible = on;
+    // The frame covers the instructions while it is open.
+    Label14.visible = !on;
 }
 
 void boletomv::setGuideLinesVisible(bool on) {
