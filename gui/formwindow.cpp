@@ -390,6 +390,13 @@ void FormWindow::refreshControl(const Shown& s) {
                 if (edit->text() != box->text) edit->setText(box->text);
                 if (edit->isReadOnly() != box->locked) edit->setReadOnly(box->locked);
             } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+                // A box a character or two wide shows its lines without scroll bars,
+                // which would take all of its room.
+                if (r.width() < 30 && edit->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                    edit->document()->setDocumentMargin(1);
+                }
                 const QString text = toScreenText(box->text);
                 if (edit->toPlainText() != text) edit->setPlainText(text);
                 if (edit->isReadOnly() != box->locked) edit->setReadOnly(box->locked);

@@ -445,6 +445,7 @@ void boletomv::Text1_Click(int index) {
     if (!hasSlips()) return;
     apuestasParciales = index == 0 ? 2 : index + 1;
     for (int i = 0; i < apuestasParciales; ++i) Text1(i).backColor = kLightCyan;
+    main_.desk.repaint();  // the boxes show their colour while the question waits
     const Answer a = main_.desk.message(
         QStringLiteral("Ha seleccionado las ") + QString::number(apuestasParciales) + kCrLf +
             QStringLiteral(" Apuestas primeras para Imprimir") + kCrLf +
