@@ -167,6 +167,17 @@ void TestGuiSlips::printARunOfThreeAtPhysicalSize() {
         for (int i = 0; i < cells.size(); ++i)
             QVERIFY2(inkPerCell[i] > 0, qPrintable(page.texts[i].text));
     }
+    // Any window prints the same way: the main window's image, grids and all.
+    const QtPrinter::FormImage mainImage = standard(QStringLiteral("V1ravudS"));
+    QVERIFY(mainImage.paint);
+    QImage screen(mainImage.twips / 15, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    QPainter painter(&screen);
+    mainImage.paint(painter, 1.0 / 15);
+    painter.end();
+    QCOMPARE(screen.pixelColor(screen.width() / 2, screen.height() - 2) == QColor(Qt::white),
+             false);
+
     // The slip numbers of the three pages.
     QCOMPARE(printed[0].texts[5].text, QStringLiteral("1"));
     QCOMPARE(printed[2].texts[5].text, QStringLiteral("3"));
