@@ -150,4 +150,12 @@ QList<int> ListBox::selectedItems() const {
     return out;
 }
 
+void Line::setPoints(int ax1, int ay1, int ax2, int ay2) {
+    x1 = ax1;
+    y1 = ay1;
+    x2 = ax2;
+    y2 = ay2;
+    rect = Rect{qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1), qAbs(y2 - y1)};
+}
+
 }  // namespace mv

@@ -192,6 +192,14 @@ struct ProgressBar : Control {
     int value_ = 0;
 };
 
+// A straight line drawn on the window, between two points in twips. Its rect is
+// the box around the two points, so that the window places it like any control.
+struct Line : Control {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    Color color = colors::black;
+    void setPoints(int ax1, int ay1, int ax2, int ay2);
+};
+
 // A control array with its own bounds, e.g. Text4(1..18). An index outside the
 // bounds reaches a blank control that no window shows and that is blanked again
 // at every such access: a write through a bad index lands nowhere, and a read

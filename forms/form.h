@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "forms/controls.h"
+#include "forms/drawing.h"
 
 namespace mv {
 
@@ -20,7 +21,7 @@ namespace mv {
 // (not 0 keeps the window loaded). The others carry none.
 enum class Event { Click, DblClick, KeyPress, MouseMove, Load, Unload };
 
-enum class ControlKind { Grid, TextBox, Label, ListBox, Button, Frame, ProgressBar };
+enum class ControlKind { Grid, TextBox, Label, ListBox, Button, Frame, ProgressBar, Line };
 
 template <typename T>
 constexpr ControlKind kindOf() {
@@ -38,6 +39,8 @@ constexpr ControlKind kindOf() {
         return ControlKind::Frame;
     else if constexpr (std::is_same_v<T, ProgressBar>)
         return ControlKind::ProgressBar;
+    else if constexpr (std::is_same_v<T, Line>)
+        return ControlKind::Line;
     else
         static_assert(sizeof(T) == 0, "not a control type");
 }
@@ -86,6 +89,8 @@ class Form {
     QString name;  // the form's name, the target of its own events ("V1ravudS")
     QString caption;
     Rect rect;  // twips
+    // What handlers draw on the window itself, under its controls.
+    DrawingSurface drawing;
 
     // Every control, in the order they are drawn: a later one stands in front of
     // an earlier one it overlaps, and what stands on a frame in front of the frame.

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "gui/drawingpainter.h"
 #include "gui/gridwidget.h"
 #include "gui/qtcommon.h"
 #include "gui/qtwindowhost.h"
@@ -145,6 +147,27 @@ QFont fittingFont(QFont font, const QString& text, const QSize& size) {
     }
     return font;
 }
+
+// A line control: a widget as large as the box around the line, which lets the
+// mouse through to what lies under it.
+class LineWidget : public QWidget {
+  public:
+    LineWidget(const Line& line, QWidget* parent) : QWidget(parent), line_(line) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(toQColor(line_.color), 0));
+        const QPoint origin(toPixels(line_.rect.left), toPixels(line_.rect.top));
+        p.drawLine(QPoint(toPixels(line_.x1), toPixels(line_.y1)) - origin,
+                   QPoint(toPixels(line_.x2), toPixels(line_.y2)) - origin);
+    }
+
+  private:
+    const Line& line_;
+};
 
 }  // namespace
 
@@ -337,6 +360,8 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
         }
         case ControlKind::Frame:
             return new QGroupBox(parent);
+        case ControlKind::Line:
+            return new LineWidget(*entry.as<Line>(), parent);
         case ControlKind::ProgressBar: {
             auto* bar = new QProgressBar(parent);
             bar->setTextVisible(false);
@@ -362,6 +387,17 @@ void FormWindow::refresh() {
     if (windowTitle() != form_.caption) setWindowTitle(form_.caption);
     const QSize size(toPixels(form_.rect.width), toPixels(form_.rect.height));
     if (client_->size() != size || client_->minimumSize() != size) client_->setFixedSize(size);
+    const QColor back = toQColor(form_.drawing.BackColor);
+    if (client_->palette().color(QPalette::Window) != back) {
+        QPalette pal = client_->palette();
+        pal.setColor(QPalette::Window, back);
+        client_->setPalette(pal);
+        client_->setAutoFillBackground(true);
+    }
+    if (drawingRevision_ != form_.drawing.revision()) {
+        drawingRevision_ = form_.drawing.revision();
+        client_->update();
+    }
     if (menuBar_) refreshMenus();
     for (const Shown& s : shown_) refreshControl(s);
     // The focus that a handler asked for, once the controls show its changes.
@@ -375,6 +411,14 @@ void FormWindow::refreshControl(const Shown& s) {
     QWidget* w = s.widget;
     if (auto* grid = qobject_cast<GridWidget*>(w)) {
         grid->refresh();
+        return;
+    }
+    if (s.entry.kind == ControlKind::Line) {
+        const QRect r = toPixels(c->rect);
+        const QRect box(r.topLeft(), QSize(r.width() + 1, r.height() + 1));
+        if (w->geometry() != box) w->setGeometry(box);
+        w->update();
+        if (w->isHidden() == c->visible) w->setVisible(c->visible);
         return;
     }
     const QRect r = toPixels(c->rect);
@@ -401,6 +445,13 @@ void FormWindow::refreshControl(const Shown& s) {
                 if (edit->text() != box->text) edit->setText(box->text);
                 if (edit->isReadOnly() != box->locked) edit->setReadOnly(box->locked);
             } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+                // A box a character or two wide shows its lines without scroll bars,
+                // which would take all of its room.
+                if (r.width() < 30 && edit->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                    edit->document()->setDocumentMargin(1);
+                }
                 const QString text = toScreenText(box->text);
                 if (edit->toPlainText() != text) edit->setPlainText(text);
                 if (edit->isReadOnly() != box->locked) edit->setReadOnly(box->locked);
@@ -467,6 +518,8 @@ void FormWindow::refreshControl(const Shown& s) {
             if (!g->autoFillBackground()) g->setAutoFillBackground(true);
             break;
         }
+        case ControlKind::Line:
+            break;
         case ControlKind::ProgressBar: {
             auto* bar = qobject_cast<QProgressBar*>(w);
             auto* p = s.entry.as<ProgressBar>();
@@ -478,6 +531,19 @@ void FormWindow::refreshControl(const Shown& s) {
         }
     }
     if (w->isHidden() == c->visible) w->setVisible(c->visible);
+}
+
+QSize FormWindow::imageTwips() const {
+    return QSize(form_.rect.width, form_.rect.height);
+}
+
+void FormWindow::renderImage(QPainter& painter, double unitsPerTwip) {
+    refresh();
+    painter.save();
+    painter.scale(unitsPerTwip * kTwipsPerPixel, unitsPerTwip * kTwipsPerPixel);
+    client_->render(&painter, QPoint(), QRegion(),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.restore();
 }
 
 void FormWindow::afterFormEvent() {
@@ -534,6 +600,13 @@ bool FormWindow::takesTypedCharacter(QObject* target, const ControlEntry& entry)
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_) {
         if (event->type() == QEvent::MouseMove) clientMouseMove(static_cast<QMouseEvent*>(event));
+        if (event->type() == QEvent::Paint && !form_.drawing.texts().isEmpty()) {
+            // The drawing lies on the window, under its controls.
+            QPainter p(client_);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+            paintDrawing(p, form_.drawing);
+        }
         return QWidget::eventFilter(watched, event);
     }
     const auto it = watched_.constFind(watched);

@@ -11,6 +11,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QPainter;
 #include <functional>
 
 #include "forms/form.h"
@@ -36,6 +37,11 @@ class FormWindow : public QWidget {
     // Copies the state of every control (texts, captions, colours, items, values,
     // positions, visibility) into its widget, and the caption and size into the window.
     void refresh();
+    // The window's image, without its menu bar: its size in twips, and its
+    // drawing and visible controls painted through `painter`, whose unit becomes
+    // 1/unitsPerTwip of a twip. Texts stay texts, so paper gets them sharp.
+    QSize imageTwips() const;
+    void renderImage(QPainter& painter, double unitsPerTwip);
     // Refreshes every open form window: a handler of one form may change another's controls.
     static void refreshAll();
     // The open window of a form, by form name; nullptr when none.
@@ -85,6 +91,7 @@ class FormWindow : public QWidget {
     QHash<QString, QWidget*> widgets_;
     QHash<const QObject*, ControlEntry> watched_;  // a widget (or its viewport) and its control
     QList<QPair<Menu*, QAction*>> actions_;
+    quint64 drawingRevision_ = 0;  // of the drawing the window shows
     bool refreshing_ = false;
     bool replayingKey_ = false;
     bool listMouseDown_ = false;

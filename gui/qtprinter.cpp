@@ -30,11 +30,16 @@ QFont listingFont(int points) {
 QtPrinter::QtPrinter(platform::Desktop& desktop, const QString& dataFolder)
     : desktop_(desktop), dataFolder_(dataFolder) {
     printerAvailable = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
-    grabForm = [](const QString& formName) {
+    formImage = [](const QString& formName) {
+        FormImage image;
         FormWindow* w = FormWindow::find(formName);
-        if (!w) return QImage();
-        w->refresh();
-        return w->grab().toImage();
+        if (!w) return image;
+        image.twips = w->imageTwips();
+        image.paint = [formName](QPainter& painter, double unitsPerTwip) {
+            if (FormWindow* window = FormWindow::find(formName))
+                window->renderImage(painter, unitsPerTwip);
+        };
+        return image;
     };
 }
 
@@ -81,6 +86,7 @@ void QtPrinter::openJob() {
     jobPdf_ = pdf;
     y_ = 0;
     pageBreaks_ = 0;
+    pageHasImage_ = false;
 }
 
 void QtPrinter::drawLine(const QString& text) {
@@ -89,6 +95,10 @@ void QtPrinter::drawLine(const QString& text) {
     const QFontMetrics fm(font, printer_.get());
     const int pageHeight = printer_->pageLayout().paintRectPixels(printer_->resolution()).height();
     if (pageBreaks_ == 0 && y_ > 0 && y_ + fm.lineSpacing() > pageHeight) pageBreaks_ = 1;
+    if (pageHasImage_) {
+        pageBreaks_ = qMax(pageBreaks_, 1);  // a listing never prints over a window's image
+        pageHasImage_ = false;
+    }
     for (; pageBreaks_ > 0; --pageBreaks_) {
         if (!printer_->newPage()) throw PrinterError(QStringLiteral("La impresora no responde"));
         y_ = 0;
@@ -137,15 +147,31 @@ void QtPrinter::endDoc() {
     if (!pdf.isEmpty()) tellPdf(pdf);
 }
 
-void QtPrinter::printForm(const QString& formName) {
-    const QImage image = grabForm ? grabForm(formName) : QImage();
-    if (image.isNull())
+QtPrinter::FormImage QtPrinter::imageOf(const QString& formName) const {
+    FormImage image = formImage ? formImage(formName) : FormImage();
+    if (!image.paint || image.twips.isEmpty())
         throw PrinterError(QStringLiteral("No se encuentra la ventana ") + formName);
+    return image;
+}
+
+void QtPrinter::paintImage(QPrinter& printer, QPainter& painter, const FormImage& image) {
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    double unitsPerTwip = printer.resolution() / 1440.0;
+    const double fit = qMin(page.width() / (image.twips.width() * unitsPerTwip),
+                            page.height() / (image.twips.height() * unitsPerTwip));
+    if (fit < 1) unitsPerTwip *= fit;
+    painter.save();
+    image.paint(painter, unitsPerTwip);
+    painter.restore();
+}
+
+void QtPrinter::printForm(const QString& formName) {
+    const FormImage image = imageOf(formName);
     // The window goes on a page of its own, whatever listing is open.
     QString pdf;
     auto printer = makePrinter(&pdf);
-    printer->setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape
-                                                               : QPageLayout::Portrait);
+    printer->setPageOrientation(image.twips.width() > image.twips.height() ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(printer.get())) {
         if (!pdf.isEmpty())
@@ -153,11 +179,25 @@ void QtPrinter::printForm(const QString& formName) {
                                QDir::toNativeSeparators(pdf));
         throw PrinterError(QStringLiteral("La impresora no está preparada"));
     }
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint(0, 0), size), image);
+    paintImage(*printer, painter, image);
     if (!painter.end()) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
     if (!pdf.isEmpty()) tellPdf(pdf);
+}
+
+void QtPrinter::printFormPage(const QString& formName) {
+    const FormImage image = imageOf(formName);
+    openJob();
+    if (!line_.isEmpty()) {
+        drawLine(line_);
+        line_.clear();
+    }
+    if (y_ > 0 || pageBreaks_ > 0 || pageHasImage_) {
+        if (!printer_->newPage()) throw PrinterError(QStringLiteral("La impresora no responde"));
+    }
+    y_ = 0;
+    pageBreaks_ = 0;
+    paintImage(*printer_, *painter_, image);
+    pageHasImage_ = true;
 }
 
 void QtPrinter::tellPdf(const QString& file) {

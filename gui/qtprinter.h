@@ -5,7 +5,7 @@
 // where.
 #pragma once
 
-#include <QImage>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,11 +28,19 @@ class QtPrinter : public platform::Printer {
     void newPage() override;
     void endDoc() override;
     void printForm(const QString& formName) override;
+    void printFormPage(const QString& formName) override;
 
+    // A window's image: its size in twips, and how to paint it through a
+    // painter whose unit is 1/unitsPerTwip of a twip.
+    struct FormImage {
+        QSize twips;
+        std::function<void(QPainter&, double unitsPerTwip)> paint;
+    };
     // Whether a system printer is configured; by default asks Qt's printer list.
     std::function<bool()> printerAvailable;
     // The image of a form's window as it stands; by default from its open window.
-    std::function<QImage(const QString&)> grabForm;
+    // No paint function: there is no such window.
+    std::function<FormImage(const QString&)> formImage;
 
     bool jobOpen() const { return painter_ != nullptr; }
     // The PDF file of the last job that went to one, "" when none did.
@@ -44,6 +52,10 @@ class QtPrinter : public platform::Printer {
     void openJob();
     void drawLine(const QString& text);
     void tellPdf(const QString& file);
+    FormImage imageOf(const QString& formName) const;
+    // Paints the image at its physical size from the top-left corner of the
+    // printable area, shrunk only when it does not fit the page.
+    static void paintImage(QPrinter& printer, QPainter& painter, const FormImage& image);
 
     platform::Desktop& desktop_;
     QString dataFolder_;
@@ -55,6 +67,7 @@ class QtPrinter : public platform::Printer {
     QString jobPdf_;                     // the job's PDF file, "" on a real printer
     int y_ = 0;                          // top of the next line on the page
     int pageBreaks_ = 0;                 // new pages asked for and not yet begun
+    bool pageHasImage_ = false;          // a window's image fills the current page
     QString lastPdf_;
 };
 

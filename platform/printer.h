@@ -34,8 +34,11 @@ class Printer {
     virtual void print(const QVector<PrintItem>& items, bool continueLine = false) = 0;
     virtual void newPage() = 0;
     virtual void endDoc() = 0;
-    // Prints the image of a whole window as it stands on screen.
+    // Prints the image of a whole window as it stands on screen, as a job of its own.
     virtual void printForm(const QString& formName) = 0;
+    // Prints the window's image on a page of its own within the open job (opening
+    // one); the job ends with endDoc. A printer without jobs prints it alone.
+    virtual void printFormPage(const QString& formName) { printForm(formName); }
 };
 
 // The layout rules of print statements, shared by every printer: `line` is the

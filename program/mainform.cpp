@@ -12,6 +12,7 @@ MainForm::MainForm(platform::Desktop& desktop, platform::Printer& printer,
     registerFilterHandlers(*this);
     registerAnalysisHandlers(*this);
     registerOutputHandlers(*this, EDITaD234);
+    registerSlipHandlers(*this, boletomv);
 }
 
 }  // namespace mv

@@ -3,8 +3,11 @@
 // them, as the other subsystems build on it.
 #pragma once
 
+#include <memory>
+
 #include "main/V1ravudS.h"
 #include "output/EDITaD234.h"
+#include "output/boletomv.h"
 
 namespace mv {
 
@@ -16,6 +19,8 @@ class MainForm : public V1ravudS {
     // The AD243 window. It lives here, beside the main window, as the main
     // window's own folder cannot know it; its Ocultar keeps it with its page.
     mv::EDITaD234 EDITaD234{*this};
+    // The bet-slip window, made afresh at every opening.
+    std::unique_ptr<mv::boletomv> boletomv;
 };
 
 }  // namespace mv

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "forms/controls.h"
+#include "forms/drawing.h"
 
 using namespace mv;
 
@@ -19,7 +20,41 @@ class TestControls : public QObject {
     void listSelectionOfSeveralItems();
     void controlsStandOnFrames();
     void rowsOfTheirOwnHeight();
+    void drawingKeepsEachTextWithItsFont();
+    void lineBoxFollowsItsPoints();
 };
+
+void TestControls::drawingKeepsEachTextWithItsFont() {
+    DrawingSurface d;
+    d.FontSize = 9;
+    d.FontBold = true;
+    d.CurrentX = 4930;
+    d.CurrentY = 3600;
+    d.Print(QStringLiteral("J12"));
+    d.FontSize = 12;
+    d.FontBold = false;
+    d.CurrentX = 408;
+    d.CurrentY = 2840;
+    d.Print(QStringLiteral("x"));
+    // Printing leaves the position where it was.
+    QCOMPARE(d.CurrentX, 408);
+    QCOMPARE(d.texts().size(), 2);
+    QCOMPARE(d.texts()[0], (DrawnText{4930, 3600, "J12", "Ms Sans Serif", 9, true, colors::black}));
+    QCOMPARE(d.texts()[1], (DrawnText{408, 2840, "x", "Ms Sans Serif", 12, false, colors::black}));
+    d.Cls();
+    QVERIFY(d.texts().isEmpty());
+    QCOMPARE(d.CurrentX, 0);
+    QCOMPARE(d.CurrentY, 0);
+}
+
+void TestControls::lineBoxFollowsItsPoints() {
+    Line l;
+    l.setPoints(4260, 7650, 45, 7650);
+    QCOMPARE(l.rect.left, 45);
+    QCOMPARE(l.rect.top, 7650);
+    QCOMPARE(l.rect.width, 4215);
+    QCOMPARE(l.rect.height, 0);
+}
 
 void TestControls::arrowKeys_data() {
     QTest::addColumn<int>("rows");

@@ -1,6 +1,7 @@
 // The Qt printer without a system printer: each job becomes a PDF file in the
 // data folder, opened by the first print and closed by the end of document.
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -151,11 +152,15 @@ void TestGuiQtPrinter::windowImage() {
     QtPrinter printer(desk, dir.path());
     printer.printerAvailable = [] { return false; };
     QStringList asked;
-    printer.grabForm = [&](const QString& name) {
+    printer.formImage = [&](const QString& name) {
         asked.append(name);
-        QImage image(806, 600, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        return name == QStringLiteral("V1ravudS") ? image : QImage();
+        QtPrinter::FormImage image;
+        if (name != QStringLiteral("V1ravudS")) return image;
+        image.twips = QSize(12090, 9000);
+        image.paint = [](QPainter& p, double unitsPerTwip) {
+            p.fillRect(QRectF(0, 0, 12090 * unitsPerTwip, 9000 * unitsPerTwip), Qt::white);
+        };
+        return image;
     };
     printer.print({QStringLiteral("listado abierto")});
     printer.printForm(QStringLiteral("V1ravudS"));

@@ -108,6 +108,7 @@ void TestMenus::barShowsTheEntriesBound() {
         "  Imp. &Lista de Premios",
         "  Imp. &Combinación",
         "  Imp. &Desarrollo",
+        "  Imprimir &BOLETOS",
         "Visuali&zar    ",
         "  Archivos, AD243, *.TXT",
         "  Distribución de Premios",

@@ -1,0 +1,419 @@
+#include "output/slips.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/text.h"
+#include "output/ad243.h"
+
+namespace mv {
+
+namespace {
+
+constexpr qint64 kBlock = 1 << 20;
+
+// Where the reading of values stands: between values (after a line end, or
+// after a comma, when an empty value may follow), in a bare value, in a quoted
+// one, or behind its closing quote.
+enum State : quint8 { Idle, Expect, Bare, Quoted, AfterQuote };
+
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+inline bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// One byte through the reader of values. The sink hears where each value
+// starts (and in which state the reader stood), its bytes and its end.
+template <typename Sink>
+inline void step(State& s, char c, qint64 at, Sink& sink) {
+    switch (s) {
+        case Idle:
+        case Expect:
+            if (isBlank(c)) return;
+            if (isLineEnd(c)) {
+                if (s == Expect) {  // "a," ends with an empty value
+                    sink.start(at, s, false);
+                    sink.end();
+                }
+                s = Idle;
+                return;
+            }
+            if (c == ',') {
+                sink.start(at, s, false);
+                sink.end();
+                s = Expect;
+                return;
+            }
+            if (c == '"') {
+                sink.start(at, s, true);
+                s = Quoted;
+                return;
+            }
+            sink.start(at, s, false);
+            sink.byte(c);
+            s = Bare;
+            return;
+        case Bare:
+            if (c == ',' || isLineEnd(c)) {
+                sink.end();
+                s = c == ',' ? Expect : Idle;
+                return;
+            }
+            sink.byte(c);
+            return;
+        case Quoted:
+            if (c == '"') {
+                sink.end();
+                s = AfterQuote;  // what follows up to the separator is dropped
+                return;
+            }
+            sink.byte(c);
+            return;
+        case AfterQuote:
+            if (c == ',') s = Expect;
+            if (isLineEnd(c)) s = Idle;
+            return;
+    }
+}
+
+// The end of the text: a value still open ends, a comma at the very end leaves
+// an empty value behind it.
+template <typename Sink>
+inline void finish(State& s, qint64 at, Sink& sink) {
+    if (s == Expect) {
+        sink.start(at, s, false);
+        sink.end();
+    } else if (s == Bare || s == Quoted) {
+        sink.end();
+    }
+    s = Idle;
+}
+
+// Counts values and keeps where every eighth one starts.
+struct Counter {
+    qint64 values = 0;
+    QVector<quint64>* starts;
+    void start(qint64 at, State before, bool) {
+        if (values % kSlipBets == 0) starts->append(quint64(at) << 1 | (before == Expect ? 1 : 0));
+        ++values;
+    }
+    void byte(char) {}
+    void end() {}
+};
+
+// Keeps the first 15 characters of each value, as the value reads once its
+// outer blanks are gone (a quoted value keeps all of its own).
+struct Capture {
+    int want = 0;
+    QList<QByteArray> values;
+    QByteArray current;
+    int length = 0;        // bytes of the current value after its leading blanks
+    int lastContent = -1;  // the last byte of it that is not blank
+    bool quoted = false;
+    void start(qint64, State, bool q) {
+        current.clear();
+        length = 0;
+        lastContent = -1;
+        quoted = q;
+    }
+    void byte(char c) {
+        const bool space = c == ' ' || c == '\t' || c == '\v' || c == '\f';
+        if (!quoted && space && length == 0) return;
+        if (current.size() < kBetSigns + 1) current.append(c);
+        if (quoted || !space) lastContent = length;
+        ++length;
+    }
+    void end() {
+        if (!quoted) current.truncate(qMin<qsizetype>(current.size(), lastContent + 1));
+        values.append(current);
+    }
+    bool done() const { return values.size() >= want; }
+};
+
+// Masks of one chunk of up to 16 bytes: line ends, bytes other than blanks and
+// line ends, and commas or quotes.
+inline void chunkMasks(const char* p, int n, unsigned* ends, unsigned* content, unsigned* special) {
+#if defined(__SSE2__)
+    if (n == 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto eq = [&x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+        const unsigned e = unsigned(_mm_movemask_epi8(_mm_or_si128(eq('\r'), eq('\n'))));
+        const unsigned b = unsigned(_mm_movemask_epi8(_mm_or_si128(eq(' '), eq('\t'))));
+        *special = unsigned(_mm_movemask_epi8(_mm_or_si128(eq(','), eq('"'))));
+        *ends = e;
+        *content = ~(e | b) & 0xFFFFu;
+        return;
+    }
+#endif
+    unsigned e = 0, c = 0, s = 0;
+    for (int i = 0; i < n; ++i) {
+        const char ch = p[i];
+        if (isLineEnd(ch))
+            e |= 1u << i;
+        else if (!isBlank(ch))
+            c |= 1u << i;
+        if (ch == ',' || ch == '"') s |= 1u << i;
+    }
+    *ends = e;
+    *content = c;
+    *special = s;
+}
+
+inline unsigned bitsFrom(int from, int to) {
+    return ((1u << to) - 1) & ~((1u << from) - 1);
+}
+
+// Counts the values of a text a block at a time. Lines without commas or
+// quotes, nearly all of a file of bets, go sixteen bytes at a step; the rest
+// goes through the reader of values a byte at a time.
+class ValueCounter {
+  public:
+    explicit ValueCounter(QVector<quint64>* starts, qint64 origin) : lineStart_(origin) {
+        counter_.starts = starts;
+    }
+    void feed(const char* p, qint64 n, qint64 base) {
+        qint64 i = 0;
+        while (i < n) {
+            if (fast_) {
+                const int len = int(qMin<qint64>(16, n - i));
+                unsigned ends, content, special;
+                chunkMasks(p + i, len, &ends, &content, &special);
+                if (special) {
+                    // Into the byte reader, standing where the line stands.
+                    if (lineContent_) {
+                        counter_.start(lineStart_, Idle, false);
+                        state_ = Bare;
+                    } else {
+                        state_ = Idle;
+                    }
+                    fast_ = false;
+                    continue;
+                }
+                int from = 0;
+                while (ends) {
+                    const int q = __builtin_ctz(ends);
+                    if (!lineContent_) lineContent_ = (content & bitsFrom(from, q)) != 0;
+                    if (lineContent_) counter_.start(lineStart_, Idle, false);
+                    lineContent_ = false;
+                    lineStart_ = base + i + q + 1;
+                    from = q + 1;
+                    ends &= ends - 1;
+                }
+                if (!lineContent_) lineContent_ = (content & bitsFrom(from, len)) != 0;
+                i += len;
+            } else {
+                const char c = p[i];
+                step(state_, c, base + i, counter_);
+                ++i;
+                if (state_ == Idle && isLineEnd(c)) {
+                    fast_ = true;
+                    lineContent_ = false;
+                    lineStart_ = base + i;
+                }
+            }
+        }
+    }
+    qint64 end(qint64 size) {
+        if (fast_) {
+            if (lineContent_) counter_.start(lineStart_, Idle, false);
+        } else {
+            finish(state_, size, counter_);
+        }
+        return counter_.values;
+    }
+
+  private:
+    Counter counter_;
+    State state_ = Idle;
+    bool fast_ = true;
+    bool lineContent_ = false;
+    qint64 lineStart_ = 0;
+};
+
+// A text may begin with the UTF-8 mark, which is no part of its first value.
+qint64 textOrigin(QIODevice& device) {
+    const QByteArray head = device.peek(3);
+    return head == QByteArray("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+QString readFailure(const QIODevice& device) {
+    return QStringLiteral("No se puede leer el archivo (") + device.errorString() +
+           QStringLiteral(").");
+}
+
+}  // namespace
+
+qint64 countSlipValues(const QByteArray& bytes) {
+    QVector<quint64> starts;
+    const qint64 origin = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    ValueCounter counter(&starts, origin);
+    counter.feed(bytes.constData() + origin, bytes.size() - origin, origin);
+    return counter.end(bytes.size());
+}
+
+bool SlipSource::open(const QString& path, Kind kind, QString* error, const Progress& progress) {
+    kind_ = kind;
+    path_ = path;
+    bytes_.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("No se puede abrir el archivo ") + QFileInfo(path).fileName() +
+                 QStringLiteral(" (") + file.errorString() + QStringLiteral(").");
+        return false;
+    }
+    modified_ = QFileInfo(path).lastModified();
+    return openDevice(file, error, progress);
+}
+
+bool SlipSource::openBytes(const QByteArray& bytes, Kind kind, QString* error,
+                           const Progress& progress) {
+    kind_ = kind;
+    path_.clear();
+    bytes_ = bytes;
+    QBuffer buffer(&bytes_);
+    buffer.open(QIODevice::ReadOnly);
+    return openDevice(buffer, error, progress);
+}
+
+bool SlipSource::openDevice(QIODevice& device, QString* error, const Progress& progress) {
+    bets_ = slips_ = headerBets_ = headerSlips_ = 0;
+    starts_.clear();
+    size_ = device.size();
+    if (kind_ == TextFile) return countValues(device, error, progress);
+    const QByteArray head = device.read(kAd243Record);
+    if (!head.startsWith("C01243")) {
+        *error = QStringLiteral(
+            "El archivo elegido no es un archivo AD243: su cabecera no "
+            "empieza por C01243.");
+        return false;
+    }
+    slips_ = qMax<qint64>(0, (size_ + 1) / kAd243Record - 1);
+    bets_ = kSlipBets * slips_;
+    return true;
+}
+
+bool SlipSource::countValues(QIODevice& device, QString* error, const Progress& progress) {
+    const qint64 origin = textOrigin(device);
+    if (origin > 0) device.read(origin);
+    ValueCounter counter(&starts_, origin);
+    QByteArray block(kBlock, Qt::Uninitialized);
+    qint64 at = origin;
+    while (true) {
+        const qint64 n = device.read(block.data(), kBlock);
+        if (n < 0) {
+            *error = readFailure(device);
+            starts_.clear();
+            return false;
+        }
+        if (n == 0) break;
+        counter.feed(block.constData(), n, at);
+        at += n;
+        if (progress) progress(at, size_);
+    }
+    bets_ = counter.end(at);
+    size_ = at;
+    slips_ = (bets_ + kSlipBets - 1) / kSlipBets;
+    starts_.squeeze();
+    return true;
+}
+
+std::unique_ptr<QIODevice> SlipSource::device(QString* error) const {
+    if (path_.isEmpty()) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes_);
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    auto file = std::make_unique<QFile>(path_);
+    if (!file->open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("No se puede abrir el archivo ") + QFileInfo(path_).fileName() +
+                 QStringLiteral(" (") + file->errorString() + QStringLiteral(").");
+        return nullptr;
+    }
+    // The slips of a text file were found where they stood when it was opened.
+    if (kind_ == TextFile &&
+        (file->size() != size_ || QFileInfo(path_).lastModified() != modified_)) {
+        *error = QStringLiteral("El archivo ") + QFileInfo(path_).fileName() +
+                 QStringLiteral(" ha cambiado desde que se abrió. Ábralo de nuevo.");
+        return nullptr;
+    }
+    return file;
+}
+
+SlipSource::Status SlipSource::read(qint64 slip, SlipText* out, QString* error) {
+    std::unique_ptr<QIODevice> d = device(error);
+    if (!d) return Failed;
+    out->bets.clear();
+    out->sign15 = '1';
+    return kind_ == Ad243 ? readAd243(*d, slip, out, error) : readText(*d, slip, out, error);
+}
+
+SlipSource::Status SlipSource::readAd243(QIODevice& d, qint64 slip, SlipText* out, QString* error) {
+    const QByteArray header = d.read(kAd243Record);
+    if (header.size() < kAd243Record || !header.startsWith("C01243")) {
+        *error = QStringLiteral("La cabecera del archivo AD243 no es válida.");
+        return Failed;
+    }
+    headerBets_ = qint64(Val(QString::fromLatin1(header.mid(21, 6))));
+    headerSlips_ = qint64(Val(QString::fromLatin1(header.mid(29, 6))));
+    if (headerBets_ < 1) headerBets_ = kSlipBets * headerSlips_;
+    if (slip < 1 || slip > (d.size() + 1) / kAd243Record - 1) return Beyond;
+    if (!d.seek(slip * kAd243Record)) {
+        *error = readFailure(d);
+        return Failed;
+    }
+    const QByteArray record = d.read(kAd243Record);
+    if (record.size() < kAd243Record) {
+        *error = QStringLiteral("El boleto nº %1 está incompleto en el archivo.").arg(slip);
+        return Failed;
+    }
+    out->bets = record.mid(10, kSlipTextLength);
+    out->sign15 = record[kAd243Record - 1];
+    return Ok;
+}
+
+SlipSource::Status SlipSource::readText(QIODevice& d, qint64 slip, SlipText* out, QString* error) {
+    if (slip < 1 || slip > starts_.size()) return Beyond;
+    const quint64 start = starts_[slip - 1];
+    State state = (start & 1) ? Expect : Idle;
+    qint64 at = qint64(start >> 1);
+    Capture capture;
+    capture.want = int(qMin<qint64>(kSlipBets, bets_ - kSlipBets * (slip - 1)));
+    if (!d.seek(at)) {
+        *error = readFailure(d);
+        return Failed;
+    }
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    while (!capture.done()) {
+        const qint64 n = d.read(block.data(), block.size());
+        if (n < 0) {
+            *error = readFailure(d);
+            return Failed;
+        }
+        if (n == 0) {
+            finish(state, at, capture);
+            break;
+        }
+        for (qint64 i = 0; i < n && !capture.done(); ++i) step(state, block[i], at + i, capture);
+        at += n;
+    }
+    if (!capture.done()) {
+        *error = QStringLiteral("El archivo ya no tiene las apuestas del boleto nº %1.").arg(slip);
+        return Failed;
+    }
+    for (int k = 0; k < capture.want; ++k)
+        out->bets += capture.values[k].left(kBetSigns).leftJustified(kBetSigns, ' ');
+    out->bets = out->bets.leftJustified(kSlipTextLength, ' ');
+    const QByteArray& first = capture.values.value(0);
+    out->sign15 = first.size() > kBetSigns ? first[kBetSigns] : '1';
+    return Ok;
+}
+
+}  // namespace mv

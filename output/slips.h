@@ -1,0 +1,76 @@
+// Where the bet-slip window takes its slips from: an AD243 file (one 123-byte
+// record a slip after the header) or a text file of bets (one value a bet, eight
+// values a slip). A text file is counted once when it opens, keeping where each
+// slip starts, so that any slip is read without going through the file again.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QIODevice>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace mv {
+
+constexpr int kSlipBets = 8;
+constexpr int kBetSigns = 14;
+constexpr int kSlipTextLength = kSlipBets * kBetSigns;  // 112
+
+// One slip as read: its eight bets of 14 signs, bet 1 first, padded with blanks
+// when it holds fewer; and its 15th sign ("1" when the source leaves it empty).
+struct SlipText {
+    QByteArray bets;
+    char sign15 = '1';
+};
+
+class SlipSource {
+  public:
+    enum Kind { Ad243 = 1, TextFile = 2 };
+    enum Status { Ok, Failed, Beyond };
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    // Counts the bets and slips of the file at `path`; false with a message in
+    // Spanish when it cannot be read or, for an AD243 file, is not one.
+    bool open(const QString& path, Kind kind, QString* error, const Progress& progress = {});
+    // The same over bytes held in memory.
+    bool openBytes(const QByteArray& bytes, Kind kind, QString* error,
+                   const Progress& progress = {});
+
+    Kind kind() const { return kind_; }
+    // The counts found when opening: an AD243 file's from its length (8 bets a
+    // slip), a text file's from its values (a last slip of fewer than 8 bets).
+    qint64 bets() const { return bets_; }
+    qint64 slips() const { return slips_; }
+
+    // Reads slip `slip` (from 1). An AD243 file also gives the bet and slip
+    // counts of its header. Beyond: the file holds no such slip.
+    Status read(qint64 slip, SlipText* out, QString* error);
+    qint64 headerBets() const { return headerBets_; }
+    qint64 headerSlips() const { return headerSlips_; }
+
+  private:
+    bool openDevice(QIODevice& device, QString* error, const Progress& progress);
+    bool countValues(QIODevice& device, QString* error, const Progress& progress);
+    Status readAd243(QIODevice& device, qint64 slip, SlipText* out, QString* error);
+    Status readText(QIODevice& device, qint64 slip, SlipText* out, QString* error);
+    std::unique_ptr<QIODevice> device(QString* error) const;
+
+    Kind kind_ = Ad243;
+    QString path_;
+    QByteArray bytes_;  // when reading from memory
+    qint64 size_ = 0;
+    QDateTime modified_;
+    qint64 bets_ = 0, slips_ = 0;
+    qint64 headerBets_ = 0, headerSlips_ = 0;
+    // Where each slip of a text file starts: the offset of its first value,
+    // times two, plus one when a comma stands just before it.
+    QVector<quint64> starts_;
+};
+
+// The values of a text of bets as the slip window counts them: a value ends at
+// a comma or a line end, quotes around one are dropped, an empty line has none.
+qint64 countSlipValues(const QByteArray& bytes);
+
+}  // namespace mv
