@@ -125,4 +125,37 @@ QList<int> ListBox::selectedItems() const {
     return out;
 }
 
+void VirtualList::reset() {
+    selection_.clear();
+    listIndex = -1;
+    bringIntoView = -1;
+    ++contentVersion_;
+    ++selectionVersion_;
+}
+
+void VirtualList::setSelected(qint64 i, bool on) {
+    if (i < 0 || i >= lineCount()) return;
+    if (on && qint64(selection_.size()) <= i) selection_.resize(size_t(i) + 1, false);
+    if (i < qint64(selection_.size())) selection_[size_t(i)] = on;
+    ++selectionVersion_;
+}
+
+void VirtualList::selectAll() {
+    selection_.assign(size_t(lineCount()), true);
+    ++selectionVersion_;
+}
+
+void VirtualList::clearSelection() {
+    selection_.clear();
+    ++selectionVersion_;
+}
+
+std::vector<qint64> VirtualList::selectedItems() const {
+    std::vector<qint64> out;
+    const qint64 n = qMin(qint64(selection_.size()), lineCount());
+    for (qint64 i = 0; i < n; ++i)
+        if (selection_[size_t(i)]) out.push_back(i);
+    return out;
+}
+
 }  // namespace mv

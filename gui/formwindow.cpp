@@ -1,13 +1,16 @@
 #include "gui/formwindow.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -97,6 +100,29 @@ QFont fittingFont(QFont font, const QString& text, const QSize& size) {
     }
     return font;
 }
+
+// The lines of a virtual list, made when the view asks for them.
+class VirtualListModel : public QAbstractListModel {
+  public:
+    VirtualListModel(VirtualList& list, QObject* parent)
+        : QAbstractListModel(parent), list_(list) {}
+    int rowCount(const QModelIndex& parent) const override {
+        if (parent.isValid()) return 0;
+        return int(qMin<qint64>(list_.lineCount(), std::numeric_limits<int>::max()));
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return list_.item(index.row());
+    }
+    // The form changed the lines as a whole.
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+
+  private:
+    VirtualList& list_;
+};
 
 }  // namespace
 
@@ -283,6 +309,35 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
         }
         case ControlKind::Frame:
             return new QGroupBox(parent);
+        case ControlKind::VirtualList: {
+            auto* box = entry.as<VirtualList>();
+            auto* view = new QListView(parent);
+            auto* model = new VirtualListModel(*box, view);
+            view->setModel(model);
+            view->setUniformItemSizes(true);  // so that a long list is not measured line by line
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            // What the user selects is the form's before any handler hears of it.
+            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this, box, view](const QItemSelection& on, const QItemSelection& off) {
+                        if (refreshing_) return;
+                        for (const QItemSelectionRange& r : off)
+                            for (int i = r.top(); i <= r.bottom(); ++i) box->setSelected(i, false);
+                        for (const QItemSelectionRange& r : on)
+                            for (int i = r.top(); i <= r.bottom(); ++i) box->setSelected(i, true);
+                        // The view shows this selection already.
+                        for (Shown& s : shown_)
+                            if (s.widget == view) s.selection = box->selectionVersion();
+                    });
+            connect(view, &QListView::clicked, this, [this, box](const QModelIndex& index) {
+                box->listIndex = index.row();
+                if (form_.fire(*box, Event::Click)) afterFormEvent();
+            });
+            connect(view, &QListView::doubleClicked, this, [this, box] {
+                if (form_.fire(*box, Event::DblClick)) afterFormEvent();
+            });
+            return view;
+        }
         case ControlKind::ProgressBar: {
             auto* bar = new QProgressBar(parent);
             bar->setTextVisible(false);
@@ -309,14 +364,53 @@ void FormWindow::refresh() {
     const QSize size(toPixels(form_.rect.width), toPixels(form_.rect.height));
     if (client_->size() != size || client_->minimumSize() != size) client_->setFixedSize(size);
     if (menuBar_) refreshMenus();
-    for (const Shown& s : shown_) refreshControl(s);
+    for (Shown& s : shown_) refreshControl(s);
     // The focus that a handler asked for, once the controls show its changes.
     if (Control* c = form_.takeFocusRequest())
         if (QWidget* w = widgets_.value(c->name)) w->setFocus(Qt::OtherFocusReason);
     refreshing_ = false;
 }
 
-void FormWindow::refreshControl(const Shown& s) {
+void FormWindow::refreshVirtualList(Shown& s) {
+    auto* box = s.entry.as<VirtualList>();
+    auto* view = qobject_cast<QListView*>(s.widget);
+    auto* model = static_cast<VirtualListModel*>(view->model());
+    if (s.content != box->contentVersion()) {
+        model->reload();
+        s.content = box->contentVersion();
+        s.selection = ~quint64(0);
+    }
+    if (s.selection != box->selectionVersion()) {
+        // The selection as runs of lines, one range each.
+        QItemSelection selection;
+        const int n = model->rowCount({});
+        for (int i = 0; i < n;) {
+            if (!box->selected(i)) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < n && box->selected(j + 1)) ++j;
+            selection.select(model->index(i), model->index(j));
+            i = j + 1;
+        }
+        view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        s.selection = box->selectionVersion();
+    }
+    const QModelIndex current = box->listIndex >= 0 && box->listIndex < model->rowCount({})
+                                    ? model->index(int(box->listIndex))
+                                    : QModelIndex();
+    if (view->currentIndex() != current)
+        view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (box->bringIntoView >= 0) {
+        if (box->bringIntoView < model->rowCount({}))
+            view->scrollTo(model->index(int(box->bringIntoView)), QAbstractItemView::PositionAtTop);
+        box->bringIntoView = -1;
+    }
+    setColors(view, QPalette::Base, box->backColor, QPalette::Text, box->foreColor);
+}
+
+void FormWindow::refreshControl(Shown& s) {
     Control* c = s.entry.control;
     QWidget* w = s.widget;
     if (auto* grid = qobject_cast<GridWidget*>(w)) {
@@ -408,6 +502,9 @@ void FormWindow::refreshControl(const Shown& s) {
             if (g->title() != caption) g->setTitle(caption);
             break;
         }
+        case ControlKind::VirtualList:
+            refreshVirtualList(s);
+            break;
         case ControlKind::ProgressBar: {
             auto* bar = qobject_cast<QProgressBar*>(w);
             auto* p = s.entry.as<ProgressBar>();
