@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/Estadistica.h"
 #include "analysis/VTD.h"
+#include "analysis/Visualizamv.h"
 #include "analysis/scrutiny.h"
 #include "base/staged_file.h"
 #include "base/text.h"
@@ -293,8 +295,11 @@ void mnuVP_Click(V1ravudS& w) {
                        QStringLiteral(" el desarrollo a escrutar,") + kCrLf +
                        QStringLiteral(" en la lista de escrutinios."),
                    QStringLiteral("Visualizador de Premios."), Icon::Information, Buttons::Ok);
+    // The viewer shows the file of a scrutiny that ran through, never a stale one.
     if (!escruta(w).completed) return;
-    // The prize viewer shows the file once it comes.
+    const auto it = w.childWindows.find(QStringLiteral("Visualizamv"));
+    if (it == w.childWindows.end()) return;
+    if (auto* viewer = dynamic_cast<Visualizamv*>(it->second.get())) viewer->abre();
 }
 
 namespace {
@@ -507,6 +512,11 @@ void registerAnalysisHandlers(V1ravudS& w) {
     VTD& window = *vtd;
     w.childWindows[QStringLiteral("VTD")] = std::move(vtd);
     w.on(w.mnuTodosdes, Event::Click, [&window] { window.abre(); });
+    w.childWindows[QStringLiteral("Visualizamv")] = std::make_unique<Visualizamv>(w);
+    auto statistics = std::make_unique<Estadistica>(w);
+    Estadistica& estadistica = *statistics;
+    w.childWindows[QStringLiteral("Estadistica")] = std::move(statistics);
+    w.on(w.mnuEstadistica, Event::Click, [&estadistica] { estadistica.abre(); });
 }
 
 }  // namespace mv

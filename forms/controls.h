@@ -39,6 +39,7 @@ struct Control {
     QString fontName;
     int fontSize = 8;
     bool fontBold = false;
+    QString toolTip;  // shown when the pointer rests on the control
 };
 
 enum class Align { Left, Center };

@@ -427,7 +427,8 @@ void FormWindow::refreshControl(Shown& s) {
         f = fittingFont(f, text, r.size());
         const QString tip = textFits(f, text, r.size()) ? QString() : text;
         if (w->toolTip() != tip) w->setToolTip(tip);
-    }
+    } else if (w->toolTip() != c->toolTip)
+        w->setToolTip(c->toolTip);
     if (w->font() != f) w->setFont(f);
     if (w->isEnabled() != c->enabled) w->setEnabled(c->enabled);
 
