@@ -144,7 +144,7 @@ void TestVisualizamv::filters_data() {
     QTest::newRow("Ver 1º 2º 4º") << "mnuV2"
                                   << "..  C EF";
     QTest::newRow("Ver 1º 2º 5º") << "mnuV3"
-                                  << "...b  EF";
+                                  << ".. b  EF";
     QTest::newRow("Ver 1º 2º 6º") << "mnu4"
                                   << "..a   EF";
     QTest::newRow("Ver 3º 4º 5 6º") << "mnuVer3456"
