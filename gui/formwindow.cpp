@@ -334,7 +334,11 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
                 if (form_.fire(*box, Event::Click)) afterFormEvent();
             });
             connect(view, &QListView::doubleClicked, this, [this, box] {
-                if (form_.fire(*box, Event::DblClick)) afterFormEvent();
+                if (!form_.fire(*box, Event::DblClick)) return;
+                // The release that ends the double click would narrow the
+                // selection the handler made to the line under the mouse.
+                swallowListRelease_ = true;
+                afterFormEvent();
             });
             return view;
         }
@@ -594,9 +598,14 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonPress:
             if (entry.kind == ControlKind::ListBox) listMouseDown_ = true;
+            swallowListRelease_ = false;
             break;
         case QEvent::MouseButtonRelease: {
             if (entry.kind == ControlKind::ListBox) listMouseDown_ = false;
+            if (entry.kind == ControlKind::VirtualList && swallowListRelease_) {
+                swallowListRelease_ = false;
+                return true;
+            }
             // Grids, buttons and lists report their own clicks.
             if (entry.kind != ControlKind::Label && entry.kind != ControlKind::Frame &&
                 entry.kind != ControlKind::TextBox && entry.kind != ControlKind::ProgressBar)

@@ -92,6 +92,7 @@ class FormWindow : public QWidget {
     bool refreshing_ = false;
     bool replayingKey_ = false;
     bool listMouseDown_ = false;
+    bool swallowListRelease_ = false;  // a double click's handler ran on a virtual list
 };
 
 }  // namespace mv::gui

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -245,7 +246,10 @@ void QtDesktop::repaint() {
 }
 
 bool QtDesktop::openTextEditor(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+    // A platform without desktop services (a virtual screen) still has the
+    // desktop's opener.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }
 
 }  // namespace mv::gui
