@@ -142,6 +142,8 @@ StatisticsSummary summarize(const QStringList& lines) {
     // runs of X and of 2, and last the sum.
     const QString places = QStringLiteral("3842465054626658");
     const double n = double(lines.size());
+    QStringList fields;  // the values 0..23 as their fields read
+    for (int j = 0; j <= 23; ++j) fields << field3(j);
     for (int k = 1; k <= 8; ++k) {
         const int at = Mid(places, 2 * k - 1, 2).toInt();
         double total = 0;
@@ -150,10 +152,10 @@ StatisticsSummary summarize(const QStringList& lines) {
             total += Val(field);
             if (k <= 7) {
                 for (int j = 0; j <= 16; ++j)
-                    if (field == field3(j)) ++out.counts[size_t(k - 1)][size_t(j)];
+                    if (field == fields[j]) ++out.counts[size_t(k - 1)][size_t(j)];
             } else {
                 for (int j = 1; j <= 23; ++j)
-                    if (field == field3(j)) ++out.sumCounts[size_t(j)];
+                    if (field == fields[j]) ++out.sumCounts[size_t(j)];
             }
         }
         const double mean = n > 0 ? total / n : 0;
