@@ -74,12 +74,13 @@ char displayCode(char code) {
 }
 
 void PrizeCodeReader::endField() {
-    if (field_.size() > 1 && !tooLong_) {
+    if (fieldLength_ > 1 && !tooLong_) {
         tooLong_ = true;
-        tooLongAt_ = qint64(display_.size()) + 1;
+        tooLongAt_ = qint64(used_) + 1;
     }
-    display_.append(field_.isEmpty() ? ' ' : displayCode(field_[0]));
-    field_.clear();
+    if (used_ == display_.size()) display_.resize(qMax<qsizetype>(64, 2 * display_.size()));
+    display_.data()[used_++] = fieldLength_ == 0 ? ' ' : displayCode(fieldFirst_);
+    fieldLength_ = 0;
 }
 
 void PrizeCodeReader::feed(const char* data, qsizetype size) {
@@ -88,20 +89,41 @@ void PrizeCodeReader::feed(const char* data, qsizetype size) {
         const char c = data[i++];
         if (c == ',' || c == '\r' || c == '\n') {
             inHeader_ = false;
-            headerDone_ = true;
             // A line end's LF follows its CR: it is not the first code.
             if (c == '\r' && i < size && data[i] == '\n') ++i;
             break;
         }
         if (header_.size() <= kHeaderLimit) header_.append(c);
     }
-    for (; i < size; ++i) {
+    if (i >= size) return;
+    // Room for every code these bytes can hold: each takes two bytes but the
+    // last, which may lack its comma.
+    const qsizetype room = used_ + (size - i) / 2 + 2;
+    if (display_.size() < room) display_.resize(qMax(room, display_.size() + display_.size() / 2));
+    char* out = display_.data();
+    qsizetype capacity = display_.size();
+    static const std::array<char, 256> codes = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[size_t(b)] = displayCode(char(b));
+        return t;
+    }();
+    while (i < size) {
         const char c = data[i];
+        // The usual field: one character and its comma.
+        if (fieldLength_ == 0 && used_ < capacity && i + 1 < size && data[i + 1] == ',' &&
+            c != ',' && c != '\r' && c != '\n') {
+            out[used_++] = codes[size_t(uchar(c))];
+            i += 2;
+            continue;
+        }
+        ++i;
         if (c == ',') {
-            endField();
+            endField();  // it makes room when there is none
+            out = display_.data();
+            capacity = display_.size();
         } else if (c != '\r' && c != '\n') {
-            // Two characters are enough to know the field is too long.
-            if (field_.size() < 2) field_.append(c);
+            if (fieldLength_ == 0) fieldFirst_ = c;
+            if (fieldLength_ < 2) ++fieldLength_;
         }
     }
 }
@@ -111,7 +133,7 @@ bool PrizeCodeReader::finish(PrizeCodes* out, QString* error) {
         if (error) *error = why;
         return false;
     };
-    if (!field_.isEmpty()) endField();  // the last code without its comma
+    if (fieldLength_ > 0) endField();  // the last code without its comma
     if (!header_.startsWith("FP") || header_.size() > kHeaderLimit)
         return fail(QStringLiteral("su cabecera no empieza por \"FP\"."));
     const QString header = decodeWindows1252(header_);
@@ -125,13 +147,15 @@ bool PrizeCodeReader::finish(PrizeCodes* out, QString* error) {
     if (tooLong_)
         return fail(QStringLiteral("el código ") + QString::number(tooLongAt_) +
                     QStringLiteral(" tiene más de un carácter."));
-    if (count != qint64(display_.size()))
-        return fail(QStringLiteral("tiene ") + QString::number(display_.size()) +
+    display_.resize(used_);
+    if (count != qint64(used_))
+        return fail(QStringLiteral("tiene ") + QString::number(used_) +
                     QStringLiteral(" códigos y su cabecera dice ") + QString::number(count) +
                     QStringLiteral("."));
     out->header = header;
     out->display = std::move(display_);
     display_.clear();
+    used_ = 0;
     return true;
 }
 
@@ -186,12 +210,13 @@ qint64 PrizeList::lineCount() const {
     return grid_ ? rows() + 2 : qint64(lines_.size());
 }
 
-void PrizeList::rowBytes(qint64 r, char* out) const {
-    int w = rowNumber(r, out);
+int PrizeList::rowBytes(qint64 r, char* out) const {
+    const int w = rowNumber(r, out);
     const qint64 from = (r - 1) * kPrizeRowCodes;
     const qint64 have = qBound(qint64(0), qint64(display_.size()) - from, qint64(kPrizeRowCodes));
     if (have > 0) std::memcpy(out + w, display_.constData() + from, size_t(have));
     std::memset(out + w + have, ' ', size_t(kPrizeRowCodes - have));
+    return w + kPrizeRowCodes;
 }
 
 QString PrizeList::line(qint64 i) const {
@@ -200,9 +225,7 @@ QString PrizeList::line(qint64 i) const {
     if (i == rows() + 1) return kLegend;
     if (i < 0 || i > rows()) return QString();
     char buffer[32 + kPrizeRowCodes];
-    rowBytes(i, buffer);
-    const int width = std::max(6, int(QString::number(i).size()));
-    return decodeBytes(buffer, width + kPrizeRowCodes);
+    return decodeBytes(buffer, rowBytes(i, buffer));
 }
 
 void PrizeList::blank(const QByteArray& letters) {
@@ -228,9 +251,7 @@ std::vector<qint64> PrizeList::search(const QString& text) const {
     char buffer[32 + kPrizeRowCodes];
     const qint64 last = rows();
     for (qint64 r = 1; r <= last; ++r) {
-        rowBytes(r, buffer);
-        const int width = std::max(6, int(QString::number(r).size()));
-        const std::string_view row(buffer, size_t(width + kPrizeRowCodes));
+        const std::string_view row(buffer, size_t(rowBytes(r, buffer)));
         if (row.find(needle) != std::string_view::npos) found.push_back(r);
     }
     return found;

@@ -35,10 +35,11 @@ class PrizeCodeReader {
   private:
     void endField();
     bool inHeader_ = true;
-    bool headerDone_ = false;
     QByteArray header_;
-    QByteArray field_;
-    QByteArray display_;
+    int fieldLength_ = 0;  // characters of the open field so far (counted up to 2)
+    char fieldFirst_ = 0;  // its first character
+    QByteArray display_;   // the codes so far: `used_` bytes, room behind them
+    qsizetype used_ = 0;
     bool tooLong_ = false;
     qint64 tooLongAt_ = 0;  // the field (from 1) that held more than one character
 };
@@ -79,8 +80,9 @@ class PrizeList {
     std::vector<qint64> search(const QString& text) const;
 
   private:
-    // Row r (1..rows) as the bytes of its line, into `out` (127 bytes).
-    void rowBytes(qint64 r, char* out) const;
+    // Row r (1..rows) as the bytes of its line, into `out`; its length (127
+    // while the row numbers have six digits).
+    int rowBytes(qint64 r, char* out) const;
     bool grid_ = false;
     QByteArray display_;
     QString headerLine_;

@@ -60,6 +60,8 @@ void TestPrizeGrid::readsFiles_data() {
                                  << QString();
     QTest::newRow("empty field is a blank")
         << QByteArray("FPx 3\r\n.,,E,") << true << QByteArray(". E") << QString();
+    QTest::newRow("empty fields, then codes") << QByteArray("FPx 13\r\n,,,,,,,,,,C,B,D,") << true
+                                              << QByteArray("          CbD") << QString();
     QTest::newRow("last code without comma")
         << QByteArray("FPx 2\r\n.,F") << true << QByteArray(".F") << QString();
     QTest::newRow("other code as it is")
@@ -193,7 +195,7 @@ void TestPrizeGrid::jumps_data() {
     QTest::newRow("103") << qint64(103) << " 25"
                          << " 51"
                          << " 77";
-    QTest::newRow("3^15") << qint64(118588) << " 29647"
+    QTest::newRow("3^15") << qint64(118589) << " 29647"
                           << " 59294"
                           << " 88941";
     QTest::newRow("beyond 32 bits") << qint64(6'000'000'000) << " 1500000000"
