@@ -41,6 +41,7 @@ Estadistica::Estadistica(V1ravudS& main) : main_(main) {
     tablas.fontName = kFixedFont;
     add(tablas2, QStringLiteral("tablas2")).rect = {60, 8250, 10245, 510};
     tablas2.fontName = kFixedFont;
+    tablas2.fontSize = 7;  // "SUMAS/Mdia" fits its 1010 twips
 
     addMenu(mnuImprimir, QStringLiteral("mnuImprimir"), QStringLiteral("Imprime Lista    "));
     addMenu(mnuIestdist, QStringLiteral("mnuIestdist"), QStringLiteral("Imprime ventana       "));
