@@ -302,6 +302,12 @@ void mnuVP_Click(V1ravudS& w) {
     if (auto* viewer = dynamic_cast<Visualizamv*>(it->second.get())) viewer->abre();
 }
 
+void mnuEstadistica_Click(V1ravudS& w) {
+    const auto it = w.childWindows.find(QStringLiteral("Estadistica"));
+    if (it == w.childWindows.end()) return;
+    if (auto* window = dynamic_cast<Estadistica*>(it->second.get())) window->abre();
+}
+
 namespace {
 
 // One new result column (within the combination's signs for mode 1, free for
@@ -513,10 +519,8 @@ void registerAnalysisHandlers(V1ravudS& w) {
     w.childWindows[QStringLiteral("VTD")] = std::move(vtd);
     w.on(w.mnuTodosdes, Event::Click, [&window] { window.abre(); });
     w.childWindows[QStringLiteral("Visualizamv")] = std::make_unique<Visualizamv>(w);
-    auto statistics = std::make_unique<Estadistica>(w);
-    Estadistica& estadistica = *statistics;
-    w.childWindows[QStringLiteral("Estadistica")] = std::move(statistics);
-    w.on(w.mnuEstadistica, Event::Click, [&estadistica] { estadistica.abre(); });
+    w.childWindows[QStringLiteral("Estadistica")] = std::make_unique<Estadistica>(w);
+    w.on(w.mnuEstadistica, Event::Click, [&w] { mnuEstadistica_Click(w); });
 }
 
 }  // namespace mv
