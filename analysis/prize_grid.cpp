@@ -107,21 +107,28 @@ void PrizeCodeReader::feed(const char* data, qsizetype size) {
         for (int b = 0; b < 256; ++b) t[size_t(b)] = displayCode(char(b));
         return t;
     }();
+    static const std::array<bool, 256> separator = [] {
+        std::array<bool, 256> t{};
+        t[size_t(',')] = t[size_t('\r')] = t[size_t('\n')] = true;
+        return t;
+    }();
     while (i < size) {
-        const char c = data[i];
-        // The usual field: one character and its comma.
-        if (fieldLength_ == 0 && used_ < capacity && i + 1 < size && data[i + 1] == ',' &&
-            c != ',' && c != '\r' && c != '\n') {
-            out[used_++] = codes[size_t(uchar(c))];
-            i += 2;
-            continue;
+        if (fieldLength_ == 0) {
+            // The usual fields, one character and its comma each, in a run:
+            // as many as the bytes and the room allow.
+            const qsizetype stop = qMin(size - 1, i + 2 * (capacity - used_));
+            while (i < stop && data[i + 1] == ',' && !separator[size_t(uchar(data[i]))]) {
+                out[used_++] = codes[size_t(uchar(data[i]))];
+                i += 2;
+            }
+            if (i >= size) break;
         }
-        ++i;
+        const char c = data[i++];
         if (c == ',') {
             endField();  // it makes room when there is none
             out = display_.data();
             capacity = display_.size();
-        } else if (c != '\r' && c != '\n') {
+        } else if (!separator[size_t(uchar(c))]) {
             if (fieldLength_ == 0) fieldFirst_ = c;
             if (fieldLength_ < 2) ++fieldLength_;
         }
@@ -247,6 +254,16 @@ std::vector<qint64> PrizeList::search(const QString& text) const {
     bool lossless = true;
     const QByteArray wanted = encodeWindows1252(text, &lossless);
     if (!lossless) return found;  // a row holds no such character
+    if (wanted.size() == 1 && wanted[0] != ' ' && !(wanted[0] >= '0' && wanted[0] <= '9')) {
+        // A letter is never in a row's number: look at its codes alone. Every
+        // row is full but the last, which its blanks complete.
+        const char* d = display_.constData();
+        const qint64 n = display_.size();
+        for (qint64 r = 1, from = 0; from < n; ++r, from += kPrizeRowCodes)
+            if (std::memchr(d + from, wanted[0], size_t(qMin<qint64>(kPrizeRowCodes, n - from))))
+                found.push_back(r);
+        return found;
+    }
     const std::string_view needle(wanted.constData(), size_t(wanted.size()));
     char buffer[32 + kPrizeRowCodes];
     const qint64 last = rows();
