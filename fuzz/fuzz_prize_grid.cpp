@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "analysis/prize_grid.h"
 
@@ -54,10 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     list.blank("abCDEF");
     const QString text = QString::fromLatin1(file.right(searchLength));
-    for (qint64 r : list.search(text)) {
-        check(r >= 1 && r <= list.rows());
-        check(list.line(r).contains(text));
-    }
+    // The rows found are exactly the rows whose line holds the text.
+    std::vector<qint64> expected;
+    for (qint64 r = 1; r <= list.rows(); ++r)
+        if (list.line(r).contains(text)) expected.push_back(r);
+    check(list.search(text) == expected);
     for (Jump j : {Jump::Quarter, Jump::Half, Jump::ThreeQuarters}) {
         const qint64 at = jumpText(list.lineCount(), j).trimmed().toLongLong();
         check(at >= 0 && at < list.lineCount());
