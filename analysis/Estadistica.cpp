@@ -96,19 +96,18 @@ void Estadistica::calcula(int mode) {
     QString problem;  // why there are no series to show
     if (mode == 1) {
         Season season;
-        QString error;
-        if (readSeasonFile(dataFile(main_.dire, kSeasonFileName), &season, &error)) {
+        if (readSeasonFile(dataFile(main_.dire, kSeasonFileName), &season) &&
+            !season.temporada().isEmpty()) {
             ficheroEst = statisticsFileName(season.temporada());
         } else {
             ficheroEst.clear();
-            problem = QStringLiteral("No se puede leer la temporada: ") + error;
+            problem = QStringLiteral("No se puede leer la temporada de ") + kSeasonFileName;
         }
     }
     QStringList series;
     if (problem.isEmpty()) {
         QString error;
-        if (!readSeriesFile(dataFile(main_.dire, ficheroEst), &series, &error))
-            problem = QStringLiteral("No se puede leer: ") + error;
+        if (!readSeriesFile(dataFile(main_.dire, ficheroEst), &series, &error)) problem = error;
     }
     Label2.caption =
         problem.isEmpty()

@@ -1,12 +1,12 @@
 #include "analysis/prize_grid.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
-#include "base/staged_file.h"
 #include "base/text.h"
 #include "base/textfile.h"
 
@@ -175,7 +175,10 @@ bool readPrizeCodeBytes(const QByteArray& bytes, PrizeCodes* out, QString* error
 bool readPrizeCodeFile(const QString& path, PrizeCodes* out, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = fileErrorText(f.error(), path);
+        if (error)
+            *error = (QFileInfo::exists(path) ? QStringLiteral("No se puede leer el archivo ")
+                                              : QStringLiteral("No existe el archivo ")) +
+                     path;
         return false;
     }
     PrizeCodeReader reader;
@@ -183,7 +186,7 @@ bool readPrizeCodeFile(const QString& path, PrizeCodes* out, QString* error) {
     for (;;) {
         const qint64 got = f.read(block.data(), kReadBlock);
         if (got < 0) {
-            if (error) *error = f.errorString();
+            if (error) *error = QStringLiteral("No se puede leer el archivo ") + path;
             return false;
         }
         if (got == 0) break;

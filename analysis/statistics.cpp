@@ -1,8 +1,8 @@
 #include "analysis/statistics.h"
 
 #include <QFile>
+#include <QFileInfo>
 
-#include "base/staged_file.h"
 #include "base/text.h"
 #include "base/textfile.h"
 
@@ -96,13 +96,15 @@ QStringList readSeries(const QByteArray& bytes) {
 bool readSeriesFile(const QString& path, QStringList* series, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = fileErrorText(f.error(), path);
+        if (error)
+            *error = QFileInfo::exists(path) ? QStringLiteral("No se puede leer el archivo")
+                                             : QStringLiteral("No existe el archivo");
         return false;
     }
     // 240 series take a few kilobytes; a larger file is read only so far.
     const QByteArray bytes = f.read(1 << 20);
     if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
+        if (error) *error = QStringLiteral("No se puede leer el archivo");
         return false;
     }
     *series = readSeries(bytes);

@@ -24,7 +24,8 @@ QString statisticsFileName(const QString& season);
 // gives one series per comma-separated field, its blanks removed. Lines and
 // fields with nothing but blanks are no series.
 QStringList readSeries(const QByteArray& bytes);
-// The same from a file; false with the reason when it cannot be read.
+// The same from a file; false with the reason ("No existe el archivo", "No se
+// puede leer el archivo") when it cannot be read.
 bool readSeriesFile(const QString& path, QStringList* series, QString* error);
 
 // The counts of a series of 15 characters; anything that is not "X" or "2"

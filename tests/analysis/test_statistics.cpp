@@ -187,13 +187,19 @@ void TestStatistics::atMost240() {
 void TestStatistics::unreadableFile() {
     StatsWindow w;
     QVERIFY(click(w.form, QStringLiteral("mnuEstadistica")));
-    QVERIFY(
-        w.e.Label2.caption.startsWith(QStringLiteral("... Fquinielas06.dat  No se puede leer")));
+    QCOMPARE(w.e.Label2.caption, QStringLiteral("... Fquinielas06.dat  No existe el archivo"));
     QCOMPARE(w.e.nseries, 0);
     QCOMPARE(w.e.tablas.text(1, 1), QStringLiteral(",00"));
     QCOMPARE(w.e.tablas.text(1, 2), QStringLiteral(" 0"));
     QCOMPARE(w.e.tablas2.text(1, 0), QStringLiteral(",00"));
     QVERIFY(w.desk.messages.isEmpty());
+    // Without the season there is no file to name.
+    QVERIFY(w.e.unload());
+    QFile::remove(w.tmp.filePath(kSeasonFileName));
+    QVERIFY(click(w.form, QStringLiteral("mnuEstadistica")));
+    QCOMPARE(w.e.Label2.caption,
+             QStringLiteral("...   No se puede leer la temporada de mvequipos.TMV"));
+    QCOMPARE(w.e.nseries, 0);
 }
 
 void TestStatistics::otherFileChosen() {

@@ -133,6 +133,8 @@ void TestVisualizamv::refusedFileLeavesTheList() {
     QFile::remove(t.tmp.filePath(kPrizeCodeFileName));
     QVERIFY(t.menu("mnuVer1"));
     QCOMPARE(t.desk.messages.size(), 2);
+    QCOMPARE(t.desk.messages[1].text,
+             QStringLiteral("No existe el archivo ") + t.tmp.filePath(kPrizeCodeFileName));
     QCOMPARE(t.row(1).left(3), QStringLiteral("..E"));
 }
 
