@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/Estadistica.h"
 #include "analysis/VTD.h"
+#include "analysis/Visualizamv.h"
 #include "analysis/panels_form.h"
 #include "analysis/scrutiny.h"
 #include "base/staged_file.h"
@@ -294,8 +296,17 @@ void mnuVP_Click(V1ravudS& w) {
                        QStringLiteral(" el desarrollo a escrutar,") + kCrLf +
                        QStringLiteral(" en la lista de escrutinios."),
                    QStringLiteral("Visualizador de Premios."), Icon::Information, Buttons::Ok);
+    // The viewer shows the file of a scrutiny that ran through, never a stale one.
     if (!escruta(w).completed) return;
-    // The prize viewer shows the file once it comes.
+    const auto it = w.childWindows.find(QStringLiteral("Visualizamv"));
+    if (it == w.childWindows.end()) return;
+    if (auto* viewer = dynamic_cast<Visualizamv*>(it->second.get())) viewer->abre();
+}
+
+void mnuEstadistica_Click(V1ravudS& w) {
+    const auto it = w.childWindows.find(QStringLiteral("Estadistica"));
+    if (it == w.childWindows.end()) return;
+    if (auto* window = dynamic_cast<Estadistica*>(it->second.get())) window->abre();
 }
 
 namespace {
@@ -509,6 +520,9 @@ void registerAnalysisHandlers(V1ravudS& w) {
     w.childWindows[QStringLiteral("VTD")] = std::move(vtd);
     w.on(w.mnuTodosdes, Event::Click, [&window] { window.abre(); });
     registerPanelHandlers(w);
+    w.childWindows[QStringLiteral("Visualizamv")] = std::make_unique<Visualizamv>(w);
+    w.childWindows[QStringLiteral("Estadistica")] = std::make_unique<Estadistica>(w);
+    w.on(w.mnuEstadistica, Event::Click, [&w] { mnuEstadistica_Click(w); });
 }
 
 }  // namespace mv

@@ -26,7 +26,10 @@ Escrutinio escruta(V1ravudS& w);
 void escrutaElegido(V1ravudS& w);
 void List21_Click(V1ravudS& w, int index);
 void mnulistPrem_Click(V1ravudS& w);
+// Scrutinises in prize code mode and, when that ran through, shows the prize viewer.
 void mnuVP_Click(V1ravudS& w);
+// Shows the statistics window of the history files.
+void mnuEstadistica_Click(V1ravudS& w);
 
 // The black cell under the result column.
 void Text1_Click(V1ravudS& w);

@@ -158,4 +158,37 @@ void Line::setPoints(int ax1, int ay1, int ax2, int ay2) {
     rect = Rect{qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1), qAbs(y2 - y1)};
 }
 
+void VirtualList::reset() {
+    selection_.clear();
+    listIndex = -1;
+    bringIntoView = -1;
+    ++contentVersion_;
+    ++selectionVersion_;
+}
+
+void VirtualList::setSelected(qint64 i, bool on) {
+    if (i < 0 || i >= lineCount()) return;
+    if (on && qint64(selection_.size()) <= i) selection_.resize(size_t(i) + 1, false);
+    if (i < qint64(selection_.size())) selection_[size_t(i)] = on;
+    ++selectionVersion_;
+}
+
+void VirtualList::selectAll() {
+    selection_.assign(size_t(lineCount()), true);
+    ++selectionVersion_;
+}
+
+void VirtualList::clearSelection() {
+    selection_.clear();
+    ++selectionVersion_;
+}
+
+std::vector<qint64> VirtualList::selectedItems() const {
+    std::vector<qint64> out;
+    const qint64 n = qMin(qint64(selection_.size()), lineCount());
+    for (qint64 i = 0; i < n; ++i)
+        if (selection_[size_t(i)]) out.push_back(i);
+    return out;
+}
+
 }  // namespace mv

@@ -7,6 +7,8 @@
 #include <QVector>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace mv {
 
@@ -42,6 +44,7 @@ struct Control {
     QString fontName;
     int fontSize = 8;
     bool fontBold = false;
+    QString toolTip;  // shown when the pointer rests on the control
 };
 
 enum class Align { Left, Center };
@@ -162,6 +165,41 @@ struct ListBox : Control {
 
   private:
     QVector<bool> selection_;  // by item; shorter than the list when its last items are not
+};
+
+// A list whose lines are made when they are shown, for lists too long to hold
+// as texts: the form gives their count and a maker of line i, and the list
+// keeps which lines are selected (several at once, by click and drag).
+class VirtualList : public Control {
+  public:
+    std::function<qint64()> count;        // the lines; none when unset
+    std::function<QString(qint64)> line;  // line i, 0 <= i < count()
+    Color backColor = colors::white;
+    Color foreColor = colors::black;
+    qint64 listIndex = -1;      // the current line, -1 when none
+    qint64 bringIntoView = -1;  // a line the window scrolls to after the handler; -1: none
+
+    qint64 lineCount() const { return count ? count() : 0; }
+    QString item(qint64 i) const { return i >= 0 && i < lineCount() && line ? line(i) : QString(); }
+    // The lines changed as a whole: the selection goes and the window shows them anew.
+    void reset();
+    // Selection; a line outside the list reads false and ignores writes.
+    bool selected(qint64 i) const {
+        return i >= 0 && i < qint64(selection_.size()) && selection_[size_t(i)];
+    }
+    void setSelected(qint64 i, bool on);
+    void selectAll();
+    void clearSelection();
+    // The selected lines, in list order.
+    std::vector<qint64> selectedItems() const;
+    // Change marks, for the window to know what to show anew.
+    quint64 contentVersion() const { return contentVersion_; }
+    quint64 selectionVersion() const { return selectionVersion_; }
+
+  private:
+    std::vector<bool> selection_;  // by line; shorter than the list when its last lines are not
+    quint64 contentVersion_ = 0;
+    quint64 selectionVersion_ = 0;
 };
 
 struct Button : Control {

@@ -21,7 +21,17 @@ namespace mv {
 // (not 0 keeps the window loaded). The others carry none.
 enum class Event { Click, DblClick, KeyPress, MouseMove, Load, Unload };
 
-enum class ControlKind { Grid, TextBox, Label, ListBox, Button, Frame, ProgressBar, Line };
+enum class ControlKind {
+    Grid,
+    TextBox,
+    Label,
+    ListBox,
+    Button,
+    Frame,
+    ProgressBar,
+    Line,
+    VirtualList
+};
 
 template <typename T>
 constexpr ControlKind kindOf() {
@@ -41,6 +51,8 @@ constexpr ControlKind kindOf() {
         return ControlKind::ProgressBar;
     else if constexpr (std::is_same_v<T, Line>)
         return ControlKind::Line;
+    else if constexpr (std::is_same_v<T, VirtualList>)
+        return ControlKind::VirtualList;
     else
         static_assert(sizeof(T) == 0, "not a control type");
 }
@@ -76,6 +88,8 @@ class WindowHost {
     virtual void opened(Form& form, bool modal) = 0;
     // `form` has been hidden or unloaded: its window goes.
     virtual void closed(Form& form) = 0;
+    // `form`, already shown, comes in front of the other windows.
+    virtual void raise(Form& /*form*/) {}
 };
 
 class Form {
@@ -146,6 +160,10 @@ class Form {
     void show(Form& owner, bool modal);
     // Takes the form off the screen, keeping it loaded with its state.
     void hide();
+    // A form on screen comes in front of the other windows; otherwise nothing.
+    void bringToFront() {
+        if (shown_ && host_) host_->raise(*this);
+    }
     // Fires Unload; a handler that sets Cancel keeps the form loaded and returns false.
     bool unload();
     bool isLoaded() const { return loaded_; }

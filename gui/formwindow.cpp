@@ -1,13 +1,16 @@
 #include "gui/formwindow.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -167,6 +170,29 @@ class LineWidget : public QWidget {
 
   private:
     const Line& line_;
+};
+
+// The lines of a virtual list, made when the view asks for them.
+class VirtualListModel : public QAbstractListModel {
+  public:
+    VirtualListModel(VirtualList& list, QObject* parent)
+        : QAbstractListModel(parent), list_(list) {}
+    int rowCount(const QModelIndex& parent) const override {
+        if (parent.isValid()) return 0;
+        return int(qMin<qint64>(list_.lineCount(), std::numeric_limits<int>::max()));
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return list_.item(index.row());
+    }
+    // The form changed the lines as a whole.
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+
+  private:
+    VirtualList& list_;
 };
 
 }  // namespace
@@ -362,6 +388,39 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
             return new QGroupBox(parent);
         case ControlKind::Line:
             return new LineWidget(*entry.as<Line>(), parent);
+        case ControlKind::VirtualList: {
+            auto* box = entry.as<VirtualList>();
+            auto* view = new QListView(parent);
+            auto* model = new VirtualListModel(*box, view);
+            view->setModel(model);
+            view->setUniformItemSizes(true);  // so that a long list is not measured line by line
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            // What the user selects is the form's before any handler hears of it.
+            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this, box, view](const QItemSelection& on, const QItemSelection& off) {
+                        if (refreshing_) return;
+                        for (const QItemSelectionRange& r : off)
+                            for (int i = r.top(); i <= r.bottom(); ++i) box->setSelected(i, false);
+                        for (const QItemSelectionRange& r : on)
+                            for (int i = r.top(); i <= r.bottom(); ++i) box->setSelected(i, true);
+                        // The view shows this selection already.
+                        for (Shown& s : shown_)
+                            if (s.widget == view) s.selection = box->selectionVersion();
+                    });
+            connect(view, &QListView::clicked, this, [this, box](const QModelIndex& index) {
+                box->listIndex = index.row();
+                if (form_.fire(*box, Event::Click)) afterFormEvent();
+            });
+            connect(view, &QListView::doubleClicked, this, [this, box] {
+                if (!form_.fire(*box, Event::DblClick)) return;
+                // The release that ends the double click would narrow the
+                // selection the handler made to the line under the mouse.
+                swallowListRelease_ = true;
+                afterFormEvent();
+            });
+            return view;
+        }
         case ControlKind::ProgressBar: {
             auto* bar = new QProgressBar(parent);
             bar->setTextVisible(false);
@@ -399,14 +458,53 @@ void FormWindow::refresh() {
         client_->update();
     }
     if (menuBar_) refreshMenus();
-    for (const Shown& s : shown_) refreshControl(s);
+    for (Shown& s : shown_) refreshControl(s);
     // The focus that a handler asked for, once the controls show its changes.
     if (Control* c = form_.takeFocusRequest())
         if (QWidget* w = widgets_.value(c->name)) w->setFocus(Qt::OtherFocusReason);
     refreshing_ = false;
 }
 
-void FormWindow::refreshControl(const Shown& s) {
+void FormWindow::refreshVirtualList(Shown& s) {
+    auto* box = s.entry.as<VirtualList>();
+    auto* view = qobject_cast<QListView*>(s.widget);
+    auto* model = static_cast<VirtualListModel*>(view->model());
+    if (s.content != box->contentVersion()) {
+        model->reload();
+        s.content = box->contentVersion();
+        s.selection = ~quint64(0);
+    }
+    if (s.selection != box->selectionVersion()) {
+        // The selection as runs of lines, one range each.
+        QItemSelection selection;
+        const int n = model->rowCount({});
+        for (int i = 0; i < n;) {
+            if (!box->selected(i)) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < n && box->selected(j + 1)) ++j;
+            selection.select(model->index(i), model->index(j));
+            i = j + 1;
+        }
+        view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        s.selection = box->selectionVersion();
+    }
+    const QModelIndex current = box->listIndex >= 0 && box->listIndex < model->rowCount({})
+                                    ? model->index(int(box->listIndex))
+                                    : QModelIndex();
+    if (view->currentIndex() != current)
+        view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (box->bringIntoView >= 0) {
+        if (box->bringIntoView < model->rowCount({}))
+            view->scrollTo(model->index(int(box->bringIntoView)), QAbstractItemView::PositionAtTop);
+        box->bringIntoView = -1;
+    }
+    setColors(view, QPalette::Base, box->backColor, QPalette::Text, box->foreColor);
+}
+
+void FormWindow::refreshControl(Shown& s) {
     Control* c = s.entry.control;
     QWidget* w = s.widget;
     if (auto* grid = qobject_cast<GridWidget*>(w)) {
@@ -431,6 +529,8 @@ void FormWindow::refreshControl(const Shown& s) {
         f = fittingFont(f, text, r.size());
         const QString tip = textFits(f, text, r.size()) ? QString() : text;
         if (w->toolTip() != tip) w->setToolTip(tip);
+    } else if (w->toolTip() != c->toolTip) {
+        w->setToolTip(c->toolTip);
     }
     if (const ListBox* box = s.entry.as<ListBox>()) f = fittingListFont(f, *box, w);
     if (w->font() != f) w->setFont(f);
@@ -519,6 +619,9 @@ void FormWindow::refreshControl(const Shown& s) {
             break;
         }
         case ControlKind::Line:
+            break;
+        case ControlKind::VirtualList:
+            refreshVirtualList(s);
             break;
         case ControlKind::ProgressBar: {
             auto* bar = qobject_cast<QProgressBar*>(w);
@@ -628,9 +731,14 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonPress:
             if (entry.kind == ControlKind::ListBox) listMouseDown_ = true;
+            swallowListRelease_ = false;
             break;
         case QEvent::MouseButtonRelease: {
             if (entry.kind == ControlKind::ListBox) listMouseDown_ = false;
+            if (entry.kind == ControlKind::VirtualList && swallowListRelease_) {
+                swallowListRelease_ = false;
+                return true;
+            }
             // Grids, buttons and lists report their own clicks.
             if (entry.kind != ControlKind::Label && entry.kind != ControlKind::Frame &&
                 entry.kind != ControlKind::TextBox && entry.kind != ControlKind::ProgressBar)

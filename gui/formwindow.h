@@ -70,12 +70,16 @@ class FormWindow : public QWidget {
     struct Shown {
         ControlEntry entry;
         QWidget* widget;
+        // What a virtual list's widget shows: the list's change marks then.
+        quint64 content = ~quint64(0);
+        quint64 selection = ~quint64(0);
     };
     QWidget* createWidget(const ControlEntry& entry);
     void createMenus(QMenu* parent, const QList<Menu*>& entries);
     void refreshMenus();
     void watch(QWidget* w, const ControlEntry& entry);
-    void refreshControl(const Shown& s);
+    void refreshControl(Shown& s);
+    void refreshVirtualList(Shown& s);
     // Runs after every event that reached the form.
     void afterFormEvent();
     // A character key goes to the form's key handler, if any, and then to the
@@ -95,6 +99,7 @@ class FormWindow : public QWidget {
     bool refreshing_ = false;
     bool replayingKey_ = false;
     bool listMouseDown_ = false;
+    bool swallowListRelease_ = false;  // a double click's handler ran on a virtual list
 };
 
 }  // namespace mv::gui

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "gui/formwindow.h"
@@ -240,6 +243,13 @@ void QtDesktop::showProperties(const QString& path) {
 void QtDesktop::repaint() {
     FormWindow::refreshAll();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool QtDesktop::openTextEditor(const QString& path) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+    // A platform without desktop services (a virtual screen) still has the
+    // desktop's opener.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }
 
 }  // namespace mv::gui

@@ -31,6 +31,7 @@ class QtDesktop : public platform::Desktop {
     QString clipboardText() override;
     void showProperties(const QString& path) override;
     void repaint() override;
+    bool openTextEditor(const QString& path) override;
 
   private:
     std::optional<QString> chooseFile(const platform::FileRequest& request, bool save);

@@ -36,6 +36,14 @@ void QtWindowHost::opened(Form& form, bool modal) {
     if (it != open_.end() && it->loop == &loop) it->loop = nullptr;
 }
 
+void QtWindowHost::raise(Form& form) {
+    const auto it = open_.constFind(&form);
+    if (it == open_.constEnd() || !it->window) return;
+    it->window->showNormal();
+    it->window->raise();
+    it->window->activateWindow();
+}
+
 void QtWindowHost::closed(Form& form) {
     auto it = open_.find(&form);
     if (it == open_.end()) return;

@@ -18,6 +18,7 @@ class QtWindowHost : public WindowHost {
     static QtWindowHost& instance();
     void opened(Form& form, bool modal) override;
     void closed(Form& form) override;
+    void raise(Form& form) override;
 
   private:
     struct Open {

@@ -1,6 +1,6 @@
 // What the desktop gives the program: message, question and input boxes, the file
-// chooser, the beep, the clipboard, the properties sheet of a file and the
-// repaint of a busy window. The Qt layer
+// chooser, the beep, the clipboard, the properties sheet of a file, the
+// repaint of a busy window and the text editor. The Qt layer
 // implements it; tests use a scripted double.
 #pragma once
 
@@ -43,6 +43,9 @@ class Desktop {
     // Shows what the forms changed while a long operation keeps the window busy,
     // without handling user input.
     virtual void repaint() = 0;
+    // Opens a text file in the desktop's text editor, without waiting for it;
+    // false when no program could be started for it.
+    virtual bool openTextEditor(const QString& path) = 0;
 };
 
 }  // namespace mv::platform

@@ -25,6 +25,8 @@ struct ScriptedHost : WindowHost {
         if (modal && whileModal) whileModal(form);
     }
     void closed(Form& form) override { steps.append({&form, false, false}); }
+    QList<Form*> raised;  // forms brought to the front, in order
+    void raise(Form& form) override { raised.append(&form); }
 };
 
 }  // namespace mv::testing

@@ -50,6 +50,12 @@ class ScriptedDesktop : public Desktop {
     QStringList propertiesShown;  // the files whose properties sheet was asked for
     void showProperties(const QString& path) override { propertiesShown.append(path); }
     void repaint() override { ++repaints; }
+    QStringList editorFiles;   // the files the text editor was asked to open
+    bool editorStarts = true;  // whether the editor starts
+    bool openTextEditor(const QString& path) override {
+        editorFiles.append(path);
+        return editorStarts;
+    }
 
     QStringList messageTexts() const;
 };

@@ -101,6 +101,7 @@ void TestMenus::barShowsTheEntriesBound() {
         "&Nueva Jornada ",
         "&Combinatoria-Estadistica",
         "  Combinatoria y Reducciones",
+        "  Estadistica Últimas",
         "Im&primir  ",
         "  &Test  Comportamiento (Simulador impreso)",
         "  &Imprimir Pantalla",
