@@ -212,40 +212,42 @@ void TestControls::rowsOfTheirOwnHeight() {
     QCOMPARE(g.rowHeightOf(0), 4);
     QCOMPARE(g.rowHeightOf(3), 300);
     QCOMPARE(g.rowHeightOf(9), 300);
-    void TestControls::virtualListLinesAndSelection() {
-        qint64 lines = 200000;  // more than a 16-bit list could hold
-        VirtualList l;
-        QCOMPARE(l.lineCount(), qint64(0));
-        QCOMPARE(l.item(0), QString());
-        l.count = [&lines] { return lines; };
-        l.line = [](qint64 i) { return QString::number(i); };
-        QCOMPARE(l.item(199999), QStringLiteral("199999"));
-        QCOMPARE(l.item(200000), QString());
-        QCOMPARE(l.item(-1), QString());
+}
 
-        const quint64 before = l.selectionVersion();
-        l.setSelected(150000, true);
-        l.setSelected(3, true);
-        l.setSelected(200000, true);  // outside: ignored
-        l.setSelected(-1, true);
-        QVERIFY(l.selectionVersion() != before);
-        QCOMPARE(l.selectedItems(), (std::vector<qint64>{3, 150000}));
-        l.setSelected(3, false);
-        QVERIFY(!l.selected(3));
-        QVERIFY(l.selected(150000));
+void TestControls::virtualListLinesAndSelection() {
+    qint64 lines = 200000;  // more than a 16-bit list could hold
+    VirtualList l;
+    QCOMPARE(l.lineCount(), qint64(0));
+    QCOMPARE(l.item(0), QString());
+    l.count = [&lines] { return lines; };
+    l.line = [](qint64 i) { return QString::number(i); };
+    QCOMPARE(l.item(199999), QStringLiteral("199999"));
+    QCOMPARE(l.item(200000), QString());
+    QCOMPARE(l.item(-1), QString());
 
-        l.selectAll();
-        QCOMPARE(qint64(l.selectedItems().size()), lines);
-        // Fewer lines: what lay beyond them is no longer selected.
-        lines = 10;
-        QCOMPARE(l.selectedItems().size(), size_t(10));
-        const quint64 content = l.contentVersion();
-        l.listIndex = 4;
-        l.reset();
-        QVERIFY(l.contentVersion() != content);
-        QCOMPARE(l.selectedItems(), std::vector<qint64>{});
-        QCOMPARE(l.listIndex, qint64(-1));
-    }
+    const quint64 before = l.selectionVersion();
+    l.setSelected(150000, true);
+    l.setSelected(3, true);
+    l.setSelected(200000, true);  // outside: ignored
+    l.setSelected(-1, true);
+    QVERIFY(l.selectionVersion() != before);
+    QCOMPARE(l.selectedItems(), (std::vector<qint64>{3, 150000}));
+    l.setSelected(3, false);
+    QVERIFY(!l.selected(3));
+    QVERIFY(l.selected(150000));
 
-    QTEST_MAIN(TestControls)
+    l.selectAll();
+    QCOMPARE(qint64(l.selectedItems().size()), lines);
+    // Fewer lines: what lay beyond them is no longer selected.
+    lines = 10;
+    QCOMPARE(l.selectedItems().size(), size_t(10));
+    const quint64 content = l.contentVersion();
+    l.listIndex = 4;
+    l.reset();
+    QVERIFY(l.contentVersion() != content);
+    QCOMPARE(l.selectedItems(), std::vector<qint64>{});
+    QCOMPARE(l.listIndex, qint64(-1));
+}
+
+QTEST_MAIN(TestControls)
 #include "test_controls.moc"
