@@ -298,16 +298,34 @@ constexpr int kLeafColumns = 81;    // matches 12 to 15
 constexpr qint64 kLeaves = 177147;  // 3^11: matches 1 to 11
 constexpr size_t kLeafWords = 2 * size_t(kLeaves);
 
+// Eight digits 0..2, a byte each, the first the most significant, as a number.
+inline qint64 base3(quint64 x) {
+    constexpr quint64 k16 = 0x00FF00FF00FF00FFull, k32 = 0x0000FFFF0000FFFFull;
+    const quint64 pairs = 3 * (x & k16) + ((x >> 8) & k16);
+    const quint64 quads = 9 * (pairs & k32) + ((pairs >> 16) & k32);
+    return qint64(81 * (quads & 0xFFFFFFFFu) + (quads >> 32));
+}
+
 // The number of a valid column among all 3^15, match 1 the most significant
-// digit and sign "1" the digit 0.
+// digit and sign "1" the digit 0: matches 1 to 8, then 9 to 15 behind a zero.
 inline qint64 columnNumber(const char* column) {
-    qint64 v = 0;
-    for (int k = 1; k <= kMatches; ++k)
-        v = 3 * v + (static_cast<unsigned char>(column[k - 1]) - (48 + 3 * k));
-    return v;
+    static constexpr quint64 kBaseLo = 0x4845423F3C393633ull;  // codes of "1", matches 1..8
+    static constexpr quint64 kBaseHi = 0x5D5A5754514E4B48ull;  // matches 8..15
+    quint64 lo, hi;
+    std::memcpy(&lo, column, 8);
+    std::memcpy(&hi, column + 7, 8);
+    return base3(lo - kBaseLo) * 2187 + base3((hi - kBaseHi) & ~quint64(0xFF));
 }
 
 }  // namespace
+
+// The packed column (two bits a match, match k at bits 2(k - 1)) of the
+// column numbered `v` by columnNumber.
+static quint32 packNumber(qint64 v) {
+    quint32 packed = 0;
+    for (int k = kMatches; k >= 1; --k, v /= 3) packed |= quint32(v % 3) << (2 * (k - 1));
+    return packed;
+}
 
 void LoadedDevelopment::clear() {
     bits_.reset();
@@ -320,11 +338,12 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
     clear();
     ScrutinyOutcome out;
     const qint64 n = reader.count();
-    bits_.reset(new quint64[kLeafWords]());
-    quint64* bits = bits_.get();
-    // Each part sets the bits of its own columns; a bit found set already is a
-    // column seen before, kept on the side.
+    // Each part sets the bits of its own columns in a set of its own; a bit
+    // found set already is a column seen before, kept on the side. The sets
+    // are then joined, and a bit that two parts set is a column seen again too.
     const int parts = partsFor(n);
+    std::vector<std::unique_ptr<quint64[]>> partBits(static_cast<size_t>(parts));
+    for (auto& b : partBits) b.reset(new quint64[kLeafWords]());
     std::vector<qint64> partBad(size_t(parts), -1);
     std::vector<std::vector<quint32>> partRepeated(static_cast<size_t>(parts));
     QString error;
@@ -333,6 +352,7 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
         [&](int part, const QByteArray& block, qint64 first) {
             // The block's terminating zero follows its last column, for the
             // 16-byte check.
+            quint64* bits = partBits[size_t(part)].get();
             const qint64 m = block.size() / kColumnBytes;
             const char* p = block.constData();
             for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
@@ -344,9 +364,11 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
                 const qint64 leaf = v / kLeafColumns;
                 const int at = int(v - leaf * kLeafColumns);
                 const quint64 bit = quint64(1) << (at & 63);
-                quint64* word = bits + 2 * leaf + (at >> 6);
-                if (__atomic_fetch_or(word, bit, __ATOMIC_RELAXED) & bit)
+                quint64& word = bits[2 * leaf + (at >> 6)];
+                if (word & bit)
                     partRepeated[size_t(part)].push_back(packColumn(p));
+                else
+                    word |= bit;
             }
             return true;
         },
@@ -361,9 +383,18 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
         out.status = ScrutinyStatus::ReadError;
         out.error = error;
     }
-    if (out.status != ScrutinyStatus::Completed) {
-        clear();
-    } else {
+    if (out.status == ScrutinyStatus::Completed) {
+        bits_ = std::move(partBits[0]);
+        quint64* bits = bits_.get();
+        for (size_t t = 1; t < partBits.size(); ++t) {
+            const quint64* other = partBits[t].get();
+            for (size_t w = 0; w < kLeafWords; ++w) {
+                for (quint64 both = bits[w] & other[w]; both != 0; both &= both - 1)
+                    repeated_.push_back(packNumber(qint64(w / 2) * kLeafColumns +
+                                                   qint64(w % 2) * 64 + std::countr_zero(both)));
+                bits[w] |= other[w];
+            }
+        }
         for (const auto& r : partRepeated) repeated_.insert(repeated_.end(), r.begin(), r.end());
         size_ = n;
     }

@@ -300,6 +300,21 @@ void TestScrutiny::fileReadInParts() {
     QVERIFY(dev.load(reader, nullptr));
     QCOMPARE(dev.scrutinize(result).counts, inOne.counts.counts);
 
+    // The same columns twice, so that the parts loading the second half meet
+    // again what the first parts hold, with a few repeated within a part too.
+    QByteArray twice = file.left(kHeaderBytes + 15 * 250000);
+    twice += file.mid(kHeaderBytes, 15 * 250000);
+    twice += file.mid(kHeaderBytes + 15 * 1000, 15 * 10);
+    writeBytes(path, twice);
+    QVERIFY(reader.open(path));
+    QVERIFY(dev.load(reader, nullptr));
+    QCOMPARE(dev.count(), qint64(500010));
+    for (const QString& r : {QStringLiteral("1X21X21X21X21X2"), QStringLiteral("111111111111111"),
+                             QStringLiteral("2X1.2X1.2X1.2X1")}) {
+        const CodedResult coded = codeResult(cellsOf(r));
+        QCOMPARE(dev.scrutinize(coded).counts, scrutinizeBytes(twice, coded).counts.counts);
+    }
+
     file[kHeaderBytes + 15 * 450000 + 3] = '0';
     file[kHeaderBytes + 15 * 300000 + 3] = '0';
     writeBytes(path, file);
