@@ -1,6 +1,7 @@
 #include "analysis/scrutiny.h"
 
 #include <QBuffer>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <thread>
@@ -193,12 +194,25 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
         }
         return out;
     }
-    // Counts and codes need no order: the file is read and scanned in parts at
-    // once, each part into counts of its own and its own stretch of the codes.
+    // Counts need no order: the file is read and scanned in parts at once,
+    // each part into counts of its own and its own stretch of the codes. The
+    // codes go on in file order: the blocks are dealt out in turn, and those
+    // made are handed on while later ones are scanned.
     const int parts = partsFor(c.n);
     std::vector<std::array<qint64, 16>> partCounts(size_t(parts), std::array<qint64, 16>{});
     std::vector<qint64> partBad(size_t(parts), -1);
     QByteArray codes(sinks.codes ? c.n : 0, '\0');
+    const qint64 blocks = (c.n + kBlockColumns - 1) / kBlockColumns;
+    std::unique_ptr<std::atomic<bool>[]> made(sinks.codes ? new std::atomic<bool>[size_t(blocks)]()
+                                                          : nullptr);
+    qint64 handed = 0;  // blocks whose codes went on
+    const auto handOn = [&] {
+        for (; handed < blocks && made[handed].load(std::memory_order_acquire); ++handed) {
+            const qint64 from = handed * kBlockColumns;
+            sinks.codes(
+                QByteArray::fromRawData(codes.constData() + from, qMin(kBlockColumns, c.n - from)));
+        }
+    };
     QString error;
     const bool read = readInParts(
         reader, parts, kBlockColumns,
@@ -206,18 +220,27 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
             const qint64 m = block.size() / kColumnBytes;
             const qint64 bad = scanPart(block.constData(), m, result, partCounts[size_t(part)],
                                         sinks.codes ? codes.data() + first - 1 : nullptr);
-            if (bad < 0) return true;
-            partBad[size_t(part)] = first + bad;
-            return false;
+            if (bad >= 0) {
+                partBad[size_t(part)] = first + bad;
+                return false;
+            }
+            if (made) made[(first - 1) / kBlockColumns].store(true, std::memory_order_release);
+            return true;
         },
-        &error, sinks.progress);
-    for (int t = 0; t < parts; ++t) {
-        if (partBad[size_t(t)] >= 0) {
+        &error,
+        [&](qint64 done) {
+            if (made) handOn();
+            if (sinks.progress) sinks.progress(done);
+        },
+        made ? ReadOrder::Stripes : ReadOrder::Ranges);
+    // Each part stops at its first damaged column: the file's first is the
+    // smallest of those.
+    for (const qint64 b : partBad)
+        if (b >= 0 && (out.badColumn == 0 || b < out.badColumn)) {
             out.status = ScrutinyStatus::Damaged;
-            out.badColumn = partBad[size_t(t)];
-            return out;
+            out.badColumn = b;
         }
-    }
+    if (out.status != ScrutinyStatus::Completed) return out;
     if (!read) {
         out.status = ScrutinyStatus::ReadError;
         out.error = error;
@@ -225,10 +248,7 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
     }
     for (const auto& counts : partCounts)
         for (int h = 0; h < 16; ++h) c.counts[h] += counts[h];
-    if (sinks.codes)
-        for (qint64 from = 0; from < c.n; from += kBlockColumns)
-            sinks.codes(
-                QByteArray::fromRawData(codes.constData() + from, qMin(kBlockColumns, c.n - from)));
+    if (made) handOn();
     return out;
 }
 

@@ -102,7 +102,8 @@ qint64 partStart(qint64 columns, int parts, int t) {
 
 bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
                  const std::function<bool(int part, const QByteArray& block, qint64 column)>& work,
-                 QString* error, const std::function<void(qint64 done)>& progress) {
+                 QString* error, const std::function<void(qint64 done)>& progress,
+                 ReadOrder order) {
     const qint64 n = reader.count();
     auto* file = qobject_cast<QFile*>(reader.device());
     if (parts <= 1 || n < 2 * blockColumns || !file || file->fileName().isEmpty()) {
@@ -126,7 +127,11 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
     const QString path = file->fileName();
     for (int t = 0; t < parts; ++t) {
         threads.emplace_back([&, t] {
-            const qint64 from = partStart(n, parts, t), to = partStart(n, parts, t + 1);
+            const bool striped = order == ReadOrder::Stripes;
+            const qint64 from = striped ? 1 + t * blockColumns : partStart(n, parts, t);
+            const qint64 to = striped ? n + 1 : partStart(n, parts, t + 1);
+            // Striped, a part goes on past each block to its next turn.
+            const qint64 skip = striped ? (parts - 1) * blockColumns : 0;
             DevelopmentReader own;
             QByteArray block;
             if (!own.open(path) || own.count() < to - 1) {
@@ -142,7 +147,7 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
                     const qint64 m = block.size() / kColumnBytes;
                     if (!work(t, block, c)) break;
                     done += m;
-                    c += m;
+                    c += m + skip;
                 }
             }
             std::lock_guard<std::mutex> lock(mutex);
@@ -153,7 +158,8 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
-            finished.wait_for(lock, std::chrono::milliseconds(50));
+            finished.wait_for(lock,
+                              std::chrono::milliseconds(order == ReadOrder::Stripes ? 2 : 50));
             if (progress && running > 0) {
                 lock.unlock();
                 progress(done.load());

@@ -86,9 +86,17 @@ bool readAhead(DevelopmentReader& reader, qint64 first, qint64 blockColumns,
 // as one part. `progress`, when given, hears on the calling thread how many
 // columns were worked so far, now and then and at the end. Returns false when a
 // block could not be read; `error` then says why.
+//
+// With `ReadOrder::Stripes` the blocks are dealt out in turn instead (part t
+// reads blocks t, t + parts, t + 2 parts, ...), so that the blocks are done
+// about in file order, and `progress` is called often (every couple of
+// milliseconds): a caller that must hand on what the parts made in file order
+// can do so from `progress` while the parts go on.
+enum class ReadOrder { Ranges, Stripes };
 bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
                  const std::function<bool(int part, const QByteArray& block, qint64 column)>& work,
-                 QString* error, const std::function<void(qint64 done)>& progress = {});
+                 QString* error, const std::function<void(qint64 done)>& progress = {},
+                 ReadOrder order = ReadOrder::Ranges);
 // The ranges of readInParts: the first column of part t (from 1), for t in 0..parts.
 qint64 partStart(qint64 columns, int parts, int t);
 

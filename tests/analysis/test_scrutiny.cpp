@@ -322,6 +322,17 @@ void TestScrutiny::fileReadInParts() {
     const ScrutinyOutcome bad = scrutinize(reader, result);
     QCOMPARE(bad.status, ScrutinyStatus::Damaged);
     QCOMPARE(bad.badColumn, qint64(300001));
+    // Dealt out in turn for the codes, the same; only the codes of the blocks
+    // before the damaged one went on.
+    QByteArray before;
+    ScrutinySinks damagedSinks;
+    damagedSinks.codes = [&](const QByteArray& b) { before += b; };
+    QVERIFY(reader.open(path));
+    const ScrutinyOutcome badWithCodes = scrutinize(reader, result, damagedSinks);
+    QCOMPARE(badWithCodes.status, ScrutinyStatus::Damaged);
+    QCOMPARE(badWithCodes.badColumn, qint64(300001));
+    QVERIFY(before.size() < 300000);
+    QVERIFY(before == oneCodes.left(before.size()));
     ScrutinyOutcome loaded;
     QVERIFY(reader.open(path));
     QVERIFY(!dev.load(reader, &loaded));
