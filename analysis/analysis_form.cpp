@@ -151,6 +151,7 @@ Escrutinio escruta(V1ravudS& w) {
         }
         if (mode == 11) {
             codes = std::make_unique<StagedFile>(w.dire + kPrizeCodeFileName);
+            codes->setRemakeable();  // a scrutiny makes it again at will
             const QByteArray header = prizeHeader(w.nombret, n);
             if (!codes->open() || codes->device().write(header) != header.size()) {
                 w.desk.message(codes->errorString(), kDefaultTitle, Icon::None, Buttons::Ok);

@@ -121,7 +121,7 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
     // Large files start on their way to the disk while they are written, so that
     // the sync at the end has little left to wait for.
     constexpr qint64 kWriteBack = 8 << 20;
-    if (written_ - flushed_ >= kWriteBack) {
+    if (!remakeable_ && written_ - flushed_ >= kWriteBack) {
         ::sync_file_range(fd_, flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
         flushed_ = written_;
     }
@@ -138,6 +138,15 @@ bool DiskFile::sync() {
     fd_ = -1;
     QIODevice::close();
     return ok && closed;
+}
+
+bool DiskFile::closeChecked() {
+    if (fd_ < 0) return false;
+    const bool closed = ::close(fd_) == 0;
+    if (!closed) setErrorString(fileErrorText(errno, path_));
+    fd_ = -1;
+    QIODevice::close();
+    return closed;
 }
 
 void DiskFile::close() {
@@ -173,7 +182,7 @@ bool StagedFile::open() {
 }
 
 bool StagedFile::finish() {
-    if (!file_.sync()) {
+    if (!(remakeable_ ? file_.closeChecked() : file_.sync())) {
         error_ = file_.errorString();
         return false;
     }
@@ -187,7 +196,7 @@ bool StagedFile::put() {
         return false;
     }
     put_ = true;
-    syncFolder(folderOf(target_));
+    if (!remakeable_) syncFolder(folderOf(target_));
     return true;
 }
 

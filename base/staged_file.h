@@ -24,6 +24,11 @@ class DiskFile : public QIODevice {
     bool create(const QString& path);
     // Flushes the file to the disk and closes it.
     bool sync();
+    // Closes the file, telling a failure, without waiting for the disk.
+    bool closeChecked();
+    // A file the program can make again at will: not sent on to the disk
+    // while written.
+    void setRemakeable(bool remakeable) { remakeable_ = remakeable; }
     void close() override;
     bool isSequential() const override { return true; }
     int lastError() const { return lastError_; }  // errno of the last failed create
@@ -41,6 +46,7 @@ class DiskFile : public QIODevice {
     QString path_;
     qint64 written_ = 0;  // bytes written so far
     qint64 flushed_ = 0;  // of them, those sent on to the disk
+    bool remakeable_ = false;
 };
 
 class StagedFile {
@@ -50,6 +56,14 @@ class StagedFile {
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
+    // A file the program makes again from other files whenever it is asked
+    // (a display file, say): it is still put in place whole or not at all, but
+    // neither it nor its folder is synced to the disk, so a power cut may take
+    // it, never a half of it seen by the program that wrote it.
+    void setRemakeable() {
+        remakeable_ = true;
+        file_.setRemakeable(true);
+    }
     // Creates the temporary file beside the target.
     bool open();
     QIODevice& device() { return file_; }
@@ -70,6 +84,7 @@ class StagedFile {
     DiskFile file_;
     QString error_;
     bool put_ = false;
+    bool remakeable_ = false;
 };
 
 // Finishes the files at once, so that their syncs to the disk overlap. The

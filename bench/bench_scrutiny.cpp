@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
         DevelopmentReader r;
         r.open(dev);
         StagedFile out(codesPath);
+        out.setRemakeable();  // as the scrutiny writes it
         out.open();
         ScrutinySinks sinks;
         QByteArray items;

@@ -8,6 +8,7 @@
 
 #include "base/atomic_file.h"
 #include "base/quoted_values.h"
+#include "base/staged_file.h"
 #include "base/textfile.h"
 #include "tests/support.h"
 
@@ -51,6 +52,8 @@ class TestFiles : public QObject {
     void failedCopyLeavesOldFile_data();
     void failedCopyLeavesOldFile();
     void replacementKeepsPermissions();
+    void stagedFiles_data();
+    void stagedFiles();
 };
 
 // ---- Quoted values ----
@@ -380,6 +383,38 @@ void TestFiles::failedWriteLeavesOldFile() {
     QCOMPARE(entries(dir.filePath(QStringLiteral("sub"))), QStringList{"old"});
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("sub/old"))), QByteArray("old content"));
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("configmv.cfg"))), QByteArray("settings"));
+}
+
+void TestFiles::stagedFiles_data() {
+    QTest::addColumn<bool>("remakeable");
+    QTest::addColumn<qint64>("room");  // bytes the disk takes; -1 all
+    QTest::newRow("synced") << false << qint64(-1);
+    QTest::newRow("remakeable") << true << qint64(-1);
+    QTest::newRow("synced, disk full") << false << qint64(100000);
+    QTest::newRow("remakeable, disk full") << true << qint64(100000);
+}
+
+// Synced or not, a staged file takes the target's place whole, or leaves the
+// old file and nothing else behind.
+void TestFiles::stagedFiles() {
+    QFETCH(bool, remakeable);
+    QFETCH(qint64, room);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("lpremiosmv.ltt"));
+    writeBytes(target, "old");
+    const QByteArray content(20 << 20, 'x');  // past the size that starts a write-back
+    bool ok = false;
+    {
+        StagedFile f(target);
+        if (remakeable) f.setRemakeable();
+        QVERIFY(f.open());
+        DiskFile::setRoomForTesting(room);
+        ok = f.device().write(content) == content.size() && f.finish() && f.put();
+        DiskFile::setRoomForTesting(-1);
+    }
+    QCOMPARE(ok, room < 0);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("lpremiosmv.ltt")});
+    QVERIFY(readBytes(target) == (ok ? content : QByteArray("old")));
 }
 
 void TestFiles::failedCopyLeavesOldFile_data() {
