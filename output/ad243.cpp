@@ -300,10 +300,41 @@ bool Ad243Reader::forEachBlockInParts(
     std::vector<PartEnd> ends(static_cast<size_t>(parts));
     std::vector<std::thread> threads;
     const QString path = file->fileName();
+    // The slips are read where the file is mapped, when it can be, but for the
+    // last, which a copy with room behind it stands for: the checks read a few
+    // bytes past a record.
+    QFile mapped(path);
+    const uchar* map = nullptr;
+    const qint64 size = (slips_ + 1) * kAd243Record;
+    if (mapped.open(QIODevice::ReadOnly) && mapped.size() == size) map = mapped.map(0, size);
+    const auto checked = [&](PartEnd& end, qint64 first, const char* records, qint64 count) {
+        for (qint64 i = 0; i < count; ++i)
+            if (!validSlip(records + i * kAd243Record)) {
+                end = {first + i, QStringLiteral("el boleto %1 no es válido").arg(first + i)};
+                return false;
+            }
+        return true;
+    };
     for (int t = 0; t < parts; ++t) {
         threads.emplace_back([&, t] {
             const qint64 from = 1 + slips_ * t / parts, to = 1 + slips_ * (t + 1) / parts;
             PartEnd& end = ends[size_t(t)];
+            if (map) {
+                const qint64 inMap = to == slips_ + 1 ? to - 1 : to;
+                for (qint64 first = from; first < inMap; first += kBlock) {
+                    const qint64 count = std::min(kBlock, inMap - first);
+                    const char* records = reinterpret_cast<const char*>(map) + first * kAd243Record;
+                    if (!checked(end, first, records, count)) return;
+                    f(t, first, records, count);
+                }
+                if (inMap < to) {
+                    QByteArray last(kAd243Record + 16, '\0');
+                    std::memcpy(last.data(), map + slips_ * kAd243Record, kAd243Record);
+                    if (!checked(end, slips_, last.constData(), 1)) return;
+                    f(t, slips_, last.constData(), 1);
+                }
+                return;
+            }
             QFile own(path);
             if (!own.open(QIODevice::ReadOnly) || !own.seek(from * kAd243Record)) {
                 end = {from, QStringLiteral("no se pueden leer los boletos")};
@@ -316,13 +347,7 @@ bool Ad243Reader::forEachBlockInParts(
                     end = {first, QStringLiteral("no se pueden leer los boletos")};
                     return;
                 }
-                const char* r = buffer.constData();
-                for (qint64 i = 0; i < count; ++i, r += kAd243Record)
-                    if (!validSlip(r)) {
-                        end = {first + i,
-                               QStringLiteral("el boleto %1 no es válido").arg(first + i)};
-                        return;
-                    }
+                if (!checked(end, first, buffer.constData(), count)) return;
                 f(t, first, buffer.constData(), count);
             }
         });
@@ -479,6 +504,9 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     out.header = ad243Header(f, out.bets, out.slips);
 
     StagedFile orderedFile(orderedPath), adFile(ad243Path);
+    // The ordered development is made again with every AD243 file; the AD243
+    // file itself, the bets to be played, waits for the disk.
+    orderedFile.setRemakeable();
     const auto failWith = [&out](const StagedFile& s) {
         out.kind = Ad243Outcome::Failed;
         out.error = s.errorString();
