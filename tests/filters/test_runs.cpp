@@ -380,6 +380,10 @@ void TestRuns::panelOpensOverWhatItCoversAndCloses() {
         QVERIFY2(shownOnScreen(*w.form.control(QString::fromLatin1(beside))), beside);
     QVERIFY(!w.form.Command1.enabled);
     QVERIFY(w.form.Command62.enabled);
+    // "Tabla" while the panel is open shows nothing over it.
+    QVERIFY(click(w.form, QStringLiteral("Command11")));
+    for (const char* covered : {"tablac", "tab15", "List20(1)", "Frame21"})
+        QVERIFY2(!shownOnScreen(*w.form.control(QString::fromLatin1(covered))), covered);
 
     click(w.form, QStringLiteral("Command62"));
     QCOMPARE(w.form.modoAccion, 1);
