@@ -49,11 +49,7 @@ const char* const kNames[kCases] = {
     "BM_Genera",           "BM_GeneraBaseline", "BM_GeneraSyncedBaseline", "BM_Escrutad",
     "BM_EscrutadBaseline", "BM_Refuse",         "BM_RefuseBaseline"};
 
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using mv::bench::peakRssKb;
 
 // Writes a development file column by column through a large buffer.
 bool writeDevelopment(const QString& path, qint64 columns,

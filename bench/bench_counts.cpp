@@ -10,6 +10,8 @@
 //   morvalen_bench_counts [--folder DIR]
 #include <sys/resource.h>
 
+#include "bench/bench_support.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,11 +29,7 @@ using namespace mv;
 
 namespace {
 
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using mv::bench::peakRssKb;
 
 bool writePure(const QString& path) {
     DevelopmentWriter w(path);

@@ -63,11 +63,7 @@ qint64 fileSize(const QString& path) {
     return QFileInfo(path).size();
 }
 
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using mv::bench::peakRssKb;
 
 void BM_Generation(benchmark::State& state) {
     const int triples = int(state.range(0));

@@ -6,6 +6,8 @@
 //   morvalen_bench_prize_grid [--folder DIR]
 #include <sys/resource.h>
 
+#include "bench/bench_support.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,11 +24,7 @@ namespace {
 
 constexpr qint64 kCodes = 14348907;
 
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using mv::bench::peakRssKb;
 
 // A prize code file with a few prizes of each class, the rest without.
 bool writeCodes(const QString& path) {

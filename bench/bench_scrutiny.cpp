@@ -12,6 +12,8 @@
 //   morvalen_bench_scrutiny [--folder DIR]
 #include <sys/resource.h>
 
+#include "bench/bench_support.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,11 +31,7 @@ using namespace mv;
 
 namespace {
 
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using mv::bench::peakRssKb;
 
 bool writePure(const QString& path) {
     QFile f(path);

@@ -27,11 +27,7 @@ QString gText;
 double gSeconds[2];
 const char* const kNames[2] = {"BM_OpenAndDrawLast", "BM_PlainRead"};
 
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using mv::bench::peakRssKb;
 
 // Every column of the pure development of 15 triples, one a line, CR LF ended.
 bool writeText(const QString& path) {

@@ -4,12 +4,20 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <QDir>
 #include <QString>
 #include <string>
 #include <vector>
 
 namespace mv::bench {
+
+// The most memory the program has held so far, in KB.
+inline long peakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
 
 inline QString startBenchmarks(int argc, char** argv) {
     QString folder = QDir::currentPath();
