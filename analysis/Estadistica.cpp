@@ -1,5 +1,7 @@
 #include "analysis/Estadistica.h"
 
+#include "analysis/history.h"
+
 #include <QDir>
 
 #include "analysis/statistics.h"
@@ -98,7 +100,10 @@ void Estadistica::calcula(int mode) {
         Season season;
         if (readSeasonFile(dataFile(main_.dire, kSeasonFileName), &season) &&
             !season.temporada().isEmpty()) {
-            ficheroEst = statisticsFileName(season.temporada());
+            ficheroEst = historyFileName(season.temporada());
+            if (ficheroEst.isEmpty())
+                problem = QStringLiteral("La temporada \"") + season.temporada() +
+                          QStringLiteral("\" no acaba en dos cifras");
         } else {
             ficheroEst.clear();
             problem = QStringLiteral("No se puede leer la temporada de ") + kSeasonFileName;

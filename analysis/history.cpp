@@ -13,15 +13,6 @@ bool isSign(QChar c) {
     return c == QLatin1Char('1') || c == QLatin1Char('X') || c == QLatin1Char('2');
 }
 
-// The lines of a history's text, without their ends.
-QStringList linesOf(const QByteArray& bytes) {
-    QString text = decodeText(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
 }  // namespace
 
 QString historyFileName(const QString& season) {
@@ -77,36 +68,6 @@ bool appendHistory(const QString& path, const QString& line, qint64* before, QSt
     }
     if (before) *before = historyLineCount(old);
     return true;
-}
-
-QString historySeries(const QString& line) {
-    // The writer's layout: a sign and a blank, or the blank alone, 15 times.
-    QString cells;
-    int i = 0;
-    while (i < line.size() && cells.size() < 15) {
-        if (isSign(line[i]) && i + 1 < line.size() && line[i + 1] == QLatin1Char(' ')) {
-            cells += line[i];
-            i += 2;
-        } else if (line[i] == QLatin1Char(' ')) {
-            cells += QLatin1Char(' ');
-            i += 1;
-        } else {
-            break;
-        }
-    }
-    if (cells.size() == 15 && i == line.size()) return cells;
-    QString s = line;
-    s.remove(QLatin1Char(' '));
-    return s.left(15).leftJustified(15, QLatin1Char(' '));
-}
-
-QStringList readHistory(const QByteArray& bytes, int max) {
-    QStringList out;
-    for (const QString& line : linesOf(bytes)) {
-        if (out.size() >= max) break;
-        out << historySeries(line);
-    }
-    return out;
 }
 
 }  // namespace mv

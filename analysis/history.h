@@ -27,11 +27,6 @@ QByteArray appendedHistory(const QByteArray& old, const QString& line);
 // old file whole. `before` gets the lines it held. False with the reason.
 bool appendHistory(const QString& path, const QString& line, qint64* before, QString* error);
 
-// The series of a history line, 15 signs or blanks: a line in the writer's
-// layout is read cell by cell, so an empty cell stays a blank at its match;
-// any other line has its blanks removed and is cut or padded to 15.
-QString historySeries(const QString& line);
-// The series of a history, at most `max` of them, in file order.
-QStringList readHistory(const QByteArray& bytes, int max = 240);
+// The series a history holds are read by readSeries (analysis/statistics.h).
 
 }  // namespace mv

@@ -43,6 +43,7 @@ bool writerCells(const QString& line, QString* series) {
 QString withoutBlanks(QString s) {
     s.remove(QLatin1Char(' '));
     s.remove(QLatin1Char('\t'));
+    s.remove(QLatin1Char('\r'));  // a stray line-end character
     // A field in quotes is its text.
     if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
         s = s.mid(1, s.size() - 2);
@@ -63,10 +64,6 @@ QString field3(int n) {
 }
 
 }  // namespace
-
-QString statisticsFileName(const QString& season) {
-    return QStringLiteral("Fquinielas") + Right(season, 2) + QStringLiteral(".dat");
-}
 
 QStringList readSeries(const QByteArray& bytes) {
     QStringList series;

@@ -13,10 +13,6 @@ namespace mv {
 // A window reads at most this many series of a history file.
 inline constexpr int kMaxSeries = 240;
 
-// The history file of a season: "Fquinielas", the season's last two
-// characters, ".dat".
-QString statisticsFileName(const QString& season);
-
 // The series of a history file, in file order, each cut or padded with blanks
 // to 15 characters, at most kMaxSeries. A line as the history is written (15
 // cells, each a sign and a blank, or the blank alone for an empty cell) is read

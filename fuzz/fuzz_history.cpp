@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "analysis/history.h"
+#include "analysis/statistics.h"
 
 using namespace mv;
 
@@ -22,9 +23,10 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QStringList series = readHistory(bytes);
+    const QStringList series = readSeries(bytes);
     check(series.size() <= 240);
-    check(series.size() <= historyLineCount(bytes));
+    // A line gives a series per comma-separated field at the most.
+    check(series.size() <= historyLineCount(bytes) + bytes.count(','));
     for (const QString& s : series) check(s.size() == 15);
 
     static QTemporaryDir dir;
@@ -45,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(after.startsWith(bytes));
     check(after.endsWith(line.toLatin1() + "\r\n"));
     check(historyLineCount(after) == before + 1);
-    check(readHistory(after).size() == qMin<qint64>(240, series.size() + 1) ||
-          series.size() == 240);
+    check(readSeries(after).size() == qMin<qint64>(240, series.size() + 1) || series.size() == 240);
     check(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
     return 0;
 }

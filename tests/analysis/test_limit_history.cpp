@@ -5,6 +5,7 @@
 #include "analysis/history.h"
 #include "analysis/limit_listings.h"
 #include "analysis/panels_form.h"
+#include "analysis/statistics.h"
 #include "base/text.h"
 #include "tests/support.h"
 
@@ -240,10 +241,10 @@ void TestLimitHistory::historyReader_data() {
 void TestLimitHistory::historyReader() {
     QFETCH(QString, line);
     QFETCH(QString, series);
-    QCOMPARE(historySeries(line), series);
+    QCOMPARE(readSeries(line.toLatin1()), QStringList{series});
     QByteArray file;
     for (int i = 0; i < 300; ++i) file += line.toLatin1() + "\r\n";
-    const QStringList all = readHistory(file);
+    const QStringList all = readSeries(file);
     QCOMPARE(all.size(), 240);
     QCOMPARE(all.first(), series);
 }

@@ -96,6 +96,9 @@ void TestStatistics::reading_data() {
     QTest::newRow("empty lines are no series")
         << QByteArray("\r\n   \r\nX\r\n\r\n") << QStringList{"X              "};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    // A line end written twice leaves a carriage return alone on a line.
+    QTest::newRow("stray carriage return")
+        << QByteArray("X\r\r\n\r\r\n") << QStringList{"X              "};
 }
 
 void TestStatistics::reading() {
