@@ -70,11 +70,13 @@ MV_AVX2 inline __m256i sixteenColumns(const unsigned char* stream, int half) {
     return _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
 }
 
-// The runs of 16 columns given the matches of their signs 0 and 1. Counting:
-// lane k of held[16 s + L] goes up by one when column k holds a run of exactly
-// L signs s; else bit L of lane k of held[s] is set for it.
+// The runs of 16 columns given the matches of their signs 0 and 1, up to
+// `longest` signs, of the signs in `signs` (bit s). Counting: lane k of
+// held[16 s + L] goes up by one when column k holds a run of exactly L signs
+// s; else bit L of lane k of held[s] is set for it.
 template <bool kCount>
-MV_AVX2 inline void runsOf16(__m256i m0, __m256i m1, __m256i* held) {
+MV_AVX2 inline void runsOf16(__m256i m0, __m256i m1, __m256i* held, int signs = 7,
+                             int longest = kMatches) {
     const __m256i all = _mm256_set1_epi16(0x7FFF);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi16(1);
@@ -84,12 +86,13 @@ MV_AVX2 inline void runsOf16(__m256i m0, __m256i m1, __m256i* held) {
         // A run ends where the next match has another sign, and starts where
         // the one before has; bit 15 stays clear, so runs end at match 15.
         ends[s] = _mm256_andnot_si256(_mm256_srli_epi16(m[s], 1), m[s]);
-        runs[s] = _mm256_andnot_si256(_mm256_slli_epi16(m[s], 1), m[s]);
+        runs[s] = signs >> s & 1 ? _mm256_andnot_si256(_mm256_slli_epi16(m[s], 1), m[s]) : zero;
     }
     // Bit j of runs[s]: a run of sign s started L - 1 matches before j + 1
     // and has not ended before it.
-    for (int length = 2; length <= kMatches; ++length) {
+    for (int length = 2; length <= longest; ++length) {
         for (int s = 0; s < 3; ++s) {
+            if (!(signs >> s & 1)) continue;
             runs[s] = _mm256_and_si256(_mm256_slli_epi16(runs[s], 1), m[s]);
             const __m256i exact = _mm256_and_si256(runs[s], ends[s]);
             if constexpr (kCount) {
@@ -132,8 +135,16 @@ MV_AVX2 qint64 countRunsAvx2(const char* columns, qint64 n, std::array<qint64, 4
     return done;
 }
 
-MV_AVX2 qint64 runMasksAvx2(const char* columns, qint64 n, quint16* masks) {
+MV_AVX2 qint64 runMasksAvx2(const char* columns, qint64 n, const std::array<quint16, 3>& wanted,
+                            const std::array<quint16*, 3>& masks) {
     const qint64 done = n / kWideColumns * kWideColumns;
+    int signs = 0;
+    int longest = 0;
+    for (int s = 0; s < 3; ++s)
+        if (wanted[std::size_t(s)] != 0) {
+            signs |= 1 << s;
+            longest = qMax(longest, 31 - __builtin_clz(wanted[std::size_t(s)]));
+        }
     for (qint64 k = 0; k < done; k += kWideColumns) {
         SignStreams streams;
         signStreams(columns + k * kColumnBytes, streams);
@@ -141,19 +152,39 @@ MV_AVX2 qint64 runMasksAvx2(const char* columns, qint64 n, quint16* masks) {
             __m256i found[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(),
                                 _mm256_setzero_si256()};
             runsOf16<false>(sixteenColumns(streams.bits[0], half),
-                            sixteenColumns(streams.bits[1], half), found);
-            alignas(32) quint16 lanes[3][16];
+                            sixteenColumns(streams.bits[1], half), found, signs, longest);
             for (int s = 0; s < 3; ++s)
-                _mm256_store_si256(reinterpret_cast<__m256i*>(lanes[s]), found[s]);
-            quint16* out = masks + 3 * (k + 16 * half);
-            for (int c = 0; c < 16; ++c)
-                for (int s = 0; s < 3; ++s) out[3 * c + s] = lanes[s][c];
+                if (signs >> s & 1)
+                    _mm256_storeu_si256(
+                        reinterpret_cast<__m256i*>(masks[std::size_t(s)] + k + 16 * half),
+                        found[s]);
         }
     }
     return done;
 }
 
+MV_AVX2 qint64 lengthBitsAvx2(const quint16* masks, qint64 n, int length, quint32* bits) {
+    const qint64 done = n / 32 * 32;
+    const __m256i bit = _mm256_set1_epi16(short(1 << length));
+    const __m256i zero = _mm256_setzero_si256();
+    for (qint64 k = 0; k < done; k += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks + k));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks + k + 16));
+        // 0xFFFF where the bit is clear, packed to bytes in column order.
+        const __m256i clear = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(_mm256_cmpeq_epi16(_mm256_and_si256(a, bit), zero),
+                               _mm256_cmpeq_epi16(_mm256_and_si256(b, bit), zero)),
+            0xD8);
+        bits[k / 32] = ~quint32(_mm256_movemask_epi8(clear));
+    }
+    return done;
+}
+
 }  // namespace
+
+qint64 lengthBitsWide(const quint16* masks, qint64 n, int length, quint32* bits) {
+    return wideRunsAvailable() ? lengthBitsAvx2(masks, n, length, bits) : 0;
+}
 
 bool wideRunsAvailable() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -164,8 +195,9 @@ qint64 countRunsWide(const char* columns, qint64 n, std::array<qint64, 48>& coun
     return wideRunsAvailable() ? countRunsAvx2(columns, n, counts) : 0;
 }
 
-qint64 runMasksWide(const char* columns, qint64 n, quint16* masks) {
-    return wideRunsAvailable() ? runMasksAvx2(columns, n, masks) : 0;
+qint64 runMasksWide(const char* columns, qint64 n, const std::array<quint16, 3>& wanted,
+                    const std::array<quint16*, 3>& masks) {
+    return wideRunsAvailable() ? runMasksAvx2(columns, n, wanted, masks) : 0;
 }
 
 #else
@@ -176,7 +208,11 @@ bool wideRunsAvailable() {
 qint64 countRunsWide(const char*, qint64, std::array<qint64, 48>&) {
     return 0;
 }
-qint64 runMasksWide(const char*, qint64, quint16*) {
+qint64 lengthBitsWide(const quint16*, qint64, int, quint32*) {
+    return 0;
+}
+qint64 runMasksWide(const char*, qint64, const std::array<quint16, 3>&,
+                    const std::array<quint16*, 3>&) {
     return 0;
 }
 

@@ -22,9 +22,16 @@ bool wideRunsAvailable();
 // multiple of kWideColumns, at most n).
 qint64 countRunsWide(const char* columns, qint64 n, std::array<qint64, 48>& counts);
 
-// Writes masks[3 k + s], the lengths of the runs of sign s in column k (bit L
-// for a run of exactly L, L from 2), for the first columns; returns how many
-// (a multiple of kWideColumns, at most n).
-qint64 runMasksWide(const char* columns, qint64 n, quint16* masks);
+// Writes masks[s][k], the lengths of the runs of sign s in column k (bit L
+// for a run of exactly L), for the first columns and the signs s whose
+// wanted[s] is not 0: of their bits, those of wanted[s] are right; returns how
+// many columns (a multiple of kWideColumns, at most n).
+qint64 runMasksWide(const char* columns, qint64 n, const std::array<quint16, 3>& wanted,
+                    const std::array<quint16*, 3>& masks);
+
+// Sets bit k % 32 of bits[k / 32] when bit `length` of masks[k] is set, and
+// clears it otherwise, for the first columns; returns how many (a multiple of
+// 32, at most n).
+qint64 lengthBitsWide(const quint16* masks, qint64 n, int length, quint32* bits);
 
 }  // namespace mv
