@@ -1,5 +1,7 @@
 #include "filters/runs_wide.h"
 
+#include <atomic>
+
 #include "filters/runs_source.h"
 #include "model/signs.h"
 
@@ -9,6 +11,14 @@
 #endif
 
 namespace mv {
+
+namespace {
+std::atomic<bool> wideAllowed{true};
+}  // namespace
+
+void allowWideRuns(bool allow) {
+    wideAllowed = allow;
+}
 
 #if MV_WIDE_RUNS
 
@@ -188,7 +198,7 @@ qint64 lengthBitsWide(const quint16* masks, qint64 n, int length, quint32* bits)
 
 bool wideRunsAvailable() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return avx2 && wideAllowed;
 }
 
 qint64 countRunsWide(const char* columns, qint64 n, std::array<qint64, 48>& counts) {

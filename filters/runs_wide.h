@@ -16,6 +16,9 @@ constexpr qint64 kWideColumns = 32;
 // Whether the vector instructions are there; without them the functions below
 // do nothing and return 0.
 bool wideRunsAvailable();
+// Leaves the vector instructions unused (false) or uses them where they are
+// (true, the default): for tests of the column-by-column path.
+void allowWideRuns(bool allow);
 
 // Adds to counts[16 s + L] the number of the first columns that hold a run of
 // exactly L signs s (L from 2); returns how many columns were counted (a
