@@ -92,6 +92,8 @@ MV_AVX2 inline void runsOf16(__m256i m0, __m256i m1, __m256i* held, int signs = 
     const __m256i one = _mm256_set1_epi16(1);
     const __m256i m[3] = {m0, m1, _mm256_andnot_si256(_mm256_or_si256(m0, m1), all)};
     __m256i ends[3], runs[3];
+    // The three signs unrolled, so that all stays in registers.
+#pragma GCC unroll 3
     for (int s = 0; s < 3; ++s) {
         // A run ends where the next match has another sign, and starts where
         // the one before has; bit 15 stays clear, so runs end at match 15.
@@ -99,10 +101,11 @@ MV_AVX2 inline void runsOf16(__m256i m0, __m256i m1, __m256i* held, int signs = 
         runs[s] = signs >> s & 1 ? _mm256_andnot_si256(_mm256_slli_epi16(m[s], 1), m[s]) : zero;
     }
     // Bit j of runs[s]: a run of sign s started L - 1 matches before j + 1
-    // and has not ended before it.
+    // and has not ended before it (none for the signs left out, whose work is
+    // done all the same, all three in registers).
     for (int length = 2; length <= longest; ++length) {
+#pragma GCC unroll 3
         for (int s = 0; s < 3; ++s) {
-            if (!(signs >> s & 1)) continue;
             runs[s] = _mm256_and_si256(_mm256_slli_epi16(runs[s], 1), m[s]);
             const __m256i exact = _mm256_and_si256(runs[s], ends[s]);
             if constexpr (kCount) {
