@@ -58,6 +58,10 @@ void writeDevelopmentOf(const QString& path, int triples) {
         }
     }
     f.write(block);
+    // On the disk before any timing starts: the first engine timed should not
+    // share the machine with the writing back of its input.
+    f.flush();
+    ::fsync(f.handle());
 }
 
 qint64 sizeOf(const QString& path) {

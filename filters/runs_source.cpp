@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "model/signs.h"
 
@@ -45,12 +48,39 @@ const QByteArray& blockBase() {
     return base;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same 32 bytes at a time, where the processor can.
+__attribute__((target("avx2"))) bool wholeBlockValidAvx2(const unsigned char* b,
+                                                         const unsigned char* z, qsizetype n) {
+    __m256i over = _mm256_setzero_si256();
+    qsizetype j = 0;
+    for (; j + 32 <= n; j += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j));
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(z + j));
+        over = _mm256_or_si256(over, _mm256_subs_epu8(_mm256_sub_epi8(v, w), _mm256_set1_epi8(2)));
+    }
+    unsigned char bad = 0;
+    for (; j < n; ++j) bad |= (unsigned char)(b[j] - z[j]) > 2;
+    return !bad && _mm256_testz_si256(over, over);
+}
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+#else
+constexpr bool kAvx2 = false;
+bool wholeBlockValidAvx2(const unsigned char*, const unsigned char*, qsizetype) {
+    return false;
+}
+#endif
+
 bool wholeBlockValid(const char* columns, qsizetype size) {
     const QByteArray& base = blockBase();
     const auto* b = reinterpret_cast<const unsigned char*>(columns);
     const auto* z = reinterpret_cast<const unsigned char*>(base.constData());
     for (qsizetype start = 0; start < size; start += base.size()) {
         const qsizetype n = qMin(base.size(), size - start);
+        if (kAvx2) {
+            if (!wholeBlockValidAvx2(b + start, z, n)) return false;
+            continue;
+        }
         qsizetype j = 0;
 #if defined(__SSE2__)
         // Sixteen bytes at a time: below the code of "1" wraps round to a large offset.

@@ -1,12 +1,15 @@
 // Runs of equal signs: the counts of the lister, the Seguidos filter with its
 // file, the runs panel of the main window and its printed report.
 #include <QBuffer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "base/staged_file.h"
 #include "base/text.h"
 #include "filters/runs.h"
 #include "filters/runs_form.h"
+#include "filters/runs_wide.h"
 #include "tests/filters/developments.h"
 #include "tests/support.h"
 
@@ -36,6 +39,46 @@ struct RunsWindow : LoadedWindow {
     QStringList items(int list) const { return form.List7(list).items; }
 };
 
+// `n` columns of signs that change at a match with chance `change` in 100, so
+// that runs of every length occur, from a fixed seed.
+QByteArray runsOfChance(qint64 n, int change, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray out;
+    out.reserve(n * kColumnBytes);
+    for (qint64 k = 0; k < n; ++k) {
+        int sign = random.bounded(3);
+        for (int i = 0; i < kMatches; ++i) {
+            if (random.bounded(100) < change) sign = random.bounded(3);
+            out.append(signCode(i + 1, sign));
+        }
+    }
+    return out;
+}
+
+// The filter's selection worked out column by column from runLengths: each
+// block of 1000 is picked again by every digit of each code in turn.
+QByteArray keptOneByOne(const QByteArray& columns, const QStringList& codes) {
+    QByteArray out;
+    const qint64 n = columns.size() / kColumnBytes;
+    for (qint64 start = 0; start < n; start += 1000) {
+        QList<qint64> picked;
+        for (qint64 k = start; k < qMin(n, start + 1000); ++k) picked.append(k);
+        for (int s = 0; s < 3; ++s) {
+            if (codes[s].isEmpty()) continue;
+            QList<qint64> next;
+            for (QChar digit : codes[s])
+                for (qint64 k : picked)
+                    if (runLengths(columns.constData() + k * kColumnBytes)[s] >>
+                            digit.digitValue() &
+                        1u)
+                        next.append(k);
+            picked = next;
+        }
+        for (qint64 k : picked) out += columns.mid(k * kColumnBytes, kColumnBytes);
+    }
+    return out;
+}
+
 const QString kNoCode = QStringLiteral(" FALTA ALGÚN CÓDIGO DE SEGUIDOS");
 const QString kCodeTitle = QStringLiteral("CODIGO DE SEGUIDOS!!!");
 
@@ -53,6 +96,8 @@ class TestRuns : public QObject {
     void codesTakeOnlyDigitsTwoToNine_data();
     void codesTakeOnlyDigitsTwoToNine();
     void smallSourcesAreLeftAlone();
+    void largeSourcesAgreeColumnByColumn_data();
+    void largeSourcesAgreeColumnByColumn();
 
     void panelListsAndFilters();
     void filterRefusals_data();
@@ -204,6 +249,58 @@ void TestRuns::smallSourcesAreLeftAlone() {
         source.seek(0);
         const RunListing l = listRuns(source);
         QCOMPARE(l.counts[1][2], 0);
+    }
+}
+
+void TestRuns::largeSourcesAgreeColumnByColumn_data() {
+    // Columns are worked on many at once, with those left over at the end of
+    // each block one by one, and files of many blocks on several threads: all
+    // must give what the columns give one at a time.
+    QTest::addColumn<QByteArray>("columns");
+    QTest::addColumn<QStringList>("codes");
+    const QByteArray mixed = runsOfChance(3137, 35, 11);
+    QTest::newRow("short runs, one code") << runsOfChance(2048, 70, 3) << QStringList{"2", "", ""};
+    QTest::newRow("long runs, chained codes") << mixed << QStringList{"34", "2", "9"};
+    QTest::newRow("long lengths") << runsOfChance(1999, 8, 5) << QStringList{"", "98", "76"};
+    QTest::newRow("repeated digits") << mixed << QStringList{"", "22", "23"};
+    QTest::newRow("many blocks, on threads")
+        << runsOfChance(150011, 30, 7) << QStringList{"34", "2", ""};
+}
+
+void TestRuns::largeSourcesAgreeColumnByColumn() {
+    QFETCH(QByteArray, columns);
+    QFETCH(QStringList, codes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("D.QUB"));
+    const QString target = dir.filePath(QStringLiteral("S.QUB"));
+    writeBytes(source, developmentBytes(columns));
+
+    std::array<std::array<qint32, 16>, 3> counts{};
+    const qint64 n = columns.size() / kColumnBytes;
+    for (qint64 k = 0; k < n; ++k) {
+        const RunMasks m = runLengths(columns.constData() + k * kColumnBytes);
+        for (int s = 0; s < 3; ++s)
+            for (int length = 2; length <= 15; ++length) counts[s][length] += m[s] >> length & 1;
+    }
+    const QByteArray kept = keptOneByOne(columns, codes);
+    // With the vector instructions, where the processor has them, and without.
+    for (bool wide : {true, false}) {
+        allowWideRuns(wide);
+        const RunListing listing = listRuns(source);
+        const RunFilterResult r = filterRuns(source, target, {codes[0], codes[1], codes[2]});
+        allowWideRuns(true);
+        QCOMPARE(listing.error, QString());
+        QCOMPARE(listing.columns, n);
+        for (int s = 0; s < 3; ++s)
+            for (int length = 2; length <= 15; ++length)
+                QCOMPARE(listing.counts[s][length], counts[s][length]);
+        QCOMPARE(r.error, QString());
+        QCOMPARE(r.kept, kept.size() / kColumnBytes);
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll() ==
+                (kept.isEmpty() ? kSeguidosHead : kSeguidosHead.left(14) + kept));
     }
 }
 
