@@ -118,7 +118,7 @@ void TestPrinting::listingDecodesAndBlanks() {
     b.setData(developmentOf(c));
     QCOMPARE(listDevelopment(b, "x", [&](const ListingStatement& s) { got << s; }).kind,
              ListingOutcome::Printed);
-    const auto text = [&](int i) { return got[i].items[0].text; };
+    const auto text = [&](int i) { return std::get<QString>(got[i].items[0]); };
     QCOMPARE(text(4),
              " 1|X1      |        |        |        |        |        |        |   "
              "     |        |        |        |");
