@@ -132,7 +132,14 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
             const qint64 count = block.size() / kColumnBytes;
             QByteArray& text = texts[current];
             text.resize(count * lineBytes + 1);
-            if (!encodeLines(block.constData(), count, text.data(), quoted)) {
+            // Encoded in two halves at once, the second on a thread of its own.
+            const qint64 half = count / 2;
+            std::future<bool> second = std::async(std::launch::async, [&, half] {
+                return encodeLines(block.constData() + half * kColumnBytes, count - half,
+                                   text.data() + half * lineBytes, quoted);
+            });
+            const bool firstGood = encodeLines(block.constData(), half, text.data(), quoted);
+            if (!second.get() || !firstGood) {
                 damaged = true;
                 out.badColumn = column + firstBadColumn(block.constData(), count);
                 return false;
@@ -337,17 +344,45 @@ bool readBetsInto(QIODevice& in,
         const char* p = block.constData();
         const char* end = p + block.size();
         while (p < end) {
-            // The usual line, 15 signs (bare or quoted) and CR LF, straight away.
+            // A run of usual lines, 15 signs (bare or quoted) and CR LF, straight
+            // away, with room made for all the records the rest could hold.
             if (pending.isEmpty()) {
-                if (end - p >= 17 && p[15] == '\r' && p[16] == '\n' && signsRecord(p)) {
-                    ++lineNo;
-                    p += 17;
-                    continue;
+                std::vector<char>& records = rooms[currentRoom];
+                const size_t need = used + size_t((end - p) / 17 + 1) * kColumnBytes + 1;
+                if (records.size() < need) records.resize(std::max(need, records.size() * 2));
+                char* w = records.data() + used;
+                const char* q = p;
+                for (;;) {
+                    const char* signs;
+                    qsizetype length;
+                    if (end - q >= 17 && q[15] == '\r' && q[16] == '\n') {
+                        signs = q;
+                        length = 17;
+                    } else if (end - q >= 19 && q[0] == '"' && q[16] == '"' && q[17] == '\r' &&
+                               q[18] == '\n') {
+                        signs = q + 1;
+                        length = 19;
+                    } else {
+                        break;
+                    }
+                    const Bytes16 c = load16(signs);
+                    const Bytes16 isX = (Bytes16)((c | 0x20) == 'x');
+                    const Bytes16 is2 = (Bytes16)(c == '2');
+                    const Bytes16 miss = ~((Bytes16)(c == '1') | isX | is2) & kColumnLanes;
+                    quint64 halves[2];
+                    memcpy(halves, &miss, 16);
+                    if (halves[0] | halves[1]) break;
+                    store16(w, kOneCodes + (isX & 1) + (is2 & 2));
+                    w += kColumnBytes;
+                    q += length;
                 }
-                if (end - p >= 19 && p[0] == '"' && p[16] == '"' && p[17] == '\r' &&
-                    p[18] == '\n' && signsRecord(p + 1)) {
-                    ++lineNo;
-                    p += 19;
+                if (q != p) {
+                    const qint64 lines = (w - (records.data() + used)) / kColumnBytes;
+                    used += size_t(lines) * kColumnBytes;
+                    read->records += lines;
+                    read->anyCode = true;
+                    lineNo += lines;
+                    p = q;
                     continue;
                 }
             }
