@@ -14,8 +14,8 @@ namespace mv {
 
 namespace {
 
-constexpr qint64 kReadBlock = 4 << 20;
-constexpr qint64 kColumnsPerBlock = 1 << 18;
+constexpr qint64 kReadBlock = 1 << 20;
+constexpr qint64 kColumnsPerBlock = 1 << 16;
 
 // The room to read a device in: the whole of a small file, blocks of a large one.
 qint64 readRoom(const QIODevice& in) {
