@@ -122,11 +122,19 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
     // Two lots taken in turn, their memory used again.
     ListingLines lots[2];
     QByteArray chunks[2];
-    const auto makeLines = [&reader, &lots, &chunks](int k, qint64 first) {
+    // The columns of a lot are read while the lines of the lot before are made:
+    // each lot starts the reading of the next, one reading at a time.
+    const auto readLot = [&reader, &chunks](int k, qint64 first) {
+        return reader.readBlock(first, kBlocksPerRead * kBetsPerBlock, chunks[k]) ||
+               !chunks[k].isEmpty();
+    };
+    std::future<bool> reads[2];
+    reads[0] = std::async(std::launch::async, readLot, 0, qint64(1));
+    const auto makeLines = [&reader, &lots, &chunks, &reads, &readLot, n](int k, qint64 first) {
         ListingLines& out = lots[k];
         QByteArray& chunk = chunks[k];
         out.columns = 0;
-        if (!reader.readBlock(first, kBlocksPerRead * kBetsPerBlock, chunk) && chunk.isEmpty()) {
+        if (!reads[k].get()) {
             out.error = reader.errorString();
             return;
         }
@@ -138,6 +146,8 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
         // Whole listing blocks, the last padded with blanks.
         const qint64 blocks = (columns + kBetsPerBlock - 1) / kBetsPerBlock;
         out.columns = blocks * kBetsPerBlock;
+        if (first + out.columns <= n)
+            reads[1 - k] = std::async(std::launch::async, readLot, 1 - k, first + out.columns);
         chunk.resize(out.columns * kColumnBytes);
         std::fill(chunk.begin() + columns * kColumnBytes, chunk.end(), ' ');
         out.lines.resize(size_t(blocks * kListedMatches));
