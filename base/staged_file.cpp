@@ -1,6 +1,7 @@
 #include "base/staged_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <thread>
 
 namespace mv {
 
@@ -190,11 +192,25 @@ bool StagedFile::finish() {
 }
 
 bool StagedFile::put() {
-    if (::rename(QFile::encodeName(temporary_).constData(),
-                 QFile::encodeName(target_).constData()) != 0) {
+    const QByteArray target = QFile::encodeName(target_);
+    // A large file replaced is held open across the rename and let go of on a
+    // thread of its own: freeing its blocks takes a while, and nobody waits for it.
+    int replaced = -1;
+#if defined(O_PATH)
+    replaced = ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (replaced >= 0 &&
+        (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (16 << 20))) {
+        ::close(replaced);
+        replaced = -1;
+    }
+#endif
+    if (::rename(QFile::encodeName(temporary_).constData(), target.constData()) != 0) {
         error_ = fileErrorText(errno, target_);
+        if (replaced >= 0) ::close(replaced);
         return false;
     }
+    if (replaced >= 0) std::thread([replaced] { ::close(replaced); }).detach();
     put_ = true;
     if (!remakeable_) syncFolder(folderOf(target_));
     return true;

@@ -7,11 +7,14 @@
 //  (c) the listing of the pure 14-triple development into a printer that drops
 //      the statements, against a read of the development plus a write of as
 //      many bytes as the listing's texts hold.
+// The export and the import sync their files to the disk before they put them
+// in place; each is also timed against its baseline with the write synced.
 //
 //   morvalen_bench_exports [--benchmark_...] [--folder DIR]
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include "bench/bench_support.h"
 
 #include <QFile>
@@ -34,11 +37,22 @@ namespace {
 QString gFolder, gDev15, gDev14, gText, gImported;
 qint64 gListingBytes = 0;
 
-enum Case { kExport, kExportBase, kImport, kImportBase, kListing, kListingBase, kCases };
+enum Case {
+    kExport,
+    kExportBase,
+    kExportSynced,
+    kImport,
+    kImportBase,
+    kImportSynced,
+    kListing,
+    kListingBase,
+    kCases
+};
 double gSeconds[kCases];
 long gPeakKb[kCases];
-const char* const kNames[kCases] = {"BM_Export",         "BM_ExportBaseline", "BM_Import",
-                                    "BM_ImportBaseline", "BM_Listing",        "BM_ListingBaseline"};
+const char* const kNames[kCases] = {"BM_Export",  "BM_ExportBaseline", "BM_ExportSyncedBaseline",
+                                    "BM_Import",  "BM_ImportBaseline", "BM_ImportSyncedBaseline",
+                                    "BM_Listing", "BM_ListingBaseline"};
 
 long peakRssKb() {
     rusage u{};
@@ -81,7 +95,10 @@ qint64 plainRead(const QString& path) {
     return total;
 }
 
-void plainWrite(qint64 bytes) {
+// A buffered write of `bytes` bytes to a file of the folder, synced to the disk
+// before it is closed when `synced`, as the engines sync what they write; the
+// file is removed afterwards.
+void plainWrite(qint64 bytes, bool synced = false) {
     const std::string path = (gFolder + "/baseline.bin").toStdString();
     std::vector<char> block(1 << 20, '7');
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -90,6 +107,10 @@ void plainWrite(qint64 bytes) {
         const size_t n = size_t(std::min<qint64>(left, qint64(block.size())));
         std::fwrite(block.data(), 1, n, f);
         left -= qint64(n);
+    }
+    if (synced) {
+        std::fflush(f);
+        ::fsync(fileno(f));
     }
     std::fclose(f);
     std::remove(path.c_str());
@@ -116,17 +137,7 @@ class DiscardingPrinter : public platform::Printer {
 };
 
 void toPrinter(platform::Printer& p, const ListingStatement& s) {
-    QVector<platform::PrintItem> items;
-    items.reserve(s.items.size());
-    for (const ListingItem& i : s.items) {
-        if (i.kind == ListingItem::Text)
-            items << i.text;
-        else if (i.kind == ListingItem::Tab)
-            items << platform::Tab{int(i.value)};
-        else
-            items << platform::Number{i.value};
-    }
-    p.print(items, s.continued);
+    p.print(s.items, s.continued);
 }
 
 void BM_Export(benchmark::State& state) {
@@ -147,6 +158,16 @@ void BM_ExportBaseline(benchmark::State& state) {
     record(kExportBase, state);
 }
 
+// The same, the write synced to the disk as the export syncs its file: the part
+// of the export's time that durability takes.
+void BM_ExportSyncedBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plainRead(gDev15));
+        plainWrite(17 * 14348907LL, true);
+    }
+    record(kExportSynced, state);
+}
+
 void BM_Import(benchmark::State& state) {
     BetsImport out;
     for (auto _ : state) out = importBetsText(gText, gImported);
@@ -164,6 +185,14 @@ void BM_ImportBaseline(benchmark::State& state) {
         plainWrite(QFileInfo(gDev15).size());
     }
     record(kImportBase, state);
+}
+
+void BM_ImportSyncedBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plainRead(gText));
+        plainWrite(QFileInfo(gDev15).size(), true);
+    }
+    record(kImportSynced, state);
 }
 
 void BM_Listing(benchmark::State& state) {
@@ -209,8 +238,10 @@ class Collector : public benchmark::ConsoleReporter {
 
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportSyncedBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImportBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportSyncedBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Listing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ListingBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -238,7 +269,9 @@ int main(int argc, char** argv) {
         Case engine, base;
         double limit;
     } rows[] = {{"(a) export of 3^15 as text", kExport, kExportBase, 2.0},
+                {"    the same against a synced write", kExport, kExportSynced, 2.0},
                 {"(b) import of it back", kImport, kImportBase, 2.0},
+                {"    the same against a synced write", kImport, kImportSynced, 2.0},
                 {"(c) listing of 3^14", kListing, kListingBase, 3.0}};
     for (const auto& r : rows) {
         if (gSeconds[r.engine] <= 0 || gSeconds[r.base] <= 0) continue;

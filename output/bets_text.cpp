@@ -3,6 +3,7 @@
 #include <QFile>
 #include <array>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "base/staged_file.h"
@@ -13,65 +14,8 @@ namespace mv {
 
 namespace {
 
-constexpr qint64 kReadBlock = 4 << 20;
-constexpr qint64 kColumnsPerBlock = 1 << 18;
-
-// Two bytes of a column (in memory order) to their two signs; 0 when either
-// is not a sign code.
-const std::array<quint16, 65536>& signPairs() {
-    static const std::array<quint16, 65536> table = [] {
-        std::array<quint16, 65536> t{};
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b) {
-                const int sa = signOfCode(static_cast<unsigned char>(a));
-                const int sb = signOfCode(static_cast<unsigned char>(b));
-                if (sa < 0 || sb < 0) continue;
-                const unsigned char pair[2] = {static_cast<unsigned char>(signChar(sa)),
-                                               static_cast<unsigned char>(signChar(sb))};
-                const unsigned char codes[2] = {static_cast<unsigned char>(a),
-                                                static_cast<unsigned char>(b)};
-                quint16 index;
-                memcpy(&index, codes, 2);
-                memcpy(&t[index], pair, 2);
-            }
-        return t;
-    }();
-    return table;
-}
-
-// Two characters of an item (in memory order) to their sign values (0, 1, 2,
-// or 0x80 for a character that is not a sign), in the same order.
-const std::array<quint16, 65536>& signValuePairs() {
-    static const std::array<quint16, 65536> table = [] {
-        const auto value = [](int c) -> unsigned char {
-            return c == '1' ? 0 : (c == 'X' || c == 'x') ? 1 : c == '2' ? 2 : 0x80;
-        };
-        std::array<quint16, 65536> t{};
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b) {
-                const unsigned char chars[2] = {static_cast<unsigned char>(a),
-                                                static_cast<unsigned char>(b)};
-                const unsigned char values[2] = {value(a), value(b)};
-                quint16 index;
-                memcpy(&index, chars, 2);
-                memcpy(&t[index], values, 2);
-            }
-        return t;
-    }();
-    return table;
-}
-
-// The codes of "1" for the matches of each pair of positions of a column, in
-// memory order.
-const std::array<quint16, 7> kOnePairs = [] {
-    std::array<quint16, 7> t{};
-    for (int i = 0; i < 7; ++i) {
-        const unsigned char codes[2] = {static_cast<unsigned char>(51 + 6 * i),
-                                        static_cast<unsigned char>(54 + 6 * i)};
-        memcpy(&t[size_t(i)], codes, 2);
-    }
-    return t;
-}();
+constexpr qint64 kReadBlock = 1 << 20;
+constexpr qint64 kColumnsPerBlock = 1 << 16;
 
 // The room to read a device in: the whole of a small file, blocks of a large one.
 qint64 readRoom(const QIODevice& in) {
@@ -82,6 +26,77 @@ qint64 readRoom(const QIODevice& in) {
 QString notText(qint64 line) {
     return QStringLiteral("no es un archivo de texto (la línea %1 tiene un carácter nulo)")
         .arg(line);
+}
+
+}  // namespace
+
+namespace {
+
+// Sixteen bytes at once, with the compiler's vector types: the columns are
+// encoded and decoded sixteen bytes at a time, a column's fifteen and one
+// byte of what follows it, which is written over afterwards.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+Bytes16 load16(const char* p) {
+    Bytes16 v;
+    memcpy(&v, p, 16);
+    return v;
+}
+void store16(char* p, Bytes16 v) {
+    memcpy(p, &v, 16);
+}
+
+// The fifteen bytes of a column in their places, the sixteenth left out.
+const Bytes16 kColumnLanes = {255, 255, 255, 255, 255, 255, 255, 255,
+                              255, 255, 255, 255, 255, 255, 255, 0};
+
+// The signs "1", "X", "2" of sixteen stored bytes, and in `bad` the lanes
+// holding a byte that is not a sign code.
+inline Bytes16 signsOf(Bytes16 c, Bytes16& bad) {
+    Bytes16 v = c - 51;
+    bad = (Bytes16)(v > 44);
+    // (c - 51) mod 3 for codes 51..95, by halving steps.
+    v -= (Bytes16)(v >= 24) & 24;
+    v -= (Bytes16)(v >= 12) & 12;
+    v -= (Bytes16)(v >= 6) & 6;
+    v -= (Bytes16)(v >= 3) & 3;
+    return '1' + (((Bytes16)(v == 1)) & ('X' - '1')) + (((Bytes16)(v == 2)) & ('2' - '1'));
+}
+
+// The lines of `count` columns at `r` (followed by at least one readable
+// byte) into `w`, `lineBytes` each; false when a byte is not a sign code.
+bool encodeLines(const char* r, qint64 count, char* w, bool quoted) {
+    Bytes16 anyBad = {};
+    Bytes16 bad;
+    if (quoted) {
+        for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 19) {
+            w[0] = '"';
+            store16(w + 1, signsOf(load16(r), bad));
+            anyBad |= bad;
+            memcpy(w + 16, "\"\r\n", 3);
+        }
+    } else {
+        for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 17) {
+            store16(w, signsOf(load16(r), bad));
+            anyBad |= bad;
+            memcpy(w + 15, "\r\n", 2);
+        }
+    }
+    anyBad &= kColumnLanes;
+    quint64 halves[2];
+    memcpy(halves, &anyBad, 16);
+    return (halves[0] | halves[1]) == 0;
+}
+
+// The codes of "1" for matches 1 to 15, in their lanes.
+const Bytes16 kOneCodes = {51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0};
+
+// The first column of `count` at `r` holding a byte that is not a sign code.
+qint64 firstBadColumn(const char* r, qint64 count) {
+    for (qint64 c = 0; c < count; ++c)
+        for (int m = 0; m < kColumnBytes; ++m)
+            if (signOfCode(static_cast<unsigned char>(r[c * kColumnBytes + m])) < 0) return c;
+    return count;
 }
 
 }  // namespace
@@ -100,74 +115,61 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
         return out;
     }
     const int lineBytes = quoted ? 19 : 17;
-    QByteArray block, text;
-    qint64 column = 1;
     const qint64 n = reader.count();
-    while (column <= n) {
-        if (!reader.readBlock(column, kColumnsPerBlock, block) || block.isEmpty()) {
-            out.error = reader.errorString();
-            return out;
-        }
-        const qint64 count = block.size() / kColumnBytes;
-        // First every byte into its sign in place, two at a time through the
-        // table of pairs, noting whether any byte was not a sign code; then the
-        // lines.
-        const std::array<quint16, 65536>& pairs = signPairs();
-        char* b = block.data();
-        const qsizetype size = block.size();
-        quint16 bad = 0;
-        qsizetype k = 0;
-        for (; k + 2 <= size; k += 2) {
-            quint16 in;
-            memcpy(&in, b + k, 2);
-            const quint16 signs = pairs[in];
-            bad |= quint16(signs == 0);
-            memcpy(b + k, &signs, 2);
-        }
-        if (k < size) {
-            const char last[2] = {b[k], '3'};
-            quint16 in;
-            memcpy(&in, last, 2);
-            const quint16 signs = pairs[in];
-            bad |= quint16(signs == 0);
-            char out[2];
-            memcpy(out, &signs, 2);
-            b[k] = out[0];
-        }
-        if (bad) {
-            // The first column holding a byte that is not a sign code.
-            const QByteArray again = reader.readBlock(column, count);
-            for (qint64 c = 0; c < count; ++c)
-                for (int m = 0; m < kColumnBytes; ++m)
-                    if (signOfCode(static_cast<unsigned char>(again[c * kColumnBytes + m])) < 0) {
-                        out.kind = BetsExport::Damaged;
-                        out.badColumn = column + c;
-                        return out;
-                    }
-            out.error = reader.errorString();
-            return out;
-        }
-        text.resize(count * lineBytes);
-        char* w = text.data();
-        const char* r = block.constData();
-        if (quoted) {
-            for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 19) {
-                w[0] = '"';
-                memcpy(w + 1, r, kColumnBytes);
-                memcpy(w + 16, "\"\r\n", 3);
+    // Three things at once: the next block is read (readAhead), this one is
+    // encoded, and the last one is written, each on a thread of its own.
+    QByteArray texts[2];
+    int current = 0;
+    std::future<bool> writing;
+    QString writeError;
+    const auto written = [&] {
+        if (!writing.valid()) return true;
+        return writing.get();
+    };
+    bool damaged = false, failed = false;
+    const bool read =
+        readAhead(reader, 1, kColumnsPerBlock, [&](const QByteArray& block, qint64 column) {
+            const qint64 count = block.size() / kColumnBytes;
+            QByteArray& text = texts[current];
+            text.resize(count * lineBytes + 1);
+            // Encoded in two halves at once, the second on a thread of its own.
+            const qint64 half = count / 2;
+            std::future<bool> second = std::async(std::launch::async, [&, half] {
+                return encodeLines(block.constData() + half * kColumnBytes, count - half,
+                                   text.data() + half * lineBytes, quoted);
+            });
+            const bool firstGood = encodeLines(block.constData(), half, text.data(), quoted);
+            if (!second.get() || !firstGood) {
+                damaged = true;
+                out.badColumn = column + firstBadColumn(block.constData(), count);
+                return false;
             }
-        } else {
-            for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 17) {
-                memcpy(w, r, kColumnBytes);
-                memcpy(w + 15, "\r\n", 2);
+            text.resize(count * lineBytes);
+            if (!written()) {
+                failed = true;
+                return false;
             }
-        }
-        if (staged.device().write(text) != text.size()) {
-            out.error = staged.errorString();
-            return out;
-        }
-        column += count;
-        if (progress) progress(column - 1);
+            writing = std::async(std::launch::async, [&staged, &text, &writeError] {
+                if (staged.device().write(text) == text.size()) return true;
+                writeError = staged.errorString();
+                return false;
+            });
+            current = 1 - current;
+            if (progress) progress(column + count - 1);
+            return true;
+        });
+    if (!written()) failed = true;
+    if (damaged) {
+        out.kind = BetsExport::Damaged;
+        return out;
+    }
+    if (failed) {
+        out.error = writeError;
+        return out;
+    }
+    if (!read) {
+        out.error = reader.errorString();
+        return out;
     }
     if (!staged.finish() || !staged.put()) {
         out.error = staged.errorString();
@@ -213,9 +215,13 @@ QByteArray betRecord(const QByteArray& item) {
     return rec;
 }
 
-bool readBetsText(QIODevice& in,
+namespace {
+
+// readBetsText with the rooms of the records given by the caller, so that they
+// can outlive the reading.
+bool readBetsInto(QIODevice& in,
                   const std::function<bool(const char* records, qint64 count)>& onRecords,
-                  BetsTextRead* read) {
+                  BetsTextRead* read, std::vector<char> (&rooms)[2]) {
     *read = BetsTextRead();
     if (!in.isOpen() && !in.open(QIODevice::ReadOnly)) {
         read->error = in.errorString();
@@ -223,48 +229,33 @@ bool readBetsText(QIODevice& in,
     }
     QByteArray pending;  // the part of a line that the last block cut
     qint64 lineNo = 0;
-    // The records of the block read, handed over together.
+    // The records of the block read, handed over together; two rooms taken in
+    // turn, so that what was handed over stays as it is until the next hand-over
+    // has returned.
     const qint64 room = readRoom(in);
-    std::vector<char> records(static_cast<size_t>(std::max<qint64>(room, 4096)));
+    int currentRoom = 0;
+    for (std::vector<char>& r : rooms) r.resize(static_cast<size_t>(std::max<qint64>(room, 4096)));
     size_t used = 0;
+    // One byte more than a record stays free: a record is stored sixteen bytes
+    // at a time.
     const auto nextRecord = [&]() -> char* {
-        if (used + kColumnBytes > records.size()) records.resize(records.size() * 2);
+        std::vector<char>& records = rooms[currentRoom];
+        if (used + kColumnBytes + 1 > records.size()) records.resize(records.size() * 2);
         char* at = records.data() + used;
         used += kColumnBytes;
         return at;
     };
-    // The sign of a character of an item: 0, 1, 2, or 4 for none.
-    static const std::array<unsigned char, 256> kSignOf = [] {
-        std::array<unsigned char, 256> t;
-        t.fill(4);
-        t['1'] = 0;
-        t['X'] = t['x'] = 1;
-        t['2'] = 2;
-        return t;
-    }();
-    // The record of 15 characters that are all signs; false, with nothing
-    // recorded, when one is not.
-    const std::array<quint16, 65536>& pairs = signValuePairs();
+    // The record of 15 characters that are all signs (followed by one more
+    // readable byte); false, with nothing recorded, when one is not.
     const auto signsRecord = [&](const char* q) {
-        char* rec = nextRecord();
-        quint16 miss = 0;
-        // Two characters at a time: their sign values, plus the codes of "1"
-        // for their two matches (no carry: a code is at most 95 + 0x80).
-        for (int k = 0; k < kColumnBytes - 1; k += 2) {
-            quint16 in;
-            memcpy(&in, q + k, 2);
-            const quint16 signs = pairs[in];
-            miss |= signs;
-            const quint16 code = quint16(signs + kOnePairs[k / 2]);
-            memcpy(rec + k, &code, 2);
-        }
-        const unsigned char last = kSignOf[static_cast<unsigned char>(q[kColumnBytes - 1])];
-        miss |= last;
-        rec[kColumnBytes - 1] = char(51 + 3 * (kColumnBytes - 1) + last);
-        if (miss & 0x8484) {
-            used -= kColumnBytes;
-            return false;
-        }
+        const Bytes16 c = load16(q);
+        const Bytes16 isX = (Bytes16)((c | 0x20) == 'x');
+        const Bytes16 is2 = (Bytes16)(c == '2');
+        const Bytes16 miss = ~((Bytes16)(c == '1') | isX | is2) & kColumnLanes;
+        quint64 halves[2];
+        memcpy(halves, &miss, 16);
+        if (halves[0] | halves[1]) return false;
+        store16(nextRecord(), kOneCodes + (isX & 1) + (is2 & 2));
         ++read->records;
         read->anyCode = true;
         return true;
@@ -321,34 +312,77 @@ bool readBetsText(QIODevice& in,
     };
     const auto handOver = [&]() {
         if (used == 0) return true;
-        const bool go = onRecords(records.data(), qint64(used / kColumnBytes));
+        const bool go = onRecords(rooms[currentRoom].data(), qint64(used / kColumnBytes));
         used = 0;
+        currentRoom = 1 - currentRoom;
         return go;
     };
-    QByteArray block(room, Qt::Uninitialized);
+    // A file of more than one block is read a block ahead, on a thread of its
+    // own, while the block before is taken apart.
+    const bool readingAhead = !in.isSequential() && in.size() - in.pos() > room;
+    QByteArray blocks[2];
+    qint64 got[2] = {0, 0};
+    const auto readInto = [&](int k) {
+        blocks[k].resize(room);
+        got[k] = in.read(blocks[k].data(), room);
+        if (got[k] > 0) blocks[k].resize(got[k]);
+    };
+    int current = 0;
+    readInto(current);
     for (;;) {
-        block.resize(room);
-        const qint64 got = in.read(block.data(), room);
-        if (got < 0) {
+        if (got[current] < 0) {
             read->error = in.errorString();
             return false;
         }
-        if (got == 0) break;
-        block.resize(got);
+        if (got[current] == 0) break;
+        // Waits for the reading ahead on every way out of this round.
+        std::future<void> ahead;
+        if (readingAhead)
+            ahead = std::async(std::launch::async,
+                               [&readInto, other = 1 - current] { readInto(other); });
+        const QByteArray& block = blocks[current];
         const char* p = block.constData();
         const char* end = p + block.size();
         while (p < end) {
-            // The usual line, 15 signs (bare or quoted) and CR LF, straight away.
+            // A run of usual lines, 15 signs (bare or quoted) and CR LF, straight
+            // away, with room made for all the records the rest could hold.
             if (pending.isEmpty()) {
-                if (end - p >= 17 && p[15] == '\r' && p[16] == '\n' && signsRecord(p)) {
-                    ++lineNo;
-                    p += 17;
-                    continue;
+                std::vector<char>& records = rooms[currentRoom];
+                const size_t need = used + size_t((end - p) / 17 + 1) * kColumnBytes + 1;
+                if (records.size() < need) records.resize(std::max(need, records.size() * 2));
+                char* w = records.data() + used;
+                const char* q = p;
+                for (;;) {
+                    const char* signs;
+                    qsizetype length;
+                    if (end - q >= 17 && q[15] == '\r' && q[16] == '\n') {
+                        signs = q;
+                        length = 17;
+                    } else if (end - q >= 19 && q[0] == '"' && q[16] == '"' && q[17] == '\r' &&
+                               q[18] == '\n') {
+                        signs = q + 1;
+                        length = 19;
+                    } else {
+                        break;
+                    }
+                    const Bytes16 c = load16(signs);
+                    const Bytes16 isX = (Bytes16)((c | 0x20) == 'x');
+                    const Bytes16 is2 = (Bytes16)(c == '2');
+                    const Bytes16 miss = ~((Bytes16)(c == '1') | isX | is2) & kColumnLanes;
+                    quint64 halves[2];
+                    memcpy(halves, &miss, 16);
+                    if (halves[0] | halves[1]) break;
+                    store16(w, kOneCodes + (isX & 1) + (is2 & 2));
+                    w += kColumnBytes;
+                    q += length;
                 }
-                if (end - p >= 19 && p[0] == '"' && p[16] == '"' && p[17] == '\r' &&
-                    p[18] == '\n' && signsRecord(p + 1)) {
-                    ++lineNo;
-                    p += 19;
+                if (q != p) {
+                    const qint64 lines = (w - (records.data() + used)) / kColumnBytes;
+                    used += size_t(lines) * kColumnBytes;
+                    read->records += lines;
+                    read->anyCode = true;
+                    lineNo += lines;
+                    p = q;
                     continue;
                 }
             }
@@ -369,9 +403,23 @@ bool readBetsText(QIODevice& in,
             p = nl + 1;
         }
         if (!handOver()) return false;
+        if (ahead.valid())
+            ahead.wait();
+        else
+            readInto(1 - current);
+        current = 1 - current;
     }
     if (!pending.isEmpty() && !handleLine(pending.constData(), pending.size())) return false;
     return handOver();
+}
+
+}  // namespace
+
+bool readBetsText(QIODevice& in,
+                  const std::function<bool(const char* records, qint64 count)>& onRecords,
+                  BetsTextRead* read) {
+    std::vector<char> rooms[2];
+    return readBetsInto(in, onRecords, read, rooms);
 }
 
 BetsImport importBetsText(const QString& source, const QString& target,
@@ -400,14 +448,23 @@ BetsImport importBetsText(const QString& source, const QString& target,
         out.error = writeError;
         return out;
     }
-    const bool ok = readBetsText(
+    // Each lot of records is written on a thread of its own while the reader
+    // goes on; they stay as they are until the next lot has been handed over.
+    std::vector<char> rooms[2];
+    std::future<bool> writing;
+    const auto written = [&] { return !writing.valid() || writing.get(); };
+    bool ok = readBetsInto(
         in,
         [&](const char* records, qint64 count) {
-            if (!write(records, count * kColumnBytes)) return false;
+            if (!written()) return false;
+            writing = std::async(std::launch::async, [&write, records, count] {
+                return write(records, count * kColumnBytes);
+            });
             if (progress) progress(out.read.records);
             return true;
         },
-        &out.read);
+        &out.read, rooms);
+    if (!written()) ok = false;
     if (!writeError.isEmpty()) {
         out.error = writeError;
         return out;

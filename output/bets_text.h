@@ -38,7 +38,8 @@ struct BetsTextRead {
 // gives the code of that sign for match k, the codes follow each other and
 // blanks fill the rest. An empty line gives nothing. A file holding a NUL byte
 // is not text: refused. `onRecords` gets the 15-byte records in order, many at
-// a time; false from it stops the reading (and gives false).
+// a time; false from it stops the reading (and gives false). The records handed
+// over stay as they are until the next call of `onRecords` has returned.
 bool readBetsText(QIODevice& in,
                   const std::function<bool(const char* records, qint64 count)>& onRecords,
                   BetsTextRead* read);

@@ -1,6 +1,9 @@
 #include "output/listing.h"
 
 #include <QFile>
+#include <cstring>
+#include <future>
+#include <vector>
 
 #include "base/text.h"
 #include "model/devfile.h"
@@ -31,6 +34,66 @@ char listingSign(unsigned char code) {
     return kLookup.sign[code];
 }
 
+namespace {
+
+// The lines of the matches of listing blocks, made apart from their printing.
+struct ListingLines {
+    qint64 columns = 0;          // the columns read, padded to whole blocks
+    std::vector<QString> lines;  // kListedMatches a block
+    QString error;               // why nothing could be read
+};
+
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+// The listing's signs of sixteen stored bytes at once: "1", "X", "2", or a
+// blank for a byte that is not a sign code; the same as kLookup.
+inline Bytes16 listingSigns(const char* p) {
+    Bytes16 c;
+    memcpy(&c, p, 16);
+    Bytes16 v = c - 51;
+    const Bytes16 bad = (Bytes16)(v > 44);
+    // (c - 51) mod 3 for codes 51..95, by halving steps.
+    v -= (Bytes16)(v >= 24) & 24;
+    v -= (Bytes16)(v >= 12) & 12;
+    v -= (Bytes16)(v >= 6) & 6;
+    v -= (Bytes16)(v >= 3) & 3;
+    const Bytes16 sign =
+        '1' + (((Bytes16)(v == 1)) & ('X' - '1')) + (((Bytes16)(v == 2)) & ('2' - '1'));
+    return (sign & ~bad) | (bad & ' ');
+}
+
+// The match lines of the `blocks` listing blocks at `data` (followed by at
+// least one readable byte) into `lines`.
+void buildMatchLines(const char* data, qint64 blocks, QString* lines) {
+    constexpr int kLineLength = 3 + kSlipsPerBlock * 9;
+    char signs[kBetsPerBlock * kColumnBytes + 1];
+    for (qint64 b = 0; b < blocks; ++b) {
+        const char* block = data + b * kBetsPerBlock * kColumnBytes;
+        // The signs of the block's bets first, a bet's sixteenth byte written
+        // over by the next bet.
+        for (int j = 0; j < kBetsPerBlock; ++j) {
+            const Bytes16 v = listingSigns(block + j * kColumnBytes);
+            memcpy(signs + j * kColumnBytes, &v, j + 1 < kBetsPerBlock ? 16 : 15);
+        }
+        for (int m = 0; m < kListedMatches; ++m) {
+            QString line(kLineLength, Qt::Uninitialized);
+            char16_t* w = reinterpret_cast<char16_t*>(line.data());
+            *w++ = m + 1 < 10 ? u' ' : char16_t(u'0' + (m + 1) / 10);
+            *w++ = char16_t(u'0' + (m + 1) % 10);
+            *w++ = u'|';
+            for (int c = 0; c < kSlipsPerBlock; ++c) {
+                const char* bet = signs + 8 * c * kColumnBytes + m;
+                for (int k = 0; k < 8; ++k)
+                    *w++ = char16_t(static_cast<unsigned char>(bet[k * kColumnBytes]));
+                *w++ = u'|';
+            }
+            *lines++ = std::move(line);
+        }
+    }
+}
+
+}  // namespace
+
 ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
                                const ListingSink& sink) {
     ListingOutcome out;
@@ -45,72 +108,110 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
         out.kind = ListingOutcome::Empty;
         return out;
     }
-    using I = ListingItem;
-    sink({{I::text_(QStringLiteral("  Morvalen, "))}});
-    sink({{I::text_(QStringLiteral("  Imprime Desarrollo= ")), I::text_(shownName),
-           I::text_(QStringLiteral("     Apuestas= ")), I::number(n),
-           I::text_(QStringLiteral(" Boletos= ")), I::number(n / 8),
-           I::text_(QStringLiteral(" + ")), I::number(n % 8), I::text_(QStringLiteral(" Apu."))}});
+    using platform::Number;
+    using platform::Tab;
+    sink({{QStringLiteral("  Morvalen, ")}});
+    sink({{QStringLiteral("  Imprime Desarrollo= "), shownName, QStringLiteral("     Apuestas= "),
+           Number{n}, QStringLiteral(" Boletos= "), Number{n / 8}, QStringLiteral(" + "),
+           Number{n % 8}, QStringLiteral(" Apu.")}});
 
-    // Blocks of many listing blocks are read at once; bets past the end stay blank.
-    constexpr qint64 kBlocksPerRead = 256;
+    // Many listing blocks are read at once and their match lines made on other
+    // threads, the next lot while this one is printed; bets past the end stay
+    // blank.
+    constexpr qint64 kBlocksPerRead = 1024;
+    // Two lots taken in turn, their memory used again.
+    ListingLines lots[2];
+    QByteArray chunks[2];
+    // The columns of a lot are read while the lines of the lot before are made:
+    // each lot starts the reading of the next, one reading at a time.
+    const auto readLot = [&reader, &chunks](int k, qint64 first) {
+        return reader.readBlock(first, kBlocksPerRead * kBetsPerBlock, chunks[k]) ||
+               !chunks[k].isEmpty();
+    };
+    std::future<bool> reads[2];
+    reads[0] = std::async(std::launch::async, readLot, 0, qint64(1));
+    const auto makeLines = [&reader, &lots, &chunks, &reads, &readLot, n](int k, qint64 first) {
+        ListingLines& out = lots[k];
+        QByteArray& chunk = chunks[k];
+        out.columns = 0;
+        if (!reads[k].get()) {
+            out.error = reader.errorString();
+            return;
+        }
+        const qint64 columns = chunk.size() / kColumnBytes;
+        if (columns <= 0) {
+            out.error = reader.errorString();
+            return;
+        }
+        // Whole listing blocks, the last padded with blanks.
+        const qint64 blocks = (columns + kBetsPerBlock - 1) / kBetsPerBlock;
+        out.columns = blocks * kBetsPerBlock;
+        if (first + out.columns <= n)
+            reads[1 - k] = std::async(std::launch::async, readLot, 1 - k, first + out.columns);
+        chunk.resize(out.columns * kColumnBytes);
+        std::fill(chunk.begin() + columns * kColumnBytes, chunk.end(), ' ');
+        out.lines.resize(size_t(blocks * kListedMatches));
+        // The lines made in three parts at once, two of them on threads of
+        // their own.
+        constexpr int kParts = 3;
+        std::future<void> others[kParts - 1];
+        const auto part = [&chunk, &out, blocks](int t) {
+            const qint64 from = blocks * t / kParts, to = blocks * (t + 1) / kParts;
+            buildMatchLines(chunk.constData() + from * kBetsPerBlock * kColumnBytes, to - from,
+                            out.lines.data() + from * kListedMatches);
+        };
+        if (blocks >= kParts)
+            for (int t = 1; t < kParts; ++t)
+                others[t - 1] = std::async(std::launch::async, part, t);
+        if (blocks >= kParts) {
+            part(0);
+        } else {
+            buildMatchLines(chunk.constData(), blocks, out.lines.data());
+        }
+        for (std::future<void>& f : others)
+            if (f.valid()) f.wait();
+    };
+
     const QString dashes100(100, QLatin1Char('-'));
-    QByteArray chunk;
-    qint64 chunkFirst = 0, chunkColumns = 0;
-    ListingStatement heading, match;
+    ListingStatement rule, heading, match;
+    rule.items = {Number{1}, dashes100};
     heading.items.reserve(3 * kSlipsPerBlock);
     match.items.resize(1);
-    constexpr int kLineLength = 3 + kSlipsPerBlock * 9;
-    char line[kLineLength];
     qint64 i = 1;
-    for (; i <= n; i += kBetsPerBlock) {
-        if (i >= chunkFirst + chunkColumns) {
-            chunkFirst = i;
-            if (!reader.readBlock(i, kBlocksPerRead * kBetsPerBlock, chunk) && chunk.isEmpty()) {
-                out.error = reader.errorString();
-                return out;
-            }
-            chunkColumns = chunk.size() / kColumnBytes;
-            if (chunkColumns <= 0) {
-                out.error = reader.errorString();
-                return out;
-            }
-            // Whole listing blocks per read, the last padded with blanks.
-            const qint64 padded =
-                (chunkColumns + kBetsPerBlock - 1) / kBetsPerBlock * kBetsPerBlock;
-            chunk.resize(padded * kColumnBytes);
-            std::fill(chunk.begin() + chunkColumns * kColumnBytes, chunk.end(), ' ');
-            chunkColumns = padded;
+    int current = 0;
+    std::future<void> next = std::async(std::launch::async, makeLines, current, qint64(1));
+    while (i <= n) {
+        next.get();
+        const ListingLines& lot = lots[current];
+        if (!lot.error.isEmpty() || lot.columns <= 0) {
+            out.error = lot.error;
+            return out;
         }
-        sink({{I::number(i), I::text_(dashes100)}});
+        if (i + lot.columns <= n)
+            next = std::async(std::launch::async, makeLines, 1 - current, i + lot.columns);
+        const QString* line = lot.lines.data();
+        for (qint64 b = 0; b < lot.columns / kBetsPerBlock; ++b, i += kBetsPerBlock) {
+            rule.items[0] = Number{i};
+            sink(rule);
 
-        heading.items.clear();
-        qint64 a = i / 8;
-        for (int b = 1; b <= kSlipsPerBlock; ++b) {
-            ++a;
-            heading.items << I::tab(3 + 9 * (b - 1)) << I::number(a);
-            // From slip 100 on the pair does not fit its nine columns.
-            if (a < 100) heading.items << I::number(8 * a);
-        }
-        sink(heading);
-
-        const char* block = chunk.constData() + (i - chunkFirst) * kColumnBytes;
-        for (int m = 0; m < kListedMatches; ++m) {
-            char* w = line;
-            *w++ = m + 1 < 10 ? ' ' : char('0' + (m + 1) / 10);
-            *w++ = char('0' + (m + 1) % 10);
-            *w++ = '|';
-            for (int c = 0; c < kSlipsPerBlock; ++c) {
-                const char* bet = block + 8 * c * kColumnBytes + m;
-                for (int k = 0; k < 8; ++k)
-                    *w++ = kLookup.sign[static_cast<unsigned char>(bet[k * kColumnBytes])];
-                *w++ = '|';
+            heading.items.clear();
+            qint64 a = i / 8;
+            for (int s = 1; s <= kSlipsPerBlock; ++s) {
+                ++a;
+                heading.items << Tab{3 + 9 * (s - 1)} << Number{a};
+                // From slip 100 on the pair does not fit its nine columns.
+                if (a < 100) heading.items << Number{8 * a};
             }
-            match.items[0] = I::text_(QString::fromLatin1(line, kLineLength));
-            sink(match);
+            sink(heading);
+
+            for (int m = 0; m < kListedMatches; ++m) {
+                match.items[0] = *line++;
+                sink(match);
+            }
         }
+        current = 1 - current;
     }
-    sink({{I::number(i), I::text_(QString(101, QLatin1Char('-')))}});
+    sink({{Number{i}, QString(101, QLatin1Char('-'))}});
     out.kind = ListingOutcome::Printed;
     return out;
 }

@@ -9,19 +9,14 @@
 #include <array>
 #include <functional>
 
+#include "platform/print_items.h"
+
 namespace mv {
 
 // One item of a print statement: a text as it stands, a tab to a column (from
-// 1), or a whole number printed with its sign place and a blank behind.
-struct ListingItem {
-    enum Kind { Text, Tab, Number };
-    Kind kind = Text;
-    QString text;
-    qint64 value = 0;
-    static ListingItem text_(const QString& t) { return {Text, t, 0}; }
-    static ListingItem tab(int column) { return {Tab, QString(), column}; }
-    static ListingItem number(qint64 n) { return {Number, QString(), n}; }
-};
+// 1), or a whole number printed with its sign place and a blank behind; the
+// printer's own items, handed on as they are.
+using ListingItem = platform::PrintItem;
 // A print statement: its items; the line ends with it unless `continued`.
 struct ListingStatement {
     QVector<ListingItem> items;

@@ -20,25 +20,6 @@ const QString kIcdTitle = QStringLiteral("Morvalen 1X2 ");
 const QString kProgramTitle = QStringLiteral("Morvalen 1X2");
 const QString kExampleAddress = QStringLiteral("usuario@example.com");
 
-QVector<PrintItem> printItems(const ListingStatement& s) {
-    QVector<PrintItem> items;
-    items.reserve(s.items.size());
-    for (const ListingItem& i : s.items) {
-        switch (i.kind) {
-            case ListingItem::Text:
-                items << i.text;
-                break;
-            case ListingItem::Tab:
-                items << platform::Tab{int(i.value)};
-                break;
-            case ListingItem::Number:
-                items << platform::Number{i.value};
-                break;
-        }
-    }
-    return items;
-}
-
 // The black cell back to empty and black, with the focus.
 void blackCell(V1ravudS& w) {
     w.Text1.text.clear();
@@ -119,7 +100,7 @@ void printDevelopment(V1ravudS& w, int figu) {
                 w.Printer.setFont(QStringLiteral("Lucida Console"), 8);
                 started = true;
             }
-            w.Printer.print(printItems(s), s.continued);
+            w.Printer.print(s.items, s.continued);
         });
     w.napuestas = qint32(std::min<qint64>(out.bets, INT32_MAX));
     if (out.kind == ListingOutcome::Empty) return;

@@ -7,16 +7,9 @@
 #include <stdexcept>
 #include <variant>
 
-namespace mv::platform {
+#include "platform/print_items.h"
 
-// One item of a print statement.
-struct Tab {
-    int column;  // from 1
-};
-struct Number {
-    qint64 value;  // printed with a blank (or minus) before and a blank after
-};
-using PrintItem = std::variant<QString, Tab, Number>;
+namespace mv::platform {
 
 // A printer failure (no printer, not ready); the listing reports its text.
 class PrinterError : public std::runtime_error {

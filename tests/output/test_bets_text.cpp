@@ -41,6 +41,19 @@ QByteArray twoBets() {
     return codedColumn("111111111111111") + codedColumn("11111111111111X");
 }
 
+// `count` columns of varied signs, every match turning.
+QByteArray variedColumns(qint64 count) {
+    QByteArray cols(count * kColumnBytes, Qt::Uninitialized);
+    quint64 v = 12345;
+    for (qint64 i = 0; i < count; ++i) {
+        v = v * 6364136223846793005ULL + 1442695040888963407ULL;
+        quint64 digits = v >> 20;
+        for (int m = 1; m <= kColumnBytes; ++m, digits /= 3)
+            cols[i * kColumnBytes + m - 1] = signCode(m, int(digits % 3));
+    }
+    return cols;
+}
+
 QByteArray decodedRecord(const QByteArray& rec) {
     QByteArray out;
     for (char c : rec) out += c == ' ' ? ' ' : signChar(signOfCode(uchar(c)));
@@ -70,6 +83,9 @@ class TestBetsText : public QObject {
     void importStopsWithNothingWritten();
     void importTellsShortRecords();
     void importBackGivesTheDevelopment();
+    void largeFilesThroughTheBlocks_data();
+    void largeFilesThroughTheBlocks();
+    void largeImportOfMixedLines();
 };
 
 void TestBetsText::exportForms_data() {
@@ -340,6 +356,104 @@ void TestBetsText::importBackGivesTheDevelopment() {
         QVERIFY(click(f.w.form, "mnuimptxt"));
         QCOMPARE(readBytes(f.w.form.dire + "J01u.QUB"), developmentOf(cols));
     }
+}
+
+void TestBetsText::largeFilesThroughTheBlocks_data() {
+    QTest::addColumn<bool>("quoted");
+    QTest::newRow("plain") << false;
+    QTest::newRow("quoted") << true;
+}
+
+void TestBetsText::largeFilesThroughTheBlocks() {
+    // Enough bets for several blocks of the export (encoded while the one before
+    // is written) and a text read a block ahead by the import: the bytes are
+    // those of one line per column, and the import gives the columns back.
+    QFETCH(bool, quoted);
+    QTemporaryDir tmp;
+    const qint64 n = 700000;
+    const QByteArray cols = variedColumns(n);
+    const QString dev = tmp.filePath("big.QUB"), text = tmp.filePath("morvalen.TXT"),
+                  back = tmp.filePath("back.QUB");
+    writeBytes(dev, developmentOf(cols));
+    QByteArray expected;
+    expected.reserve(n * 19);
+    for (qint64 i = 0; i < n; ++i) {
+        if (quoted) expected += '"';
+        for (int m = 0; m < kColumnBytes; ++m)
+            expected += signChar(signOfCode(uchar(cols[i * kColumnBytes + m])));
+        expected += quoted ? "\"\r\n" : "\r\n";
+    }
+    const BetsExport out = exportBetsText(dev, text, quoted);
+    QCOMPARE(out.kind, BetsExport::Written);
+    QCOMPARE(out.bets, n);
+    QVERIFY(readBytes(text) == expected);
+    const BetsImport in = importBetsText(text, back);
+    QCOMPARE(in.kind, BetsImport::Written);
+    QCOMPARE(in.read.records, n);
+    QCOMPARE(in.read.shortRecords, 0);
+    QVERIFY(readBytes(back) == developmentOf(cols));
+    // A byte that is not a sign code deep in a later block: that column is
+    // named and the text file written before stays whole.
+    for (const qint64 bad : {qint64(600001), n}) {
+        QByteArray damaged = cols;
+        damaged[(bad - 1) * kColumnBytes + 7] = ' ';
+        writeBytes(dev, developmentOf(damaged));
+        const BetsExport refused = exportBetsText(dev, text, quoted);
+        QCOMPARE(refused.kind, BetsExport::Damaged);
+        QCOMPARE(refused.badColumn, bad);
+        QVERIFY(readBytes(text) == expected);
+    }
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void TestBetsText::largeImportOfMixedLines() {
+    // Lines of every form, many of them cut by the ends of the blocks read: each
+    // gives the record of its item, in order.
+    QTemporaryDir tmp;
+    const QByteArray cols = variedColumns(600000);
+    QByteArray text, expected(kHeaderBytes, '\0');
+    qint64 records = 0, shortRecords = 0;
+    for (qint64 i = 0; i < 600000; ++i) {
+        QByteArray signs;
+        for (int m = 0; m < kColumnBytes; ++m)
+            signs += signChar(signOfCode(uchar(cols[i * kColumnBytes + m])));
+        QByteArray item = signs;
+        switch (i % 7) {
+            case 0:
+            case 1:
+                text += signs + "\r\n";
+                break;
+            case 2:
+                text += "\"" + signs + "\"\r\n";
+                break;
+            case 3:
+                item = signs.toLower();
+                text += item + "\n";
+                break;
+            case 4:
+                item = signs.left(int(i % 13) + 1);
+                text += "  " + item + "\r\n";
+                break;
+            case 5:
+                text += "\r\n";  // an empty line: no record
+                continue;
+            case 6:
+                item = signs.left(14) + "a";
+                text += item + "\r\n";
+                break;
+        }
+        expected += betRecord(item);
+        ++records;
+        if (betRecord(item).contains(' ')) ++shortRecords;
+    }
+    const QString source = tmp.filePath("bets.txt"), target = tmp.filePath("in.QUB");
+    writeBytes(source, text);
+    const BetsImport in = importBetsText(source, target);
+    QCOMPARE(in.kind, BetsImport::Written);
+    QCOMPARE(in.read.records, records);
+    QCOMPARE(in.read.shortRecords, shortRecords);
+    QCOMPARE(in.read.firstShortLine, 5);
+    QVERIFY(readBytes(target) == expected);
 }
 
 QTEST_GUILESS_MAIN(TestBetsText)

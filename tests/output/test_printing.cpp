@@ -59,6 +59,7 @@ class TestPrinting : public QObject {
     void listingBlocks_data();
     void listingBlocks();
     void listingDecodesAndBlanks();
+    void largeListingInOrder();
     void slipHeadingFromSlip100();
     void entryChecks_data();
     void entryChecks();
@@ -118,7 +119,7 @@ void TestPrinting::listingDecodesAndBlanks() {
     b.setData(developmentOf(c));
     QCOMPARE(listDevelopment(b, "x", [&](const ListingStatement& s) { got << s; }).kind,
              ListingOutcome::Printed);
-    const auto text = [&](int i) { return got[i].items[0].text; };
+    const auto text = [&](int i) { return std::get<QString>(got[i].items[0]); };
     QCOMPARE(text(4),
              " 1|X1      |        |        |        |        |        |        |   "
              "     |        |        |        |");
@@ -356,6 +357,48 @@ void TestPrinting::mailFailurePrintsNothing() {
     QVERIFY(click(f.w.form, "mnuEnviar"));
     QCOMPARE(f.w.desk.messages.size(), 2);
     QVERIFY(f.printed().isEmpty());
+}
+
+void TestPrinting::largeListingInOrder() {
+    // Enough bets for several lots of blocks, their lines made on other threads:
+    // every block's lines come in order, each match line the signs of its bets
+    // (a damaged byte and the bets past the end blank).
+    const qint64 n = 3 * 1024 * 88 + 1000;
+    QByteArray cols(n * kColumnBytes, Qt::Uninitialized);
+    for (qint64 i = 0; i < n; ++i)
+        for (int m = 1; m <= kColumnBytes; ++m)
+            cols[i * kColumnBytes + m - 1] = signCode(m, int((i * 7 + m * (i / 88)) % 3));
+    cols[200000 * kColumnBytes + 4] = 'a';
+    QBuffer b;
+    b.setData(developmentOf(cols));
+    QVector<ListingStatement> got;
+    QCOMPARE(listDevelopment(b, "x", [&](const ListingStatement& s) { got << s; }).kind,
+             ListingOutcome::Printed);
+    const qint64 blocks = (n + 87) / 88;
+    QCOMPARE(got.size(), 2 + 16 * blocks + 1);
+    const auto number = [&](qint64 i, int k) {
+        return std::get<platform::Number>(got[i].items[k]).value;
+    };
+    for (qint64 b = 0; b < blocks; ++b) {
+        const qint64 at = 2 + 16 * b;
+        QCOMPARE(number(at, 0), 1 + 88 * b);
+        QCOMPARE(number(at + 1, 1), 11 * b + 1);
+        for (int m = 0; m < 14; ++m) {
+            QString line = QString::number(m + 1).rightJustified(2) + "|";
+            for (int c = 0; c < 11; ++c) {
+                for (int k = 0; k < 8; ++k) {
+                    const qint64 bet = 88 * b + 8 * c + k;
+                    line += bet < n ? QChar(listingSign(uchar(cols[bet * kColumnBytes + m])))
+                                    : QChar(' ');
+                }
+                line += "|";
+            }
+            if (std::get<QString>(got[at + 2 + m].items[0]) != line)
+                QFAIL(qPrintable(QString("block %1, match %2").arg(b + 1).arg(m + 1)));
+        }
+    }
+    QCOMPARE(number(got.size() - 1, 0), 1 + 88 * blocks);
+    QVERIFY(std::get<QString>(got[2 + 16 * (200000 / 88) + 2 + 4].items[0]).contains(' '));
 }
 
 QTEST_GUILESS_MAIN(TestPrinting)
