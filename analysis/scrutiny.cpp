@@ -159,7 +159,7 @@ qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<q
 // listing needs the columns in order.
 int partsFor(qint64 m) {
     if (m < 50000) return 1;
-    return int(qBound(1u, std::thread::hardware_concurrency(), 4u));
+    return int(qBound(1u, std::thread::hardware_concurrency(), 6u));
 }
 
 }  // namespace
