@@ -155,8 +155,8 @@ qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<q
     return -1;
 }
 
-// Parts a block is split into, each scanned on a thread of its own, when no
-// listing needs the columns in order.
+// Parts a development is read and scanned in, each on a thread of its own,
+// when no listing needs the columns in order.
 int partsFor(qint64 m) {
     if (m < 50000) return 1;
     return int(qBound(1u, std::thread::hardware_concurrency(), 6u));
