@@ -299,7 +299,7 @@ void Command33_Click(V1ravudS& w) {
         w.Frame21.rect.left = 4890;
         w.Frame6.rect.left = 4940;
         w.Frame20.visible = true;
-        w.Command8.rect.left = 4860;
+        w.Command8.rect.left = 4950;
         w.Command8.visible = true;
         w.hcmd(0);
         return;

@@ -98,7 +98,9 @@ void V1ravudS::layoutControls() {
 
     add(Label28, QStringLiteral("Label28")).rect = {10, 5250, 1850, 285};
     Label28.caption = QStringLiteral(" V    X    2   ->");
-    add(Command8, QStringLiteral("Command8")).rect = {4860, 5295, 2400, 240};
+    // Just right of the last group's limit boxes (they end at 4941), so that
+    // the button hides none of them.
+    add(Command8, QStringLiteral("Command8")).rect = {4950, 5295, 2400, 240};
     Command8.caption = QStringLiteral("    L  I  M  I  T  E  S      ");
     Label28.visible = false;
     Command8.visible = false;

@@ -404,7 +404,7 @@ void TestCounts::baseColumnsOfFxA() {
     QVERIFY(!p.form.Frame12.visible);
     QCOMPARE(p.form.Frame21.rect.left, 4890);
     QCOMPARE(p.form.Frame6.rect.left, 4940);
-    QCOMPARE(p.form.Command8.rect.left, 4860);
+    QCOMPARE(p.form.Command8.rect.left, 4950);
     QCOMPARE(p.form.modoLista, 1);
     QCOMPARE(p.form.tabla3.text(4, 0), shownFileName(p.form.archFinal));
 }
