@@ -557,7 +557,12 @@ bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
     // The parts find their prizes at once, each in its own list; the running
     // number of each class is given afterwards, in the order of the file.
     const int parts = int(qBound(1u, std::thread::hardware_concurrency(), 4u));
-    std::vector<std::vector<Ad243Prize>> found(static_cast<size_t>(parts));
+    // A list a part, each on a cache line of its own, so that the parts do not
+    // share the lines their lists' ends are written in.
+    struct alignas(64) PartPrizes {
+        std::vector<Ad243Prize> list;
+    };
+    std::vector<PartPrizes> found(static_cast<size_t>(parts));
     const auto count = [&](std::vector<Ad243Prize>& prizes, qint64 slip, const char* rec) {
         for (int j = 0; j < kBetsPerSlip; ++j) {
             const char* b = rec + 10 + 14 * j;
@@ -580,13 +585,13 @@ bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
     const bool ok = reader.forEachBlockInParts(
         parts, [&](int part, qint64 first, const char* records, qint64 n) {
             for (qint64 i = 0; i < n; ++i)
-                count(found[size_t(part)], first + i, records + i * kAd243Record);
+                count(found[size_t(part)].list, first + i, records + i * kAd243Record);
         });
     if (!ok) return false;
     // t[0] holds 15, t[1] 14 ... t[5] 10.
     Ad243Totals t;
-    for (auto& prizes : found)
-        for (Ad243Prize& p : prizes) {
+    for (PartPrizes& prizes : found)
+        for (Ad243Prize& p : prizes.list) {
             p.running = ++t.t[p.hits == 15 ? 0 : 14 - p.hits + 1];
             if (onPrize) onPrize(p);
         }
