@@ -116,14 +116,20 @@ int ScrutinyCounts::bestClass() const {
 
 namespace {
 
-// The hits of the columns of a part of a block. `counts` gets the class
+// The hits of the columns of a part of a block. `total` gets the class
 // counts; `codes`, when given, the prize codes. Returns the index (from 0) of
 // the first damaged column, -1 when there is none. Each column is read with a
 // 16-byte load: the 16th byte (the next column's first, or the block's
 // terminating zero) is left out of every mask.
-qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<qint64, 16>& counts,
+qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<qint64, 16>& total,
                 char* codes, const std::function<void(qint64, int, qint64)>& prized = {},
                 qint64 first = 0) {
+    // Counted on this thread's own copy, written back when the part ends.
+    std::array<qint64, 16> counts = total;
+    const auto done = [&](qint64 r) {
+        total = counts;
+        return r;
+    };
 #if defined(__SSE2__)
     alignas(16) char resultLanes[16];
     for (int k = 0; k < 16; ++k)
@@ -139,12 +145,12 @@ qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<q
         const __m128i col = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i d = _mm_sub_epi8(col, base);
         const int valid = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, two), d));
-        if ((valid & 0x7FFF) != 0x7FFF) return j;
+        if ((valid & 0x7FFF) != 0x7FFF) return done(j);
         const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(col, res)));
         int hits = kBits.n[same & 0x3FFFu];
         if (hits == 14 && has15 && (same & 0x4000u)) hits = 15;
 #else
-        if (!validColumn(p)) return j;
+        if (!validColumn(p)) return done(j);
         const int hits = columnHits(p, result);
 #endif
         if (hits == 15) ++counts[14];
@@ -152,7 +158,7 @@ qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<q
         if (hits > 8 && prized) prized(first + j + 1, hits, rank);
         if (codes) codes[j] = prizeCode(hits);
     }
-    return -1;
+    return done(-1);
 }
 
 // Parts a development is read and scanned in, each on a thread of its own,
