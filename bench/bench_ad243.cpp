@@ -112,7 +112,10 @@ void BM_Genera(benchmark::State& state) {
     record(kGenera, state);
 }
 
-void BM_GeneraBaseline(benchmark::State& state) {
+// A read of the development and a write of as many bytes as the generator
+// writes; `synced`, the write synced to the disk before it ends, as the
+// generator syncs the AD243 file, for the part of the time durability takes.
+void generaBaseline(benchmark::State& state, bool synced) {
     const qint64 bytes = QFileInfo(gOrdered).size() + QFileInfo(gAd243).size();
     const std::string path = (gFolder + "/baseline.bin").toStdString();
     std::vector<char> block(1 << 20, '7');
@@ -125,33 +128,22 @@ void BM_GeneraBaseline(benchmark::State& state) {
             std::fwrite(block.data(), 1, n, f);
             left -= qint64(n);
         }
+        if (synced) {
+            std::fflush(f);
+            ::fsync(fileno(f));
+        }
         std::fclose(f);
     }
     std::remove(path.c_str());
-    record(kGeneraBase, state);
+    record(synced ? kGeneraSynced : kGeneraBase, state);
 }
 
-// The same write, synced to the disk before it ends as the generator syncs its
-// two files, for the part of the generation's time that durability takes.
+void BM_GeneraBaseline(benchmark::State& state) {
+    generaBaseline(state, false);
+}
+
 void BM_GeneraSyncedBaseline(benchmark::State& state) {
-    const qint64 bytes = QFileInfo(gOrdered).size() + QFileInfo(gAd243).size();
-    const std::string path = (gFolder + "/baseline.bin").toStdString();
-    std::vector<char> block(1 << 20, '7');
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(plainRead(gDev1M));
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
-        for (qint64 left = bytes; left > 0;) {
-            const size_t n = size_t(std::min<qint64>(left, qint64(block.size())));
-            std::fwrite(block.data(), 1, n, f);
-            left -= qint64(n);
-        }
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
-    }
-    std::remove(path.c_str());
-    record(kGeneraSynced, state);
+    generaBaseline(state, true);
 }
 
 void BM_Escrutad(benchmark::State& state) {

@@ -273,4 +273,12 @@ bool FilterOutput::commit() {
     return true;
 }
 
+void tellBlocks(const FilterProgress& progress, qint64 before, qint64 n) {
+    if (!progress) return;
+    for (qint64 done = 0; done < n;) {
+        done = qMin(n, done + kFilterBlock);
+        progress(before + done);
+    }
+}
+
 }  // namespace mv

@@ -26,6 +26,10 @@ namespace mv {
 // Columns done so far, after each block.
 using FilterProgress = std::function<void(qint64 done)>;
 
+// Tells `progress` of every block of kFilterBlock columns among the `n` columns
+// that follow the first `before`.
+void tellBlocks(const FilterProgress& progress, qint64 before, qint64 n);
+
 // The columns of a block, as the filters read them.
 constexpr qint64 kFilterBlock = 1000;
 

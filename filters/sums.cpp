@@ -96,11 +96,7 @@ ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& pr
         },
         [&](const ValueCounts& counts, const char*, qint64 n, qint64 first) {
             for (std::size_t i = 0; i < counts.size(); ++i) total[i] += counts[i];
-            if (progress)
-                for (qint64 done = 0; done < n;) {
-                    done = qMin(n, done + kFilterBlock);
-                    progress(first - 1 + done);
-                }
+            tellBlocks(progress, first - 1, n);
             return true;
         });
     if (scan.failed()) {
@@ -150,11 +146,7 @@ ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, Source
         },
         [&](const QByteArray& kept, const char*, qint64 n, qint64 first) {
             if (!output.append(kept)) return false;
-            if (progress)
-                for (qint64 done = 0; done < n;) {
-                    done = qMin(n, done + kFilterBlock);
-                    progress(first - 1 + done);
-                }
+            tellBlocks(progress, first - 1, n);
             return true;
         });
     return finishFilter(out, written, scan, output);

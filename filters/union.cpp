@@ -21,15 +21,6 @@ QByteArray unionHeader(const QString& stem) {
 
 namespace {
 
-// Every block of the chunk to its progress.
-void tellBlocks(const FilterProgress& progress, qint64 before, qint64 n) {
-    if (!progress) return;
-    for (qint64 done = 0; done < n;) {
-        done = qMin(n, done + kFilterBlock);
-        progress(before + done);
-    }
-}
-
 QString scanAll(SourceScan& scan, const FilterProgress& progress = {}) {
     if (!scan.open()) return scan.error();
     scanChunks<int>(
