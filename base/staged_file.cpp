@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,8 +94,10 @@ bool DiskFile::create(const QString& path) {
 }
 
 namespace {
-qint64 writeBudget = -1;  // bytes the disk still takes, -1 without limit (tests)
-}
+// Bytes the disk still takes, -1 without limit (tests); files may be written
+// on several threads at once.
+std::atomic<qint64> writeBudget{-1};
+}  // namespace
 
 void DiskFile::setRoomForTesting(qint64 bytes) {
     writeBudget = bytes;
@@ -104,9 +107,10 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
         qint64 want = size - done;
-        if (writeBudget >= 0) want = qMin(want, writeBudget);
+        const qint64 budget = writeBudget.load();
+        if (budget >= 0) want = qMin(want, budget);
         const ssize_t n = want > 0 ? ::write(fd_, data + done, size_t(want)) : 0;
-        if (n > 0 && writeBudget >= 0) writeBudget -= n;
+        if (n > 0 && budget >= 0) writeBudget -= n;
         if (n < 0) {
             if (errno == EINTR) continue;
             setErrorString(fileErrorText(errno, path_));
@@ -129,6 +133,15 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
     }
 #endif
     return done;
+}
+
+void DiskFile::startWriteBack() {
+#if defined(__linux__)
+    if (fd_ >= 0 && written_ > flushed_) {
+        ::sync_file_range(fd_, flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
+        flushed_ = written_;
+    }
+#endif
 }
 
 bool DiskFile::sync() {
@@ -200,7 +213,7 @@ bool StagedFile::put() {
     replaced = ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (replaced >= 0 &&
-        (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (16 << 20))) {
+        (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (1 << 20))) {
         ::close(replaced);
         replaced = -1;
     }

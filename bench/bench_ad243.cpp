@@ -94,12 +94,19 @@ qint64 plainRead(const QString& path) {
     return total;
 }
 
+// Every case starts with the disk quiet: what earlier cases (and the inputs)
+// left to be written goes to the disk first, not during the timing.
+void settle() {
+    ::sync();
+}
+
 void record(Case c, benchmark::State& state) {
     gPeakKb[c] = peakRssKb();
     state.counters["peak_RSS_MB"] = double(gPeakKb[c]) / 1024.0;
 }
 
 void BM_Genera(benchmark::State& state) {
+    settle();
     Ad243Outcome out;
     for (auto _ : state) out = generateAd243(gDev1M, "1X ", kFields, gOrdered, gAd243);
     if (out.kind != Ad243Outcome::Written || out.bets != 666672 || out.slips != 83334 ||
@@ -116,6 +123,7 @@ void BM_Genera(benchmark::State& state) {
 // writes; `synced`, the write synced to the disk before it ends, as the
 // generator syncs the AD243 file, for the part of the time durability takes.
 void generaBaseline(benchmark::State& state, bool synced) {
+    settle();
     const qint64 bytes = QFileInfo(gOrdered).size() + QFileInfo(gAd243).size();
     const std::string path = (gFolder + "/baseline.bin").toStdString();
     std::vector<char> block(1 << 20, '7');
@@ -147,6 +155,7 @@ void BM_GeneraSyncedBaseline(benchmark::State& state) {
 }
 
 void BM_Escrutad(benchmark::State& state) {
+    settle();
     Ad243Totals t;
     for (auto _ : state) {
         Ad243Reader reader;
@@ -161,11 +170,13 @@ void BM_Escrutad(benchmark::State& state) {
 }
 
 void BM_EscrutadBaseline(benchmark::State& state) {
+    settle();
     for (auto _ : state) benchmark::DoNotOptimize(plainRead(gAd243));
     record(kEscrutadBase, state);
 }
 
 void BM_Refuse(benchmark::State& state) {
+    settle();
     const QByteArray before =
         QFileInfo(gAd243).lastModified().toString(Qt::ISODateWithMs).toLatin1();
     Ad243Outcome out;
@@ -180,6 +191,7 @@ void BM_Refuse(benchmark::State& state) {
 }
 
 void BM_RefuseBaseline(benchmark::State& state) {
+    settle();
     for (auto _ : state) benchmark::DoNotOptimize(plainRead(gDev15));
     record(kRefuseBase, state);
 }
@@ -205,8 +217,8 @@ class Collector : public benchmark::ConsoleReporter {
 BENCHMARK(BM_Genera)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_GeneraBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_GeneraSyncedBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Escrutad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_EscrutadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Escrutad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_EscrutadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(BM_Refuse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RefuseBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -3,10 +3,11 @@
 #include <QFileInfo>
 #include <atomic>
 #include <condition_variable>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "base/workers.h"
 
 namespace mv {
 
@@ -82,9 +83,9 @@ bool readAhead(DevelopmentReader& reader, qint64 first, qint64 blockColumns,
         // The next block is read while this one is worked on; the future's
         // end waits for it on every way out of this round.
         bool aheadRead = true;
-        std::future<void> ahead;
+        StartedWork ahead;
         if (following <= last)
-            ahead = std::async(std::launch::async, [&, following, other = 1 - current] {
+            ahead = startWork([&, following, other = 1 - current] {
                 aheadRead = reader.readBlock(following, blockColumns, blocks[other]);
             });
         const bool goOn = work(blocks[current], column);

@@ -8,10 +8,12 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
+#include "base/large_buffer.h"
 #include "base/staged_file.h"
+#include "base/workers.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 
@@ -130,6 +132,9 @@ struct Bits14 {
     }
 };
 const Bits14 kBits14;
+
+// Columns of a development read at a time: a mebibyte.
+constexpr qint64 kBlockColumns = (1 << 20) / kColumnBytes;
 
 qint64 wholeSlips(qint64 bets) {
     return (bets + kBetsPerSlip - 1) / kBetsPerSlip * kBetsPerSlip;
@@ -256,41 +261,30 @@ bool Ad243Reader::forEachSlip(const std::function<void(qint64, const char*)>& f)
 }
 
 bool Ad243Reader::forEachBlock(const std::function<void(qint64, const char*, qint64)>& f) {
-    if (status_ != Ok) return false;
-    constexpr qint64 kBlock = 2048;
-    // One buffer for every block, with room behind the last record for the
-    // wide reads of the checks.
-    QByteArray buffer(kBlock * kAd243Record + 16, '\0');
-    if (!device_->seek(kAd243Record)) {
-        fail(device_->errorString());
-        return false;
-    }
-    for (qint64 first = 1; first <= slips_; first += kBlock) {
-        const qint64 count = std::min(kBlock, slips_ - first + 1);
-        if (device_->read(buffer.data(), count * kAd243Record) != count * kAd243Record) {
-            fail(QStringLiteral("no se pueden leer los boletos"));
-            return false;
-        }
-        const char* r = buffer.constData();
-        for (qint64 i = 0; i < count; ++i, r += kAd243Record)
-            if (!validSlip(r)) {
-                fail(QStringLiteral("el boleto %1 no es válido").arg(first + i));
-                return false;
-            }
-        f(first, buffer.constData(), count);
-    }
-    return true;
+    return forEachBlockInParts(1, [&f](int, qint64 first, const char* records, qint64 count) {
+        f(first, records, count);
+    });
 }
 
 bool Ad243Reader::forEachBlockInParts(
     int parts,
     const std::function<void(int part, qint64 first, const char* records, qint64 count)>& f) {
+    return forEachRawBlockInParts(
+        parts, [&f](int part, qint64 first, const char* records, qint64 count) -> qint64 {
+            for (qint64 i = 0; i < count; ++i)
+                if (!validSlip(records + i * kAd243Record)) return i;
+            f(part, first, records, count);
+            return count;
+        });
+}
+
+bool Ad243Reader::forEachRawBlockInParts(
+    int parts,
+    const std::function<qint64(int part, qint64 first, const char* records, qint64 count)>& f) {
     if (status_ != Ok) return false;
-    constexpr qint64 kBlock = 2048;
+    constexpr qint64 kBlock = 1024;
     auto* file = qobject_cast<QFile*>(device_);
-    if (parts <= 1 || slips_ < 2 * kBlock || !file || file->fileName().isEmpty())
-        return forEachBlock(
-            [&f](qint64 first, const char* records, qint64 count) { f(0, first, records, count); });
+    if (parts <= 1 || slips_ < 2 * kBlock || !file || file->fileName().isEmpty()) parts = 1;
     // Each part notes its first damaged slip or read failure; the file's first
     // is the damage reported.
     struct PartEnd {
@@ -298,61 +292,40 @@ bool Ad243Reader::forEachBlockInParts(
         QString why;
     };
     std::vector<PartEnd> ends(static_cast<size_t>(parts));
-    std::vector<std::thread> threads;
-    const QString path = file->fileName();
-    // The slips are read where the file is mapped, when it can be, but for the
-    // last, which a copy with room behind it stands for: the checks read a few
-    // bytes past a record.
-    QFile mapped(path);
-    const uchar* map = nullptr;
-    const qint64 size = (slips_ + 1) * kAd243Record;
-    if (mapped.open(QIODevice::ReadOnly) && mapped.size() == size) map = mapped.map(0, size);
-    const auto checked = [&](PartEnd& end, qint64 first, const char* records, qint64 count) {
-        for (qint64 i = 0; i < count; ++i)
-            if (!validSlip(records + i * kAd243Record)) {
-                end = {first + i, QStringLiteral("el boleto %1 no es válido").arg(first + i)};
-                return false;
-            }
-        return true;
-    };
-    for (int t = 0; t < parts; ++t) {
-        threads.emplace_back([&, t] {
-            const qint64 from = 1 + slips_ * t / parts, to = 1 + slips_ * (t + 1) / parts;
-            PartEnd& end = ends[size_t(t)];
-            if (map) {
-                const qint64 inMap = to == slips_ + 1 ? to - 1 : to;
-                for (qint64 first = from; first < inMap; first += kBlock) {
-                    const qint64 count = std::min(kBlock, inMap - first);
-                    const char* records = reinterpret_cast<const char*>(map) + first * kAd243Record;
-                    if (!checked(end, first, records, count)) return;
-                    f(t, first, records, count);
-                }
-                if (inMap < to) {
-                    QByteArray last(kAd243Record + 16, '\0');
-                    std::memcpy(last.data(), map + slips_ * kAd243Record, kAd243Record);
-                    if (!checked(end, slips_, last.constData(), 1)) return;
-                    f(t, slips_, last.constData(), 1);
-                }
-                return;
-            }
-            QFile own(path);
-            if (!own.open(QIODevice::ReadOnly) || !own.seek(from * kAd243Record)) {
+    const QString path = parts > 1 ? file->fileName() : QString();
+    runParts(parts, [&](int t) {
+        const qint64 from = 1 + slips_ * t / parts, to = 1 + slips_ * (t + 1) / parts;
+        PartEnd& end = ends[size_t(t)];
+        // A part reads through a handle of its own; a single part through the
+        // reader's device.
+        QFile own(path);
+        QIODevice* in = device_;
+        if (parts > 1) {
+            in = &own;
+            if (!own.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
                 end = {from, QStringLiteral("no se pueden leer los boletos")};
                 return;
             }
-            QByteArray buffer(kBlock * kAd243Record + 16, '\0');
-            for (qint64 first = from; first < to; first += kBlock) {
-                const qint64 count = std::min(kBlock, to - first);
-                if (own.read(buffer.data(), count * kAd243Record) != count * kAd243Record) {
-                    end = {first, QStringLiteral("no se pueden leer los boletos")};
-                    return;
-                }
-                if (!checked(end, first, buffer.constData(), count)) return;
-                f(t, first, buffer.constData(), count);
+        }
+        if (!in->seek(from * kAd243Record)) {
+            end = {from, QStringLiteral("no se pueden leer los boletos")};
+            return;
+        }
+        // Room behind the last record for the wide reads of the checks.
+        QByteArray buffer(kBlock * kAd243Record + 16, '\0');
+        for (qint64 first = from; first < to; first += kBlock) {
+            const qint64 count = std::min(kBlock, to - first);
+            if (in->read(buffer.data(), count * kAd243Record) != count * kAd243Record) {
+                end = {first, QStringLiteral("no se pueden leer los boletos")};
+                return;
             }
-        });
-    }
-    for (auto& th : threads) th.join();
+            const qint64 good = f(t, first, buffer.constData(), count);
+            if (good < count) {
+                end = {first + good, QStringLiteral("el boleto %1 no es válido").arg(first + good)};
+                return;
+            }
+        }
+    });
     for (const PartEnd& end : ends)
         if (!end.why.isEmpty()) {
             fail(end.why);
@@ -399,48 +372,60 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         return out;
     }
 
-    // A first pass checks every column and counts the bets of each group,
-    // stopping as soon as the slips could not be counted.
+    // One pass checks every column and keeps each kept bet in its group, in
+    // the order of the file, stopping as soon as the slips could not be
+    // counted; the next block is read while one is looked at.
     const QByteArray order = groupOrder(cell15);
     std::array<int, 3> slot{-1, -1, -1};
     for (int j = 0; j < order.size(); ++j) slot[order[j]] = j;
-    std::array<qint64, 3> sizes{};
-    constexpr qint64 kBlock = (1 << 20) / kColumnBytes;
-    QByteArray buffer(kBlock * kColumnBytes + 16, '\0');
-    const auto scan = [&](const std::function<bool(qint64 first, qint64 columns)>& work) {
-        if (!development.seek(kHeaderBytes)) return false;
-        for (qint64 first = 1; first <= n; first += kBlock) {
-            const qint64 columns = std::min(kBlock, n - first + 1);
-            if (development.read(buffer.data(), columns * kColumnBytes) != columns * kColumnBytes)
-                return false;
-            if (!work(first, columns)) return true;
+    // The bets of each group. The pass stops once the groups hold more than
+    // the file can take, so a group never holds more than that and a block,
+    // and its last slip's completion; 16 bytes to spare behind for the wide
+    // copies and the decoding.
+    const size_t room =
+        size_t((std::min(n, kMaxAd243Bets + kBlockColumns) + kBetsPerSlip) * kColumnBytes + 16);
+    std::array<LargeBuffer, 3> groups;
+    for (LargeBuffer& g : groups) {
+        g = LargeBuffer(room);
+        if (g.isNull()) {
+            out.error = QStringLiteral("no hay memoria para ordenar el desarrollo");
+            return out;
         }
-        return true;
-    };
-    const bool read = scan([&](qint64 first, qint64 columns) {
-        const char* p = buffer.constData();
-        for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
-            if (!kColumnCodes.valid(p)) {
-                out.kind = Ad243Outcome::Damaged;
-                out.badBet = first + i;
+    }
+    std::array<qint64, 3> sizes{};
+    const bool read =
+        readAhead(reader, 1, kBlockColumns, [&](const QByteArray& block, qint64 first) {
+            // A readable byte follows the last column: the array's own end.
+            const char* p = block.constData();
+            const qint64 columns = block.size() / kColumnBytes;
+            std::array<char*, 3> at{};
+            for (size_t g = 0; g < 3; ++g) at[g] = groups[g].data() + sizes[g] * kColumnBytes;
+            for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
+                if (!kColumnCodes.valid(p)) {
+                    out.kind = Ad243Outcome::Damaged;
+                    out.badBet = first + i;
+                    return false;
+                }
+                const int g = slot[static_cast<unsigned char>(p[kColumnBytes - 1]) - 93];
+                if (g < 0) continue;
+                std::memcpy(at[size_t(g)], p, 16);
+                at[size_t(g)] += kColumnBytes;
+            }
+            for (size_t g = 0; g < 3; ++g) sizes[g] = (at[g] - groups[g].data()) / kColumnBytes;
+            if (wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2]) >
+                kMaxAd243Bets) {
+                out.kind = Ad243Outcome::TooMany;
                 return false;
             }
-            const int g = slot[static_cast<unsigned char>(p[kColumnBytes - 1]) - 93];
-            if (g >= 0) ++sizes[g];
-        }
-        if (wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2]) > kMaxAd243Bets) {
-            out.kind = Ad243Outcome::TooMany;
-            return false;
-        }
-        if (progress) progress((first + columns - 1) / 2);
-        return true;
-    });
+            if (progress) progress(first + columns - 1);
+            return true;
+        });
+    if (out.kind != Ad243Outcome::Failed) return out;
     if (!read) {
-        out.kind = Ad243Outcome::Failed;
-        out.error = development.errorString();
+        out.error =
+            reader.errorString().isEmpty() ? development.errorString() : reader.errorString();
         return out;
     }
-    if (out.kind != Ad243Outcome::Failed) return out;
     const qint64 kept = sizes[0] + sizes[1] + sizes[2];
     out.leftOut = n - kept;
     if (kept < kMinAd243Bets) {
@@ -448,56 +433,33 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         return out;
     }
 
-    // The second pass puts each kept bet in its group's place, behind the 14
-    // zero bytes of the header; 16 bytes to spare for the decoding.
-    const qint64 total = wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2]);
-    QByteArray ordered(kHeaderBytes + total * kColumnBytes + 16, '\0');
-    char* const bets = ordered.data() + kHeaderBytes;
-    const auto bet = [bets](qint64 k) { return bets + (k - 1) * kColumnBytes; };
-    std::array<char*, 3> next{};
-    for (int j = 0, at = 0; j < int(order.size()); at += int(wholeSlips(sizes[j])), ++j)
-        next[j] = bet(at + 1);
-    std::array<qint64, 3> got{};
-    const bool again = scan([&](qint64 first, qint64 columns) {
-        const char* p = buffer.constData();
-        for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
-            const unsigned code = static_cast<unsigned char>(p[kColumnBytes - 1]) - 93u;
-            const int g = code < 3 ? slot[code] : -1;
-            if (g < 0) continue;
-            // A file changed between the passes never writes past its group.
-            if (got[g] == sizes[g]) return false;
-            ++got[g];
-            std::memcpy(next[g], p, kColumnBytes);
-            next[g] += kColumnBytes;
-        }
-        if (progress) progress(n / 2 + (first + columns - 1) / 2);
-        return true;
-    });
-    if (!again || got != sizes) {
-        out.error = again ? QStringLiteral("el desarrollo ha cambiado mientras se leía")
-                          : development.errorString();
-        return out;
-    }
-
-    // The last slip of each group completed with the group's own bets.
+    // The last slip of each group completed with the group's own bets. `c`
+    // counts the bets of the groups so far, as if they stood in one file.
     qint64 c = 0;
     for (int j = 1; j <= order.size(); ++j) {
+        char* const g = groups[size_t(j - 1)].data();
+        const qint64 m = sizes[size_t(j - 1)];
+        qint64 has = m;
+        const auto copy = [g, &has](qint64 from) {  // appends bet `from` (from 1) of the group
+            std::memmove(g + has * kColumnBytes, g + (from - 1) * kColumnBytes, kColumnBytes);
+            ++has;
+        };
         const qint64 base = c;
-        const qint64 m = sizes[j - 1];
         c += m;
         const qint64 r = c % kBetsPerSlip;
-        if (r == 0) continue;
-        const qint64 need = kBetsPerSlip - r;
-        const qint64 x = c / (2 * j);
-        // Every other bet of the group's second half, when they all are the
-        // group's own; else the group's bets again from its first.
-        if (c - x + 1 >= base + 1 && need <= x) {
-            for (qint64 k = 1; k <= need; ++k, ++c)
-                std::memcpy(bet(c + 1), bet(c + k - x), kColumnBytes);
-        } else {
-            for (qint64 k = 0; k < need; ++k, ++c)
-                std::memcpy(bet(c + 1), bet(base + 1 + k % m), kColumnBytes);
+        if (r != 0) {
+            const qint64 need = kBetsPerSlip - r;
+            const qint64 x = c / (2 * j);
+            // Every other bet of the group's second half, when they all are the
+            // group's own; else the group's bets again from its first.
+            if (c - x + 1 >= base + 1 && need <= x) {
+                for (qint64 k = 1; k <= need; ++k, ++c) copy(c + k - x - base);
+            } else {
+                for (qint64 k = 0; k < need; ++k, ++c) copy(1 + k % m);
+            }
         }
+        sizes[size_t(j - 1)] = c - base;
+        std::memset(g + has * kColumnBytes, 0, 16);
     }
     out.bets = c;
     out.slips = c / kBetsPerSlip;
@@ -512,35 +474,62 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         out.error = s.errorString();
         return out;
     };
-    const qint64 orderedBytes = kHeaderBytes + c * kColumnBytes;
-    if (!orderedFile.open()) return failWith(orderedFile);
-    if (orderedFile.device().write(ordered.constData(), orderedBytes) != orderedBytes ||
-        !orderedFile.finish())
-        return failWith(orderedFile);
 
-    if (!adFile.open()) return failWith(adFile);
-    if (adFile.device().write(out.header) != out.header.size()) return failWith(adFile);
-    constexpr qint64 kSlipBlock = 8192;
-    QByteArray chunk(kSlipBlock * kAd243Record + 16, '\0');
-    char* rec = chunk.data();
-    for (qint64 s = 1; s <= out.slips; ++s) {
-        const char* slip = bet(8 * (s - 1) + 1);
-        rec[0] = 'D';
-        qint64 v = s;
-        for (int d = 8; d >= 1; --d, v /= 10) rec[d] = char('0' + v % 10);
-        rec[9] = '8';
-        for (int b = 0; b < kBetsPerSlip; ++b)
-            decodeBet(slip + b * kColumnBytes, rec + 10 + 14 * b);
-        rec[kAd243Record - 1] =
-            signChar(signOfCode(static_cast<unsigned char>(slip[3 * kColumnBytes + 14])));
-        rec += kAd243Record;
-        if (rec - chunk.constData() >= kSlipBlock * kAd243Record || s == out.slips) {
-            const qint64 bytes = rec - chunk.constData();
-            if (adFile.device().write(chunk.constData(), bytes) != bytes) return failWith(adFile);
-            rec = chunk.data();
+    // The ordered development is written on another thread while the slips
+    // are made: 14 zero bytes, then each group's bets.
+    bool orderedWritten = false;
+    StartedWork writingOrdered = startWork([&] {
+        if (!orderedFile.open()) return;
+        QIODevice& o = orderedFile.device();
+        if (o.write(QByteArray(kHeaderBytes, '\0')) != kHeaderBytes) return;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const qint64 bytes = sizes[g] * kColumnBytes;
+            if (bytes > 0 && o.write(groups[g].data(), bytes) != bytes) return;
         }
+        orderedFile.startWriteBack();
+        orderedWritten = orderedFile.finish();
+    });
+
+    // The slips, made in parts into one block: slip s of the file is slip
+    // s - firstSlip[g] of its group g.
+    std::array<qint64, 4> firstSlip{};
+    for (size_t g = 0; g < 3; ++g) firstSlip[g + 1] = firstSlip[g] + sizes[g] / kBetsPerSlip;
+    LargeBuffer slips(size_t(out.slips * kAd243Record));
+    if (slips.isNull()) {
+        out.error = QStringLiteral("no hay memoria para los boletos");
+        return out;
     }
-    if (!adFile.finish()) return failWith(adFile);
+    const int parts =
+        out.slips < 4096 ? 1 : int(qBound(1u, std::thread::hardware_concurrency(), 8u));
+    runParts(parts, [&](int t) {
+        const qint64 from = out.slips * t / parts, to = out.slips * (t + 1) / parts;
+        size_t g = 0;
+        char* rec = slips.data() + from * kAd243Record;
+        for (qint64 s = from; s < to; ++s, rec += kAd243Record) {
+            while (s >= firstSlip[g + 1]) ++g;
+            const char* slip = groups[g].data() + (s - firstSlip[g]) * kBetsPerSlip * kColumnBytes;
+            rec[0] = 'D';
+            qint64 v = s + 1;
+            for (int d = 8; d >= 1; --d, v /= 10) rec[d] = char('0' + v % 10);
+            rec[9] = '8';
+            for (int b = 0; b < kBetsPerSlip - 1; ++b)
+                decodeBet(slip + b * kColumnBytes, rec + 10 + 14 * b);
+            // The last bet through a copy: its 16 bytes would reach the next record.
+            char last[16];
+            decodeBet(slip + (kBetsPerSlip - 1) * kColumnBytes, last);
+            std::memcpy(rec + 10 + 14 * (kBetsPerSlip - 1), last, kMatches - 1);
+            rec[kAd243Record - 1] =
+                signChar(signOfCode(static_cast<unsigned char>(slip[3 * kColumnBytes + 14])));
+        }
+    });
+
+    const bool adWritten =
+        adFile.open() && adFile.device().write(out.header) == out.header.size() &&
+        adFile.device().write(slips.data(), qint64(slips.size())) == qint64(slips.size()) &&
+        adFile.finish();
+    writingOrdered.wait();
+    if (!adWritten) return failWith(adFile);
+    if (!orderedWritten) return failWith(orderedFile);
     if (!adFile.put()) return failWith(adFile);
     removeOtherSpellings(ad243Path);
     if (!orderedFile.put()) return failWith(orderedFile);
@@ -550,42 +539,146 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
 
 // ---- Scrutiny ----
 
+namespace {
+
+// The result as the scrutiny compares it: `signs` the 15 signs with room for
+// a 16-byte read, `repeated` the first 14 once for each bet of a record, from
+// the record's byte 10 on (a byte no sign equals after them).
+struct ResultPattern {
+    alignas(32) char signs[32] = {};
+    alignas(32) char repeated[128] = {};
+    explicit ResultPattern(const QByteArray& result) {
+        for (int k = 0; k < std::min<int>(kMatches, int(result.size())); ++k) signs[k] = result[k];
+        for (int i = 0; i < kBetsPerSlip * (kMatches - 1); ++i)
+            repeated[i] = signs[i % (kMatches - 1)];
+    }
+};
+
+// The hits of one slip's bets, found while the record is checked: the prizes
+// (10 hits or more, and a 15 after a 14 whose slip plays the result's 15th
+// sign) go to `prizes`. False, and nothing noted, when the record is not a slip.
+inline bool notePrizes(const char* r, qint64 slip, const ResultPattern& res, const int* hits,
+                       std::vector<Ad243Prize>& prizes) {
+    for (int j = 0; j < kBetsPerSlip; ++j) {
+        if (hits[j] < 10) continue;
+        prizes.push_back({slip, j + 1, hits[j], 0});
+        if (hits[j] == 14 && r[kAd243Record - 1] == res.signs[14])
+            prizes.push_back({slip, j + 1, 15, 0});
+    }
+    return true;
+}
+
+#if defined(__SSE2__)
+// Bytes 0..9 are "D", eight digits and "8".
+inline bool slipHeading(const char* r) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    const __m128i low =
+        _mm_setr_epi8('D', '0', '0', '0', '0', '0', '0', '0', '0', '8', 0, 0, 0, 0, 0, 0);
+    const __m128i high =
+        _mm_setr_epi8('D', '9', '9', '9', '9', '9', '9', '9', '9', '8', 0, 0, 0, 0, 0, 0);
+    const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, low), x),
+                                     _mm_cmpeq_epi8(_mm_min_epu8(x, high), x));
+    return (_mm_movemask_epi8(in) & 0x3FF) == 0x3FF;
+}
+
+// The records are checked and counted in one pass: each is read once, in 32-
+// byte pieces at bytes 10, 42, 74 and 91, which cover its 113 signs exactly.
+__attribute__((target("avx2,popcnt"))) qint64 scanSlipsAvx2(const char* records, qint64 first,
+                                                            qint64 count, const ResultPattern& res,
+                                                            std::vector<Ad243Prize>& prizes) {
+    const __m256i one = _mm256_set1_epi8('1'), ex = _mm256_set1_epi8('X'),
+                  two = _mm256_set1_epi8('2');
+    const __m256i p0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(res.repeated));
+    const __m256i p1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(res.repeated + 32));
+    const __m256i p2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(res.repeated + 64));
+    const __m256i p3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(res.repeated + 81));
+    const auto sign = [&](__m256i x) __attribute__((target("avx2"))) {
+        return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, one), _mm256_cmpeq_epi8(x, ex)),
+                               _mm256_cmpeq_epi8(x, two));
+    };
+    const auto hitBits = [](__m256i x, __m256i p) __attribute__((target("avx2"))) {
+        return quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, p))));
+    };
+    const char* r = records;
+    for (qint64 i = 0; i < count; ++i, r += kAd243Record) {
+        if (!slipHeading(r)) return i;
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 10));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 42));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 74));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 91));
+        const __m256i ok = _mm256_and_si256(_mm256_and_si256(sign(a), sign(b)),
+                                            _mm256_and_si256(sign(c), sign(d)));
+        if (_mm256_movemask_epi8(ok) != -1) return i;
+        // A bit a sign of bytes 10..121: bytes 10..73 in `lo`, 74..121 in `hi`.
+        const quint64 lo = hitBits(a, p0) | hitBits(b, p1) << 32;
+        const quint64 hi = hitBits(c, p2) | (hitBits(d, p3) >> 15) << 32;
+        int hits[kBetsPerSlip];
+        hits[0] = __builtin_popcountll(lo & 0x3FFF);
+        hits[1] = __builtin_popcountll(lo >> 14 & 0x3FFF);
+        hits[2] = __builtin_popcountll(lo >> 28 & 0x3FFF);
+        hits[3] = __builtin_popcountll(lo >> 42 & 0x3FFF);
+        hits[4] = __builtin_popcountll((lo >> 56 | hi << 8) & 0x3FFF);
+        hits[5] = __builtin_popcountll(hi >> 6 & 0x3FFF);
+        hits[6] = __builtin_popcountll(hi >> 20 & 0x3FFF);
+        hits[7] = __builtin_popcountll(hi >> 34 & 0x3FFF);
+        if (hits[0] >= 10 || hits[1] >= 10 || hits[2] >= 10 || hits[3] >= 10 || hits[4] >= 10 ||
+            hits[5] >= 10 || hits[6] >= 10 || hits[7] >= 10)
+            notePrizes(r, first + i, res, hits, prizes);
+    }
+    return count;
+}
+#endif
+
+// The same a bet at a time, for processors without the wide instructions.
+qint64 scanSlips(const char* records, qint64 first, qint64 count, const ResultPattern& res,
+                 std::vector<Ad243Prize>& prizes) {
+    const char* r = records;
+    for (qint64 i = 0; i < count; ++i, r += kAd243Record) {
+        if (!validSlip(r)) return i;
+        int hits[kBetsPerSlip];
+        for (int j = 0; j < kBetsPerSlip; ++j) {
+            const char* b = r + 10 + 14 * j;
+#if defined(__SSE2__)
+            // 16 bytes of a bet: its 14 signs, then two that the mask drops.
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(res.signs));
+            hits[j] = kBits14.count[unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))) & 0x3FFFu];
+#else
+            hits[j] = 0;
+            for (int k = 0; k < kMatches - 1; ++k) hits[j] += b[k] == res.signs[k];
+#endif
+        }
+        notePrizes(r, first + i, res, hits, prizes);
+    }
+    return count;
+}
+
+}  // namespace
+
 bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
                      const std::function<void(const Ad243Prize&)>& onPrize, Ad243Totals* totals) {
-    // The result, with room for a 16-byte read.
-    const QByteArray res = result.leftJustified(kMatches, '\0', true) + QByteArray(1, '\0');
+    const ResultPattern res(result);
+#if defined(__SSE2__)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+    constexpr bool wide = false;
+#endif
     // The parts find their prizes at once, each in its own list; the running
     // number of each class is given afterwards, in the order of the file.
-    const int parts = int(qBound(1u, std::thread::hardware_concurrency(), 4u));
+    const int parts = int(qBound(1u, std::thread::hardware_concurrency(), 8u));
     // A list a part, each on a cache line of its own, so that the parts do not
     // share the lines their lists' ends are written in.
     struct alignas(64) PartPrizes {
         std::vector<Ad243Prize> list;
     };
     std::vector<PartPrizes> found(static_cast<size_t>(parts));
-    const auto count = [&](std::vector<Ad243Prize>& prizes, qint64 slip, const char* rec) {
-        for (int j = 0; j < kBetsPerSlip; ++j) {
-            const char* b = rec + 10 + 14 * j;
-#if defined(__SSE2__)
-            // 16 bytes of a bet: its 14 signs, then two that the mask drops.
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(res.constData()));
-            const int hits =
-                kBits14.count[unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))) & 0x3FFFu];
-#else
-            int hits = 0;
-            for (int k = 0; k < kMatches - 1; ++k) hits += b[k] == res[k];
-#endif
-            if (hits < 10) continue;
-            prizes.push_back({slip, j + 1, hits, 0});
-            if (hits == 14 && rec[kAd243Record - 1] == res[14])
-                prizes.push_back({slip, j + 1, 15, 0});
-        }
-    };
-    const bool ok = reader.forEachBlockInParts(
+    const bool ok = reader.forEachRawBlockInParts(
         parts, [&](int part, qint64 first, const char* records, qint64 n) {
-            for (qint64 i = 0; i < n; ++i)
-                count(found[size_t(part)].list, first + i, records + i * kAd243Record);
+            std::vector<Ad243Prize>& list = found[size_t(part)].list;
+#if defined(__SSE2__)
+            if (wide) return scanSlipsAvx2(records, first, n, res, list);
+#endif
+            return scanSlips(records, first, n, res, list);
         });
     if (!ok) return false;
     // t[0] holds 15, t[1] 14 ... t[5] 10.

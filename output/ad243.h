@@ -73,6 +73,13 @@ class Ad243Reader {
     bool forEachBlockInParts(
         int parts,
         const std::function<void(int part, qint64 first, const char* records, qint64 count)>& f);
+    // The same over records not yet checked, for a caller that checks them as
+    // it goes over them: `f` returns how many of the `count` records, from the
+    // first, are valid slips (fewer than `count` at a damaged one, which ends
+    // the reading). 16 readable bytes follow the last record of every block.
+    bool forEachRawBlockInParts(
+        int parts,
+        const std::function<qint64(int part, qint64 first, const char* records, qint64 count)>& f);
 
   private:
     Status fail(const QString& why);

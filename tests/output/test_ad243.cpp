@@ -69,6 +69,9 @@ class TestAd243 : public QObject {
     void scrutiny();
     void scrutinyChecksTheWholeFileFirst();
     void scrutinyInPartsAsInOne();
+    void scrutinyCountsAsBetByBet_data();
+    void scrutinyCountsAsBetByBet();
+    void largeDevelopmentToTheByte();
 };
 
 void TestAd243::checkDigits_data() {
@@ -459,6 +462,93 @@ void TestAd243::scrutinyInPartsAsInOne() {
     QVERIFY(!scrutinyOf(damaged, &none, nullptr));
     QVERIFY(none.isEmpty());
     QCOMPARE(damaged.damage(), QStringLiteral("el boleto 3000 no es válido"));
+}
+
+void TestAd243::scrutinyCountsAsBetByBet_data() {
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("all 1") << QByteArray("111111111111111");
+    QTest::newRow("mixed") << QByteArray("1X21X21X21X21XX");
+    QTest::newRow("short, an unknown sign") << QByteArray("1X21X2?1X21X2");
+}
+
+// Against a count made bet by bet from the bytes of a file of many slips.
+void TestAd243::scrutinyCountsAsBetByBet() {
+    QFETCH(QByteArray, result);
+    Run run;
+    QByteArray cols;
+    // Signs drawn at random (a fixed seed), so that neighbouring bets differ anywhere.
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    for (qint64 i = 1; i <= 8 * 6000; ++i) {
+        QByteArray signs(15, '1');
+        for (char& c : signs) {
+            state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+            c = "1X2"[state % 3];
+        }
+        cols += codedColumn(signs);
+    }
+    QCOMPARE(run.generate(cols, "").kind, Ad243Outcome::Written);
+    const QByteArray bytes = readBytes(run.ad());
+    Ad243Totals expected;
+    qint64 prizes = 0;
+    for (qint64 at = 123; at < bytes.size(); at += 123)
+        for (int j = 0; j < 8; ++j) {
+            int hits = 0;
+            for (int k = 0; k < 14; ++k)
+                hits += k < result.size() && bytes[at + 10 + 14 * j + k] == result[k];
+            if (hits < 10) continue;
+            ++expected.t[size_t(15 - hits)];
+            ++prizes;
+            if (hits == 14 && result.size() > 14 && bytes[at + 122] == result[14]) {
+                ++expected.t[0];
+                ++prizes;
+            }
+        }
+    QVERIFY(prizes > 0);
+    Ad243Reader reader;
+    QCOMPARE(reader.open(run.ad()), Ad243Reader::Ok);
+    Ad243Totals t;
+    qint64 calls = 0;
+    QVERIFY(scrutinizeAd243(
+        reader, result, [&calls](const Ad243Prize&) { ++calls; }, &t));
+    QVERIFY(t.t == expected.t);
+    QCOMPARE(calls, prizes);
+}
+
+// A development large enough for the slips to be made in parts, its 15th
+// signs mixed: "ordenado.qub" holds each group's bets in the order of the
+// file, and every slip of the AD243 file is its eight bets of it.
+void TestAd243::largeDevelopmentToTheByte() {
+    Run run;
+    QByteArray cols;
+    std::array<QByteArray, 3> groups;
+    for (qint64 i = 1; i <= 50003; ++i) {
+        const int sign = int((i * 7 + i / 5) % 3);
+        const QByteArray col = numberedColumn(i, "1X2"[sign]);
+        cols += col;
+        groups[size_t(sign)] += col;
+    }
+    const Ad243Outcome out = run.generate(cols, "");
+    QCOMPARE(out.kind, Ad243Outcome::Written);
+    const QByteArray ordered = readBytes(run.ordered());
+    qint64 at = 14;
+    for (const QByteArray& g : groups) {
+        const qint64 m = g.size() / 15;
+        QCOMPARE(ordered.mid(at, g.size()), g);
+        at += (m + 7) / 8 * 8 * 15;
+    }
+    QCOMPARE(ordered.size(), at);
+    QCOMPARE(out.bets, (at - 14) / 15);
+
+    QByteArray expected;
+    for (qint64 s = 1; s <= out.slips; ++s) {
+        expected += 'D' + QByteArray::number(s).rightJustified(8, '0') + '8';
+        const qint64 first = 14 + (s - 1) * 8 * 15;
+        for (int j = 0; j < 8; ++j) expected += signsOf(ordered.mid(first + j * 15, 15));
+        expected += signChar(signOfCode(static_cast<unsigned char>(ordered[first + 3 * 15 + 14])));
+    }
+    const QByteArray ad = readBytes(run.ad());
+    QCOMPARE(ad.size(), 123 * (out.slips + 1));
+    QVERIFY(ad.mid(123) == expected);
 }
 
 QTEST_GUILESS_MAIN(TestAd243)
