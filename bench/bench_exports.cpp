@@ -116,6 +116,12 @@ void plainWrite(qint64 bytes, bool synced = false) {
     std::remove(path.c_str());
 }
 
+// Every case starts with the disk quiet: what earlier cases (and the inputs)
+// left to be written goes to the disk first, not during the timing.
+void settle() {
+    ::sync();
+}
+
 void record(Case c, benchmark::State& state) {
     gPeakKb[c] = peakRssKb();
     state.counters["peak_RSS_MB"] = double(gPeakKb[c]) / 1024.0;
@@ -141,6 +147,7 @@ void toPrinter(platform::Printer& p, const ListingStatement& s) {
 }
 
 void BM_Export(benchmark::State& state) {
+    settle();
     BetsExport out;
     for (auto _ : state) out = exportBetsText(gDev15, gText, false);
     if (out.kind != BetsExport::Written || QFileInfo(gText).size() != 17 * 14348907LL) {
@@ -151,6 +158,7 @@ void BM_Export(benchmark::State& state) {
 }
 
 void BM_ExportBaseline(benchmark::State& state) {
+    settle();
     for (auto _ : state) {
         benchmark::DoNotOptimize(plainRead(gDev15));
         plainWrite(17 * 14348907LL);
@@ -161,6 +169,7 @@ void BM_ExportBaseline(benchmark::State& state) {
 // The same, the write synced to the disk as the export syncs its file: the part
 // of the export's time that durability takes.
 void BM_ExportSyncedBaseline(benchmark::State& state) {
+    settle();
     for (auto _ : state) {
         benchmark::DoNotOptimize(plainRead(gDev15));
         plainWrite(17 * 14348907LL, true);
@@ -169,6 +178,7 @@ void BM_ExportSyncedBaseline(benchmark::State& state) {
 }
 
 void BM_Import(benchmark::State& state) {
+    settle();
     BetsImport out;
     for (auto _ : state) out = importBetsText(gText, gImported);
     if (out.kind != BetsImport::Written ||
@@ -180,6 +190,7 @@ void BM_Import(benchmark::State& state) {
 }
 
 void BM_ImportBaseline(benchmark::State& state) {
+    settle();
     for (auto _ : state) {
         benchmark::DoNotOptimize(plainRead(gText));
         plainWrite(QFileInfo(gDev15).size());
@@ -188,6 +199,7 @@ void BM_ImportBaseline(benchmark::State& state) {
 }
 
 void BM_ImportSyncedBaseline(benchmark::State& state) {
+    settle();
     for (auto _ : state) {
         benchmark::DoNotOptimize(plainRead(gText));
         plainWrite(QFileInfo(gDev15).size(), true);
@@ -196,6 +208,7 @@ void BM_ImportSyncedBaseline(benchmark::State& state) {
 }
 
 void BM_Listing(benchmark::State& state) {
+    settle();
     ListingOutcome out;
     DiscardingPrinter printer;
     for (auto _ : state) {
@@ -213,6 +226,7 @@ void BM_Listing(benchmark::State& state) {
 }
 
 void BM_ListingBaseline(benchmark::State& state) {
+    settle();
     for (auto _ : state) {
         benchmark::DoNotOptimize(plainRead(gDev14));
         plainWrite(gListingBytes);
