@@ -135,15 +135,6 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
     return done;
 }
 
-void DiskFile::startWriteBack() {
-#if defined(__linux__)
-    if (fd_ >= 0 && written_ > flushed_) {
-        ::sync_file_range(fd_, flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
-        flushed_ = written_;
-    }
-#endif
-}
-
 bool DiskFile::sync() {
     if (fd_ < 0) return false;
     const bool ok = ::fsync(fd_) == 0;
@@ -218,7 +209,20 @@ bool StagedFile::put() {
         replaced = -1;
     }
 #endif
-    if (::rename(QFile::encodeName(temporary_).constData(), target.constData()) != 0) {
+    const QByteArray temporary = QFile::encodeName(temporary_);
+    bool exchanged = false;
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    // A remakeable file is swapped with the file it replaces, which then goes
+    // under the temporary name: renaming over a file makes the file system send
+    // the new one to the disk there and then, what such a file never needs.
+    if (remakeable_ && replaced >= 0 &&
+        ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
+                    RENAME_EXCHANGE) == 0) {
+        exchanged = true;
+        ::unlink(temporary.constData());  // what is left is cleared at the next start
+    }
+#endif
+    if (!exchanged && ::rename(temporary.constData(), target.constData()) != 0) {
         error_ = fileErrorText(errno, target_);
         if (replaced >= 0) ::close(replaced);
         return false;

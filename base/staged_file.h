@@ -29,8 +29,6 @@ class DiskFile : public QIODevice {
     // A file the program can make again at will: not sent on to the disk
     // while written.
     void setRemakeable(bool remakeable) { remakeable_ = remakeable; }
-    // Starts what has been written on its way to the disk, without waiting.
-    void startWriteBack();
     void close() override;
     bool isSequential() const override { return true; }
     int lastError() const { return lastError_; }  // errno of the last failed create
@@ -69,10 +67,6 @@ class StagedFile {
     // Creates the temporary file beside the target.
     bool open();
     QIODevice& device() { return file_; }
-    // Starts what has been written on its way to the disk without waiting for
-    // it: a remakeable file finished on a thread of its own then costs little
-    // more when it is put in place, where the file system would start it.
-    void startWriteBack() { file_.startWriteBack(); }
     // Syncs the new content to the disk and closes it.
     bool finish();
     // Renames the temporary file over the target and syncs the folder.

@@ -486,7 +486,6 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
             const qint64 bytes = sizes[g] * kColumnBytes;
             if (bytes > 0 && o.write(groups[g].data(), bytes) != bytes) return;
         }
-        orderedFile.startWriteBack();
         orderedWritten = orderedFile.finish();
     });
 

@@ -388,10 +388,16 @@ void TestFiles::failedWriteLeavesOldFile() {
 void TestFiles::stagedFiles_data() {
     QTest::addColumn<bool>("remakeable");
     QTest::addColumn<qint64>("room");  // bytes the disk takes; -1 all
-    QTest::newRow("synced") << false << qint64(-1);
-    QTest::newRow("remakeable") << true << qint64(-1);
-    QTest::newRow("synced, disk full") << false << qint64(100000);
-    QTest::newRow("remakeable, disk full") << true << qint64(100000);
+    QTest::addColumn<int>("oldBytes");
+    QTest::newRow("synced") << false << qint64(-1) << 3;
+    QTest::newRow("remakeable") << true << qint64(-1) << 3;
+    QTest::newRow("synced, disk full") << false << qint64(100000) << 3;
+    QTest::newRow("remakeable, disk full") << true << qint64(100000) << 3;
+    // A large old file is let go of on another thread, and a remakeable file
+    // is swapped with it rather than renamed over it.
+    QTest::newRow("synced over a large file") << false << qint64(-1) << (3 << 20);
+    QTest::newRow("remakeable over a large file") << true << qint64(-1) << (3 << 20);
+    QTest::newRow("remakeable over a large file, disk full") << true << qint64(100000) << (3 << 20);
 }
 
 // Synced or not, a staged file takes the target's place whole, or leaves the
@@ -399,9 +405,11 @@ void TestFiles::stagedFiles_data() {
 void TestFiles::stagedFiles() {
     QFETCH(bool, remakeable);
     QFETCH(qint64, room);
+    QFETCH(int, oldBytes);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("lpremiosmv.ltt"));
-    writeBytes(target, "old");
+    const QByteArray old(oldBytes, 'o');
+    writeBytes(target, old);
     const QByteArray content(20 << 20, 'x');  // past the size that starts a write-back
     bool ok = false;
     {
@@ -414,7 +422,7 @@ void TestFiles::stagedFiles() {
     }
     QCOMPARE(ok, room < 0);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("lpremiosmv.ltt")});
-    QVERIFY(readBytes(target) == (ok ? content : QByteArray("old")));
+    QVERIFY(readBytes(target) == (ok ? content : old));
 }
 
 void TestFiles::failedCopyLeavesOldFile_data() {
