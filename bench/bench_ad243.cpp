@@ -94,9 +94,11 @@ qint64 plainRead(const QString& path) {
     return total;
 }
 
-// Every case starts with the disk quiet: what earlier cases (and the inputs)
-// left to be written goes to the disk first, not during the timing.
-void settle() {
+// Every case starts warm and with the disk quiet: its work is done once
+// untimed (threads made, memory mapped, files in the cache), then what it and
+// earlier cases left to be written goes to the disk, not during the timing.
+void settle(const std::function<void()>& warmUp = {}) {
+    if (warmUp) warmUp();
     ::sync();
 }
 
@@ -106,9 +108,10 @@ void record(Case c, benchmark::State& state) {
 }
 
 void BM_Genera(benchmark::State& state) {
-    settle();
     Ad243Outcome out;
-    for (auto _ : state) out = generateAd243(gDev1M, "1X ", kFields, gOrdered, gAd243);
+    const auto once = [&] { out = generateAd243(gDev1M, "1X ", kFields, gOrdered, gAd243); };
+    settle(once);
+    for (auto _ : state) once();
     if (out.kind != Ad243Outcome::Written || out.bets != 666672 || out.slips != 83334 ||
         QFileInfo(gAd243).size() != 10250205) {
         state.SkipWithError("unexpected AD243 file");
@@ -123,11 +126,10 @@ void BM_Genera(benchmark::State& state) {
 // writes; `synced`, the write synced to the disk before it ends, as the
 // generator syncs the AD243 file, for the part of the time durability takes.
 void generaBaseline(benchmark::State& state, bool synced) {
-    settle();
     const qint64 bytes = QFileInfo(gOrdered).size() + QFileInfo(gAd243).size();
     const std::string path = (gFolder + "/baseline.bin").toStdString();
     std::vector<char> block(1 << 20, '7');
-    for (auto _ : state) {
+    const auto once = [&] {
         benchmark::DoNotOptimize(plainRead(gDev1M));
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
@@ -141,7 +143,9 @@ void generaBaseline(benchmark::State& state, bool synced) {
             ::fsync(fileno(f));
         }
         std::fclose(f);
-    }
+    };
+    settle(once);
+    for (auto _ : state) once();
     std::remove(path.c_str());
     record(synced ? kGeneraSynced : kGeneraBase, state);
 }
@@ -155,32 +159,35 @@ void BM_GeneraSyncedBaseline(benchmark::State& state) {
 }
 
 void BM_Escrutad(benchmark::State& state) {
-    settle();
     Ad243Totals t;
-    for (auto _ : state) {
+    const auto once = [&t] {
         Ad243Reader reader;
-        if (reader.open(gAd243) != Ad243Reader::Ok ||
-            !scrutinizeAd243(reader, QByteArray(15, '1'), {}, &t)) {
+        return reader.open(gAd243) == Ad243Reader::Ok &&
+               scrutinizeAd243(reader, QByteArray(15, '1'), {}, &t);
+    };
+    settle(once);
+    for (auto _ : state)
+        if (!once()) {
             state.SkipWithError("the AD243 file was refused");
             return;
         }
-    }
     state.counters["T10"] = double(t.t[5]);
     record(kEscrutad, state);
 }
 
 void BM_EscrutadBaseline(benchmark::State& state) {
-    settle();
+    settle([] { plainRead(gAd243); });
     for (auto _ : state) benchmark::DoNotOptimize(plainRead(gAd243));
     record(kEscrutadBase, state);
 }
 
 void BM_Refuse(benchmark::State& state) {
-    settle();
     const QByteArray before =
         QFileInfo(gAd243).lastModified().toString(Qt::ISODateWithMs).toLatin1();
     Ad243Outcome out;
-    for (auto _ : state) out = generateAd243(gDev15, "1X2", kFields, gOrdered, gAd243);
+    const auto once = [&] { out = generateAd243(gDev15, "1X2", kFields, gOrdered, gAd243); };
+    settle(once);
+    for (auto _ : state) once();
     if (out.kind != Ad243Outcome::TooMany ||
         QFileInfo(gAd243).lastModified().toString(Qt::ISODateWithMs).toLatin1() != before ||
         QFileInfo(gAd243).size() != 10250205) {
@@ -191,7 +198,7 @@ void BM_Refuse(benchmark::State& state) {
 }
 
 void BM_RefuseBaseline(benchmark::State& state) {
-    settle();
+    settle([] { plainRead(gDev15); });
     for (auto _ : state) benchmark::DoNotOptimize(plainRead(gDev15));
     record(kRefuseBase, state);
 }
