@@ -116,9 +116,11 @@ void plainWrite(qint64 bytes, bool synced = false) {
     std::remove(path.c_str());
 }
 
-// Every case starts with the disk quiet: what earlier cases (and the inputs)
-// left to be written goes to the disk first, not during the timing.
-void settle() {
+// Every case starts warm and with the disk quiet: its work is done once
+// untimed (threads made, files in the cache), then what it and earlier cases
+// left to be written goes to the disk, not during the timing.
+void settle(const std::function<void()>& warmUp) {
+    warmUp();
     ::sync();
 }
 
@@ -147,9 +149,10 @@ void toPrinter(platform::Printer& p, const ListingStatement& s) {
 }
 
 void BM_Export(benchmark::State& state) {
-    settle();
     BetsExport out;
-    for (auto _ : state) out = exportBetsText(gDev15, gText, false);
+    const auto once = [&] { out = exportBetsText(gDev15, gText, false); };
+    settle(once);
+    for (auto _ : state) once();
     if (out.kind != BetsExport::Written || QFileInfo(gText).size() != 17 * 14348907LL) {
         state.SkipWithError("unexpected text file");
         return;
@@ -158,29 +161,32 @@ void BM_Export(benchmark::State& state) {
 }
 
 void BM_ExportBaseline(benchmark::State& state) {
-    settle();
-    for (auto _ : state) {
+    const auto once = [] {
         benchmark::DoNotOptimize(plainRead(gDev15));
         plainWrite(17 * 14348907LL);
-    }
+    };
+    settle(once);
+    for (auto _ : state) once();
     record(kExportBase, state);
 }
 
 // The same, the write synced to the disk as the export syncs its file: the part
 // of the export's time that durability takes.
 void BM_ExportSyncedBaseline(benchmark::State& state) {
-    settle();
-    for (auto _ : state) {
+    const auto once = [] {
         benchmark::DoNotOptimize(plainRead(gDev15));
         plainWrite(17 * 14348907LL, true);
-    }
+    };
+    settle(once);
+    for (auto _ : state) once();
     record(kExportSynced, state);
 }
 
 void BM_Import(benchmark::State& state) {
-    settle();
     BetsImport out;
-    for (auto _ : state) out = importBetsText(gText, gImported);
+    const auto once = [&] { out = importBetsText(gText, gImported); };
+    settle(once);
+    for (auto _ : state) once();
     if (out.kind != BetsImport::Written ||
         QFileInfo(gImported).size() != QFileInfo(gDev15).size()) {
         state.SkipWithError("unexpected development");
@@ -190,32 +196,35 @@ void BM_Import(benchmark::State& state) {
 }
 
 void BM_ImportBaseline(benchmark::State& state) {
-    settle();
-    for (auto _ : state) {
+    const auto once = [] {
         benchmark::DoNotOptimize(plainRead(gText));
         plainWrite(QFileInfo(gDev15).size());
-    }
+    };
+    settle(once);
+    for (auto _ : state) once();
     record(kImportBase, state);
 }
 
 void BM_ImportSyncedBaseline(benchmark::State& state) {
-    settle();
-    for (auto _ : state) {
+    const auto once = [] {
         benchmark::DoNotOptimize(plainRead(gText));
         plainWrite(QFileInfo(gDev15).size(), true);
-    }
+    };
+    settle(once);
+    for (auto _ : state) once();
     record(kImportSynced, state);
 }
 
 void BM_Listing(benchmark::State& state) {
-    settle();
     ListingOutcome out;
     DiscardingPrinter printer;
-    for (auto _ : state) {
+    const auto once = [&] {
         printer.bytes = 0;
         out = listDevelopment(gDev14, "pure14.QUB",
                               [&printer](const ListingStatement& s) { toPrinter(printer, s); });
-    }
+    };
+    settle(once);
+    for (auto _ : state) once();
     if (out.kind != ListingOutcome::Printed || out.bets != 4782969) {
         state.SkipWithError("the listing failed");
         return;
@@ -226,11 +235,12 @@ void BM_Listing(benchmark::State& state) {
 }
 
 void BM_ListingBaseline(benchmark::State& state) {
-    settle();
-    for (auto _ : state) {
+    const auto once = [] {
         benchmark::DoNotOptimize(plainRead(gDev14));
         plainWrite(gListingBytes);
-    }
+    };
+    settle(once);
+    for (auto _ : state) once();
     record(kListingBase, state);
 }
 
