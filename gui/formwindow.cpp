@@ -151,6 +151,20 @@ QFont fittingFont(QFont font, const QString& text, const QSize& size) {
     return font;
 }
 
+// A one-line box whose text is wider than the box, such as a cost of a large
+// file, shrinks its font by whole pixels down to 7 rather than hide the text's
+// start; what still does not fit can be read whole in the box's tip.
+QFont fittingLineFont(QFont font, const QString& text, const QLineEdit* edit) {
+    constexpr int kSmallest = 7;
+    const int room = edit->contentsRect().width() - 6;
+    while (QFontMetrics(font).horizontalAdvance(text) > room) {
+        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+        if (pixels <= kSmallest) break;
+        font.setPixelSize(pixels - 1);
+    }
+    return font;
+}
+
 // A line control: a widget as large as the box around the line, which lets the
 // mouse through to what lies under it.
 class LineWidget : public QWidget {
@@ -533,6 +547,14 @@ void FormWindow::refreshControl(Shown& s) {
         w->setToolTip(c->toolTip);
     }
     if (const ListBox* box = s.entry.as<ListBox>()) f = fittingListFont(f, *box, w);
+    if (const TextBox* box = s.entry.as<TextBox>())
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            f = fittingLineFont(f, box->text, edit);
+            const bool fits =
+                QFontMetrics(f).horizontalAdvance(box->text) <= edit->contentsRect().width() - 6;
+            const QString tip = fits ? c->toolTip : box->text;
+            if (w->toolTip() != tip) w->setToolTip(tip);
+        }
     if (w->font() != f) w->setFont(f);
     if (w->isEnabled() != c->enabled) w->setEnabled(c->enabled);
 
@@ -542,7 +564,11 @@ void FormWindow::refreshControl(Shown& s) {
         case ControlKind::TextBox: {
             auto* box = s.entry.as<TextBox>();
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                if (edit->text() != box->text) edit->setText(box->text);
+                if (edit->text() != box->text) {
+                    edit->setText(box->text);
+                    // A box shown, not being typed in, shows its text from the start.
+                    if (!edit->hasFocus()) edit->setCursorPosition(0);
+                }
                 if (edit->isReadOnly() != box->locked) edit->setReadOnly(box->locked);
             } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
                 // A box a character or two wide shows its lines without scroll bars,
