@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -61,6 +62,7 @@ class TestGuiHelp : public QObject {
     void hoverFillsTheStatusLabel();
     void helpWindowJumpsAndComesBack();
     void everyHoverTextReadableInTheStatusLabel();
+    void longTextInANarrowBoxShowsItsStart();
 
   private:
     std::unique_ptr<LoadedWindow> loaded_;
@@ -192,6 +194,27 @@ void TestGuiHelp::everyHoverTextReadableInTheStatusLabel() {
         QVERIFY2(fits || label->toolTip() == shown, qPrintable(shown.left(60)));
         QVERIFY(QFontInfo(label->font()).pixelSize() >= 7);
     }
+}
+
+// A one-line box too narrow for its text (the matchday box, two digits wide)
+// shows the text from its start in a smaller font, and whole in its tip.
+void TestGuiHelp::longTextInANarrowBoxShowsItsStart() {
+    auto* edit = qobject_cast<QLineEdit*>(window_->widget(QStringLiteral("Text11")));
+    QVERIFY(edit);
+    const QFont before = edit->font();
+    const QString text = QStringLiteral("333.336,00€/55.462.444 Pt");
+    loaded_->form.Text11.text = text;
+    window_->refresh();
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->cursorPosition(), 0);
+    QVERIFY(QFontInfo(edit->font()).pixelSize() < QFontInfo(before).pixelSize());
+    QVERIFY(QFontInfo(edit->font()).pixelSize() >= 7);
+    QCOMPARE(edit->toolTip(), text);
+    // A text that fits again gets its font and tip back.
+    loaded_->form.Text11.text = QStringLiteral("09");
+    window_->refresh();
+    QCOMPARE(QFontInfo(edit->font()).pixelSize(), QFontInfo(before).pixelSize());
+    QCOMPARE(edit->toolTip(), loaded_->form.Text11.toolTip);
 }
 
 #include "test_gui_help.moc"
