@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
                 {"(c) refusal of 15 triples", kRefuse, kRefuseBase, 1.5}};
     for (const auto& r : rows) {
         if (gSeconds[r.engine] <= 0 || gSeconds[r.base] <= 0) continue;
-        std::printf("%-34s %7.1f ms %7.1f ms %7.2f %6.1f %9.1f MB\n", r.what,
+        std::printf("%-34s %7.2f ms %7.2f ms %7.2f %6.1f %9.1f MB\n", r.what,
                     gSeconds[r.engine] * 1e3, gSeconds[r.base] * 1e3,
                     gSeconds[r.engine] / gSeconds[r.base], r.limit,
                     double(gPeakKb[r.engine]) / 1024.0);
