@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace mv {
 
@@ -33,5 +36,41 @@ class StartedWork {
     std::shared_ptr<State> state_;
 };
 StartedWork startWork(std::function<void()> work);
+
+// A value worked out on a kept thread; get() waits for it and gives it once.
+// Dropping it waits for the work to end.
+template <typename T>
+class StartedValue {
+  public:
+    StartedValue() = default;
+    template <typename F>
+    explicit StartedValue(F&& f) : value_(std::make_shared<std::optional<T>>()) {
+        work_ =
+            startWork([value = value_, f = std::forward<F>(f)]() mutable { value->emplace(f()); });
+    }
+    bool valid() const { return value_ != nullptr; }
+    void wait() { work_.wait(); }
+    T get() {
+        work_.wait();
+        T t = std::move(**value_);
+        value_.reset();
+        return t;
+    }
+
+  private:
+    std::shared_ptr<std::optional<T>> value_;
+    StartedWork work_;  // last, so that it is waited for first when dropped
+};
+
+// Starts `f` on a kept thread: its value to come, or the work itself when it
+// gives none.
+template <typename F>
+auto startTask(F&& f) {
+    using T = std::invoke_result_t<F&>;
+    if constexpr (std::is_void_v<T>)
+        return startWork(std::forward<F>(f));
+    else
+        return StartedValue<T>(std::forward<F>(f));
+}
 
 }  // namespace mv

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <array>
 #include <cstring>
-#include <future>
 #include <vector>
 
 #include "base/staged_file.h"
+#include "base/workers.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 
@@ -120,7 +120,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
     // encoded, and the last one is written, each on a thread of its own.
     QByteArray texts[2];
     int current = 0;
-    std::future<bool> writing;
+    StartedValue<bool> writing;
     QString writeError;
     const auto written = [&] {
         if (!writing.valid()) return true;
@@ -134,7 +134,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
             text.resize(count * lineBytes + 1);
             // Encoded in two halves at once, the second on a thread of its own.
             const qint64 half = count / 2;
-            std::future<bool> second = std::async(std::launch::async, [&, half] {
+            StartedValue<bool> second = startTask([&, half] {
                 return encodeLines(block.constData() + half * kColumnBytes, count - half,
                                    text.data() + half * lineBytes, quoted);
             });
@@ -149,7 +149,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
                 failed = true;
                 return false;
             }
-            writing = std::async(std::launch::async, [&staged, &text, &writeError] {
+            writing = startTask([&staged, &text, &writeError] {
                 if (staged.device().write(text) == text.size()) return true;
                 writeError = staged.errorString();
                 return false;
@@ -336,10 +336,8 @@ bool readBetsInto(QIODevice& in,
         }
         if (got[current] == 0) break;
         // Waits for the reading ahead on every way out of this round.
-        std::future<void> ahead;
-        if (readingAhead)
-            ahead = std::async(std::launch::async,
-                               [&readInto, other = 1 - current] { readInto(other); });
+        StartedWork ahead;
+        if (readingAhead) ahead = startWork([&readInto, other = 1 - current] { readInto(other); });
         const QByteArray& block = blocks[current];
         const char* p = block.constData();
         const char* end = p + block.size();
@@ -451,15 +449,14 @@ BetsImport importBetsText(const QString& source, const QString& target,
     // Each lot of records is written on a thread of its own while the reader
     // goes on; they stay as they are until the next lot has been handed over.
     std::vector<char> rooms[2];
-    std::future<bool> writing;
+    StartedValue<bool> writing;
     const auto written = [&] { return !writing.valid() || writing.get(); };
     bool ok = readBetsInto(
         in,
         [&](const char* records, qint64 count) {
             if (!written()) return false;
-            writing = std::async(std::launch::async, [&write, records, count] {
-                return write(records, count * kColumnBytes);
-            });
+            writing = startTask(
+                [&write, records, count] { return write(records, count * kColumnBytes); });
             if (progress) progress(out.read.records);
             return true;
         },

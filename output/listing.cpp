@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <cstring>
-#include <future>
 #include <vector>
 
 #include "base/text.h"
+#include "base/workers.h"
 #include "model/devfile.h"
 
 namespace mv {
@@ -128,8 +128,8 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
         return reader.readBlock(first, kBlocksPerRead * kBetsPerBlock, chunks[k]) ||
                !chunks[k].isEmpty();
     };
-    std::future<bool> reads[2];
-    reads[0] = std::async(std::launch::async, readLot, 0, qint64(1));
+    StartedValue<bool> reads[2];
+    reads[0] = startTask([&readLot] { return readLot(0, 1); });
     const auto makeLines = [&reader, &lots, &chunks, &reads, &readLot, n](int k, qint64 first) {
         ListingLines& out = lots[k];
         QByteArray& chunk = chunks[k];
@@ -147,29 +147,28 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
         const qint64 blocks = (columns + kBetsPerBlock - 1) / kBetsPerBlock;
         out.columns = blocks * kBetsPerBlock;
         if (first + out.columns <= n)
-            reads[1 - k] = std::async(std::launch::async, readLot, 1 - k, first + out.columns);
+            reads[1 - k] =
+                startTask([&readLot, k, at = first + out.columns] { return readLot(1 - k, at); });
         chunk.resize(out.columns * kColumnBytes);
         std::fill(chunk.begin() + columns * kColumnBytes, chunk.end(), ' ');
         out.lines.resize(size_t(blocks * kListedMatches));
         // The lines made in three parts at once, two of them on threads of
         // their own.
         constexpr int kParts = 3;
-        std::future<void> others[kParts - 1];
+        StartedWork others[kParts - 1];
         const auto part = [&chunk, &out, blocks](int t) {
             const qint64 from = blocks * t / kParts, to = blocks * (t + 1) / kParts;
             buildMatchLines(chunk.constData() + from * kBetsPerBlock * kColumnBytes, to - from,
                             out.lines.data() + from * kListedMatches);
         };
         if (blocks >= kParts)
-            for (int t = 1; t < kParts; ++t)
-                others[t - 1] = std::async(std::launch::async, part, t);
+            for (int t = 1; t < kParts; ++t) others[t - 1] = startWork([&part, t] { part(t); });
         if (blocks >= kParts) {
             part(0);
         } else {
             buildMatchLines(chunk.constData(), blocks, out.lines.data());
         }
-        for (std::future<void>& f : others)
-            if (f.valid()) f.wait();
+        for (StartedWork& f : others) f.wait();
     };
 
     const QString dashes100(100, QLatin1Char('-'));
@@ -179,16 +178,17 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
     match.items.resize(1);
     qint64 i = 1;
     int current = 0;
-    std::future<void> next = std::async(std::launch::async, makeLines, current, qint64(1));
+    StartedWork next = startWork([&makeLines, current] { makeLines(current, 1); });
     while (i <= n) {
-        next.get();
+        next.wait();
         const ListingLines& lot = lots[current];
         if (!lot.error.isEmpty() || lot.columns <= 0) {
             out.error = lot.error;
             return out;
         }
         if (i + lot.columns <= n)
-            next = std::async(std::launch::async, makeLines, 1 - current, i + lot.columns);
+            next = startWork(
+                [&makeLines, k = 1 - current, at = i + lot.columns] { makeLines(k, at); });
         const QString* line = lot.lines.data();
         for (qint64 b = 0; b < lot.columns / kBetsPerBlock; ++b, i += kBetsPerBlock) {
             rule.items[0] = Number{i};

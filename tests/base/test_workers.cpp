@@ -1,6 +1,7 @@
 // The kept threads: every part runs once and the call returns only when all
 // have ended, whether the threads are free, busy or asked for from inside a
 // part; started work is waited for however it ends. The large buffers.
+#include <QString>
 #include <QtTest>
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,7 @@ class TestWorkers : public QObject {
     void partsThatRunPartsDoNotWaitForEachOther();
     void manyCallersAtOnce();
     void startedWorkIsWaitedForWhenDropped();
+    void startedValueIsGivenOnceAndWaitedFor();
     void largeBufferStartsZeroAndMoves_data();
     void largeBufferStartsZeroAndMoves();
 };
@@ -100,6 +102,41 @@ void TestWorkers::startedWorkIsWaitedForWhenDropped() {
     QVERIFY(ended.load() >= 3);
     a.wait();
     QCOMPARE(ended.load(), 4);
+}
+
+void TestWorkers::startedValueIsGivenOnceAndWaitedFor() {
+    StartedValue<QString> text = startTask([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return QStringLiteral("hecho");
+    });
+    QVERIFY(text.valid());
+    QCOMPARE(text.get(), QStringLiteral("hecho"));
+    QVERIFY(!text.valid());
+    // Dropped without being asked for, it is still waited for.
+    std::atomic<bool> ended{false};
+    {
+        StartedValue<int> dropped = startTask([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ended = true;
+            return 1;
+        });
+    }
+    QVERIFY(ended.load());
+    // Replaced, the first is waited for as the second takes its place.
+    std::atomic<bool> firstEnded{false};
+    StartedValue<int> v = startTask([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        firstEnded = true;
+        return 1;
+    });
+    v = startTask([] { return 2; });
+    QVERIFY(firstEnded.load());
+    QCOMPARE(v.get(), 2);
+    // Work that gives nothing is started as work.
+    std::atomic<int> done{0};
+    StartedWork w = startTask([&] { ++done; });
+    w.wait();
+    QCOMPARE(done.load(), 1);
 }
 
 void TestWorkers::largeBufferStartsZeroAndMoves_data() {
