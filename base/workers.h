@@ -44,7 +44,8 @@ class StartedValue {
   public:
     StartedValue() = default;
     template <typename F>
-    explicit StartedValue(F&& f) : value_(std::make_shared<std::optional<T>>()) {
+    requires(!std::is_same_v<std::decay_t<F>, StartedValue>) explicit StartedValue(F&& f)
+        : value_(std::make_shared<std::optional<T>>()) {
         work_ =
             startWork([value = value_, f = std::forward<F>(f)]() mutable { value->emplace(f()); });
     }
