@@ -110,6 +110,10 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
         return out;
     }
     StagedFile staged(target);
+    // The text is made again from the development whenever it is asked for;
+    // the copy that leaves the machine, on the removable disk, is the one
+    // synced.
+    staged.setRemakeable();
     if (!staged.open()) {
         out.error = staged.errorString();
         return out;

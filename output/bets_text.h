@@ -19,7 +19,8 @@ struct BetsExport {
     QString error;
 };
 // Writes every column of the development at `development` as a line of
-// `target`, which is replaced only when the whole file is written.
+// `target`, which is replaced only when the whole file is written. It is not
+// synced to the disk: it is made again from the development at will.
 BetsExport exportBetsText(const QString& development, const QString& target, bool quoted,
                           const std::function<void(qint64)>& progress = {});
 
