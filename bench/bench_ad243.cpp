@@ -50,6 +50,8 @@ const char* const kNames[kCases] = {
     "BM_EscrutadBaseline", "BM_Refuse",         "BM_RefuseBaseline"};
 
 using mv::bench::peakRssKb;
+using mv::bench::plainRead;
+using mv::bench::settle;
 
 // Writes a development file column by column through a large buffer.
 bool writeDevelopment(const QString& path, qint64 columns,
@@ -83,23 +85,6 @@ void syntheticColumn(qint64 i, char* out) {
 void pureColumn(qint64 i, char* out) {
     qint64 v = i - 1;
     for (int k = 15; k >= 1; --k, v /= 3) out[k - 1] = signCode(k, int(v % 3));
-}
-
-qint64 plainRead(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    std::vector<char> block(1 << 20);
-    qint64 total = 0, n;
-    while ((n = f.read(block.data(), qint64(block.size()))) > 0) total += n;
-    return total;
-}
-
-// Every case starts warm and with the disk quiet: its work is done once
-// untimed (threads made, memory mapped, files in the cache), then what it and
-// earlier cases left to be written goes to the disk, not during the timing.
-void settle(const std::function<void()>& warmUp = {}) {
-    if (warmUp) warmUp();
-    ::sync();
 }
 
 void record(Case c, benchmark::State& state) {

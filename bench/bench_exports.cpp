@@ -54,11 +54,9 @@ const char* const kNames[kCases] = {"BM_Export",  "BM_ExportBaseline", "BM_Expor
                                     "BM_Import",  "BM_ImportBaseline", "BM_ImportSyncedBaseline",
                                     "BM_Listing", "BM_ListingBaseline"};
 
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using mv::bench::peakRssKb;
+using mv::bench::plainRead;
+using mv::bench::settle;
 
 // The pure development of `matches` triples (the other matches "1"), the last
 // match turning fastest.
@@ -86,15 +84,6 @@ bool writePure(const QString& path, int triples) {
     return f.write(block) == block.size();
 }
 
-qint64 plainRead(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    std::vector<char> block(1 << 20);
-    qint64 total = 0, n;
-    while ((n = f.read(block.data(), qint64(block.size()))) > 0) total += n;
-    return total;
-}
-
 // A buffered write of `bytes` bytes to a file of the folder, synced to the disk
 // before it is closed when `synced`, as the engines sync what they write; the
 // file is removed afterwards.
@@ -114,14 +103,6 @@ void plainWrite(qint64 bytes, bool synced = false) {
     }
     std::fclose(f);
     std::remove(path.c_str());
-}
-
-// Every case starts warm and with the disk quiet: its work is done once
-// untimed (threads made, files in the cache), then what it and earlier cases
-// left to be written goes to the disk, not during the timing.
-void settle(const std::function<void()>& warmUp) {
-    warmUp();
-    ::sync();
 }
 
 void record(Case c, benchmark::State& state) {

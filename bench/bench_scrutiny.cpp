@@ -32,6 +32,7 @@ using namespace mv;
 namespace {
 
 using mv::bench::peakRssKb;
+using mv::bench::plainRead;
 
 bool writePure(const QString& path) {
     QFile f(path);
@@ -49,15 +50,6 @@ bool writePure(const QString& path) {
         }
     }
     return f.write(block) == block.size();
-}
-
-qint64 plainRead(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    std::vector<char> block(1 << 20);
-    qint64 total = 0, n;
-    while ((n = f.read(block.data(), qint64(block.size()))) > 0) total += n;
-    return total;
 }
 
 // The best of three timings, in seconds.

@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,25 @@ inline long peakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// A plain sequential read of the file in 1 MiB blocks: the bytes read, -1
+// when it cannot be opened.
+inline qint64 plainRead(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    std::vector<char> block(1 << 20);
+    qint64 total = 0, n;
+    while ((n = f.read(block.data(), qint64(block.size()))) > 0) total += n;
+    return total;
+}
+
+// Every case starts warm and with the disk quiet: its work is done once
+// untimed (threads made, memory mapped, files in the cache), then what it and
+// earlier cases left to be written goes to the disk, not during the timing.
+inline void settle(const std::function<void()>& warmUp = {}) {
+    if (warmUp) warmUp();
+    ::sync();
 }
 
 inline QString startBenchmarks(int argc, char** argv) {
