@@ -212,7 +212,7 @@ bool StagedFile::put() {
     const QByteArray temporary = QFile::encodeName(temporary_);
     bool exchanged = false;
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
-    // A remakeable file is swapped with the file it replaces, which then goes
+    // A remakeable file is swapped with the large file it replaces, which then goes
     // under the temporary name: renaming over a file makes the file system send
     // the new one to the disk there and then, what such a file never needs.
     if (remakeable_ && replaced >= 0 &&

@@ -44,21 +44,25 @@ struct SlipBytes {
 };
 const SlipBytes kSlipBytes;
 
+#if defined(__SSE2__)
+// Bytes 0..9 of a record are "D", eight digits and "8". 16 bytes are read.
+inline bool slipHeading(const char* r) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    const __m128i low =
+        _mm_setr_epi8('D', '0', '0', '0', '0', '0', '0', '0', '0', '8', 0, 0, 0, 0, 0, 0);
+    const __m128i high =
+        _mm_setr_epi8('D', '9', '9', '9', '9', '9', '9', '9', '9', '8', 0, 0, 0, 0, 0, 0);
+    const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, low), x),
+                                     _mm_cmpeq_epi8(_mm_min_epu8(x, high), x));
+    return (_mm_movemask_epi8(in) & 0x3FF) == 0x3FF;
+}
+#endif
+
 // Whether `r` is a slip record: "D", eight digits, "8", then only signs. At
 // least 5 readable bytes must follow the record.
 bool validSlip(const char* r) {
 #if defined(__SSE2__)
-    {
-        // "D", eight digits, "8": bytes 0..9 against their lowest and highest values.
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-        const __m128i low =
-            _mm_setr_epi8('D', '0', '0', '0', '0', '0', '0', '0', '0', '8', 0, 0, 0, 0, 0, 0);
-        const __m128i high =
-            _mm_setr_epi8('D', '9', '9', '9', '9', '9', '9', '9', '9', '8', 0, 0, 0, 0, 0, 0);
-        const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, low), x),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(x, high), x));
-        if ((_mm_movemask_epi8(in) & 0x3FF) != 0x3FF) return false;
-    }
+    if (!slipHeading(r)) return false;
     const __m128i one = _mm_set1_epi8('1'), ex = _mm_set1_epi8('X'), two = _mm_set1_epi8('2');
     // Bytes 10..122 of the record: chunks at 10, 26, ... 106 cover 10..121, then 107..122.
     for (int at : {10, 26, 42, 58, 74, 90, 106, 107}) {
@@ -255,25 +259,11 @@ QByteArray Ad243Reader::readSlips(qint64 first, qint64 count) {
 }
 
 bool Ad243Reader::forEachSlip(const std::function<void(qint64, const char*)>& f) {
-    return forEachBlock([&f](qint64 first, const char* records, qint64 count) {
-        for (qint64 i = 0; i < count; ++i) f(first + i, records + i * kAd243Record);
-    });
-}
-
-bool Ad243Reader::forEachBlock(const std::function<void(qint64, const char*, qint64)>& f) {
-    return forEachBlockInParts(1, [&f](int, qint64 first, const char* records, qint64 count) {
-        f(first, records, count);
-    });
-}
-
-bool Ad243Reader::forEachBlockInParts(
-    int parts,
-    const std::function<void(int part, qint64 first, const char* records, qint64 count)>& f) {
     return forEachRawBlockInParts(
-        parts, [&f](int part, qint64 first, const char* records, qint64 count) -> qint64 {
+        1, [&f](int, qint64 first, const char* records, qint64 count) -> qint64 {
             for (qint64 i = 0; i < count; ++i)
                 if (!validSlip(records + i * kAd243Record)) return i;
-            f(part, first, records, count);
+            for (qint64 i = 0; i < count; ++i) f(first + i, records + i * kAd243Record);
             return count;
         });
 }
@@ -555,8 +545,8 @@ struct ResultPattern {
 
 // The hits of one slip's bets, found while the record is checked: the prizes
 // (10 hits or more, and a 15 after a 14 whose slip plays the result's 15th
-// sign) go to `prizes`. False, and nothing noted, when the record is not a slip.
-inline bool notePrizes(const char* r, qint64 slip, const ResultPattern& res, const int* hits,
+// sign) go to `prizes`.
+inline void notePrizes(const char* r, qint64 slip, const ResultPattern& res, const int* hits,
                        std::vector<Ad243Prize>& prizes) {
     for (int j = 0; j < kBetsPerSlip; ++j) {
         if (hits[j] < 10) continue;
@@ -564,22 +554,9 @@ inline bool notePrizes(const char* r, qint64 slip, const ResultPattern& res, con
         if (hits[j] == 14 && r[kAd243Record - 1] == res.signs[14])
             prizes.push_back({slip, j + 1, 15, 0});
     }
-    return true;
 }
 
 #if defined(__SSE2__)
-// Bytes 0..9 are "D", eight digits and "8".
-inline bool slipHeading(const char* r) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-    const __m128i low =
-        _mm_setr_epi8('D', '0', '0', '0', '0', '0', '0', '0', '0', '8', 0, 0, 0, 0, 0, 0);
-    const __m128i high =
-        _mm_setr_epi8('D', '9', '9', '9', '9', '9', '9', '9', '9', '8', 0, 0, 0, 0, 0, 0);
-    const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, low), x),
-                                     _mm_cmpeq_epi8(_mm_min_epu8(x, high), x));
-    return (_mm_movemask_epi8(in) & 0x3FF) == 0x3FF;
-}
-
 // The records are checked and counted in one pass: each is read once, in 32-
 // byte pieces at bytes 10, 42, 74 and 91, which cover its 113 signs exactly.
 __attribute__((target("avx2,popcnt"))) qint64 scanSlipsAvx2(const char* records, qint64 first,

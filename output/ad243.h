@@ -59,24 +59,19 @@ class Ad243Reader {
     // Slip records first..first+count-1 (from 1), cut at the last slip, each
     // checked; empty with the damage set when one is not a valid slip.
     QByteArray readSlips(qint64 first, qint64 count);
-    // Every slip record in order, in blocks; false at the first damaged one.
+    // Every slip record in order, each block checked before its slips are
+    // handed on; false at the first damaged one.
     bool forEachSlip(const std::function<void(qint64 slip, const char* record)>& f);
-    // The same a block at a time: `count` checked records from slip `first` on.
-    bool forEachBlock(
-        const std::function<void(qint64 first, const char* records, qint64 count)>& f);
 
-    // The same, read and checked by `parts` threads at once, each over its own
-    // stretch of slips (part t the t-th of `parts` equal stretches, in order)
-    // through a file handle of its own; `f` runs on those threads. A device
-    // that is not a file opened by its name is read as one part. False, with
-    // the damage of the first damaged slip of the file, when one is damaged.
-    bool forEachBlockInParts(
-        int parts,
-        const std::function<void(int part, qint64 first, const char* records, qint64 count)>& f);
-    // The same over records not yet checked, for a caller that checks them as
-    // it goes over them: `f` returns how many of the `count` records, from the
-    // first, are valid slips (fewer than `count` at a damaged one, which ends
-    // the reading). 16 readable bytes follow the last record of every block.
+    // The records a block at a time, not yet checked, for a caller that checks
+    // them as it goes over them: `f` returns how many of the `count` records
+    // from slip `first` on are valid slips (fewer than `count` at a damaged
+    // one, which ends the reading). 16 readable bytes follow the last record
+    // of every block. `parts` threads read at once, each over its own stretch
+    // of slips (part t the t-th of `parts` equal stretches, in order) through
+    // a file handle of its own, and `f` runs on those threads; a device that
+    // is not a file opened by its name is read as one part. False, with the
+    // damage of the first damaged slip of the file, when one is damaged.
     bool forEachRawBlockInParts(
         int parts,
         const std::function<qint64(int part, qint64 first, const char* records, qint64 count)>& f);
