@@ -7,8 +7,9 @@
 //  (c) the listing of the pure 14-triple development into a printer that drops
 //      the statements, against a read of the development plus a write of as
 //      many bytes as the listing's texts hold.
-// The export and the import sync their files to the disk before they put them
-// in place; each is also timed against its baseline with the write synced.
+// The export and the import put their files in place whole without syncing
+// them (each is made again from the other); for comparison each is also timed
+// against its baseline with the write synced.
 //
 //   morvalen_bench_exports [--benchmark_...] [--folder DIR]
 #include <benchmark/benchmark.h>

@@ -433,6 +433,10 @@ BetsImport importBetsText(const QString& source, const QString& target,
         return out;
     }
     StagedFile staged(target);
+    // The development is put in place whole or not at all, but not synced: the
+    // text file it comes from stays with the user, and imports it again after
+    // a power cut. The copies that leave the machine are the ones synced.
+    staged.setRemakeable();
     if (!staged.open()) {
         out.error = staged.errorString();
         return out;
