@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QtTest>
 
+#include "base/staged_file.h"
 #include "output/EDITaD234.h"
 #include "output/bets_text.h"
 #include "platform/testing/recording_mail.h"
@@ -392,6 +393,21 @@ void TestBetsText::largeFilesThroughTheBlocks() {
     QCOMPARE(in.read.records, n);
     QCOMPARE(in.read.shortRecords, 0);
     QVERIFY(readBytes(back) == developmentOf(cols));
+    // The disk full part-way through an import leaves the development imported
+    // before whole; with room, the next import replaces it, and no temporary
+    // file stays behind (nor the old file swapped out for it).
+    DiskFile::setRoomForTesting(3 << 20);
+    const BetsImport full = importBetsText(text, back);
+    DiskFile::setRoomForTesting(-1);
+    QCOMPARE(full.kind, BetsImport::Failed);
+    QVERIFY(!full.error.isEmpty());
+    QVERIFY(readBytes(back) == developmentOf(cols));
+    const QString small = tmp.filePath("small.txt");
+    writeBytes(small, "111111111111111\r\n1X2111111111112\r\n");
+    QCOMPARE(importBetsText(small, back).kind, BetsImport::Written);
+    QCOMPARE(readBytes(back),
+             developmentOf(codedColumn("111111111111111") + codedColumn("1X2111111111112")));
+    QVERIFY(QFile::remove(small));
     // A byte that is not a sign code deep in a later block: that column is
     // named and the text file written before stays whole.
     for (const qint64 bad : {qint64(600001), n}) {
