@@ -3,6 +3,7 @@
 // or where `--datos DIR` or MORVALEN_DATA say; the data files shipped beside
 // the program are copied there when it lacks them.
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -25,6 +26,9 @@ int main(int argc, char* argv[]) {
         QMessageBox::critical(nullptr, QStringLiteral("Morvalen 1X2"), error);
         return 1;
     }
+    // The data folder is the program's current folder too: a file dialog given
+    // no folder of its own opens there, where the combinations are.
+    QDir::setCurrent(folder);
 
     mv::gui::QtDesktop desktop;
     mv::gui::QtPrinter printer(desktop, folder);
