@@ -252,7 +252,12 @@ void mnuimptxt_Click(V1ravudS& w) {
                        kProgramTitle, Icon::None, Buttons::Ok);
         return;
     }
-    if (out.read.shortRecords > 0)
+    if (out.read.shortRecords == 1)
+        w.desk.message(QStringLiteral("1 apuesta tiene menos de 15 signos, en la línea %1:")
+                               .arg(out.read.firstShortLine) +
+                           kCrLf + out.read.firstShortText,
+                       kProgramTitle, Icon::Exclamation, Buttons::Ok);
+    else if (out.read.shortRecords > 1)
         w.desk.message(QStringLiteral("%1 apuestas tienen menos de 15 signos; la primera, en la "
                                       "línea %2:")
                                .arg(out.read.shortRecords)

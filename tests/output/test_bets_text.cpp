@@ -82,6 +82,7 @@ class TestBetsText : public QObject {
     void importAsksTheLetter();
     void importStopsWithNothingWritten_data();
     void importStopsWithNothingWritten();
+    void importTellsShortRecords_data();
     void importTellsShortRecords();
     void importBackGivesTheDevelopment();
     void largeFilesThroughTheBlocks_data();
@@ -320,17 +321,33 @@ void TestBetsText::importStopsWithNothingWritten() {
     QVERIFY(!QFile::exists(f.w.form.dire + "J01r.QUB"));
 }
 
+void TestBetsText::importTellsShortRecords_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("two short")
+        << QByteArray("111111111111111\r\n1X2\r\n22222222222222\r\n")
+        << QStringList{"2 apuestas tienen menos de 15 signos; la primera, en la línea 2:\r\n1X2"};
+    QTest::newRow("one short") << QByteArray(
+                                      "111111111111111\r\n2222222222222X\r\n1X21X21X21X21X2\r\n")
+                               << QStringList{
+                                      "1 apuesta tiene menos de 15 signos, en la línea "
+                                      "2:\r\n2222222222222X"};
+    QTest::newRow("none short") << QByteArray(
+                                       "111111111111111\r\n2222222222222X2\r\nXXXXXXXXXXXXXXX\r\n")
+                                << QStringList{};
+}
+
 void TestBetsText::importTellsShortRecords() {
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, messages);
     Window f;
     const QString source = f.w.tmp.filePath("bets.txt");
-    writeBytes(source, "111111111111111\r\n1X2\r\n22222222222222\r\n");
+    writeBytes(source, text);
     writeBytes(f.w.form.dire + "J01d.QUB", "old");
     f.w.desk.files = {source};
     f.w.desk.inputs = {QString("d")};
     QVERIFY(click(f.w.form, "mnuimptxt"));
-    QCOMPARE(
-        f.w.desk.messageTexts(),
-        QStringList{"2 apuestas tienen menos de 15 signos; la primera, en la línea 2:\r\n1X2"});
+    QCOMPARE(f.w.desk.messageTexts(), messages);
     QCOMPARE(readBytes(f.w.form.dire + "J01d.QUB").size(), 14 + 3 * 15);
     // A file without a single sign is refused and the old target stays.
     writeBytes(source, "hola\r\nadios\r\n");
