@@ -101,7 +101,8 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     place(List6, 150, 1110, 390, 2955);
     List6.fontName = mono;
     List6.fontSize = 7;
-    place(Label33, 7800 - 270, 1110, 180, 2955);
+    // Left of the general column's signs, where it covers no slip.
+    place(Label33, 0, 1110, 150, 2955);
     Label33.caption = QStringLiteral(" 1 2 3 4 5 6 7 8 9 A B C D E F");
     place(List4, 7800, 1110, 180, 2955);
     List4.fontName = mono;

@@ -330,6 +330,16 @@ void TestEditAd234::visualizaShowsSlipsOfTheDevelopment() {
              "..\\" + Right(f.w.form.archIdenticos, 30).toUpper().remove(".QUB"));
     QCOMPARE(f.boxes(), kFxbBoxes);
 
+    // The match numbers stand level with the match rows and hide no slip.
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+               b.top < a.top + a.height;
+    };
+    QCOMPARE(f.v.Label33.rect.top, f.v.List6.rect.top);
+    for (int j = 1; j <= 8; ++j)
+        QVERIFY2(!overlaps(f.v.Label33.rect, f.v.List3(j).rect), qPrintable(QString::number(j)));
+    QVERIFY(!overlaps(f.v.Label33.rect, f.v.List6.rect));
+
     writeBytes(f.w.form.archIdenticos, developmentOf(numberedColumns(1, 56, '1')));
     QVERIFY(click(f.v, "List9(1)"));
     QVERIFY(f.column(8).isEmpty());
