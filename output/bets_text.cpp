@@ -50,6 +50,13 @@ void store16(char* p, Bytes16 v) {
 const Bytes16 kColumnLanes = {255, 255, 255, 255, 255, 255, 255, 255,
                               255, 255, 255, 255, 255, 255, 255, 0};
 
+// Whether any bit of `v` is set.
+inline bool anySet(Bytes16 v) {
+    quint64 halves[2];
+    memcpy(halves, &v, 16);
+    return (halves[0] | halves[1]) != 0;
+}
+
 // The signs "1", "X", "2" of sixteen stored bytes, and in `bad` the lanes
 // holding a byte that is not a sign code.
 inline Bytes16 signsOf(Bytes16 c, Bytes16& bad) {
@@ -83,13 +90,22 @@ bool encodeLines(const char* r, qint64 count, char* w, bool quoted) {
         }
     }
     anyBad &= kColumnLanes;
-    quint64 halves[2];
-    memcpy(halves, &anyBad, 16);
-    return (halves[0] | halves[1]) == 0;
+    return !anySet(anyBad);
 }
 
 // The codes of "1" for matches 1 to 15, in their lanes.
 const Bytes16 kOneCodes = {51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0};
+
+// The codes of the 15 characters at `q` (one more readable byte follows them)
+// when all are signs ("x" taken for "X"); false when one is not.
+inline bool codesOfSigns(const char* q, Bytes16& codes) {
+    const Bytes16 c = load16(q);
+    const Bytes16 isX = (Bytes16)((c | 0x20) == 'x');
+    const Bytes16 is2 = (Bytes16)(c == '2');
+    if (anySet(~((Bytes16)(c == '1') | isX | is2) & kColumnLanes)) return false;
+    codes = kOneCodes + (isX & 1) + (is2 & 2);
+    return true;
+}
 
 // The first column of `count` at `r` holding a byte that is not a sign code.
 qint64 firstBadColumn(const char* r, qint64 count) {
@@ -252,14 +268,9 @@ bool readBetsInto(QIODevice& in,
     // The record of 15 characters that are all signs (followed by one more
     // readable byte); false, with nothing recorded, when one is not.
     const auto signsRecord = [&](const char* q) {
-        const Bytes16 c = load16(q);
-        const Bytes16 isX = (Bytes16)((c | 0x20) == 'x');
-        const Bytes16 is2 = (Bytes16)(c == '2');
-        const Bytes16 miss = ~((Bytes16)(c == '1') | isX | is2) & kColumnLanes;
-        quint64 halves[2];
-        memcpy(halves, &miss, 16);
-        if (halves[0] | halves[1]) return false;
-        store16(nextRecord(), kOneCodes + (isX & 1) + (is2 & 2));
+        Bytes16 codes;
+        if (!codesOfSigns(q, codes)) return false;
+        store16(nextRecord(), codes);
         ++read->records;
         read->anyCode = true;
         return true;
@@ -367,14 +378,9 @@ bool readBetsInto(QIODevice& in,
                     } else {
                         break;
                     }
-                    const Bytes16 c = load16(signs);
-                    const Bytes16 isX = (Bytes16)((c | 0x20) == 'x');
-                    const Bytes16 is2 = (Bytes16)(c == '2');
-                    const Bytes16 miss = ~((Bytes16)(c == '1') | isX | is2) & kColumnLanes;
-                    quint64 halves[2];
-                    memcpy(halves, &miss, 16);
-                    if (halves[0] | halves[1]) break;
-                    store16(w, kOneCodes + (isX & 1) + (is2 & 2));
+                    Bytes16 codes;
+                    if (!codesOfSigns(signs, codes)) break;
+                    store16(w, codes);
                     w += kColumnBytes;
                     q += length;
                 }
