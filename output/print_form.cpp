@@ -252,18 +252,16 @@ void mnuimptxt_Click(V1ravudS& w) {
                        kProgramTitle, Icon::None, Buttons::Ok);
         return;
     }
-    if (out.read.shortRecords == 1)
-        w.desk.message(QStringLiteral("1 apuesta tiene menos de 15 signos, en la línea %1:")
-                               .arg(out.read.firstShortLine) +
-                           kCrLf + out.read.firstShortText,
-                       kProgramTitle, Icon::Exclamation, Buttons::Ok);
-    else if (out.read.shortRecords > 1)
-        w.desk.message(QStringLiteral("%1 apuestas tienen menos de 15 signos; la primera, en la "
-                                      "línea %2:")
-                               .arg(out.read.shortRecords)
-                               .arg(out.read.firstShortLine) +
-                           kCrLf + out.read.firstShortText,
-                       kProgramTitle, Icon::Exclamation, Buttons::Ok);
+    const BetsTextRead& r = out.read;
+    if (r.shortRecords == 0) return;
+    const QString count =
+        r.shortRecords == 1
+            ? QStringLiteral("1 apuesta tiene menos de 15 signos, en la línea %1:")
+                  .arg(r.firstShortLine)
+            : QStringLiteral("%1 apuestas tienen menos de 15 signos; la primera, en la línea %2:")
+                  .arg(r.shortRecords)
+                  .arg(r.firstShortLine);
+    w.desk.message(count + kCrLf + r.firstShortText, kProgramTitle, Icon::Exclamation, Buttons::Ok);
 }
 
 void registerPrintHandlers(V1ravudS& w) {
