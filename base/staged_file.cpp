@@ -1,5 +1,7 @@
 #include "base/staged_file.h"
 
+#include "base/file_calls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@ QString folderOf(const QString& path) {
 }
 
 bool syncFolder(const QString& folder) {
+    fileCall();
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
@@ -81,6 +84,7 @@ DiskFile::~DiskFile() {
 bool DiskFile::create(const QString& path) {
     close();
     path_ = path;
+    fileCall();
     fd_ =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) {
@@ -109,6 +113,7 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
         qint64 want = size - done;
         const qint64 budget = writeBudget.load();
         if (budget >= 0) want = qMin(want, budget);
+        if (want > 0) fileCall();
         const ssize_t n = want > 0 ? ::write(fd_, data + done, size_t(want)) : 0;
         if (n > 0 && budget >= 0) writeBudget -= n;
         if (n < 0) {
@@ -137,6 +142,7 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
 
 bool DiskFile::sync() {
     if (fd_ < 0) return false;
+    fileCall();
     const bool ok = ::fsync(fd_) == 0;
     if (!ok) setErrorString(fileErrorText(errno, path_));
     const bool closed = ::close(fd_) == 0;
@@ -148,6 +154,7 @@ bool DiskFile::sync() {
 
 bool DiskFile::closeChecked() {
     if (fd_ < 0) return false;
+    fileCall();
     const bool closed = ::close(fd_) == 0;
     if (!closed) setErrorString(fileErrorText(errno, path_));
     fd_ = -1;
@@ -211,6 +218,7 @@ bool StagedFile::put() {
 #endif
     const QByteArray temporary = QFile::encodeName(temporary_);
     bool exchanged = false;
+    fileCall();
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
     // A remakeable file is swapped with the large file it replaces, which then goes
     // under the temporary name: renaming over a file makes the file system send
@@ -236,6 +244,19 @@ bool StagedFile::put() {
 void StagedFile::discard() {
     file_.close();
     if (!temporary_.isEmpty() && !put_) ::unlink(QFile::encodeName(temporary_).constData());
+}
+
+bool syncFolderOf(const QString& path) {
+    return syncFolder(folderOf(path));
+}
+
+QString freeStagedName(const QString& target) {
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    QString name;
+    do name = temporaryName(info.fileName());
+    while (folder.exists(name));
+    return name;
 }
 
 bool isStagedName(const QString& fileName) {

@@ -97,6 +97,11 @@ StagedFile* finishTogether(const std::vector<StagedFile*>& files);
 bool isStagedName(const QString& fileName);
 void removeStagedLeftovers(const QString& folder);
 
+// Syncs the folder that holds `path`, so that names made or removed there last.
+bool syncFolderOf(const QString& path);
+// A staged name beside `target` that no file has yet.
+QString freeStagedName(const QString& target);
+
 // Writes `bytes` as the new content of `path` through a staged file.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

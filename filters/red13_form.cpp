@@ -154,6 +154,16 @@ void r13(V1ravudS& w, int& count) {
                     QStringLiteral("Pulse DESARROLLAR antes de reducir al 13."));
         return;
     }
+    // Only the development of the combination shown is reduced: a general column
+    // changed since the last development would be reported over the old signs.
+    const GenerationFiles generation{pure, groups, w.archFinal, w.dire + kRunRecordFileName};
+    if (!pureDevelopmentIsCurrent(readConditions(w), generation)) {
+        tell(w, QStringLiteral("El desarrollo puro no es el de la combinación que se muestra: "
+                               "la columna general ha cambiado desde el último desarrollo.") +
+                    kCrLf + QStringLiteral("Pulse DESARROLLAR antes de reducir al 13.") + kCrLf +
+                    kUntouched);
+        return;
+    }
     QFile source(pure);
     if (!source.open(QIODevice::ReadOnly)) {
         tell(w, QStringLiteral("No se puede leer el desarrollo puro:") + kCrLf + pure + kCrLf +
@@ -232,23 +242,28 @@ void r13(V1ravudS& w, int& count) {
         notSaved(*failed);
         return;
     }
-    for (auto& f : files) {
-        if (!f->put()) {
-            tell(w,
-                 QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:") + kCrLf +
-                     f->errorString(),
-                 platform::Icon::Critical);
-            return;
-        }
+    // The reduced files, the record that vouches for them and, without limits,
+    // the removal of the final development (which no longer belongs to the pure
+    // one) go in as one set: a copy ended half-way is finished at the next start.
+    // With limits the generator replaces the final development itself below.
+    RunRecord after = RunRecord::read(generation.record);
+    after.valid = true;
+    after.replacing = false;
+    after.pureCount = m;
+    after.pureKey = pureDevelopmentKey(readConditions(w));
+    if (!anyLimit) {
+        after.groupsCount = m;
+        after.groupsKey = groupsDevelopmentKey(readConditions(w));
+        after.finalCount = -1;
     }
-    // The generator is told that the pure file is ours: a restart builds on it.
     QString error;
-    const GenerationFiles generation{pure, groups, w.archFinal, w.dire + kRunRecordFileName};
-    if (!recordPureDevelopment(readConditions(w), generation, &error, !anyLimit))
-        tell(w, QStringLiteral("No se pudo anotar el desarrollo reducido:") + kCrLf + error);
-    // The final development no longer belongs to the pure one.
-    if (QFileInfo::exists(w.archFinal) && !QFile::remove(w.archFinal))
-        tell(w, QStringLiteral("No se pudo borrar el desarrollo final:") + kCrLf + w.archFinal);
+    const QStringList removals = anyLimit ? QStringList() : QStringList{w.archFinal};
+    if (!putDevelopmentSet(generation.record, after, written, removals, &error)) {
+        tell(w,
+             QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:") + kCrLf + error,
+             platform::Icon::Critical);
+        return;
+    }
 
     w.napuestas = qint32(n);
     w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);

@@ -104,6 +104,12 @@ void V1ravudS::Form_Load() {
     // The data folder keeps its letter case: paths here are case-sensitive.
     dire = QDir(programFolder).absolutePath();
     if (!dire.endsWith(QLatin1Char('/'))) dire += QLatin1Char('/');
+    // One program to a data folder: a second copy says so and ends before it
+    // reads or writes anything there.
+    if (!tomaCarpetaDatos()) {
+        programEnded = true;
+        return;
+    }
     // The sign table.
     tablaSignos = buildSignTable();
     // Price defaults until the settings are read.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <array>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/folder_lock.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "main/NJ.h"
@@ -111,9 +111,9 @@ class V1ravudS : public Form {
     bool panelIdenticos = false;
     bool programEnded = false;   // the exit went through: the window closes
     bool abrirGuardada = false;  // the first load opens the combination the settings name
-    // Held from the first development on, so that a second copy of the program
-    // on the same data folder cannot mix its work files with ours.
-    std::unique_ptr<QLockFile> bloqueoCarpeta;
+    // Held from the start to the end, so that a second copy of the program on
+    // the same data folder cannot mix its work files with ours.
+    std::unique_ptr<FolderLock> bloqueoCarpeta;
 
     // ---- Controls ----
     Grid tabla{17, 6, 0, 1};   // match numbers, the general column and G1..G3, with their figures
@@ -360,7 +360,11 @@ class V1ravudS : public Form {
     void layoutAnalysisPanels();  // the analysis panels, hidden until they open
     void registerHandlers();      // every handler of this window's own procedures
     bool nombraCombinacion();
-    bool tomaCarpetaDatos();  // false, with a message, when another copy holds the folder
+    // Takes the data folder for this copy of the program: false, with a message,
+    // when another copy holds it or it cannot be taken. A fresh take finishes
+    // what a copy that was ended left half-done there, first of all.
+    bool tomaCarpetaDatos();
+    void ordenaCarpetaDatos();
     void drawResultColumn(int mode);
 };
 

@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "base/atomic_file.h"
+#include "base/staged_file.h"
 #include "main/season_file.h"
+#include "model/kinds.h"
 
 namespace mv {
 
@@ -35,6 +38,19 @@ QString dataFile(const QString& folder, const QString& name) {
 const QStringList& shippedDataFiles() {
     static const QStringList names = {QStringLiteral("quinoguia.ans"), kSeasonFileName};
     return names;
+}
+
+void removeWriterLeftovers(const QString& folder) {
+    removeStagedLeftovers(folder);
+    static const QRegularExpression replaced(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = replaced.match(name);
+        if (!m.hasMatch()) continue;
+        const QString of = m.captured(1);
+        if (isWorkFileName(of) || of.endsWith(QStringLiteral(".VAC"), Qt::CaseInsensitive))
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 bool prepareDataFolder(const QString& dataFolder, const QString& shippedFolder, QString* error) {

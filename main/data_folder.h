@@ -26,4 +26,9 @@ const QStringList& shippedDataFiles();
 bool prepareDataFolder(const QString& dataFolder, const QString& shippedFolder,
                        QString* error = nullptr);
 
+// Removes what writers ended half-way left in `folder`: staged files, and the
+// "NAME.XXXXXX" files of a replaced combination or program file. Only the
+// holder of the folder's lock may call it.
+void removeWriterLeftovers(const QString& folder);
+
 }  // namespace mv

@@ -1,14 +1,18 @@
 #include "main/generator.h"
 
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <thread>
 #include <vector>
 
+#include "base/file_calls.h"
 #include "base/staged_file.h"
 #include "model/devfile.h"
 #include "model/signs.h"
@@ -409,21 +413,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     after.finalCount = result.finalCount;
     after.finalFile = files.final;
     QString error;
-    if (!files.record.isEmpty()) {
-        RunRecord replacing = after;
-        replacing.replacing = true;
-        if (!replaceFile(files.record, replacing.toBytes(), &error)) {
-            setError(result, error);
-            return Attempt::Failed;
-        }
-    }
-    for (StagedFile* f : staged) {
-        if (!f->put()) {
-            setError(result, f->errorString());
-            return Attempt::Failed;
-        }
-    }
-    if (!files.record.isEmpty() && !replaceFile(files.record, after.toBytes(), &error)) {
+    if (!putDevelopmentSet(files.record, after, staged, {}, &error)) {
         setError(result, error);
         return Attempt::Failed;
     }
@@ -444,6 +434,13 @@ QByteArray RunRecord::toBytes() const {
     out += "puro " + QByteArray::number(pureCount) + ' ' + pureKey + '\n';
     out += "grupos " + QByteArray::number(groupsCount) + ' ' + groupsKey + '\n';
     out += "final " + QByteArray::number(finalCount) + ' ' + finalFile.toUtf8() + '\n';
+    if (replacing) {
+        for (const ReplacementStep& s : steps) {
+            out += s.remove ? "borrar " : "poner ";
+            out += QByteArray::number(s.size) + ' ' + s.temporary.toUtf8() + ' ' +
+                   s.backup.toUtf8() + ' ' + s.target.toUtf8() + '\n';
+        }
+    }
     return out;
 }
 
@@ -471,7 +468,245 @@ RunRecord RunRecord::read(const QString& path) {
     r.finalCount = fin[1].toLongLong(&ok3);
     r.finalFile = QString::fromUtf8(lines[4].mid(fin[0].size() + fin[1].size() + 2));
     r.valid = ok1 && ok2 && ok3;
+    // The steps of a replacement: "poner|borrar size temporary backup target",
+    // the target last as it may hold blanks.
+    for (qsizetype i = 5; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line.isEmpty()) continue;
+        const QList<QByteArray> parts = line.split(' ');
+        bool ok = false;
+        ReplacementStep s;
+        if (parts.size() < 5 || (parts[0] != "poner" && parts[0] != "borrar")) {
+            r.valid = false;
+            break;
+        }
+        s.remove = parts[0] == "borrar";
+        s.size = parts[1].toLongLong(&ok);
+        s.temporary = QString::fromUtf8(parts[2]);
+        s.backup = QString::fromUtf8(parts[3]);
+        const qsizetype skip =
+            parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4;
+        s.target = QString::fromUtf8(line.mid(skip));
+        if (!ok || s.temporary.contains(QLatin1Char('/')) || s.backup.contains(QLatin1Char('/')) ||
+            s.target.isEmpty()) {
+            r.valid = false;
+            break;
+        }
+        r.steps.append(s);
+    }
     return r;
+}
+
+namespace {
+
+QString besideTarget(const ReplacementStep& s, const QString& name) {
+    return QFileInfo(s.target).absolutePath() + QLatin1Char('/') + name;
+}
+
+bool exists(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+bool renameFile(const QString& from, const QString& to, QString* error) {
+    fileCall();
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error) *error = fileErrorText(errno, to);
+    return false;
+}
+
+bool removeFile(const QString& path, QString* error) {
+    fileCall();
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
+    if (error) *error = fileErrorText(errno, path);
+    return false;
+}
+
+// The folders of the steps' targets, each once, synced.
+bool syncFoldersOf(const QVector<ReplacementStep>& steps, QString* error) {
+    QStringList done;
+    for (const ReplacementStep& s : steps) {
+        const QString folder = QFileInfo(s.target).absolutePath();
+        if (done.contains(folder)) continue;
+        done << folder;
+        if (!syncFolderOf(s.target)) {
+            if (error) *error = fileErrorText(errno, s.target);
+            return false;
+        }
+    }
+    return true;
+}
+
+void removeBackups(const QVector<ReplacementStep>& steps) {
+    for (const ReplacementStep& s : steps)
+        if (s.backup != QLatin1String("-") && s.backup != QLatin1String("?"))
+            removeFile(besideTarget(s, s.backup), nullptr);
+}
+
+// A record that vouches for no file: the next run starts from the general column.
+RunRecord untrusted(RunRecord r) {
+    r.valid = true;
+    r.replacing = false;
+    r.steps.clear();
+    r.pureCount = r.groupsCount = r.finalCount = -1;
+    r.pureKey = r.groupsKey = "-";
+    return r;
+}
+
+}  // namespace
+
+bool putDevelopmentSet(const QString& recordPath, RunRecord after,
+                       const std::vector<StagedFile*>& files, const QStringList& removals,
+                       QString* error) {
+    if (recordPath.isEmpty()) {
+        for (StagedFile* f : files) {
+            if (!f->put()) {
+                if (error) *error = f->errorString();
+                return false;
+            }
+        }
+        for (const QString& path : removals)
+            if (!removeFile(path, error)) return false;
+        return true;
+    }
+    // The old files get a second name first: a replacement ended half-way can
+    // then put them back.
+    QVector<ReplacementStep> steps;
+    auto keepOld = [&](ReplacementStep& s) {
+        s.backup = QStringLiteral("-");
+        if (!QFileInfo(s.target).isFile()) return true;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const QString name = freeStagedName(s.target);
+            fileCall();
+            if (::link(QFile::encodeName(s.target).constData(),
+                       QFile::encodeName(besideTarget(s, name)).constData()) == 0) {
+                s.backup = name;
+                return true;
+            }
+            if (errno != EEXIST) break;
+        }
+        // A disk without second names (a FAT stick, say): the set is still
+        // finished forward, but cannot go back to the old file.
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) {
+            s.backup = QStringLiteral("?");
+            return true;
+        }
+        if (error) *error = fileErrorText(errno, s.target);
+        return false;
+    };
+    auto undo = [&] { removeBackups(steps); };
+    for (StagedFile* f : files) {
+        ReplacementStep s;
+        s.size = QFileInfo(f->temporary()).size();
+        s.temporary = QFileInfo(f->temporary()).fileName();
+        s.target = f->target();
+        if (!keepOld(s)) return undo(), false;
+        steps.append(s);
+    }
+    for (const QString& path : removals) {
+        if (!QFileInfo(path).isFile()) continue;
+        ReplacementStep s;
+        s.remove = true;
+        s.size = 0;
+        s.temporary = QStringLiteral("-");
+        s.target = path;
+        if (!keepOld(s)) return undo(), false;
+        steps.append(s);
+    }
+    if (!syncFoldersOf(steps, error)) return undo(), false;
+    RunRecord replacing = after;
+    replacing.replacing = true;
+    replacing.steps = steps;
+    if (!replaceFile(recordPath, replacing.toBytes(), error)) return undo(), false;
+    // From here on the set is complete on disk: whatever happens, the next
+    // start finishes it.
+    for (StagedFile* f : files) {
+        if (!f->put()) {
+            if (error) *error = f->errorString();
+            return false;
+        }
+    }
+    for (const ReplacementStep& s : steps)
+        if (s.remove && !removeFile(s.target, error)) return false;
+    if (!syncFoldersOf(steps, error)) return false;
+    after.replacing = false;
+    after.steps.clear();
+    if (!replaceFile(recordPath, after.toBytes(), error)) return false;
+    removeBackups(steps);
+    return true;
+}
+
+Recovery finishInterruptedReplacement(const QString& recordPath, QString* error) {
+    if (!QFileInfo::exists(recordPath)) return Recovery::None;
+    RunRecord r = RunRecord::read(recordPath);
+    if (r.valid && !r.replacing) return Recovery::None;
+    if (!r.valid || r.steps.isEmpty()) {
+        // Which files were being replaced is not known: none is vouched for.
+        return replaceFile(recordPath, untrusted(r).toBytes(), error) ? Recovery::Untrusted
+                                                                      : Recovery::Failed;
+    }
+    // Forward when every new file is whole, in its staged name or in place.
+    bool forward = true;
+    for (const ReplacementStep& s : r.steps) {
+        if (s.remove) continue;
+        const QFileInfo staged(besideTarget(s, s.temporary));
+        const QFileInfo target(s.target);
+        const bool whole =
+            staged.isFile() ? staged.size() == s.size : target.isFile() && target.size() == s.size;
+        if (!whole) forward = false;
+    }
+    if (forward) {
+        for (const ReplacementStep& s : r.steps) {
+            if (s.remove) {
+                if (!removeFile(s.target, error)) return Recovery::Failed;
+            } else if (QFileInfo(besideTarget(s, s.temporary)).isFile()) {
+                if (!renameFile(besideTarget(s, s.temporary), s.target, error))
+                    return Recovery::Failed;
+            }
+        }
+        if (!syncFoldersOf(r.steps, error)) return Recovery::Failed;
+        const QVector<ReplacementStep> steps = r.steps;
+        r.replacing = false;
+        r.steps.clear();
+        if (!replaceFile(recordPath, r.toBytes(), error)) return Recovery::Failed;
+        removeBackups(steps);
+        return Recovery::Forward;
+    }
+    // Back: every target gets its old file again, or none when it had none.
+    for (const ReplacementStep& s : r.steps) {
+        const QString staged = s.remove ? QString() : besideTarget(s, s.temporary);
+        const bool done = s.remove ? !exists(s.target) : !exists(staged);
+        if (!s.remove && !done && !removeFile(staged, error)) return Recovery::Failed;
+        if (!done) continue;
+        if (s.backup == QLatin1String("?")) continue;  // the old file was not kept
+        if (s.backup == QLatin1String("-")) {
+            if (!removeFile(s.target, error)) return Recovery::Failed;
+        } else if (!renameFile(besideTarget(s, s.backup), s.target, error)) {
+            return Recovery::Failed;
+        }
+    }
+    if (!syncFoldersOf(r.steps, error)) return Recovery::Failed;
+    // The old record is gone: the old files are kept, but not vouched for.
+    const QVector<ReplacementStep> steps = r.steps;
+    if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return Recovery::Failed;
+    removeBackups(steps);
+    return Recovery::Back;
+}
+
+QByteArray pureDevelopmentKey(const GenerationConditions& conditions) {
+    return keyOf(generalParts(conditions));
+}
+
+QByteArray groupsDevelopmentKey(const GenerationConditions& conditions) {
+    return groupsKeyOf(conditions);
+}
+
+bool pureDevelopmentIsCurrent(const GenerationConditions& conditions,
+                              const GenerationFiles& files) {
+    if (files.record.isEmpty()) return true;
+    const RunRecord r = RunRecord::read(files.record);
+    return r.valid && !r.replacing && r.pureKey == keyOf(generalParts(conditions)) &&
+           r.pureCount >= 1 && lengthFits(files.pure, r.pureCount);
 }
 
 bool recordPureDevelopment(const GenerationConditions& conditions, const GenerationFiles& files,

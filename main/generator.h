@@ -7,6 +7,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "model/limit_code.h"
 
@@ -41,6 +42,18 @@ struct GenerationFiles {
     QString record;
 };
 
+// One file of a set being put in place: a finished staged file to rename over
+// its target, or a target to remove. The old target is kept under `backup` (a
+// hard link beside it, "-" when there was none) until the set is whole, so
+// that an interrupted replacement can go back as well as forward.
+struct ReplacementStep {
+    bool remove = false;
+    qint64 size = -1;   // the new file's bytes
+    QString temporary;  // the staged file's name, beside the target
+    QString backup;     // the old file's second name, beside the target, or "-"
+    QString target;     // the full path
+};
+
 // What the last run left on disk, as its record says.
 struct RunRecord {
     bool valid = false;      // read whole
@@ -51,6 +64,8 @@ struct RunRecord {
     QByteArray pureKey;    // a digest of the general column the pure file was made from
     QByteArray groupsKey;  // the same with the groups that filtered the groups file
     QString finalFile;
+    // While `replacing`: the files being put in place.
+    QVector<ReplacementStep> steps;
     static RunRecord read(const QString& path);
     QByteArray toBytes() const;
 };
@@ -67,6 +82,36 @@ struct GenerationResult {
     std::array<qint64, 11> rechazos{};
     QByteArray lastPureColumn;  // the last column the pure stage wrote
 };
+
+class StagedFile;
+
+// Puts the finished staged `files` in place and removes `removals` as one set,
+// with `after` as the record once it is done. The record first lists every step
+// (synced), so that a program ended half-way is finished forward or back by
+// `finishInterruptedReplacement` at its next start. Without a record path the
+// files are simply put in place.
+bool putDevelopmentSet(const QString& recordPath, RunRecord after,
+                       const std::vector<StagedFile*>& files, const QStringList& removals,
+                       QString* error);
+
+// What the start found of a replacement that never ended.
+enum class Recovery {
+    None,       // nothing was left half-done
+    Forward,    // every new file was complete: the new set was put in place
+    Back,       // a new file was incomplete: the old set was put back
+    Untrusted,  // the record did not say which files: they are no longer vouched for
+    Failed,     // the files could not be put right (see the error)
+};
+Recovery finishInterruptedReplacement(const QString& recordPath, QString* error = nullptr);
+
+// The digests the record keeps of what the pure and the groups developments
+// were made from.
+QByteArray pureDevelopmentKey(const GenerationConditions& conditions);
+QByteArray groupsDevelopmentKey(const GenerationConditions& conditions);
+
+// Whether the pure development on disk is the one the general column of
+// `conditions` gives (or its reduction), as the record of the runs says.
+bool pureDevelopmentIsCurrent(const GenerationConditions& conditions, const GenerationFiles& files);
 
 // Progress: (done, total) in columns of the stage's input.
 using GenerationProgress = std::function<void(qint64 done, qint64 total)>;

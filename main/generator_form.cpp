@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
+#include "main/data_folder.h"
 #include "main/generator.h"
 #include "model/kinds.h"
 
@@ -21,18 +22,60 @@ bool V1ravudS::nombraCombinacion() {
 
 bool V1ravudS::tomaCarpetaDatos() {
     if (bloqueoCarpeta && bloqueoCarpeta->isLocked()) return true;
-    bloqueoCarpeta = std::make_unique<QLockFile>(dire + kLockFileName);
-    // Only a lock whose program has ended is taken over, however old it is.
-    bloqueoCarpeta->setStaleLockTime(0);
-    if (bloqueoCarpeta->tryLock(0)) return true;
-    const bool inUse = bloqueoCarpeta->error() == QLockFile::LockFailedError;
-    bloqueoCarpeta.reset();
-    desk.message(inUse ? QStringLiteral("La carpeta de datos está en uso por otra copia del "
-                                        "programa:\r\n") +
-                             dire + QStringLiteral("\r\nCiérrela antes de desarrollar aquí.")
-                       : QStringLiteral("No se puede reservar la carpeta de datos:\r\n") + dire,
-                 QStringLiteral("   A V I S O"), platform::Icon::Critical, platform::Buttons::Ok);
-    return false;
+    auto lock = std::make_unique<FolderLock>(dire + kLockFileName);
+    const FolderLock::Outcome outcome = lock->tryLock();
+    if (outcome != FolderLock::Outcome::Taken) {
+        desk.message(
+            outcome == FolderLock::Outcome::InUse
+                ? QStringLiteral(
+                      "La carpeta de datos está en uso por otra copia del programa:\r\n") +
+                      dire +
+                      QStringLiteral("\r\nCierre esa copia, o inicie esta con otra carpeta de "
+                                     "datos:\r\nmorvalen --datos CARPETA")
+                : QStringLiteral("No se puede reservar la carpeta de datos:\r\n") + dire +
+                      QStringLiteral("\r\n") + fileErrorText(lock->error(), lock->path()),
+            QStringLiteral("   A V I S O"), platform::Icon::Critical, platform::Buttons::Ok);
+        return false;
+    }
+    bloqueoCarpeta = std::move(lock);
+    ordenaCarpetaDatos();
+    return true;
+}
+
+void V1ravudS::ordenaCarpetaDatos() {
+    // A replacement of the development files that a copy ended half-way through
+    // is finished before anything reads them, and before its staged files go.
+    QString error;
+    const Recovery recovery = finishInterruptedReplacement(dire + kRunRecordFileName, &error);
+    removeWriterLeftovers(dire);
+    const QString cut =
+        QStringLiteral("El programa se cerró mientras guardaba los archivos de un desarrollo.\r\n");
+    QString text;
+    switch (recovery) {
+        case Recovery::None:
+            return;
+        case Recovery::Forward:
+            text = cut + QStringLiteral(
+                             "Estaban completos y se han puesto en su sitio: los "
+                             "desarrollos son los del último desarrollo.");
+            break;
+        case Recovery::Back:
+            text = cut + QStringLiteral(
+                             "No estaban completos: se han conservado los "
+                             "desarrollos anteriores.");
+            break;
+        case Recovery::Untrusted:
+            text = cut + QStringLiteral(
+                             "No se sabe qué archivos se cambiaron: pulse "
+                             "DESARROLLAR para hacer el desarrollo de nuevo.");
+            break;
+        case Recovery::Failed:
+            text = cut + QStringLiteral("No se pudieron poner en orden:\r\n") + error +
+                   QStringLiteral("\r\nPulse DESARROLLAR para hacer el desarrollo de nuevo.");
+            break;
+    }
+    desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
+                 platform::Buttons::Ok);
 }
 
 void V1ravudS::Command1_Click() {
@@ -61,7 +104,6 @@ void V1ravudS::Command1_Click() {
     }
     if (!tomaCarpetaDatos()) return;
     // What a run that never ended left half-written goes first.
-    removeStagedLeftovers(dire);
     removeStagedLeftovers(QFileInfo(archFinal).absolutePath());
     // Every command but this one is locked while the run works.
     Label2.visible = true;

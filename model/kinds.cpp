@@ -13,18 +13,23 @@ QString kindLabel(int kind) {
 
 const QStringList& workFileNames() {
     static const QStringList names = {
+        // The developments the program keeps and the record of its runs.
         kPureFileName,
         kGroupsFileName,
-        QStringLiteral("ordenado.qub"),
+        kRunRecordFileName,
+        kLockFileName,
         QStringLiteral("imagenu.QUB"),
+        QStringLiteral("ipaso.riv"),
+        // The bet files and their exports.
+        QStringLiteral("ordenado.qub"),
         QStringLiteral("ad243"),
-        kPrizeCodeFileName,
         QStringLiteral("morvalen.TXT"),
+        // Prizes, notes, settings, season and help.
+        kPrizeCodeFileName,
+        QStringLiteral("blocdenotas.txt"),
         QStringLiteral("configmv.cfg"),
         QStringLiteral("mvequipos.TMV"),
         QStringLiteral("quinoguia.ans"),
-        QStringLiteral("ipaso.riv"),
-        kRunRecordFileName,
     };
     return names;
 }
@@ -32,8 +37,10 @@ const QStringList& workFileNames() {
 bool isWorkFileName(const QString& fileName) {
     static const QRegularExpression history(QStringLiteral("^fquinielas\\d\\d\\.dat$"),
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression listing(QStringLiteral("^listado-.*\\.pdf$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     return workFileNames().contains(fileName, Qt::CaseInsensitive) ||
-           history.match(fileName).hasMatch();
+           history.match(fileName).hasMatch() || listing.match(fileName).hasMatch();
 }
 
 bool clashesWithWorkFile(const QString& combination, const QString& dataFolder) {

@@ -29,9 +29,11 @@ QString kindLabel(int kind);
 inline const QString kPureFileName = QStringLiteral("mv.tmp");
 inline const QString kGroupsFileName = QStringLiteral("mvc.QUB");
 
-// The program's own files in the data folder, as it spells them: work files,
-// settings, season, help, the bet files and the record of the generator's runs.
-// The results history files are "Fquinielas" + two digits + ".dat".
+// Every name the program writes or reads in the data folder, as it spells
+// them: work files, the lock, settings, season, help, notes, the bet files and
+// the record of the generator's runs. Besides these, the results history files
+// ("Fquinielas" + two digits + ".dat") and the listings printed to PDF
+// ("listado-….pdf") are the program's own.
 const QStringList& workFileNames();
 inline const QString kRunRecordFileName = QStringLiteral("mv.est");
 // The prize codes of the last scrutiny that wrote them, for the prize viewer.

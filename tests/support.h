@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,13 @@ inline QByteArray readBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
     return f.readAll();
+}
+
+// The files of a data folder but the lock that the loaded window holds there.
+inline QStringList filesBesideTheLock(const QString& folder, QDir::Filters filters = QDir::Files) {
+    QStringList out = QDir(folder).entryList(filters);
+    out.removeAll(QStringLiteral("mv.lock"));
+    return out;
 }
 
 // Writes a file anew with the given bytes.

@@ -13,6 +13,8 @@
 #include "base/text.h"
 #include "filters/red13.h"
 #include "main/V1ravudS.h"
+#include "main/conditions_form.h"
+#include "main/generator.h"
 #include "model/devfile.h"
 #include "model/kinds.h"
 #include "model/limit_code.h"
@@ -122,6 +124,13 @@ class TestRed13 : public QObject {
         QCOMPARE(w().grupoElegido, 5);
         desk().messages.clear();
     }
+    // Vouches for a pure development written by the test as the general
+    // column's own, as the generator's record does for its runs.
+    void ownPure() {
+        const GenerationFiles f{win->pure(), win->groups(), w().archFinal,
+                                w().dire + kRunRecordFileName};
+        QVERIFY(recordPureDevelopment(readConditions(w()), f));
+    }
     // Marks the matches as the grid's clicks would, and reduces.
     void reduce(const QList<int>& rows, int marks = -1) {
         for (int k = 0; k < rows.size() && k + 1 < 8; ++k) w().filasMarcadas13[k + 1] = rows[k];
@@ -160,6 +169,7 @@ class TestRed13 : public QObject {
     void pureDevelopmentChecked_data();
     void pureDevelopmentChecked();
     void noCombination();
+    void developmentOfAnotherGeneralColumnRefused();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void groupLimitsRefilterTheReduction();
@@ -411,6 +421,7 @@ void TestRed13::blocksOf2200() {
     while (columns.size() < 2200) columns << QStringLiteral("1112") + rest;  // fits no row
     columns << QStringLiteral("1XXX") + rest;
     writeBytes(win->pure(), development(columns));
+    ownPure();
     reduce({1, 2, 3, 4});
 
     QVERIFY(desk().messages.isEmpty());
@@ -472,6 +483,7 @@ void TestRed13::pureDevelopmentChecked() {
     } else {
         writeBytes(win->pure(), development({QStringLiteral("111211111111111"),
                                              QStringLiteral("111211111111112")}));
+        ownPure();
     }
     const Files before = files();
     reduce({1, 2, 3, 4});
@@ -482,6 +494,29 @@ void TestRed13::pureDevelopmentChecked() {
     QVERIFY(files() == before);
     QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
     QVERIFY(!w().ProgressBar1.visible);
+}
+
+void TestRed13::developmentOfAnotherGeneralColumnRefused() {
+    develop(QStringLiteral("444411111111111"));
+    const Files before = files();
+    // The general column shown changes, and is not developed again.
+    setColumn(w().tabla, 2, QStringLiteral("444422222222222"));
+    reduce({1, 2, 3, 4});
+
+    QCOMPARE(desk().messages.size(), 1);
+    QCOMPARE(desk().messages[0].text,
+             QStringLiteral("El desarrollo puro no es el de la combinación que se muestra: la "
+                            "columna general ha cambiado desde el último desarrollo.\r\nPulse "
+                            "DESARROLLAR antes de reducir al 13.\r\nNo se ha cambiado ningún "
+                            "archivo."));
+    QVERIFY(files() == before);
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
+
+    // Developed again, the same marks reduce it.
+    develop(QStringLiteral("444422222222222"));
+    reduce({1, 2, 3, 4});
+    QVERIFY(desk().messages.isEmpty());
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral("Red.13 Tp( 4:1234)=  9 de  81 Puro"));
 }
 
 void TestRed13::noCombination() {

@@ -150,7 +150,8 @@ void TestCombination::savedAndOpenedGivesEveryValueBack() {
     const QByteArray bytes = readBytes(a.path(QStringLiteral("J02.VAC")));
     QCOMPARE(bytes, lines(saved));
 
-    // Another window, in the same folder, opens it.
+    // Another window, in the same folder, opens it once the first has ended.
+    a.w.bloqueoCarpeta.reset();
     platform::ScriptedDesktop desk;
     platform::TextPrinter printer;
     MainForm b(desk, printer, a.tmp.path());
@@ -262,6 +263,14 @@ void TestCombination::refusedNames_data() {
         << " El nombre \"configmv.cfg\" no se puede usar: la combinación o sus desarrollos "
            "ocuparían un archivo propio del programa."
         << " Nombre Incorrecto!!";
+    for (const char* name : {"mv.lock", "BlocDeNotas.TXT", "MV.EST", "listado-20261213.pdf"})
+        QTest::addRow("the program's %s", name)
+            << QString::fromLatin1(name)
+            << QStringLiteral(
+                   " El nombre \"%1\" no se puede usar: la combinación o sus "
+                   "desarrollos ocuparían un archivo propio del programa.")
+                   .arg(QLatin1String(name))
+            << " Nombre Incorrecto!!";
     QTest::newRow("no name but the extension") << ".VAC"
                                                << " !Debe dar un nombre al archivo a crear!"
                                                << "Nueva Combinación  ";
@@ -277,7 +286,8 @@ void TestCombination::refusedNames() {
     Window win;
     QDir(win.tmp.path()).mkdir(QStringLiteral("otra"));
     if (text.isEmpty()) win.w.tablae.setText(3, 0, QStringLiteral("Ωmega-Beta"));
-    const QStringList before = QDir(win.tmp.path()).entryList(QDir::Files);
+    const QStringList before = filesBesideTheLock(win.tmp.path());
+    const QByteArray lockBefore = readBytes(win.path(QStringLiteral("mv.lock")));
     const QString nameBefore = win.w.cd1.FileName, archBefore = win.w.archFinal;
     win.choose(chosen);
     QVERIFY(!win.w.mnuGuardar_Click());
@@ -290,7 +300,8 @@ void TestCombination::refusedNames() {
     }
     QCOMPARE(win.desk.messages[0].title, title);
     // Nothing written, and the combination in use keeps its names.
-    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files), before);
+    QCOMPARE(filesBesideTheLock(win.tmp.path()), before);
+    QCOMPARE(readBytes(win.path(QStringLiteral("mv.lock"))), lockBefore);
     QCOMPARE(win.w.cd1.FileName, nameBefore);
     QCOMPARE(win.w.archFinal, archBefore);
 }
@@ -322,7 +333,7 @@ void TestCombination::failedSaveLeavesTheOldFileWhole() {
         QStringLiteral(" No se pudo guardar la combinación J01.VAC:\r\n")));
     QCOMPARE(win.desk.messages[0].icon, Icon::Critical);
     // No temporary file is left behind.
-    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files), (QStringList{"configmv.cfg", "J01.VAC"}));
+    QCOMPARE(filesBesideTheLock(win.tmp.path()), (QStringList{"configmv.cfg", "J01.VAC"}));
 }
 
 void TestCombination::exitStaysOpenWhenTheSaveDoesNotHappen() {
@@ -471,8 +482,7 @@ void TestCombination::deleteRemovesTheDevelopments() {
     win.choose(QStringLiteral("J08.VAC"));
     win.w.mnuBorrarC_Click();
     QVERIFY(win.desk.messages.isEmpty());
-    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files),
-             (QStringList{"J08.QUB", "J08s.QUB", "mvc.QUB"}));
+    QCOMPARE(filesBesideTheLock(win.tmp.path()), (QStringList{"J08.QUB", "J08s.QUB", "mvc.QUB"}));
     QCOMPARE(win.desk.fileRequests.last().dialogTitle,
              QStringLiteral(" Borrar combinación y sus archivos ... "));
     // The dialog names the combination in use again.
@@ -503,7 +513,7 @@ void TestCombination::deleteRefusesTheCombinationInUse() {
     QCOMPARE(win.desk.messages.size(), 1);
     QCOMPARE(win.desk.messages[0].text, text);
     QCOMPARE(win.desk.messages[0].title, QStringLiteral(" Borrar combinación y sus archivos"));
-    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files),
+    QCOMPARE(filesBesideTheLock(win.tmp.path()),
              (QStringList{"configmv.cfg", "J01.VAC", "J01r.QUB"}));
 }
 

@@ -515,7 +515,7 @@ void TestCommand1::emptyGeneralCellStopsTheRun() {
     QCOMPARE(win.desk.messages.first().title, kGeneralTitle);
     QCOMPARE(w.tabla.text(5, 2), QStringLiteral("1  "));
     QVERIFY(win.desk.fileRequests.isEmpty());
-    QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(filesBesideTheLock(win.tmp.path(), QDir::Files | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(w.Text8(2).text, QStringLiteral("DF=  1"));
     QCOMPARE(win.desk.beeps, 0);
     QCOMPARE(buttons(w), kAllEnabled);
@@ -555,7 +555,7 @@ void TestCommand1::saveDialog() {
     QCOMPARE(buttons(w), kAllEnabled);
     if (path.isEmpty()) {
         QVERIFY(fileId(win.pure()) == pure);
-        QCOMPARE(QDir(win.tmp.path()).entryList(QDir::Files), QStringList{"mv.tmp"});
+        QCOMPARE(filesBesideTheLock(win.tmp.path()), QStringList{"mv.tmp"});
         QVERIFY(w.archFinal.isEmpty());
         QCOMPARE(win.desk.beeps, 0);
         return;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/folder_lock.h"
 #include "base/staged_file.h"
 #include "main/V1ravudS.h"
 #include "model/kinds.h"
@@ -45,6 +46,14 @@ QStringList leftovers(const QString& folder) {
     return out;
 }
 
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        out[f] = readBytes(QDir(folder).filePath(f));
+    return out;
+}
+
 struct Developments {
     QByteArray pure, groups, final;
     bool operator==(const Developments&) const = default;
@@ -71,6 +80,12 @@ class TestReliability : public QObject {
     void damagedWorkFilesRebuilt_data();
     void damagedWorkFilesRebuilt();
     void secondCopyOnTheSameFolderRefused();
+    void lockLeftBehindIsTakenOver_data();
+    void lockLeftBehindIsTakenOver();
+    void lockThatCannotBeTakenSaysWhy();
+    void leftoversOfKilledWritersRemovedAtStart();
+    void killedAtEveryFileCallLeavesOneWholeSet();
+    void reductionTo13KilledAtEveryFileCallKeepsTheFinalDevelopment();
     void interruptedReplacementRebuildsEverything();
     void fullDiskSaysSoAndKeepsTheOldFiles();
     void longNamesWorkAgainAndAgain();
@@ -172,24 +187,26 @@ void TestReliability::secondCopyOnTheSameFolderRefused() {
     setChildCombination(first.form, 4);
     first.form.Command1_Click();
     QVERIFY(first.desk.messages.isEmpty());
-    const Developments before = developments(first.form);
+    const QMap<QString, QByteArray> before = snapshot(first.tmp.path());
 
     {
         platform::ScriptedDesktop desk;
         platform::TextPrinter printer;
         MainForm second(desk, printer, first.tmp.path());
         second.load();
-        setChildCombination(second, 6);
-        second.Command1_Click();
+        // It says so, names the folder and the way out, and ends.
         QCOMPARE(desk.messages.size(), 1);
         QCOMPARE(desk.messages[0].title, kWarning);
         QCOMPARE(
             desk.messages[0].text,
             QStringLiteral("La carpeta de datos está en uso por otra copia del programa:\r\n") +
-                second.dire + QStringLiteral("\r\nCiérrela antes de desarrollar aquí."));
-        QVERIFY(developments(first.form) == before);
-        QVERIFY(second.Command1.enabled);  // nothing stays locked
+                second.dire +
+                QStringLiteral("\r\nCierre esa copia, o inicie esta con otra carpeta de "
+                               "datos:\r\nmorvalen --datos CARPETA"));
+        QVERIFY(second.programEnded);
+        QVERIFY(desk.fileRequests.isEmpty());
     }
+    QCOMPARE(snapshot(first.tmp.path()), before);  // nothing written, nothing removed
 
     // Once the first copy is gone, the folder is free again.
     QString folder = first.tmp.path();
@@ -198,10 +215,63 @@ void TestReliability::secondCopyOnTheSameFolderRefused() {
     platform::TextPrinter printer;
     MainForm third(desk, printer, folder);
     third.load();
+    QVERIFY(!third.programEnded);
     setChildCombination(third, 6);
     third.Command1_Click();
     QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
     QCOMPARE(third.Text8(0).text, QStringLiteral("DT=  729"));
+}
+
+void TestReliability::lockLeftBehindIsTakenOver_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty, as a copy killed while it made it leaves it") << QByteArray();
+    QTest::newRow("a process that is gone") << QByteArray("999999999\nmorvalen\notra\n");
+    QTest::newRow("damaged") << QByteArray("\xff\xfe\x00garbage", 10);
+}
+
+void TestReliability::lockLeftBehindIsTakenOver() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir tmp;
+    writeBytes(tmp.filePath(kLockFileName), content);
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm w(desk, printer, tmp.path());
+    w.load();
+    QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
+    QVERIFY(!w.programEnded);
+    QVERIFY(w.bloqueoCarpeta && w.bloqueoCarpeta->isLocked());
+    // And it is held: another take fails.
+    FolderLock other(tmp.filePath(kLockFileName));
+    QCOMPARE(other.tryLock(), FolderLock::Outcome::InUse);
+}
+
+void TestReliability::lockThatCannotBeTakenSaysWhy() {
+    QTemporaryDir tmp;
+    QVERIFY(QDir(tmp.path()).mkdir(kLockFileName));  // a folder where the lock goes
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm w(desk, printer, tmp.path());
+    w.load();
+    QVERIFY(w.programEnded);
+    QCOMPARE(desk.messages.size(), 1);
+    QCOMPARE(desk.messages[0].text,
+             QStringLiteral("No se puede reservar la carpeta de datos:\r\n") + w.dire +
+                 QStringLiteral("\r\n") + fileErrorText(EISDIR, w.dire + kLockFileName));
+    QVERIFY(!desk.messages[0].text.contains(QStringLiteral("directory")));
+}
+
+void TestReliability::leftoversOfKilledWritersRemovedAtStart() {
+    QTemporaryDir tmp;
+    const QStringList left{"~mvab12", "~mv0a9z", "J01.VAC.a1B2c3", "configmv.cfg.Zz9Yy8",
+                           "mv.est.q1w2e3"};
+    const QStringList kept{"notas.backup", "J01.VAC", "~mvnotours.txt", "J02.VAC.abc"};
+    for (const QString& f : left + kept) writeBytes(tmp.filePath(f), "x");
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm w(desk, printer, tmp.path());
+    w.load();
+    for (const QString& f : left) QVERIFY2(!QFileInfo::exists(tmp.filePath(f)), qPrintable(f));
+    for (const QString& f : kept) QVERIFY2(QFileInfo::exists(tmp.filePath(f)), qPrintable(f));
 }
 
 void TestReliability::interruptedReplacementRebuildsEverything() {
@@ -308,6 +378,153 @@ void TestReliability::killedRunLeavesFilesThatTheNextRunMends() {
     QVERIFY(developments(w) == developments(clean.form));
     QCOMPARE(leftovers(win.tmp.path()), QStringList());
     QVERIFY(readBytes(w.dire + kRunRecordFileName).contains("reemplazando 0"));
+}
+
+// A copy of the program that replaces a smaller development by a larger one is
+// killed before each of its file calls in turn. The next start finds the three
+// development files all old or all new, never a mix, with nothing left over,
+// and says what it did when it found the replacement half-done.
+void TestReliability::killedAtEveryFileCallLeavesOneWholeSet() {
+    const QString child =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/generate_child");
+    QVERIFY2(QFileInfo::exists(child), qPrintable(child));
+    QTemporaryDir root;
+    const QString old = root.filePath(QStringLiteral("old"));
+    QVERIFY(QDir().mkpath(old));
+    {
+        platform::ScriptedDesktop desk;
+        platform::TextPrinter printer;
+        MainForm w(desk, printer, old);
+        w.load();
+        setChildCombination(w, 3);
+        w.Command1_Click();
+        QVERIFY(desk.messages.isEmpty());
+    }
+    const QMap<QString, QByteArray> template_ = snapshot(old);
+    auto fresh = [&](const QString& name) {
+        const QString folder = root.filePath(name);
+        QDir().mkpath(folder);
+        for (auto it = template_.begin(); it != template_.end(); ++it)
+            writeBytes(folder + QLatin1Char('/') + it.key(), it.value());
+        return folder;
+    };
+    auto set = [](const QString& folder) {
+        return QStringList{readBytes(folder + QStringLiteral("/mv.tmp")),
+                           readBytes(folder + QStringLiteral("/mvc.QUB")),
+                           readBytes(folder + QStringLiteral("/J01.QUB"))};
+    };
+    auto run = [&](const QString& folder, int killAt) {
+        QProcess copy;
+        copy.start(child, {folder, QStringLiteral("4"), QString::number(killAt)});
+        copy.waitForFinished(60000);
+        return copy.exitStatus() == QProcess::CrashExit;
+    };
+    const QStringList oldSet = set(old);
+    const QString whole = fresh(QStringLiteral("whole"));
+    QVERIFY(!run(whole, 0));
+    const QStringList newSet = set(whole);
+    QVERIFY(newSet != oldSet);
+
+    int killed = 0, forward = 0, back = 0;
+    for (int call = 1; call < 2000; ++call) {
+        const QString folder = fresh(QStringLiteral("k%1").arg(call));
+        if (!run(folder, call)) break;  // past the last call: the run ended by itself
+        ++killed;
+        const bool halfDone =
+            readBytes(folder + QStringLiteral("/mv.est")).contains("reemplazando 1");
+        platform::ScriptedDesktop desk;
+        platform::TextPrinter printer;
+        MainForm w(desk, printer, folder);
+        w.load();
+        const QStringList now = set(folder);
+        QVERIFY2(now == oldSet || now == newSet, qPrintable(QStringLiteral("call %1").arg(call)));
+        QCOMPARE(leftovers(folder), QStringList());
+        QVERIFY(!readBytes(folder + QStringLiteral("/mv.est")).contains("reemplazando 1"));
+        if (halfDone) {
+            QCOMPARE(desk.messages.size(), 1);
+            QCOMPARE(desk.messages[0].title, kWarning);
+            QVERIFY(desk.messages[0].text.startsWith(QStringLiteral(
+                "El programa se cerró mientras guardaba los archivos de un desarrollo.")));
+            (now == newSet ? forward : back) += 1;
+        } else {
+            QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
+        }
+        // And the next run goes on from there as from a clean folder.
+        if (call % 5 == 0) {
+            setChildCombination(w, 4);
+            w.Command1_Click();
+            QVERIFY2(desk.messages.size() <= 1, qPrintable(desk.messageTexts().join('|')));
+            QCOMPARE(set(folder), newSet);
+        }
+        QDir(folder).removeRecursively();
+    }
+    qInfo("%d kills, %d of them finished forward and %d back at the next start", killed, forward,
+          back);
+    QVERIFY(killed > 10);
+    QVERIFY(forward > 0);  // kills within the put phase were finished forward
+}
+
+// The same for the reduction to 13, which replaces the pure development and has
+// the generator make the groups and final ones again from it: whatever call the
+// copy is killed at, the final development is there, old or new, and the
+// reduced development is either not there yet or whole.
+void TestReliability::reductionTo13KilledAtEveryFileCallKeepsTheFinalDevelopment() {
+    const QString child =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/generate_child");
+    QTemporaryDir root;
+    const QString old = root.filePath(QStringLiteral("old"));
+    QVERIFY(QDir().mkpath(old));
+    {
+        platform::ScriptedDesktop desk;
+        platform::TextPrinter printer;
+        MainForm w(desk, printer, old);
+        w.load();
+        setChildCombination(w, 4);
+        w.Command1_Click();
+        QVERIFY(desk.messages.isEmpty());
+    }
+    const QMap<QString, QByteArray> template_ = snapshot(old);
+    auto fresh = [&](const QString& name) {
+        const QString folder = root.filePath(name);
+        QDir().mkpath(folder);
+        for (auto it = template_.begin(); it != template_.end(); ++it)
+            writeBytes(folder + QLatin1Char('/') + it.key(), it.value());
+        return folder;
+    };
+    auto run = [&](const QString& folder, int killAt) {
+        QProcess copy;
+        copy.start(child,
+                   {folder, QStringLiteral("4"), QString::number(killAt), QStringLiteral("red13")});
+        copy.waitForFinished(60000);
+        return copy.exitStatus() == QProcess::CrashExit;
+    };
+    const QString whole = fresh(QStringLiteral("whole"));
+    QVERIFY(!run(whole, 0));
+    const QByteArray oldFinal = template_.value(QStringLiteral("J01.QUB"));
+    const QByteArray newFinal = readBytes(whole + QStringLiteral("/J01.QUB"));
+    const QByteArray reduced = readBytes(whole + QStringLiteral("/J01-.QUB"));
+    QVERIFY(newFinal != oldFinal);
+    QCOMPARE(readBytes(whole + QStringLiteral("/mv.tmp")), reduced);
+
+    int killed = 0;
+    for (int call = 1; call < 2000; ++call) {
+        const QString folder = fresh(QStringLiteral("k%1").arg(call));
+        if (!run(folder, call)) break;
+        ++killed;
+        platform::ScriptedDesktop desk;
+        platform::TextPrinter printer;
+        MainForm w(desk, printer, folder);
+        w.load();
+        const QByteArray final = readBytes(folder + QStringLiteral("/J01.QUB"));
+        QVERIFY2(final == oldFinal || final == newFinal, qPrintable(QString::number(call)));
+        const QString red13 = folder + QStringLiteral("/J01-.QUB");
+        QVERIFY(!QFileInfo::exists(red13) || readBytes(red13) == reduced);
+        const QByteArray pure = readBytes(folder + QStringLiteral("/mv.tmp"));
+        QVERIFY(pure == template_.value(QStringLiteral("mv.tmp")) || pure == reduced);
+        QCOMPARE(leftovers(folder), QStringList());
+        QDir(folder).removeRecursively();
+    }
+    QVERIFY(killed > 10);
 }
 
 QTEST_GUILESS_MAIN(TestReliability)
