@@ -357,6 +357,10 @@ bool readBetsInto(QIODevice& in,
         const QByteArray& block = blocks[current];
         const char* p = block.constData();
         const char* end = p + block.size();
+        // A CR that ended the last block ended its line: a LF that starts this
+        // one belongs to it.
+        if (lfAfterCr && *p == '\n') ++p;
+        lfAfterCr = false;
         while (p < end) {
             // A run of usual lines, 15 signs (bare or quoted) and CR LF, straight
             // away, with room made for all the records the rest could hold.
@@ -395,15 +399,7 @@ bool readBetsInto(QIODevice& in,
                     continue;
                 }
             }
-            // A line ends at LF, CR LF or CR alone. A CR that ends the block
-            // ends its line too; a LF that starts the next one then belongs to it.
-            if (lfAfterCr) {
-                lfAfterCr = false;
-                if (*p == '\n') {
-                    ++p;
-                    continue;
-                }
-            }
+            // A line ends at LF, CR LF or CR alone.
             const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
             const char* cr = static_cast<const char*>(memchr(p, '\r', size_t((nl ? nl : end) - p)));
             const char* stop = nl;
