@@ -56,6 +56,8 @@ QString nameOf(int index) {
         return QStringLiteral("el nombre del partido %1").arg(index - 168);
     if (index == 201 || index == 220) return QStringLiteral("el coste de la apuesta");
     if (index >= 221) return QStringLiteral("el premio de %1 aciertos").arg(236 - index);
+    if ((index >= 193 && index <= 197) || index == 202)
+        return QStringLiteral("la casilla de resultado de un filtro");
     return QStringLiteral("el recuento");
 }
 
