@@ -13,6 +13,11 @@ bool isSign(QChar c) {
     return c == QLatin1Char('1') || c == QLatin1Char('X') || c == QLatin1Char('2');
 }
 
+// Whether the bytes end with a line end, CR alone included.
+bool endsLine(const QByteArray& bytes) {
+    return bytes.endsWith('\n') || bytes.endsWith('\r');
+}
+
 }  // namespace
 
 QString historyFileName(const QString& season) {
@@ -35,14 +40,15 @@ bool historyLine(const QStringList& cells, QString* line) {
 }
 
 qint64 historyLineCount(const QByteArray& bytes) {
-    qint64 n = bytes.count('\n');
-    if (!bytes.isEmpty() && !bytes.endsWith('\n')) ++n;
+    // LF, CR LF and CR alone each end one line.
+    qint64 n = bytes.count('\n') + bytes.count('\r') - bytes.count("\r\n");
+    if (!bytes.isEmpty() && !endsLine(bytes)) ++n;
     return n;
 }
 
 QByteArray appendedHistory(const QByteArray& old, const QString& line) {
     QByteArray out = old;
-    if (!out.isEmpty() && !out.endsWith('\n')) out += "\r\n";
+    if (!out.isEmpty() && !endsLine(out)) out += "\r\n";
     out += encodeWindows1252(line) + "\r\n";
     return out;
 }

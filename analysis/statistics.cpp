@@ -70,11 +70,16 @@ QStringList readSeries(const QByteArray& bytes) {
     const QString text = decodeText(bytes);
     qsizetype start = 0;
     while (start < text.size() && series.size() < kMaxSeries) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0) end = text.size();
-        QString line = text.mid(start, end - start);
+        // A line ends at CR LF, LF or CR alone.
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') &&
+               text[end] != QLatin1Char('\r'))
+            ++end;
+        const QString line = text.mid(start, end - start);
         start = end + 1;
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (end + 1 < text.size() && text[end] == QLatin1Char('\r') &&
+            text[end + 1] == QLatin1Char('\n'))
+            ++start;
         QString cells;
         if (writerCells(line, &cells)) {
             if (!cells.trimmed().isEmpty()) series.append(cells);

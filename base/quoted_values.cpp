@@ -7,8 +7,13 @@
 
 namespace mv {
 
-QStringList readQuotedValues(const QString& text) {
-    QStringList values;
+namespace {
+
+// The values of `text` in order: `take(value, start, clean)` gets each value,
+// the position its text starts at and whether it was read as written (false
+// for a quote left open or text dropped after the closing quote).
+template <typename Take>
+void forEachQuotedValue(const QString& text, Take take) {
     const QChar* p = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -22,32 +27,37 @@ QStringList readQuotedValues(const QString& text) {
         // Blanks before a value do not belong to it.
         while (i < n && (p[i] == QLatin1Char(' ') || p[i] == QLatin1Char('\t'))) ++i;
         if (i >= n) {
-            if (expectValue) values.append(QString());
+            if (expectValue) take(QString(), i, true);
             break;
         }
         if (isLineEnd(p[i])) {
-            if (expectValue) values.append(QString());
+            if (expectValue) take(QString(), i, true);
             expectValue = false;
             ++i;
             continue;
         }
         if (p[i] == QLatin1Char(',')) {
-            values.append(QString());
+            take(QString(), i, true);
             expectValue = true;
             ++i;
             continue;
         }
         if (p[i] == QLatin1Char('"')) {
+            const qsizetype start = i;
             ++i;
             const qsizetype close = text.indexOf(QLatin1Char('"'), i);
             const qsizetype end = close < 0 ? n : close;
-            values.append(text.mid(i, end - i));
             // Whatever stands between the closing quote and the separator is dropped.
-            i = close < 0 ? n : endOfValue(close + 1);
+            const qsizetype next = close < 0 ? n : endOfValue(close + 1);
+            bool clean = close >= 0;
+            for (qsizetype k = close + 1; clean && k < next; ++k)
+                clean = p[k] == QLatin1Char(' ') || p[k] == QLatin1Char('\t');
+            take(text.mid(i, end - i), start, clean);
+            i = next;
         } else {
             const qsizetype start = i;
             i = endOfValue(i);
-            values.append(QStringView(p + start, i - start).trimmed().toString());
+            take(QStringView(p + start, i - start).trimmed().toString(), start, true);
         }
         expectValue = false;
         if (i < n && p[i] == QLatin1Char(',')) {
@@ -55,6 +65,32 @@ QStringList readQuotedValues(const QString& text) {
             ++i;
         }
     }
+}
+
+}  // namespace
+
+QStringList readQuotedValues(const QString& text) {
+    QStringList values;
+    forEachQuotedValue(text,
+                       [&](QString&& value, qsizetype, bool) { values.append(std::move(value)); });
+    return values;
+}
+
+QList<QuotedValue> readQuotedValueLines(const QString& text) {
+    QList<QuotedValue> values;
+    const QChar* p = text.constData();
+    qsizetype counted = 0;  // line ends are counted up to here
+    int line = 1;
+    forEachQuotedValue(text, [&](QString&& value, qsizetype start, bool clean) {
+        // CR LF, CR alone and LF alone each end one line.
+        for (; counted < start; ++counted) {
+            if (p[counted] == QLatin1Char('\n') ||
+                (p[counted] == QLatin1Char('\r') &&
+                 (counted + 1 >= text.size() || p[counted + 1] != QLatin1Char('\n'))))
+                ++line;
+        }
+        values.append(QuotedValue{std::move(value), line, clean});
+    });
     return values;
 }
 

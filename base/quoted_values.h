@@ -14,6 +14,13 @@ namespace mv {
 // every character between them, commas included; an unquoted value loses its
 // outer blanks. An empty line gives no value.
 QStringList readQuotedValues(const QString& text);
+// The same values with where each stands, for readers that check them.
+struct QuotedValue {
+    QString text;
+    int line = 0;       // the line (from 1) the value starts on; CR LF, CR or LF end a line
+    bool clean = true;  // false: its quote is never closed, or text after it was dropped
+};
+QList<QuotedValue> readQuotedValueLines(const QString& text);
 // Every value of a whole text file; false when it cannot be read.
 bool readValuesFile(const QString& path, QStringList* values, QString* error = nullptr);
 // The same from what is left of `device`, opened for reading when closed.

@@ -12,6 +12,7 @@
 #include "base/staged_file.h"
 #include "base/text.h"
 #include "filters/ordered_blocks.h"
+#include "filters/runs_source.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 
@@ -269,6 +270,33 @@ class SourceReader {
                (r - chunkFirst_) * kColumnBytes;
     }
     const QString& error() const { return error_; }
+    // The first column of the whole source that is not a development column
+    // (from 1), 0 when there is none, -1 when the source cannot be read. A
+    // reduction reads only some of the columns, so every one is checked first,
+    // with the check the filters make: a damaged development is refused before
+    // anything is written, whatever columns the settings pick.
+    qint64 firstDamaged() {
+        const int parts = workerThreads();
+        std::vector<qint64> found(size_t(qMax(1, parts)), 0);
+        QString error;
+        const bool read = readInParts(
+            reader_, parts, kReadColumns,
+            [&found](int part, const QByteArray& block, qint64 column) {
+                const qint64 bad = firstDamagedColumn(block);
+                if (bad < 0) return true;
+                found[size_t(part)] = column + bad;
+                return false;  // the rest of this part comes after it
+            },
+            &error);
+        if (!read) {
+            error_ = error;
+            return -1;
+        }
+        // The parts hold the columns in order.
+        for (qint64 f : found)
+            if (f > 0) return f;
+        return 0;
+    }
 
   private:
     DevelopmentReader reader_;
@@ -281,6 +309,20 @@ ReductionOutcome failed(ReductionOutcome o, const QString& error) {
     o.status = ReductionOutcome::Failed;
     o.error = error;
     return o;
+}
+
+// Whether the source holds a damaged column, or cannot be read: the outcome
+// then says so.
+bool refusedSource(SourceReader& source, ReductionOutcome& o) {
+    const qint64 bad = source.firstDamaged();
+    if (bad == 0) return false;
+    if (bad < 0) {
+        o = failed(o, source.error());
+    } else {
+        o.status = ReductionOutcome::Damaged;
+        o.damagedColumn = bad;
+    }
+    return true;
 }
 
 // Ends a run whose pass `pass` did not complete: with passes joined before it,
@@ -491,6 +533,7 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
     if (!source.open(files.source)) return failed(o, source.error());
     const qint64 n = source.count();
     o.sourceColumns = n;
+    if (refusedSource(source, o)) return o;
     const qint64 S = s.sector.S, E = s.sector.E, P = qMax(1, s.sector.P);
     if (S < 1) return failed(o, QStringLiteral("Código de sector incorrecto"));
     Joiner joiner(files);
@@ -638,6 +681,7 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
     if (!source.open(files.source)) return failed(o, source.error());
     const qint64 n = source.count();
     o.sourceColumns = n;
+    if (refusedSource(source, o)) return o;
     Joiner joiner(files);
     if (!joiner.open()) return failed(o, joiner.error());
     const quint16 forbidden = s.forbidden;

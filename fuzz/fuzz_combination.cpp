@@ -1,5 +1,6 @@
 // A combination file of any content: the reader takes 227 values or refuses the
-// file, and values it takes are written back and read back the same.
+// file (too short, or naming the line of the first value that is not of its
+// kind), and values it takes are written back and read back the same.
 #include <QByteArray>
 #include <QStringList>
 #include <cstdint>
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList values;
     QString error;
     if (!readCombination(bytes, &values, &error)) {
-        if (error.isEmpty()) std::abort();
+        if (!error.startsWith(QStringLiteral("El archivo tiene ")) &&
+            !error.startsWith(QStringLiteral("Línea ")))
+            std::abort();
         return 0;
     }
     if (values.size() != kCombinationValueCount) std::abort();

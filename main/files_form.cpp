@@ -279,12 +279,15 @@ bool V1ravudS::recarga() {
     const QString settings = dataFile(dire, kSettingsFileName);
     QStringList read;
     // Without a settings file, a new one starts from the default items.
-    if (!readSettingsFile(settings, &read)) read.clear();
+    const bool fresh = !readSettingsFile(settings, &read);
+    if (fresh) read.clear();
     const QStringList& defaults = defaultSettingsItems();
     QStringList items;
     for (int n = 1; n <= 6; ++n) items << (n <= read.size() ? read[n - 1] : defaults[n - 1]);
     if (costes[7] < 1) costes[7] = 5;
-    for (int k = 0; k <= 7; ++k) items << StrReal(costes[k]);
+    // A new file takes the default prices too, as the slip window writes one:
+    // no settings file filled the table, whose prizes start at zero.
+    for (int k = 0; k <= 7; ++k) items << StrReal(fresh ? Val(defaults[6 + k]) : costes[k]);
     items << cd1.FileTitle;
     QString error;
     if (writeSettingsFile(settings, items, &error)) return true;

@@ -420,6 +420,34 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     return Attempt::Done;
 }
 
+// Why the conditions cannot be developed, "" when they can: every cell of the
+// general column holds a sign set and every other cell one or none. Any other
+// text would make the development count its characters as signs.
+QString conditionsError(const GenerationConditions& conditions) {
+    for (const QString& cell : conditions.general) {
+        const std::optional<SignSet> set = SignSet::fromWrittenCell(cell);
+        if (!set || set->isEmpty()) return QStringLiteral("Columna General Incorrecta!!!!");
+    }
+    for (int g = 0; g < conditions.groups.size(); ++g)
+        for (int i = 0; i < kMatches; ++i)
+            if (!SignSet::fromWrittenCell(conditions.groups[g].cells[size_t(i)]))
+                return g == 0 ? QStringLiteral("Columna General Incorrecta!!!!")
+                              : QStringLiteral(
+                                    "Grupo G%1 incorrecto: el partido %2 no tiene "
+                                    "una casilla de signos.")
+                                    .arg(g)
+                                    .arg(i + 1);
+    for (int b = 0; b < conditions.bases.size(); ++b)
+        for (int i = 0; i < kMatches; ++i)
+            if (!SignSet::fromWrittenCell(conditions.bases[b].cells[size_t(i)]))
+                return QStringLiteral(
+                           "Columna base C%1 incorrecta: el partido %2 no tiene una "
+                           "casilla de signos.")
+                    .arg(b + 1)
+                    .arg(i + 1);
+    return QString();
+}
+
 }  // namespace
 
 qint64 pureColumnCount(const std::array<QString, 15>& general) {
@@ -738,13 +766,9 @@ GenerationResult generate(const GenerationConditions& conditions, int stage,
         GenerationResult result;
         result.ok = true;
         result.stageRun = stage;
-        if (stage == 1) {
-            for (const QString& cell : conditions.general) {
-                if (cellSigns(cell).isEmpty()) {
-                    setError(result, QStringLiteral("Columna General Incorrecta!!!!"));
-                    return result;
-                }
-            }
+        if (const QString why = conditionsError(conditions); !why.isEmpty()) {
+            setError(result, why);
+            return result;
         }
         const Attempt a = runFrom(conditions, stage, files, finalHeader, progress, before, result);
         // Damaged work files are the program's own: they are rebuilt from the

@@ -20,6 +20,13 @@ int LimitCode::errorPosition() const {
     return -1;
 }
 
+bool LimitCode::isWellFormed() const {
+    if (text_.size() > kLimitDigits.size()) return false;
+    for (QChar c : text_)
+        if (!kLimitDigits.contains(c)) return false;
+    return true;
+}
+
 QString LimitCode::window() const {
     if (text_.isEmpty()) return QString();
     qsizetype lo = kHex.indexOf(text_.front().toLower()) + 1;

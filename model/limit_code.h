@@ -24,6 +24,9 @@ class LimitCode {
     // The position (from 0) of the first of the first seven characters that is
     // not a digit of a limit code, -1 when they all are.
     int errorPosition() const;
+    // Whether the code is one a box may keep: empty, or nothing but digits of
+    // a limit code, no more than there are counts.
+    bool isWellFormed() const;
     // The figures around the code that a draw inside the combination may show:
     // "567" gives "3456789".
     QString window() const;

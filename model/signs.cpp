@@ -42,6 +42,12 @@ SignSet SignSet::fromCell(const QString& cell) {
     return set;
 }
 
+std::optional<SignSet> SignSet::fromWrittenCell(const QString& cell) {
+    const SignSet set = fromCell(cell);
+    if (set.cell() != cell) return std::nullopt;
+    return set;
+}
+
 SignSet SignSet::fromKey(int key) {
     switch (key) {
         case '1':

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace mv {
 
@@ -47,6 +48,10 @@ class SignSet {
     SignSet() = default;
     // The signs a cell holds, wherever they stand in it.
     static SignSet fromCell(const QString& cell);
+    // The set of a cell written as the keys write it: "" (no sign) or one of
+    // the seven 3-character cells "1  ", "X  ", "2  ", "1X ", "12 ", "X2 ",
+    // "1X2". Nothing for any other text, which no condition may hold.
+    static std::optional<SignSet> fromWrittenCell(const QString& cell);
     // The set a key of the condition grids gives: 1, 2, 3 or x (X), 4 and 7
     // (1X2), 5 (1X), 6 (X2), 8 (12); empty for every key that clears the cell.
     static SignSet fromKey(int key);

@@ -247,7 +247,8 @@ bool readBetsInto(QIODevice& in,
         read->error = in.errorString();
         return false;
     }
-    QByteArray pending;  // the part of a line that the last block cut
+    QByteArray pending;      // the part of a line that the last block cut
+    bool lfAfterCr = false;  // the last block ended with a CR
     qint64 lineNo = 0;
     // The records of the block read, handed over together; two rooms taken in
     // turn, so that what was handed over stays as it is until the next hand-over
@@ -356,6 +357,10 @@ bool readBetsInto(QIODevice& in,
         const QByteArray& block = blocks[current];
         const char* p = block.constData();
         const char* end = p + block.size();
+        // A CR that ended the last block ended its line: a LF that starts this
+        // one belongs to it.
+        if (lfAfterCr && *p == '\n') ++p;
+        lfAfterCr = false;
         while (p < end) {
             // A run of usual lines, 15 signs (bare or quoted) and CR LF, straight
             // away, with room made for all the records the rest could hold.
@@ -394,21 +399,28 @@ bool readBetsInto(QIODevice& in,
                     continue;
                 }
             }
+            // A line ends at LF, CR LF or CR alone.
             const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
-            if (!nl) {
+            const char* cr = static_cast<const char*>(memchr(p, '\r', size_t((nl ? nl : end) - p)));
+            const char* stop = nl;
+            if (cr && cr + 1 != nl) {
+                stop = cr;
+                lfAfterCr = cr + 1 == end;
+            }
+            if (!stop) {
                 pending.append(p, end - p);
                 break;
             }
             bool ok;
             if (!pending.isEmpty()) {
-                pending.append(p, nl - p);
+                pending.append(p, stop - p);
                 ok = handleLine(pending.constData(), pending.size());
                 pending.clear();
             } else {
-                ok = handleLine(p, nl - p);
+                ok = handleLine(p, stop - p);
             }
             if (!ok) return false;
-            p = nl + 1;
+            p = stop + 1;
         }
         if (!handOver()) return false;
         if (ahead.valid())
@@ -507,7 +519,8 @@ bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
     }
     const qint64 room = readRoom(in);
     QByteArray block(room, Qt::Uninitialized);
-    bool open = false;  // a line begun and not ended
+    bool open = false;       // a line begun and not ended
+    bool lfAfterCr = false;  // the last block ended with a CR, whose LF may follow
     for (;;) {
         block.resize(room);
         const qint64 got = in.read(block.data(), room);
@@ -523,13 +536,24 @@ bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
             const char* nul = static_cast<const char*>(memchr(p, '\0', size_t(end - p)));
             qint64 line = *lines + 1;
             for (const char* q = p; q < nul; ++q)
-                if (*q == '\n') ++line;
+                if (*q == '\n' ? !(q > p && q[-1] == '\r') && !(q == p && lfAfterCr) : *q == '\r')
+                    ++line;
             if (error) *error = notText(line);
             return false;
         }
-        for (const char* q = p; q < end; ++q)
-            if (*q == '\n') ++*lines;
-        open = end[-1] != '\n';
+        // LF, CR LF and CR alone each end one line.
+        const char* q = p;
+        if (lfAfterCr && *q == '\n') ++q;
+        for (; q < end; ++q) {
+            if (*q == '\n') {
+                ++*lines;
+            } else if (*q == '\r') {
+                ++*lines;
+                if (q + 1 < end && q[1] == '\n') ++q;
+            }
+        }
+        lfAfterCr = end[-1] == '\r';
+        open = end[-1] != '\n' && end[-1] != '\r';
     }
     if (open) ++*lines;
     return true;

@@ -34,13 +34,12 @@ struct BetsTextRead {
     QString error;         // why the file was refused
 };
 // Reads the items of a text file of bets, an item ending at a comma or a line
-// end, one between double quotes taken without them; each item gives the record
-// of its first 15 characters: a "1", "X" or "2" (either case) at position k
-// gives the code of that sign for match k, the codes follow each other and
-// blanks fill the rest. An empty line gives nothing. A file holding a NUL byte
-// is not text: refused. `onRecords` gets the 15-byte records in order, many at
-// a time; false from it stops the reading (and gives false). The records handed
-// over stay as they are until the next call of `onRecords` has returned.
+// end (CR LF, LF or CR alone), one between double quotes taken without them; each item gives the
+// record of its first 15 characters: a "1", "X" or "2" (either case) at position k gives the code
+// of that sign for match k, the codes follow each other and blanks fill the rest. An empty line
+// gives nothing. A file holding a NUL byte is not text: refused. `onRecords` gets the 15-byte
+// records in order, many at a time; false from it stops the reading (and gives false). The records
+// handed over stay as they are until the next call of `onRecords` has returned.
 bool readBetsText(QIODevice& in,
                   const std::function<bool(const char* records, qint64 count)>& onRecords,
                   BetsTextRead* read);
@@ -59,7 +58,8 @@ struct BetsImport {
 BetsImport importBetsText(const QString& source, const QString& target,
                           const std::function<void(qint64)>& progress = {});
 
-// The lines of a text file (a last line without its end counts); false, with
+// The lines of a text file (ended by CR LF, LF or CR alone; a last line
+// without its end counts); false, with
 // the reason, for a file that cannot be read or is not text.
 bool countBetLines(QIODevice& in, qint64* lines, QString* error);
 bool countBetLines(const QString& path, qint64* lines, QString* error);

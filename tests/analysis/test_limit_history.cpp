@@ -204,6 +204,12 @@ void TestLimitHistory::historyAppendAndCount_data() {
                                  << QByteArray("a\r\nb\r\n") + line + "\r\n";
     QTest::newRow("LF only") << QByteArray("a\nb\nc\n") << qint64(3)
                              << QByteArray("a\nb\nc\n") + line + "\r\n";
+    QTest::newRow("CR only") << QByteArray("a\rb\rc\r") << qint64(3)
+                             << QByteArray("a\rb\rc\r") + line + "\r\n";
+    QTest::newRow("CR only, no last end")
+        << QByteArray("a\rb") << qint64(2) << QByteArray("a\rb\r\n") + line + "\r\n";
+    QTest::newRow("CR LF, CR and LF") << QByteArray("a\r\nb\rc\n\rd") << qint64(5)
+                                      << QByteArray("a\r\nb\rc\n\rd\r\n") + line + "\r\n";
 }
 
 void TestLimitHistory::historyAppendAndCount() {
@@ -242,11 +248,15 @@ void TestLimitHistory::historyReader() {
     QFETCH(QString, line);
     QFETCH(QString, series);
     QCOMPARE(readSeries(line.toLatin1()), QStringList{series});
-    QByteArray file;
-    for (int i = 0; i < 300; ++i) file += line.toLatin1() + "\r\n";
-    const QStringList all = readSeries(file);
-    QCOMPARE(all.size(), 240);
-    QCOMPARE(all.first(), series);
+    // Each of the line ends a history may have.
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        QByteArray file;
+        for (int i = 0; i < 300; ++i) file += line.toLatin1() + end;
+        const QStringList all = readSeries(file);
+        QCOMPARE(all.size(), 240);
+        QCOMPARE(all.first(), series);
+        QCOMPARE(all.last(), series);
+    }
 }
 
 void TestLimitHistory::label1AppendsTheResult() {

@@ -412,6 +412,10 @@ void TestReductions::sectorAsThePlainWay_data() {
         << big << big << "0040084" << qint64(1) << big << 12 << 3 << qint64(200004);
     QTest::newRow("damaged in pass two only")
         << big << big << "0040084" << qint64(1) << big << 12 << 3 << qint64(144036);
+    QTest::newRow("damaged in a column no pass reads")
+        << big << big << "0040084" << qint64(1) << big << 1 << 1 << qint64(144036);
+    QTest::newRow("damaged past the columns worked on")
+        << big << big << "0040084" << qint64(1) << qint64(100000) << 1 << 1 << qint64(200004);
 }
 
 void TestReductions::sectorAsThePlainWay() {
@@ -430,9 +434,10 @@ void TestReductions::sectorAsThePlainWay() {
     writeBytes(f.files.output, "previous");
     const ReductionOutcome r = runSectorReduction(f.files, sector(code, start, end, drift, passes));
     const PlainSector p = plainSector(src, code, start, end, drift, passes);
-    if (p.damaged) {
+    // A damaged column is refused whether a pass reads it or not.
+    if (damaged) {
         QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
-        QCOMPARE(r.damagedColumn, p.damaged);
+        QCOMPARE(r.damagedColumn, damaged);
         QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
         return;
     }
@@ -521,26 +526,26 @@ void TestReductions::identityKeepsAtMost18000() {
 void TestReductions::damagedSourceWritesNothing_data() {
     QTest::addColumn<bool>("identity");
     QTest::addColumn<int>("passes");
-    QTest::newRow("sector") << false << 1;
-    QTest::newRow("sector, in the second pass") << false << 2;
-    QTest::newRow("identity") << true << 1;
+    QTest::addColumn<qint64>("end");  // the last column worked on
+    // Record 36 is read by the second sector pass only (drift 12: 16..44).
+    QTest::newRow("sector, read by the second pass") << false << 2 << qint64(100);
+    QTest::newRow("sector, never read") << false << 1 << qint64(100);
+    QTest::newRow("sector, past the columns worked on") << false << 2 << qint64(30);
+    QTest::newRow("identity") << true << 1 << qint64(100);
+    QTest::newRow("identity, past the columns worked on") << true << 1 << qint64(30);
 }
 
 void TestReductions::damagedSourceWritesNothing() {
     QFETCH(bool, identity);
     QFETCH(int, passes);
+    QFETCH(qint64, end);
     QList<QByteArray> src = distinct(100);
-    // Record 36 is read by the second sector pass only (drift 12: 16..44).
     src[35][3] = src[35][4];
     Folder f(src);
     writeBytes(f.files.output, "previous");
     const ReductionOutcome r =
-        identity ? runIdentityReduction(f.files, identitySettings("CDE", 1, 100))
-                 : runSectorReduction(f.files, sector("0040084", 1, 100, 12, passes));
-    if (!identity && passes == 1) {
-        QCOMPARE(int(r.status), int(ReductionOutcome::Done));  // never read
-        return;
-    }
+        identity ? runIdentityReduction(f.files, identitySettings("CDE", 1, end))
+                 : runSectorReduction(f.files, sector("0040084", 1, end, 12, passes));
     QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
     QCOMPARE(r.damagedColumn, 36);
     QCOMPARE(readBytes(f.files.output), QByteArray("previous"));

@@ -97,6 +97,9 @@ class TestCombination : public QObject {
     void exitStaysOpenWhenTheSaveDoesNotHappen();
     void shortOrBadFileKeepsTheCombination_data();
     void shortOrBadFileKeepsTheCombination();
+    void damagedValueIsRefusedNamingItsLine_data();
+    void damagedValueIsRefusedNamingItsLine();
+    void saveRefusesWhatCouldNotBeOpened();
     void openFromAnotherFolderIsRefused();
     void openingTheCombinationInUseChangesNothing();
     void firstLoadOpensTheStoredTitle_data();
@@ -391,6 +394,108 @@ void TestCombination::shortOrBadFileKeepsTheCombination() {
     QCOMPARE(win.w.valoresCombinacion(), before);
     QCOMPARE(win.w.combActual, combActual);
     QCOMPARE(win.w.archFinal, win.path(QStringLiteral("J01.QUB")));
+}
+
+void TestCombination::damagedValueIsRefusedNamingItsLine_data() {
+    // Line `line` of a sound file is replaced by `bytes` (its line end kept).
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("general cell of five triples")
+        << 3 << QByteArray("\"1X21X21X21X21X2\"")
+        << "Línea 3: el partido 1 de la columna general («1X21X21X21X21X2») no es una casilla "
+           "de signos (1, X, 2, 1X, 12, X2, 1X2 o vacía).";
+    QTest::newRow("group cell in lower case")
+        << 20 << QByteArray("\"x  \"")
+        << "Línea 20: el partido 3 del grupo G1 («x  ») no es una casilla de signos (1, X, 2, "
+           "1X, 12, X2, 1X2 o vacía).";
+    QTest::newRow("base cell without its blanks")
+        << 63 << QByteArray("\"1X\"")
+        << "Línea 63: el partido 1 de la columna base C1 («1X») no es una casilla de signos (1, "
+           "X, 2, 1X, 12, X2, 1X2 o vacía).";
+    QTest::newRow("C6 cell of a byte no sign")
+        << 218 << QByteArray("\"\xFF  \"")
+        << "Línea 218: el partido 15 de la columna base C6 («ÿ  ») no es una casilla de signos "
+           "(1, X, 2, 1X, 12, X2, 1X2 o vacía).";
+    QTest::newRow("bytes Windows-1252 leaves unassigned in a match name")
+        << 171 << QByteArray("\"Betis\x81\x8D\x8F\x90\x9D\"")
+        << "Línea 171: el nombre del partido 2 («Betis?????») lleva un carácter de control.";
+    QTest::newRow("limit code with an upper-case figure")
+        << 141 << QByteArray("\"1A\"")
+        << "Línea 141: el límite de V del grupo G1 («1A») no es un código de límites (cifras "
+           "0123456789abcde).";
+    QTest::newRow("limit of C6 with a blank inside")
+        << 219 << QByteArray("\"1 3\"")
+        << "Línea 219: el límite de la columna base C6 («1 3») no es un código de límites "
+           "(cifras 0123456789abcde).";
+    QTest::newRow("result of two signs")
+        << 156 << QByteArray("\"1X\"")
+        << "Línea 156: el resultado del partido 2 («1X») no es un resultado (1, X, 2 o vacío).";
+    QTest::newRow("matchday of three figures")
+        << 2 << QByteArray("\"123\"")
+        << "Línea 2: la jornada («123») no es una jornada (dos caracteres a lo sumo).";
+    QTest::newRow("prize that is no number")
+        << 223 << QByteArray("\"60.000,50\"")
+        << "Línea 223: el premio de 14 aciertos («60.000,50») no es un importe.";
+    QTest::newRow("negative price")
+        << 202 << QByteArray("\"-.5\"")
+        << "Línea 202: el coste de la apuesta («-.5») no es un importe.";
+    QTest::newRow("text after the closing quote")
+        << 5 << QByteArray("\"1  \"X")
+        << "Línea 5: el partido 3 de la columna general («1  ») tiene las comillas mal cerradas.";
+    QTest::newRow("a quote left open takes the next line in")
+        << 172 << QByteArray("\"Sevilla")
+        << "Línea 172: el nombre del partido 3 («Sevilla??») tiene las comillas mal cerradas.";
+    QTest::newRow("a stray quote inside a bare value")
+        << 186 << QByteArray("G1=\"1")
+        << "Línea 186: el recuento («G1=\"1») lleva comillas dobles.";
+}
+
+void TestCombination::damagedValueIsRefusedNamingItsLine() {
+    QFETCH(int, line);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    Window source;
+    setEverything(source.w);
+    source.choose(QStringLiteral("J05.VAC"));
+    QVERIFY(source.w.mnuGuardar_Click());
+    QList<QByteArray> fileLines = readBytes(source.path(QStringLiteral("J05.VAC"))).split('\n');
+    QCOMPARE(fileLines.size(), kCombinationValueCount + 1);
+    fileLines[line - 1] = bytes + '\r';
+
+    Window win;
+    setMinimal(win.w);
+    const QStringList before = win.w.valoresCombinacion();
+    const QString combActual = win.w.combActual;
+    writeBytes(win.path(QStringLiteral("J05.VAC")), fileLines.join('\n'));
+    win.choose(QStringLiteral("J05.VAC"));
+    win.w.mnuAbrir_Click();
+    QCOMPARE(win.desk.messages.size(), 1);
+    QCOMPARE(win.desk.messages[0].text, QStringLiteral(" No se pudo abrir la combinación ") +
+                                            win.path(QStringLiteral("J05.VAC")) +
+                                            QStringLiteral(":\r\n") + message);
+    QCOMPARE(win.desk.messages[0].title, QStringLiteral(" Abrir Combinación"));
+    QCOMPARE(win.w.valoresCombinacion(), before);
+    QCOMPARE(win.w.combActual, combActual);
+    QCOMPARE(win.w.archFinal, win.path(QStringLiteral("J01.QUB")));
+}
+
+void TestCombination::saveRefusesWhatCouldNotBeOpened() {
+    Window win;
+    setMinimal(win.w);
+    win.choose(QStringLiteral("J01.VAC"));
+    QVERIFY(win.w.mnuGuardar_Click());
+    const QByteArray old = readBytes(win.path(QStringLiteral("J01.VAC")));
+    // A limit box keeps what is typed into it until the conditions are checked.
+    win.w.Text4(13).text = QStringLiteral("3x");
+    win.choose(QStringLiteral("J01.VAC"));
+    QVERIFY(!win.w.mnuGuardar_Click());
+    QCOMPARE(readBytes(win.path(QStringLiteral("J01.VAC"))), old);
+    QCOMPARE(win.desk.messages.size(), 1);
+    QCOMPARE(win.desk.messages[0].text,
+             QStringLiteral(" No se pudo guardar la combinación J01.VAC:\r\nEl límite de la "
+                            "columna base C1 («3x») no es un código de límites (cifras "
+                            "0123456789abcde)."));
 }
 
 void TestCombination::openFromAnotherFolderIsRefused() {

@@ -50,6 +50,8 @@ class TestGenerator : public QObject {
     void pureOrder_data();
     void pureOrder();
     void oneColumn();
+    void cellThatIsNoSignSetIsRefused_data();
+    void cellThatIsNoSignSetIsRefused();
     void noLimitsGivesThreeEqualFiles();
     void groupLimit_data();
     void groupLimit();
@@ -120,6 +122,81 @@ void TestGenerator::oneColumn() {
     QVERIFY(again.ok);
     QCOMPARE(again.stageRun, 1);
     QCOMPARE(again.finalCount, 1);
+}
+
+void TestGenerator::cellThatIsNoSignSetIsRefused_data() {
+    QTest::addColumn<QString>("where");  // "general", "group" or "base"
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("error");
+    const QString general = QStringLiteral("Columna General Incorrecta!!!!");
+    QTest::newRow("five triples in one general cell") << "general"
+                                                      << "1X21X21X21X21X2" << 1 << general;
+    QTest::newRow("a sign twice") << "general"
+                                  << "11 " << 1 << general;
+    QTest::newRow("signs out of order") << "general"
+                                        << "X1 " << 1 << general;
+    QTest::newRow("no blanks") << "general"
+                               << "1X" << 1 << general;
+    QTest::newRow("lower-case x") << "general"
+                                  << "x  " << 1 << general;
+    QTest::newRow("empty general cell") << "general"
+                                        << "" << 1 << general;
+    QTest::newRow("blanks alone") << "general"
+                                  << "   " << 1 << general;
+    QTest::newRow("a byte no sign") << "general" << QString(QChar(0xFF)) << 1 << general;
+    QTest::newRow("group cell, restart at stage 2")
+        << "group"
+        << "1X21X2" << 2
+        << "Grupo G1 incorrecto: el partido 9 no tiene una casilla "
+           "de signos.";
+    QTest::newRow("base cell, restart at stage 3")
+        << "base"
+        << "2 2" << 3
+        << "Columna base C1 incorrecta: el partido 9 no tiene una "
+           "casilla de signos.";
+}
+
+void TestGenerator::cellThatIsNoSignSetIsRefused() {
+    QFETCH(QString, where);
+    QFETCH(QString, cell);
+    QFETCH(int, stage);
+    QFETCH(QString, error);
+    Dir d;
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[8] = QStringLiteral("1X2");
+    GroupCondition general;
+    general.cells = conditions.general;
+    GroupCondition g1;
+    g1.cells[8] = QStringLiteral("1X2");
+    g1.limitX = QStringLiteral("01");
+    BaseCondition c1;
+    c1.cells.fill(QStringLiteral("1  "));
+    c1.limit = QStringLiteral("de");
+    conditions.groups = {general, g1};
+    conditions.bases = {c1};
+    // The files of sound conditions, for a restart to build on.
+    const auto first = generate(conditions, 1, d.files(), kRecord);
+    QVERIFY(first.ok);
+    const QByteArray pure = readBytes(d.files().pure), groups = readBytes(d.files().groups),
+                     final = readBytes(d.files().final);
+
+    if (where == QLatin1String("general")) {
+        conditions.general[8] = cell;
+        conditions.groups[0].cells[8] = cell;
+    } else if (where == QLatin1String("group")) {
+        conditions.groups[1].cells[8] = cell;
+    } else {
+        conditions.bases[0].cells[8] = cell;
+    }
+    const auto r = generate(conditions, stage, d.files(), kRecord);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, error);
+    // Nothing was written.
+    QCOMPARE(readBytes(d.files().pure), pure);
+    QCOMPARE(readBytes(d.files().groups), groups);
+    QCOMPARE(readBytes(d.files().final), final);
 }
 
 void TestGenerator::noLimitsGivesThreeEqualFiles() {

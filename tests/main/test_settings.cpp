@@ -23,6 +23,7 @@ const QByteArray kDefaultItems =
 struct Window : LoadedWindow {
     MainForm& w = form;
     QString settings() const { return tmp.filePath(QStringLiteral("configmv.cfg")); }
+    void choose(const QString& name) { desk.files.push_back(tmp.filePath(name)); }
 };
 
 }  // namespace
@@ -51,9 +52,12 @@ class TestSettings : public QObject {
 void TestSettings::recargaWritesADefaultFileWhenThereIsNone() {
     Window win;
     QVERIFY(!QFile::exists(win.settings()));
-    win.w.costes = {0.5, 500000, 60000, 900, 120, 9, 5, 5};
-    win.w.cd1.FileTitle = QStringLiteral("J01.VAC");
-    QVERIFY(win.w.recarga());
+    // The table as the first load leaves it without a settings file: the price
+    // and the eighth number of their bounds, no prizes.
+    QCOMPARE(win.w.costes, (std::array<double, 8>{0.5, 0, 0, 0, 0, 0, 0, 5}));
+    // The first save writes it.
+    win.choose(QStringLiteral("J01.VAC"));
+    QVERIFY(win.w.mnuGuardar_Click());
     const QByteArray expected = kDefaultItems +
                                 "\" .5\"\r\n\" 500000\"\r\n\" 60000\"\r\n\" 900\"\r\n\" 120\"\r\n"
                                 "\" 9\"\r\n\" 5\"\r\n\" 5\"\r\n\"J01.VAC\"\r\n";

@@ -3,6 +3,7 @@
 // development of the combination.
 #include <QLocale>
 #include <QtTest>
+#include <algorithm>
 
 #include "base/staged_file.h"
 #include "output/EDITaD234.h"
@@ -18,6 +19,30 @@ using platform::Answer;
 namespace {
 
 const QByteArray kTwoBets = "111111111111111\r\n11111111111111X\r\n";
+
+// A device that hands over at most `step` bytes a read, so that line ends fall
+// across the reader's blocks everywhere.
+class Trickle : public QIODevice {
+  public:
+    Trickle(const QByteArray& data, qint64 step) : data_(data), step_(step) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char* into, qint64 max) override {
+        const qint64 n = std::min({max, step_, qint64(data_.size()) - at_});
+        memcpy(into, data_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray data_;
+    qint64 step_;
+    qint64 at_ = 0;
+};
 
 struct Window {
     LoadedWindow w;
@@ -186,6 +211,10 @@ void TestBetsText::countOnTheDisk_data() {
         << true << QByteArray("1\r\n").repeated(99) + "1"
         << "Comprueba -morvalen.TXT- en la unidad A:\r\n\r\nApuestas:=  100\r\n"
            "Boletos...:=  12 +  4 Ap.   Coste= 50,00 Eur./ 8.319 Pts.\r\n";
+    QTest::newRow("CR alone, CR LF and LF")
+        << true << QByteArray("111111111111111\r").repeated(6) + "1\r\n1\n1\r"
+        << "Comprueba -morvalen.TXT- en la unidad A:\r\n\r\nApuestas:=  9\r\n"
+           "Boletos...:=  1 +  1 Ap.   Coste= 4,50 Eur./ 749 Pts.\r\n";
     QTest::newRow("empty") << true << QByteArray()
                            << "Comprueba -morvalen.TXT- en la unidad A:\r\n\r\nApuestas:=  0\r\n"
                               "Boletos...:=  0 +  0 Ap.   Coste= ,00 Eur./ 0 Pts.\r\n";
@@ -244,6 +273,13 @@ void TestBetsText::records_data() {
                                               "2              "};
     QTest::newRow("empty lines") << QByteArray("\r\n111111111111111\r\n\r\n  \r\n")
                                  << QByteArrayList{"111111111111111"};
+    QTest::newRow("CR alone ends a line")
+        << QByteArray("111111111111111\rX2X2X2X2X2X2X2X\r222222222222222\r")
+        << QByteArrayList{"111111111111111", "X2X2X2X2X2X2X2X", "222222222222222"};
+    QTest::newRow("CR LF, CR and LF mixed")
+        << QByteArray("111111111111111\r\n1X2\r\rX\n\"222222222222222\"\r2")
+        << QByteArrayList{"111111111111111", "1X2            ", "X              ",
+                          "222222222222222", "2              "};
 }
 
 void TestBetsText::records() {
@@ -262,6 +298,20 @@ void TestBetsText::records() {
         &read));
     QCOMPARE(got, signs);
     QCOMPARE(read.records, signs.size());
+    // The same however the bytes come in.
+    for (const qint64 step : {1, 2, 3, 16, 17}) {
+        Trickle t(text, step);
+        QByteArrayList again;
+        QVERIFY(readBetsText(
+            t,
+            [&](const char* r, qint64 count) {
+                for (qint64 i = 0; i < count; ++i)
+                    again << decodedRecord(QByteArray(r + 15 * i, 15));
+                return true;
+            },
+            &read));
+        QCOMPARE(again, signs);
+    }
     // The match of a sign is its position: "1 X 2" puts X on match 3.
     if (QTest::currentDataTag() == QByteArray("spaced"))
         QCOMPARE(betRecord("1 X 2").left(3),
@@ -332,6 +382,9 @@ void TestBetsText::importTellsShortRecords_data() {
                                << QStringList{
                                       "1 apuesta tiene menos de 15 signos, en la línea "
                                       "2:\r\n2222222222222X"};
+    QTest::newRow("lines ended by CR alone")
+        << QByteArray("111111111111111\r1X2\r22222222222222\r")
+        << QStringList{"2 apuestas tienen menos de 15 signos; la primera, en la línea 2:\r\n1X2"};
     QTest::newRow("none short") << QByteArray(
                                        "111111111111111\r\n2222222222222X2\r\nXXXXXXXXXXXXXXX\r\n")
                                 << QStringList{};
