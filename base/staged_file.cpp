@@ -1,5 +1,7 @@
 #include "base/staged_file.h"
 
+#include "base/file_errors.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +11,6 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <future>
 #include <thread>
 
@@ -43,46 +43,70 @@ QString temporaryName(const QString& name) {
 
 }  // namespace
 
-QString fileErrorText(int error, const QString& path) {
-    const QString folder = QDir::toNativeSeparators(folderOf(path));
-    switch (error) {
-        case ENOSPC:
-            return QStringLiteral("No queda espacio en el disco de la carpeta ") + folder;
-        case EDQUOT:
-            return QStringLiteral("Se ha superado la cuota de disco en la carpeta ") + folder;
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("No tiene permiso para escribir en ") + path;
-        case EROFS:
-            return QStringLiteral("El disco es de sólo lectura: ") + folder;
-        case ENOENT:
-            return QStringLiteral("No existe la carpeta ") + folder;
-        case ENOTDIR:
-            return QStringLiteral("La ruta no es una carpeta: ") + folder;
-        case ENAMETOOLONG:
-            return QStringLiteral("El nombre del archivo es demasiado largo: ") + path;
-        case EIO:
-            return QStringLiteral("Error de lectura o escritura en el disco: ") + path;
-        case EISDIR:
-            return QStringLiteral("Hay una carpeta con el nombre del archivo: ") + path;
-        case EMFILE:
-        case ENFILE:
-            return QStringLiteral("Hay demasiados archivos abiertos");
-        default:
-            return QStringLiteral("No se puede escribir ") + path + QStringLiteral(" (") +
-                   QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
-    }
-}
-
 DiskFile::~DiskFile() {
     close();
+}
+
+namespace {
+// Bytes the disk still takes, -1 without limit (tests); files may be written
+// on several threads at once.
+std::atomic<qint64> writeBudget{-1};
+
+// Tests: the file calls counted, and the one made to fail (-1: none).
+std::atomic<int> callsMade{0};
+std::atomic<int> failingCall{-1};
+std::atomic<int> failingError{ENOSPC};
+
+// Counts a file call; true when the test wants it to fail (errno is then set).
+bool injectedFailure() {
+    const int call = callsMade++;
+    if (call != failingCall.load()) return false;
+    errno = failingError.load();
+    return true;
+}
+
+// A write of more than a byte as the failing call takes half of its bytes, and
+// the call after it fails instead: a short write, then the error.
+bool shortWriteInjected(size_t& size) {
+    const int call = callsMade.load();
+    if (call != failingCall.load() || size < 2) return false;
+    size /= 2;
+    ++failingCall;
+    return true;
+}
+
+}  // namespace
+
+void DiskFile::setRoomForTesting(qint64 bytes) {
+    writeBudget = bytes;
+}
+
+void DiskFile::failCallForTesting(int call, int error) {
+    callsMade = 0;
+    failingError = error;
+    failingCall = call;
+}
+
+int DiskFile::callsForTesting() {
+    return callsMade.load();
+}
+
+bool DiskFile::renameFile(const QString& from, const QString& to, int* error) {
+    if (injectedFailure() ||
+        ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        *error = errno;
+        return false;
+    }
+    return true;
 }
 
 bool DiskFile::create(const QString& path) {
     close();
     path_ = path;
-    fd_ =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    failed_ = false;
+    fd_ = injectedFailure() ? -1
+                            : ::open(QFile::encodeName(path).constData(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         lastError_ = errno;
         setErrorString(fileErrorText(lastError_, path));
@@ -93,33 +117,27 @@ bool DiskFile::create(const QString& path) {
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-namespace {
-// Bytes the disk still takes, -1 without limit (tests); files may be written
-// on several threads at once.
-std::atomic<qint64> writeBudget{-1};
-}  // namespace
-
-void DiskFile::setRoomForTesting(qint64 bytes) {
-    writeBudget = bytes;
-}
-
 qint64 DiskFile::writeData(const char* data, qint64 size) {
+    // After a failed write the file holds an unknown part of what was asked:
+    // nothing more goes into it, lest a second try put bytes after the part.
+    if (failed_) return -1;
     qint64 done = 0;
     while (done < size) {
         qint64 want = size - done;
         const qint64 budget = writeBudget.load();
         if (budget >= 0) want = qMin(want, budget);
-        const ssize_t n = want > 0 ? ::write(fd_, data + done, size_t(want)) : 0;
+        size_t asked = size_t(want);
+        const bool cut = want > 0 && shortWriteInjected(asked);
+        const ssize_t n = want <= 0                   ? 0
+                          : !cut && injectedFailure() ? -1
+                                                      : ::write(fd_, data + done, asked);
+        if (cut) ++callsMade;
         if (n > 0 && budget >= 0) writeBudget -= n;
         if (n < 0) {
             if (errno == EINTR) continue;
-            setErrorString(fileErrorText(errno, path_));
-            return -1;
+            return fail(errno);
         }
-        if (n == 0) {  // nothing taken and no reason given: the disk is full
-            setErrorString(fileErrorText(ENOSPC, path_));
-            return -1;
-        }
+        if (n == 0) return fail(ENOSPC);  // nothing taken and no reason given: the disk is full
         done += n;
     }
     written_ += done;
@@ -135,24 +153,33 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
     return done;
 }
 
+qint64 DiskFile::fail(int error) {
+    failed_ = true;
+    setErrorString(fileErrorText(error, path_));
+    return -1;
+}
+
 bool DiskFile::sync() {
     if (fd_ < 0) return false;
-    const bool ok = ::fsync(fd_) == 0;
-    if (!ok) setErrorString(fileErrorText(errno, path_));
-    const bool closed = ::close(fd_) == 0;
-    if (ok && !closed) setErrorString(fileErrorText(errno, path_));
-    fd_ = -1;
-    QIODevice::close();
-    return ok && closed;
+    const bool ok = !failed_ && !injectedFailure() && ::fsync(fd_) == 0;
+    if (!ok && !failed_) fail(errno);
+    return closeChecked() && ok;
 }
 
 bool DiskFile::closeChecked() {
     if (fd_ < 0) return false;
-    const bool closed = ::close(fd_) == 0;
-    if (!closed) setErrorString(fileErrorText(errno, path_));
+    bool closed = false;
+    if (injectedFailure()) {
+        const int error = errno;
+        ::close(fd_);
+        errno = error;
+    } else {
+        closed = ::close(fd_) == 0;
+    }
+    if (!closed && !failed_) fail(errno);
     fd_ = -1;
     QIODevice::close();
-    return closed;
+    return closed && !failed_;
 }
 
 void DiskFile::close() {
@@ -222,8 +249,9 @@ bool StagedFile::put() {
         ::unlink(temporary.constData());  // what is left is cleared at the next start
     }
 #endif
-    if (!exchanged && ::rename(temporary.constData(), target.constData()) != 0) {
-        error_ = fileErrorText(errno, target_);
+    int renameError = 0;
+    if (!exchanged && !DiskFile::renameFile(temporary_, target_, &renameError)) {
+        error_ = fileErrorText(renameError, target_);
         if (replaced >= 0) ::close(replaced);
         return false;
     }

@@ -6,16 +6,16 @@
 
 #include <QIODevice>
 #include <QString>
+#include <cerrno>
 #include <vector>
+
+#include "base/file_errors.h"
 
 namespace mv {
 
-// The reason of a failed file operation, in Spanish: a full disk names the
-// folder that has no room left.
-QString fileErrorText(int error, const QString& path);
-
 // Writes straight to the file with the system's calls, so that a full disk is
-// told as such and not as a short write without a reason.
+// told as such and not as a short write without a reason. Once a write failed
+// the file takes nothing more and cannot be synced: what it holds is unknown.
 class DiskFile : public QIODevice {
   public:
     DiskFile() = default;
@@ -35,18 +35,28 @@ class DiskFile : public QIODevice {
     // Tests: from now on the disk takes only `bytes` more bytes of every DiskFile
     // together, then answers as a full disk does; -1 lifts the limit.
     static void setRoomForTesting(qint64 bytes);
+    // Tests: the file calls of every DiskFile and staged file (create, write,
+    // sync, close, rename) are counted from 0 from now on, and call `call`
+    // fails with `error`; a write of more than a byte takes half of its bytes
+    // instead and the call after it fails. -1 fails none.
+    static void failCallForTesting(int call, int error = ENOSPC);
+    static int callsForTesting();  // the calls counted so far
+    // Renames a file, as counted by the calls above; `error` gets errno.
+    static bool renameFile(const QString& from, const QString& to, int* error);
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
 
   private:
+    qint64 fail(int error);  // records a failed write or sync
     int fd_ = -1;
     int lastError_ = 0;
     QString path_;
     qint64 written_ = 0;  // bytes written so far
     qint64 flushed_ = 0;  // of them, those sent on to the disk
     bool remakeable_ = false;
+    bool failed_ = false;
 };
 
 class StagedFile {

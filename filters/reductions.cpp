@@ -108,11 +108,13 @@ class BufferedStage {
         buffer_ = QByteArray(kHeaderBytes, '\0');
         return true;
     }
+    // A write that failed is never tried again: the file may hold part of it.
     bool write(const char* data, qsizetype size) {
+        if (failed_) return false;
         if (size >= kDirectWrite) {
             // A large piece goes straight to the file, after what is gathered.
             if (!flush()) return false;
-            if (file_.device().write(data, size) != size) return false;
+            if (file_.device().write(data, size) != size) return failed();
             written_ += size;
             return true;
         }
@@ -120,8 +122,9 @@ class BufferedStage {
         return buffer_.size() < kWriteBuffer || flush();
     }
     bool flush() {
+        if (failed_) return false;
         if (buffer_.isEmpty()) return true;
-        if (file_.device().write(buffer_) != buffer_.size()) return false;
+        if (file_.device().write(buffer_) != buffer_.size()) return failed();
         written_ += buffer_.size();
         buffer_.resize(0);
         return true;
@@ -131,9 +134,14 @@ class BufferedStage {
     StagedFile& file() { return file_; }
 
   private:
+    bool failed() {
+        failed_ = true;
+        return false;
+    }
     StagedFile file_;
     QByteArray buffer_;
     qint64 written_ = 0;
+    bool failed_ = false;
 };
 
 // The output and the pass file of a run: the output is staged once and grows
@@ -179,15 +187,12 @@ class Joiner {
         if (last) {
             // The writes in their order; only the syncs overlap.
             if (!check(pass_->flush(), pass_->file())) return false;
-            if (output_->flush()) {
-                auto output = std::async(std::launch::async, [this] { return output_->finish(); });
-                const bool passOk = pass_->finish();
-                outputFinished_ = true;
-                outputOk_ = output.get();
-                if (!check(passOk, pass_->file())) return false;
-            } else if (!check(pass_->finish(), pass_->file())) {
-                return false;
-            }
+            if (!check(output_->flush(), output_->file())) return false;
+            auto output = std::async(std::launch::async, [this] { return output_->finish(); });
+            const bool passOk = pass_->finish();
+            outputFinished_ = true;
+            outputOk_ = output.get();
+            if (!check(passOk, pass_->file())) return false;
         } else if (!check(pass_->flush(), pass_->file())) {
             // A pass file that a later pass replaces never needs the disk: it
             // is synced only when it is the one put in place.
