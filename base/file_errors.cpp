@@ -142,22 +142,46 @@ int probeFileError(const QString& path, bool writing) {
     return 0;
 }
 
-QString fileErrorText(const QIODevice& device, bool writing) {
+namespace {
+
+// The system's error number behind the last failure of a file, found again
+// from its name; 0 when it cannot be told.
+int systemErrorOf(const QFileDevice& file, bool writing) {
+    const QString path = file.fileName();
+    if (path.isEmpty()) return 0;
+    const QFileDevice::FileError kind = file.error();
+    if (kind == QFileDevice::ResourceError) return ENOSPC;
+    if (kind == QFileDevice::RemoveError || kind == QFileDevice::RenameError) {
+        // What stops a removal or a rename is the folder.
+        const int error = probeFileError(path, false);
+        if (error != 0) return error;
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        return ::access(folder.constData(), W_OK) != 0 ? errno : 0;
+    }
+    const bool wrote =
+        writing || kind == QFileDevice::WriteError || (file.openMode() & QIODevice::WriteOnly);
+    return probeFileError(path, wrote);
+}
+
+}  // namespace
+
+QString fileErrorReasonOf(const QIODevice& device, bool writing) {
     if (dynamic_cast<const DiskFile*>(&device)) return device.errorString();
     const auto* file = qobject_cast<const QFileDevice*>(&device);
-    if (!file) {
+    if (!file)
         return writing ? QStringLiteral("No se puede escribir")
                        : QStringLiteral("No se puede leer");
-    }
+    return fileErrorReason(file->error(), systemErrorOf(*file, writing));
+}
+
+QString fileErrorText(const QIODevice& device, bool writing) {
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    if (!file || dynamic_cast<const DiskFile*>(&device)) return fileErrorReasonOf(device, writing);
     const QString path = file->fileName();
-    const QFileDevice::FileError kind = file->error();
-    const bool wrote = writing || kind == QFileDevice::WriteError ||
-                       kind == QFileDevice::ResourceError ||
-                       (file->openMode() & QIODevice::WriteOnly);
-    if (kind == QFileDevice::ResourceError) return fileErrorText(ENOSPC, path);
-    const int probed = path.isEmpty() ? 0 : probeFileError(path, wrote);
-    if (!systemReason(probed).isEmpty()) return fileErrorText(probed, path);
-    return kindReason(kind) + QStringLiteral(": ") + QDir::toNativeSeparators(path);
+    const int error = systemErrorOf(*file, writing);
+    if (!systemReason(error).isEmpty()) return fileErrorText(error, path);
+    return fileErrorReason(file->error(), error) + QStringLiteral(": ") +
+           QDir::toNativeSeparators(path);
 }
 
 }  // namespace mv

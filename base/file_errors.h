@@ -21,6 +21,8 @@ QString fileErrorText(int systemError, const QString& path);
 // looked at again to tell why it failed (missing, a folder, no permission…),
 // since Qt keeps only the system's text; `writing` says what was attempted.
 QString fileErrorText(const QIODevice& device, bool writing = false);
+// The same reason without the file's name, for messages that name it already.
+QString fileErrorReasonOf(const QIODevice& device, bool writing = false);
 
 // The system's error number that opening `path` for reading or writing meets
 // now; 0 when nothing stands in the way that can be told.
