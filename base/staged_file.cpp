@@ -56,6 +56,7 @@ std::atomic<qint64> writeBudget{-1};
 std::atomic<int> callsMade{0};
 std::atomic<int> failingCall{-1};
 std::atomic<int> failingError{ENOSPC};
+std::atomic<bool> cutPending{false};
 
 // Counts a file call; true when the test wants it to fail (errno is then set).
 bool injectedFailure() {
@@ -69,7 +70,7 @@ bool injectedFailure() {
 // the call after it fails instead: a short write, then the error.
 bool shortWriteInjected(size_t& size) {
     const int call = callsMade.load();
-    if (call != failingCall.load() || size < 2) return false;
+    if (call != failingCall.load() || size < 2 || !cutPending.exchange(false)) return false;
     size /= 2;
     ++failingCall;
     return true;
@@ -84,6 +85,7 @@ void DiskFile::setRoomForTesting(qint64 bytes) {
 void DiskFile::failCallForTesting(int call, int error) {
     callsMade = 0;
     failingError = error;
+    cutPending = true;
     failingCall = call;
 }
 
@@ -98,6 +100,22 @@ bool DiskFile::renameFile(const QString& from, const QString& to, int* error) {
         return false;
     }
     return true;
+}
+
+bool DiskFile::exchangeFiles(const QString& a, const QString& b, int* error) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    if (injectedFailure() || ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                                         QFile::encodeName(b).constData(), RENAME_EXCHANGE) != 0) {
+        *error = errno;
+        return false;
+    }
+    return true;
+#else
+    Q_UNUSED(a);
+    Q_UNUSED(b);
+    *error = EINVAL;
+    return false;
+#endif
 }
 
 bool DiskFile::create(const QString& path) {
@@ -264,6 +282,46 @@ bool StagedFile::put() {
 void StagedFile::discard() {
     file_.close();
     if (!temporary_.isEmpty() && !put_) ::unlink(QFile::encodeName(temporary_).constData());
+}
+
+StagedFile* putTogether(const std::vector<StagedFile*>& files) {
+    std::vector<StagedFile*> done;
+    StagedFile* failed = nullptr;
+    for (StagedFile* f : files) {
+        int error = 0;
+        const bool replaces = QFileInfo::exists(f->target_);
+        if (replaces && DiskFile::exchangeFiles(f->temporary_, f->target_, &error)) {
+            f->holdsOld_ = true;
+        } else if ((replaces && error != EINVAL && error != ENOSYS) ||
+                   !DiskFile::renameFile(f->temporary_, f->target_, &error)) {
+            f->error_ = fileErrorText(error, f->target_);
+            failed = f;
+            break;
+        }
+        f->put_ = true;
+        done.push_back(f);
+    }
+    if (failed) {
+        // Back as they were, the last first.
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            StagedFile* f = *it;
+            int error = 0;
+            const bool back = f->holdsOld_
+                                  ? DiskFile::exchangeFiles(f->temporary_, f->target_, &error)
+                                  : DiskFile::renameFile(f->target_, f->temporary_, &error);
+            if (back) f->put_ = false;
+            f->holdsOld_ = false;
+        }
+        return failed;
+    }
+    bool sync = false;
+    for (StagedFile* f : files) {
+        if (f->holdsOld_) ::unlink(QFile::encodeName(f->temporary_).constData());
+        f->holdsOld_ = false;
+        sync = sync || !f->remakeable_;
+    }
+    if (sync && !files.empty()) syncFolder(folderOf(files.front()->target_));
+    return nullptr;
 }
 
 bool isStagedName(const QString& fileName) {

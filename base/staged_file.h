@@ -43,6 +43,9 @@ class DiskFile : public QIODevice {
     static int callsForTesting();  // the calls counted so far
     // Renames a file, as counted by the calls above; `error` gets errno.
     static bool renameFile(const QString& from, const QString& to, int* error);
+    // Swaps two files' names, counted the same way; false where the file
+    // system cannot, with `error` EINVAL.
+    static bool exchangeFiles(const QString& a, const QString& b, int* error);
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -83,6 +86,10 @@ class StagedFile {
     bool put();
     // Removes the temporary file.
     void discard();
+    // Puts the files in place in their order, all or none: a file that
+    // replaces another is swapped with it, so that a failure further on can
+    // swap it back. The first file that could not be put; nullptr when all were.
+    friend StagedFile* putTogether(const std::vector<StagedFile*>& files);
 
     const QString& target() const { return target_; }
     const QString& temporary() const { return temporary_; }
@@ -95,7 +102,10 @@ class StagedFile {
     QString error_;
     bool put_ = false;
     bool remakeable_ = false;
+    bool holdsOld_ = false;  // put by a swap: the temporary name holds the old file
 };
+
+StagedFile* putTogether(const std::vector<StagedFile*>& files);
 
 // Finishes the files at once, so that their syncs to the disk overlap. The
 // first of them, in their order, that could not be finished; nullptr when all were.

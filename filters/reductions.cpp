@@ -217,8 +217,8 @@ class Joiner {
             error_ = QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output;
             return false;
         }
-        return check(output_->file().put(), output_->file()) &&
-               check(lastPass_->file().put(), lastPass_->file());
+        StagedFile* failed = putTogether({&output_->file(), &lastPass_->file()});
+        return check(failed == nullptr, failed ? *failed : output_->file());
     }
     int passes() const { return passes_; }
     qint64 columns() const { return columns_; }

@@ -522,9 +522,8 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     writingOrdered.wait();
     if (!adWritten) return failWith(adFile);
     if (!orderedWritten) return failWith(orderedFile);
-    if (!adFile.put()) return failWith(adFile);
+    if (StagedFile* failed = putTogether({&adFile, &orderedFile})) return failWith(*failed);
     removeOtherSpellings(ad243Path);
-    if (!orderedFile.put()) return failWith(orderedFile);
     out.kind = Ad243Outcome::Written;
     return out;
 }
