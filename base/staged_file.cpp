@@ -56,24 +56,20 @@ std::atomic<qint64> writeBudget{-1};
 std::atomic<int> callsMade{0};
 std::atomic<int> failingCall{-1};
 std::atomic<int> failingError{ENOSPC};
-std::atomic<bool> cutPending{false};
+
+// What a test wants of the next file call; the calls are counted as made, so
+// that calls on several threads each get a number of their own.
+enum class Fault { None, Fail, Cut };
+Fault nextFault(bool write) {
+    const int call = callsMade++;
+    if (call != failingCall.load()) return Fault::None;
+    errno = failingError.load();
+    return write ? Fault::Cut : Fault::Fail;
+}
 
 // Counts a file call; true when the test wants it to fail (errno is then set).
 bool injectedFailure() {
-    const int call = callsMade++;
-    if (call != failingCall.load()) return false;
-    errno = failingError.load();
-    return true;
-}
-
-// A write of more than a byte as the failing call takes half of its bytes, and
-// the call after it fails instead: a short write, then the error.
-bool shortWriteInjected(size_t& size) {
-    const int call = callsMade.load();
-    if (call != failingCall.load() || size < 2 || !cutPending.exchange(false)) return false;
-    size /= 2;
-    ++failingCall;
-    return true;
+    return nextFault(false) == Fault::Fail;
 }
 
 }  // namespace
@@ -85,7 +81,6 @@ void DiskFile::setRoomForTesting(qint64 bytes) {
 void DiskFile::failCallForTesting(int call, int error) {
     callsMade = 0;
     failingError = error;
-    cutPending = true;
     failingCall = call;
 }
 
@@ -122,6 +117,7 @@ bool DiskFile::create(const QString& path) {
     close();
     path_ = path;
     failed_ = false;
+    failNext_ = false;
     fd_ = injectedFailure() ? -1
                             : ::open(QFile::encodeName(path).constData(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -145,11 +141,22 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
         const qint64 budget = writeBudget.load();
         if (budget >= 0) want = qMin(want, budget);
         size_t asked = size_t(want);
-        const bool cut = want > 0 && shortWriteInjected(asked);
-        const ssize_t n = want <= 0                   ? 0
-                          : !cut && injectedFailure() ? -1
-                                                      : ::write(fd_, data + done, asked);
-        if (cut) ++callsMade;
+        ssize_t n = 0;
+        if (failNext_) {  // a test's short write was made: the next write fails
+            failNext_ = false;
+            errno = failingError.load();
+            n = -1;
+        } else if (want > 0) {
+            const Fault fault = nextFault(true);
+            // A write of more than a byte that a test fails takes half of its
+            // bytes first: a short write, then the error.
+            if (fault == Fault::Cut && asked < 2) n = -1;
+            if (fault == Fault::Cut && asked >= 2) {
+                asked /= 2;
+                failNext_ = true;
+            }
+            if (n == 0) n = ::write(fd_, data + done, asked);
+        }
         if (n > 0 && budget >= 0) writeBudget -= n;
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -38,7 +38,7 @@ class DiskFile : public QIODevice {
     // Tests: the file calls of every DiskFile and staged file (create, write,
     // sync, close, rename) are counted from 0 from now on, and call `call`
     // fails with `error`; a write of more than a byte takes half of its bytes
-    // instead and the call after it fails. -1 fails none.
+    // instead and the file's next write fails. -1 fails none.
     static void failCallForTesting(int call, int error = ENOSPC);
     static int callsForTesting();  // the calls counted so far
     // Renames a file, as counted by the calls above; `error` gets errno.
@@ -60,6 +60,7 @@ class DiskFile : public QIODevice {
     qint64 flushed_ = 0;  // of them, those sent on to the disk
     bool remakeable_ = false;
     bool failed_ = false;
+    bool failNext_ = false;  // tests: the write after a short one fails
 };
 
 class StagedFile {
