@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
@@ -250,7 +251,7 @@ void Visualizamv::mnuBN_Click() {
     QFile f(path);
     // Made when missing, never emptied.
     if (!f.exists() && !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        fail(f.errorString() + kCrLf + path);
+        fail(fileErrorReasonOf(f, true) + kCrLf + path);
         return;
     }
     f.close();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "base/file_errors.h"
 #include "base/staged_file.h"
 #include "base/textfile.h"
 
@@ -56,12 +57,12 @@ QByteArray appendedHistory(const QByteArray& old, const QString& line) {
 bool appendHistory(const QString& path, const QString& line, qint64* before, QString* error) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = in.errorString();
+        if (error) *error = fileErrorText(in);
         return false;
     }
     const QByteArray old = in.readAll();
     if (in.error() != QFile::NoError) {
-        if (error) *error = in.errorString();
+        if (error) *error = fileErrorText(in);
         return false;
     }
     in.close();

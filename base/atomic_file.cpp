@@ -2,27 +2,50 @@
 
 #include <QFile>
 
+#include "base/file_errors.h"
+#include "base/staged_file.h"
+
 namespace mv {
 
+namespace {
+
+// The new file gets the permissions of the one it replaces (a file kept
+// read-only between uses stays so).
+bool keepPermissions(StagedFile& staged, QString* error) {
+    QFile old(staged.target());
+    if (!old.exists()) return true;
+    QFile fresh(staged.temporary());
+    if (fresh.setPermissions(old.permissions())) return true;
+    if (error) *error = fileErrorText(fresh, true);
+    return false;
+}
+
+bool end(StagedFile& staged, QString* error) {
+    if (!keepPermissions(staged, error)) return false;
+    if (staged.finish() && staged.put()) return true;
+    if (error) *error = staged.errorString();
+    return false;
+}
+
+}  // namespace
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile f(path);
-    // QSaveFile commits even when its buffer could not all reach the disk: flush first.
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
-        !f.commit()) {
-        if (error) *error = f.errorString();
+    StagedFile staged(path);
+    if (!staged.open() || staged.device().write(bytes) != bytes.size()) {
+        if (error) *error = staged.errorString();
         return false;
     }
-    return true;
+    return end(staged, error);
 }
 
 bool copyFileAtomically(const QString& from, const QString& to, QString* error) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = in.errorString();
+        if (error) *error = fileErrorText(in);
         return false;
     }
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
+    StagedFile out(to);
+    if (!out.open()) {
         if (error) *error = out.errorString();
         return false;
     }
@@ -31,21 +54,15 @@ bool copyFileAtomically(const QString& from, const QString& to, QString* error) 
     while (!in.atEnd()) {
         buffer = in.read(kBlock);
         if (buffer.isEmpty() && in.error() != QFile::NoError) {
-            if (error) *error = in.errorString();
-            out.cancelWriting();
+            if (error) *error = fileErrorText(in);
             return false;
         }
-        if (out.write(buffer) != buffer.size()) {
+        if (out.device().write(buffer) != buffer.size()) {
             if (error) *error = out.errorString();
-            out.cancelWriting();
             return false;
         }
     }
-    if (!out.flush() || !out.commit()) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    return true;
+    return end(out, error);
 }
 
 }  // namespace mv

@@ -1,9 +1,9 @@
 // Replacing a file so that a failure never leaves half of it: the new content goes
-// to a temporary file in the same folder, which is renamed over the old one.
+// to a staged file in the same folder, synced to the disk, which is renamed over
+// the old one and takes its permissions.
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 namespace mv {

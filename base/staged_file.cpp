@@ -1,6 +1,7 @@
 #include "base/staged_file.h"
 
 #include "base/file_calls.h"
+#include "base/file_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +12,6 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <future>
 #include <thread>
 
@@ -46,47 +45,85 @@ QString temporaryName(const QString& name) {
 
 }  // namespace
 
-QString fileErrorText(int error, const QString& path) {
-    const QString folder = QDir::toNativeSeparators(folderOf(path));
-    switch (error) {
-        case ENOSPC:
-            return QStringLiteral("No queda espacio en el disco de la carpeta ") + folder;
-        case EDQUOT:
-            return QStringLiteral("Se ha superado la cuota de disco en la carpeta ") + folder;
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("No tiene permiso para escribir en ") + path;
-        case EROFS:
-            return QStringLiteral("El disco es de sólo lectura: ") + folder;
-        case ENOENT:
-            return QStringLiteral("No existe la carpeta ") + folder;
-        case ENOTDIR:
-            return QStringLiteral("La ruta no es una carpeta: ") + folder;
-        case ENAMETOOLONG:
-            return QStringLiteral("El nombre del archivo es demasiado largo: ") + path;
-        case EIO:
-            return QStringLiteral("Error de lectura o escritura en el disco: ") + path;
-        case EISDIR:
-            return QStringLiteral("Hay una carpeta con el nombre del archivo: ") + path;
-        case EMFILE:
-        case ENFILE:
-            return QStringLiteral("Hay demasiados archivos abiertos");
-        default:
-            return QStringLiteral("No se puede escribir ") + path + QStringLiteral(" (") +
-                   QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
-    }
-}
-
 DiskFile::~DiskFile() {
     close();
+}
+
+namespace {
+// Bytes the disk still takes, -1 without limit (tests); files may be written
+// on several threads at once.
+std::atomic<qint64> writeBudget{-1};
+
+// Tests: the file calls counted, and the one made to fail (-1: none).
+std::atomic<int> callsMade{0};
+std::atomic<int> failingCall{-1};
+std::atomic<int> failingError{ENOSPC};
+
+// What a test wants of the next file call; the calls are counted as made, so
+// that calls on several threads each get a number of their own.
+enum class Fault { None, Fail, Cut };
+Fault nextFault(bool write) {
+    fileCall();
+    const int call = callsMade++;
+    if (call != failingCall.load()) return Fault::None;
+    errno = failingError.load();
+    return write ? Fault::Cut : Fault::Fail;
+}
+
+// Counts a file call; true when the test wants it to fail (errno is then set).
+bool injectedFailure() {
+    return nextFault(false) == Fault::Fail;
+}
+
+}  // namespace
+
+void DiskFile::setRoomForTesting(qint64 bytes) {
+    writeBudget = bytes;
+}
+
+void DiskFile::failCallForTesting(int call, int error) {
+    callsMade = 0;
+    failingError = error;
+    failingCall = call;
+}
+
+int DiskFile::callsForTesting() {
+    return callsMade.load();
+}
+
+bool DiskFile::renameFile(const QString& from, const QString& to, int* error) {
+    if (injectedFailure() ||
+        ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        *error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool DiskFile::exchangeFiles(const QString& a, const QString& b, int* error) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    if (injectedFailure() || ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                                         QFile::encodeName(b).constData(), RENAME_EXCHANGE) != 0) {
+        *error = errno;
+        return false;
+    }
+    return true;
+#else
+    Q_UNUSED(a);
+    Q_UNUSED(b);
+    *error = EINVAL;
+    return false;
+#endif
 }
 
 bool DiskFile::create(const QString& path) {
     close();
     path_ = path;
-    fileCall();
-    fd_ =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    failed_ = false;
+    failNext_ = false;
+    fd_ = injectedFailure() ? -1
+                            : ::open(QFile::encodeName(path).constData(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         lastError_ = errno;
         setErrorString(fileErrorText(lastError_, path));
@@ -97,34 +134,38 @@ bool DiskFile::create(const QString& path) {
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-namespace {
-// Bytes the disk still takes, -1 without limit (tests); files may be written
-// on several threads at once.
-std::atomic<qint64> writeBudget{-1};
-}  // namespace
-
-void DiskFile::setRoomForTesting(qint64 bytes) {
-    writeBudget = bytes;
-}
-
 qint64 DiskFile::writeData(const char* data, qint64 size) {
+    // After a failed write the file holds an unknown part of what was asked:
+    // nothing more goes into it, lest a second try put bytes after the part.
+    if (failed_) return -1;
     qint64 done = 0;
     while (done < size) {
         qint64 want = size - done;
         const qint64 budget = writeBudget.load();
         if (budget >= 0) want = qMin(want, budget);
-        if (want > 0) fileCall();
-        const ssize_t n = want > 0 ? ::write(fd_, data + done, size_t(want)) : 0;
+        size_t asked = size_t(want);
+        ssize_t n = 0;
+        if (failNext_) {  // a test's short write was made: the next write fails
+            failNext_ = false;
+            errno = failingError.load();
+            n = -1;
+        } else if (want > 0) {
+            const Fault fault = nextFault(true);
+            // A write of more than a byte that a test fails takes half of its
+            // bytes first: a short write, then the error.
+            if (fault == Fault::Cut && asked < 2) n = -1;
+            if (fault == Fault::Cut && asked >= 2) {
+                asked /= 2;
+                failNext_ = true;
+            }
+            if (n == 0) n = ::write(fd_, data + done, asked);
+        }
         if (n > 0 && budget >= 0) writeBudget -= n;
         if (n < 0) {
             if (errno == EINTR) continue;
-            setErrorString(fileErrorText(errno, path_));
-            return -1;
+            return fail(errno);
         }
-        if (n == 0) {  // nothing taken and no reason given: the disk is full
-            setErrorString(fileErrorText(ENOSPC, path_));
-            return -1;
-        }
+        if (n == 0) return fail(ENOSPC);  // nothing taken and no reason given: the disk is full
         done += n;
     }
     written_ += done;
@@ -140,26 +181,33 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
     return done;
 }
 
+qint64 DiskFile::fail(int error) {
+    failed_ = true;
+    setErrorString(fileErrorText(error, path_));
+    return -1;
+}
+
 bool DiskFile::sync() {
     if (fd_ < 0) return false;
-    fileCall();
-    const bool ok = ::fsync(fd_) == 0;
-    if (!ok) setErrorString(fileErrorText(errno, path_));
-    const bool closed = ::close(fd_) == 0;
-    if (ok && !closed) setErrorString(fileErrorText(errno, path_));
-    fd_ = -1;
-    QIODevice::close();
-    return ok && closed;
+    const bool ok = !failed_ && !injectedFailure() && ::fsync(fd_) == 0;
+    if (!ok && !failed_) fail(errno);
+    return closeChecked() && ok;
 }
 
 bool DiskFile::closeChecked() {
     if (fd_ < 0) return false;
-    fileCall();
-    const bool closed = ::close(fd_) == 0;
-    if (!closed) setErrorString(fileErrorText(errno, path_));
+    bool closed = false;
+    if (injectedFailure()) {
+        const int error = errno;
+        ::close(fd_);
+        errno = error;
+    } else {
+        closed = ::close(fd_) == 0;
+    }
+    if (!closed && !failed_) fail(errno);
     fd_ = -1;
     QIODevice::close();
-    return closed;
+    return closed && !failed_;
 }
 
 void DiskFile::close() {
@@ -218,7 +266,6 @@ bool StagedFile::put() {
 #endif
     const QByteArray temporary = QFile::encodeName(temporary_);
     bool exchanged = false;
-    fileCall();
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
     // A remakeable file is swapped with the large file it replaces, which then goes
     // under the temporary name: renaming over a file makes the file system send
@@ -230,8 +277,9 @@ bool StagedFile::put() {
         ::unlink(temporary.constData());  // what is left is cleared at the next start
     }
 #endif
-    if (!exchanged && ::rename(temporary.constData(), target.constData()) != 0) {
-        error_ = fileErrorText(errno, target_);
+    int renameError = 0;
+    if (!exchanged && !DiskFile::renameFile(temporary_, target_, &renameError)) {
+        error_ = fileErrorText(renameError, target_);
         if (replaced >= 0) ::close(replaced);
         return false;
     }
@@ -257,6 +305,46 @@ QString freeStagedName(const QString& target) {
     do name = temporaryName(info.fileName());
     while (folder.exists(name));
     return name;
+}
+
+StagedFile* putTogether(const std::vector<StagedFile*>& files) {
+    std::vector<StagedFile*> done;
+    StagedFile* failed = nullptr;
+    for (StagedFile* f : files) {
+        int error = 0;
+        const bool replaces = QFileInfo::exists(f->target_);
+        if (replaces && DiskFile::exchangeFiles(f->temporary_, f->target_, &error)) {
+            f->holdsOld_ = true;
+        } else if ((replaces && error != EINVAL && error != ENOSYS) ||
+                   !DiskFile::renameFile(f->temporary_, f->target_, &error)) {
+            f->error_ = fileErrorText(error, f->target_);
+            failed = f;
+            break;
+        }
+        f->put_ = true;
+        done.push_back(f);
+    }
+    if (failed) {
+        // Back as they were, the last first.
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            StagedFile* f = *it;
+            int error = 0;
+            const bool back = f->holdsOld_
+                                  ? DiskFile::exchangeFiles(f->temporary_, f->target_, &error)
+                                  : DiskFile::renameFile(f->target_, f->temporary_, &error);
+            if (back) f->put_ = false;
+            f->holdsOld_ = false;
+        }
+        return failed;
+    }
+    bool sync = false;
+    for (StagedFile* f : files) {
+        if (f->holdsOld_) ::unlink(QFile::encodeName(f->temporary_).constData());
+        f->holdsOld_ = false;
+        sync = sync || !f->remakeable_;
+    }
+    if (sync && !files.empty()) syncFolder(folderOf(files.front()->target_));
+    return nullptr;
 }
 
 bool isStagedName(const QString& fileName) {

@@ -6,16 +6,16 @@
 
 #include <QIODevice>
 #include <QString>
+#include <cerrno>
 #include <vector>
+
+#include "base/file_errors.h"
 
 namespace mv {
 
-// The reason of a failed file operation, in Spanish: a full disk names the
-// folder that has no room left.
-QString fileErrorText(int error, const QString& path);
-
 // Writes straight to the file with the system's calls, so that a full disk is
-// told as such and not as a short write without a reason.
+// told as such and not as a short write without a reason. Once a write failed
+// the file takes nothing more and cannot be synced: what it holds is unknown.
 class DiskFile : public QIODevice {
   public:
     DiskFile() = default;
@@ -35,18 +35,32 @@ class DiskFile : public QIODevice {
     // Tests: from now on the disk takes only `bytes` more bytes of every DiskFile
     // together, then answers as a full disk does; -1 lifts the limit.
     static void setRoomForTesting(qint64 bytes);
+    // Tests: the file calls of every DiskFile and staged file (create, write,
+    // sync, close, rename) are counted from 0 from now on, and call `call`
+    // fails with `error`; a write of more than a byte takes half of its bytes
+    // instead and the file's next write fails. -1 fails none.
+    static void failCallForTesting(int call, int error = ENOSPC);
+    static int callsForTesting();  // the calls counted so far
+    // Renames a file, as counted by the calls above; `error` gets errno.
+    static bool renameFile(const QString& from, const QString& to, int* error);
+    // Swaps two files' names, counted the same way; false where the file
+    // system cannot, with `error` EINVAL.
+    static bool exchangeFiles(const QString& a, const QString& b, int* error);
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
 
   private:
+    qint64 fail(int error);  // records a failed write or sync
     int fd_ = -1;
     int lastError_ = 0;
     QString path_;
     qint64 written_ = 0;  // bytes written so far
     qint64 flushed_ = 0;  // of them, those sent on to the disk
     bool remakeable_ = false;
+    bool failed_ = false;
+    bool failNext_ = false;  // tests: the write after a short one fails
 };
 
 class StagedFile {
@@ -73,6 +87,10 @@ class StagedFile {
     bool put();
     // Removes the temporary file.
     void discard();
+    // Puts the files in place in their order, all or none: a file that
+    // replaces another is swapped with it, so that a failure further on can
+    // swap it back. The first file that could not be put; nullptr when all were.
+    friend StagedFile* putTogether(const std::vector<StagedFile*>& files);
 
     const QString& target() const { return target_; }
     const QString& temporary() const { return temporary_; }
@@ -85,7 +103,10 @@ class StagedFile {
     QString error_;
     bool put_ = false;
     bool remakeable_ = false;
+    bool holdsOld_ = false;  // put by a swap: the temporary name holds the old file
 };
+
+StagedFile* putTogether(const std::vector<StagedFile*>& files);
 
 // Finishes the files at once, so that their syncs to the disk overlap. The
 // first of them, in their order, that could not be finished; nullptr when all were.

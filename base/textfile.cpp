@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/atomic_file.h"
+#include "base/file_errors.h"
 
 namespace mv {
 namespace {
@@ -126,7 +127,7 @@ bool readTextFile(const QString& path, QString* text, QString* error) {
 
 bool readTextFile(QIODevice& device, QString* text, QString* error) {
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
-        if (error) *error = device.errorString();
+        if (error) *error = fileErrorText(device);
         return false;
     }
     if (!device.isReadable()) {

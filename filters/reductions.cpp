@@ -109,11 +109,13 @@ class BufferedStage {
         buffer_ = QByteArray(kHeaderBytes, '\0');
         return true;
     }
+    // A write that failed is never tried again: the file may hold part of it.
     bool write(const char* data, qsizetype size) {
+        if (failed_) return false;
         if (size >= kDirectWrite) {
             // A large piece goes straight to the file, after what is gathered.
             if (!flush()) return false;
-            if (file_.device().write(data, size) != size) return false;
+            if (file_.device().write(data, size) != size) return failed();
             written_ += size;
             return true;
         }
@@ -121,8 +123,9 @@ class BufferedStage {
         return buffer_.size() < kWriteBuffer || flush();
     }
     bool flush() {
+        if (failed_) return false;
         if (buffer_.isEmpty()) return true;
-        if (file_.device().write(buffer_) != buffer_.size()) return false;
+        if (file_.device().write(buffer_) != buffer_.size()) return failed();
         written_ += buffer_.size();
         buffer_.resize(0);
         return true;
@@ -132,9 +135,14 @@ class BufferedStage {
     StagedFile& file() { return file_; }
 
   private:
+    bool failed() {
+        failed_ = true;
+        return false;
+    }
     StagedFile file_;
     QByteArray buffer_;
     qint64 written_ = 0;
+    bool failed_ = false;
 };
 
 // The output and the pass file of a run: the output is staged once and grows
@@ -180,15 +188,12 @@ class Joiner {
         if (last) {
             // The writes in their order; only the syncs overlap.
             if (!check(pass_->flush(), pass_->file())) return false;
-            if (output_->flush()) {
-                auto output = std::async(std::launch::async, [this] { return output_->finish(); });
-                const bool passOk = pass_->finish();
-                outputFinished_ = true;
-                outputOk_ = output.get();
-                if (!check(passOk, pass_->file())) return false;
-            } else if (!check(pass_->finish(), pass_->file())) {
-                return false;
-            }
+            if (!check(output_->flush(), output_->file())) return false;
+            auto output = std::async(std::launch::async, [this] { return output_->finish(); });
+            const bool passOk = pass_->finish();
+            outputFinished_ = true;
+            outputOk_ = output.get();
+            if (!check(passOk, pass_->file())) return false;
         } else if (!check(pass_->flush(), pass_->file())) {
             // A pass file that a later pass replaces never needs the disk: it
             // is synced only when it is the one put in place.
@@ -213,8 +218,8 @@ class Joiner {
             error_ = QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output;
             return false;
         }
-        return check(output_->file().put(), output_->file()) &&
-               check(lastPass_->file().put(), lastPass_->file());
+        StagedFile* failed = putTogether({&output_->file(), &lastPass_->file()});
+        return check(failed == nullptr, failed ? *failed : output_->file());
     }
     int passes() const { return passes_; }
     qint64 columns() const { return columns_; }

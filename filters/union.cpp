@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "base/file_errors.h"
 #include "base/textfile.h"
 #include "model/signs.h"
 
@@ -119,7 +120,7 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
     const qint64 headEnd = qMin<qint64>(size, kHeaderBytes);
     const QByteArray head = readAt(0, headEnd);
     if (head.size() != headEnd) {
-        out.error = unreadableDevelopmentText(source, in.errorString());
+        out.error = unreadableDevelopmentText(source, fileErrorReasonOf(in));
         return out;
     }
     if (!write(head)) return out;
@@ -137,7 +138,7 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
     const qint64 tailStart = columns > 0 ? kHeaderBytes + columns * kColumnBytes : headEnd;
     const QByteArray tail = readAt(tailStart, size - tailStart);
     if (in.error() != QFileDevice::NoError || tail.size() != size - tailStart) {
-        out.error = unreadableDevelopmentText(source, in.errorString());
+        out.error = unreadableDevelopmentText(source, fileErrorReasonOf(in));
         return out;
     }
     if (!write(tail)) return out;

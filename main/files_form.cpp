@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/combination_file.h"
@@ -249,7 +250,7 @@ void V1ravudS::mnuBorrarC_Click() {
     for (const QString& f : files) {
         QFile file(f);
         if (file.exists() && !file.remove())
-            failed << QFileInfo(f).fileName() + QStringLiteral(": ") + file.errorString();
+            failed << QFileInfo(f).fileName() + QStringLiteral(": ") + fileErrorReasonOf(file);
     }
     if (!failed.isEmpty())
         desk.message(

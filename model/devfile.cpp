@@ -36,7 +36,7 @@ bool DevelopmentReader::open(QIODevice& device) {
     next_ = 1;
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) return false;
     if (!device.isReadable() || device.isSequential()) {
-        error_ = QStringLiteral("The development cannot be read at its offsets");
+        error_ = QStringLiteral("El desarrollo no se puede leer por partes");
         return false;
     }
     count_ = fileColumnCount(device);
@@ -45,7 +45,7 @@ bool DevelopmentReader::open(QIODevice& device) {
 
 QString DevelopmentReader::errorString() const {
     if (!error_.isEmpty() || !device_) return error_;
-    return device_->errorString();
+    return fileErrorText(*device_);
 }
 
 QByteArray DevelopmentReader::readBlock(qint64 first, qint64 max) {
@@ -137,7 +137,7 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
             QByteArray block;
             if (!own.open(path) || own.count() < to - 1) {
                 errors[size_t(t)] = own.errorString().isEmpty()
-                                        ? QStringLiteral("The development changed while read")
+                                        ? QStringLiteral("El desarrollo cambió mientras se leía")
                                         : own.errorString();
             } else {
                 for (qint64 c = from; c < to;) {
@@ -202,21 +202,28 @@ constexpr qsizetype kWriteBuffer = 1 << 20;
 constexpr qsizetype kDirectWrite = 64 << 10;
 }  // namespace
 
-DevelopmentWriter::DevelopmentWriter(const QString& path) : file_(path), out_(&file_) {}
+DevelopmentWriter::DevelopmentWriter(const QString& path)
+    : file_(std::make_unique<StagedFile>(path)) {}
 
 DevelopmentWriter::DevelopmentWriter(QIODevice& device) : out_(&device) {}
 
-DevelopmentWriter::~DevelopmentWriter() {
-    if (file_.isOpen()) file_.cancelWriting();
-}
+DevelopmentWriter::~DevelopmentWriter() = default;  // a staged file not put is removed
 
 bool DevelopmentWriter::open(const QByteArray& header) {
-    const bool opened = replacing() ? file_.open(QIODevice::WriteOnly)
-                                    : out_->isOpen() || out_->open(QIODevice::WriteOnly);
+    bool opened = false;
+    if (replacing()) {
+        opened = file_->open();
+        if (opened)
+            out_ = &file_->device();
+        else
+            error_ = file_->errorString();
+    } else {
+        opened = out_->isOpen() || out_->open(QIODevice::WriteOnly);
+        if (!opened) error_ = fileErrorText(*out_, true);
+    }
     if (!opened || !out_->isWritable()) {
         failed_ = true;
-        error_ = opened ? QStringLiteral("The development cannot be written there")
-                        : out_->errorString();
+        if (opened) error_ = QStringLiteral("No se puede escribir el desarrollo ahí");
         return false;
     }
     // The buffer grows with what is appended, up to kWriteBuffer, and keeps its
@@ -234,7 +241,7 @@ bool DevelopmentWriter::append(const char* data, qint64 size) {
         if (size >= kDirectWrite) {
             if (out_->write(data, size) != size) {
                 failed_ = true;
-                error_ = out_->errorString();
+                error_ = fileErrorText(*out_, true);
                 return false;
             }
             return true;
@@ -248,7 +255,7 @@ bool DevelopmentWriter::flush() {
     if (buffer_.isEmpty()) return true;
     if (out_->write(buffer_) != buffer_.size()) {
         failed_ = true;
-        error_ = out_->errorString();
+        error_ = fileErrorText(*out_, true);
         return false;
     }
     buffer_.resize(0);
@@ -256,13 +263,14 @@ bool DevelopmentWriter::flush() {
 }
 
 bool DevelopmentWriter::commit() {
-    if (failed_ || !out_->isOpen()) {
+    if (failed_ || !out_ || !out_->isOpen()) {
         cancel();
         return false;
     }
     if (written_ == 0 && whenEmptySet_) buffer_ = whenEmpty_;
-    if (!flush() || (replacing() && !file_.commit())) {
-        if (error_.isEmpty()) error_ = out_->errorString();
+    if (!flush()) return false;
+    if (replacing() && !(file_->finish() && file_->put())) {
+        error_ = file_->errorString();
         failed_ = true;
         return false;
     }
@@ -270,12 +278,13 @@ bool DevelopmentWriter::commit() {
 }
 
 void DevelopmentWriter::cancel() {
-    if (file_.isOpen()) file_.cancelWriting();
+    if (replacing()) file_->discard();
     failed_ = true;
 }
 
 QString DevelopmentWriter::errorString() const {
-    return error_.isEmpty() ? out_->errorString() : error_;
+    if (!error_.isEmpty()) return error_;
+    return out_ ? fileErrorText(*out_, true) : QString();
 }
 
 namespace {

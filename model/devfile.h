@@ -5,11 +5,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include "base/staged_file.h"
 #include "model/signs.h"
 
 namespace mv {
@@ -129,9 +129,9 @@ class DevelopmentWriter {
 
   private:
     bool flush();
-    bool replacing() const { return out_ == &file_; }
-    QSaveFile file_;
-    QIODevice* out_;  // the file above, or the caller's device
+    bool replacing() const { return file_ != nullptr; }
+    std::unique_ptr<StagedFile> file_;
+    QIODevice* out_ = nullptr;  // the file above, or the caller's device
     QByteArray buffer_;
     qint64 written_ = 0;
     bool failed_ = false;

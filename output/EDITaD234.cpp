@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
@@ -477,7 +478,7 @@ void EDITaD234::visualiza(int kind) {
     if (!main_.existeFichero(path)) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        main_.desk.message(file.errorString(), QString(), Icon::None, Buttons::Ok);
+        main_.desk.message(fileErrorText(file), QString(), Icon::None, Buttons::Ok);
         return;
     }
     Label12.caption =
@@ -499,7 +500,7 @@ void EDITaD234::visualiza(int kind) {
     QByteArray page;
     if (file.seek(columnOffset(posVista))) page = file.read(kPage);
     if (file.error() != QFileDevice::NoError) {
-        main_.desk.message(file.errorString(), QString(), Icon::None, Buttons::Ok);
+        main_.desk.message(fileErrorText(file), QString(), Icon::None, Buttons::Ok);
         return;
     }
     // Every byte the file holds must be the code of its own match.

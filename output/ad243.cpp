@@ -11,6 +11,7 @@
 #include <immintrin.h>
 #endif
 
+#include "base/file_errors.h"
 #include "base/large_buffer.h"
 #include "base/staged_file.h"
 #include "base/workers.h"
@@ -202,7 +203,8 @@ Ad243Reader::Status Ad243Reader::open(const QString& path) {
     if (path.isEmpty() || !info.isFile() || info.size() == 0) return status_ = Missing;
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("no se puede leer (") + file->errorString() + QLatin1Char(')'));
+        return fail(QStringLiteral("no se puede leer (") + fileErrorReasonOf(*file) +
+                    QLatin1Char(')'));
     owned_ = std::move(file);
     return open(*owned_);
 }
@@ -210,13 +212,14 @@ Ad243Reader::Status Ad243Reader::open(const QString& path) {
 Ad243Reader::Status Ad243Reader::open(QIODevice& device) {
     device_ = &device;
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("no se puede leer (") + device.errorString() + QLatin1Char(')'));
+        return fail(QStringLiteral("no se puede leer (") + fileErrorReasonOf(device) +
+                    QLatin1Char(')'));
     const qint64 size = device.size();
     if (size == 0) return status_ = Missing;
     if (size < kAd243Record || size % kAd243Record != 0)
         return fail(QStringLiteral("el archivo tiene %1 bytes, que no son registros enteros de 123")
                         .arg(size));
-    if (!device.seek(0)) return fail(device.errorString());
+    if (!device.seek(0)) return fail(fileErrorReasonOf(device));
     header_ = device.read(kAd243Record);
     if (header_.size() != kAd243Record) return fail(QStringLiteral("no se puede leer la cabecera"));
     if (!header_.startsWith("C01243"))
@@ -242,7 +245,7 @@ QByteArray Ad243Reader::readSlips(qint64 first, qint64 count) {
     if (status_ != Ok || first < 1 || first > slips_ || count < 1) return {};
     count = std::min(count, slips_ - first + 1);
     if (!device_->seek(first * kAd243Record)) {
-        fail(device_->errorString());
+        fail(fileErrorReasonOf(*device_));
         return {};
     }
     QByteArray block = device_->read(count * kAd243Record);
@@ -340,7 +343,7 @@ Ad243Outcome generateAd243(const QString& development, const QString& cell15, co
     QFile file(development);
     if (!file.open(QIODevice::ReadOnly)) {
         Ad243Outcome out;
-        out.error = file.errorString();
+        out.error = fileErrorText(file);
         return out;
     }
     return generateAd243(file, cell15, f, orderedPath, ad243Path, progress);
@@ -519,9 +522,8 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     writingOrdered.wait();
     if (!adWritten) return failWith(adFile);
     if (!orderedWritten) return failWith(orderedFile);
-    if (!adFile.put()) return failWith(adFile);
+    if (StagedFile* failed = putTogether({&adFile, &orderedFile})) return failWith(*failed);
     removeOtherSpellings(ad243Path);
-    if (!orderedFile.put()) return failWith(orderedFile);
     out.kind = Ad243Outcome::Written;
     return out;
 }

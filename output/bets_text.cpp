@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_errors.h"
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
@@ -244,7 +245,7 @@ bool readBetsInto(QIODevice& in,
                   BetsTextRead* read, std::vector<char> (&rooms)[2]) {
     *read = BetsTextRead();
     if (!in.isOpen() && !in.open(QIODevice::ReadOnly)) {
-        read->error = in.errorString();
+        read->error = fileErrorText(in);
         return false;
     }
     QByteArray pending;      // the part of a line that the last block cut
@@ -347,7 +348,7 @@ bool readBetsInto(QIODevice& in,
     readInto(current);
     for (;;) {
         if (got[current] < 0) {
-            read->error = in.errorString();
+            read->error = fileErrorText(in);
             return false;
         }
         if (got[current] == 0) break;
@@ -447,7 +448,7 @@ BetsImport importBetsText(const QString& source, const QString& target,
     BetsImport out;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        out.error = in.errorString();
+        out.error = fileErrorText(in);
         return out;
     }
     StagedFile staged(target);
@@ -514,7 +515,7 @@ BetsImport importBetsText(const QString& source, const QString& target,
 bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
     *lines = 0;
     if (!in.isOpen() && !in.open(QIODevice::ReadOnly)) {
-        if (error) *error = in.errorString();
+        if (error) *error = fileErrorText(in);
         return false;
     }
     const qint64 room = readRoom(in);
@@ -525,7 +526,7 @@ bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
         block.resize(room);
         const qint64 got = in.read(block.data(), room);
         if (got < 0) {
-            if (error) *error = in.errorString();
+            if (error) *error = fileErrorText(in);
             return false;
         }
         if (got == 0) break;
@@ -563,7 +564,7 @@ bool countBetLines(const QString& path, qint64* lines, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *lines = 0;
-        if (error) *error = f.errorString();
+        if (error) *error = fileErrorText(f);
         return false;
     }
     return countBetLines(f, lines, error);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/file_errors.h"
 #include "base/staged_file.h"
 
 namespace mv {
@@ -20,7 +21,7 @@ QString diskPath(const QString& root, const QString& name) {
 bool copyToDisk(const QString& from, const QString& to, QString* error) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
+        *error = fileErrorText(in);
         return false;
     }
     StagedFile out(to);
@@ -33,7 +34,7 @@ bool copyToDisk(const QString& from, const QString& to, QString* error) {
         block = in.read(4 << 20);
         if (block.isEmpty()) {
             if (in.error() != QFileDevice::NoError) {
-                *error = in.errorString();
+                *error = fileErrorText(in);
                 return false;
             }
             break;
@@ -59,7 +60,7 @@ EraseOutcome eraseRootFiles(const QString& root) {
         QFile f(e.absoluteFilePath());
         if (!f.remove()) {
             out.error = QStringLiteral("No se puede borrar ") + e.fileName() +
-                        QStringLiteral(": ") + f.errorString();
+                        QStringLiteral(": ") + fileErrorReasonOf(f);
             return out;
         }
         out.deleted << e.fileName();

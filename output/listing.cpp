@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "base/workers.h"
 #include "model/devfile.h"
@@ -221,7 +222,7 @@ ListingOutcome listDevelopment(const QString& path, const QString& shownName,
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         ListingOutcome out;
-        out.error = f.errorString();
+        out.error = fileErrorText(f);
         return out;
     }
     return listDevelopment(f, shownName, sink);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "output/ad243.h"
 #include "output/listing.h"
@@ -92,7 +93,7 @@ DiskAd243 describeDiskAd243(const QString& path, double price) {
     if (!f.open(QIODevice::ReadOnly)) {
         DiskAd243 out;
         out.status = DiskAd243::Damaged;
-        out.damage = f.errorString();
+        out.damage = fileErrorText(f);
         return out;
     }
     return describeDiskAd243(f, price);

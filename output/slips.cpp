@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "output/ad243.h"
 
@@ -244,7 +245,7 @@ qint64 textOrigin(QIODevice& device) {
 }
 
 QString readFailure(const QIODevice& device) {
-    return QStringLiteral("No se puede leer el archivo (") + device.errorString() +
+    return QStringLiteral("No se puede leer el archivo (") + fileErrorReasonOf(device) +
            QStringLiteral(").");
 }
 
@@ -265,7 +266,7 @@ bool SlipSource::open(const QString& path, Kind kind, QString* error, const Prog
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("No se puede abrir el archivo ") + QFileInfo(path).fileName() +
-                 QStringLiteral(" (") + file.errorString() + QStringLiteral(").");
+                 QStringLiteral(" (") + fileErrorReasonOf(file) + QStringLiteral(").");
         return false;
     }
     modified_ = QFileInfo(path).lastModified();
@@ -334,7 +335,7 @@ std::unique_ptr<QIODevice> SlipSource::device(QString* error) const {
     auto file = std::make_unique<QFile>(path_);
     if (!file->open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("No se puede abrir el archivo ") + QFileInfo(path_).fileName() +
-                 QStringLiteral(" (") + file->errorString() + QStringLiteral(").");
+                 QStringLiteral(" (") + fileErrorReasonOf(*file) + QStringLiteral(").");
         return nullptr;
     }
     // The slips of a text file were found where they stood when it was opened.
