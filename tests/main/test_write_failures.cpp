@@ -121,10 +121,12 @@ Writer writerOf(const QString& name) {
                     return Said{ok, error};
                 }};
     if (name == "combination")
-        return {{"J02.VAC"}, [](const QString& dir) {
+        // The values of a freshly loaded window: a combination the program
+        // itself would save.
+        return {{"J02.VAC"},
+                [values = LoadedWindow().form.valoresCombinacion()](const QString& dir) {
                     QString error;
-                    const bool ok = writeCombinationFile(
-                        in(dir, "J02.VAC"), QStringList(kCombinationValueCount, "1"), &error);
+                    const bool ok = writeCombinationFile(in(dir, "J02.VAC"), values, &error);
                     return Said{ok, error};
                 }};
     if (name == "settings")
