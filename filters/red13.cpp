@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/file_errors.h"
 #include "filters/ordered_blocks.h"
 #include "model/devfile.h"
 #include "model/signs.h"
@@ -202,7 +203,7 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
             p.columns = qMin(kPieceColumns, result.columns - p.first + 1);
             if (path.isEmpty()) {
                 readPiece(source, p);
-                if (p.unread) readError = source.errorString();
+                if (p.unread) readError = fileErrorReasonOf(source);
             }
             return p;
         },

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/file_errors.h"
 #include "base/staged_file.h"
 #include "base/text.h"
 #include "filters/SUMAS.h"
@@ -167,7 +168,7 @@ void r13(V1ravudS& w, int& count) {
     QFile source(pure);
     if (!source.open(QIODevice::ReadOnly)) {
         tell(w, QStringLiteral("No se puede leer el desarrollo puro:") + kCrLf + pure + kCrLf +
-                    source.errorString());
+                    fileErrorReasonOf(source));
         return;
     }
 

@@ -13,6 +13,7 @@
 #include <immintrin.h>
 #endif
 
+#include "base/file_errors.h"
 #include "model/signs.h"
 
 namespace mv {
@@ -178,7 +179,8 @@ bool SourceScan::load(SourceChunk& chunk) const {
 
 void SourceScan::setUnreadable(const SourceChunk& chunk) {
     error_ = unreadableDevelopmentText(
-        path_, chunk.readError > 0 ? qt_error_string(chunk.readError) : reader_.errorString());
+        path_, chunk.readError > 0 ? fileErrorReason(QFileDevice::ReadError, chunk.readError)
+                                   : reader_.errorString());
 }
 
 void SourceScan::setDamaged(qint64 column) {
