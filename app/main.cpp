@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "gui/mainwindow.h"
+#include "gui/qtapplication.h"
 #include "gui/qtdesktop.h"
 #include "gui/qtprinter.h"
 #include "gui/xdgmail.h"
@@ -16,8 +17,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    // The name the data folder takes after.
-    QApplication::setApplicationName(QStringLiteral("morvalen"));
+    mv::gui::setUpApplication(app);
     const QString folder =
         mv::chooseDataFolder(QApplication::arguments(), qEnvironmentVariable("MORVALEN_DATA"),
                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));

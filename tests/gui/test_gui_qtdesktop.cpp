@@ -2,6 +2,8 @@
 // the file dialogs' filters become Qt's.
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "gui/qtapplication.h"
 #include "gui/qtdesktop.h"
 
 using namespace mv;
@@ -46,6 +49,7 @@ class TestGuiQtDesktop : public QObject {
     void nameFilters();
     void boxWithoutTitleShowsTheProgramName();
     void propertiesSheetOfAFile();
+    void qtsOwnDialogsSpeakSpanish();
 };
 
 void TestGuiQtDesktop::messageAnswers_data() {
@@ -105,7 +109,7 @@ void TestGuiQtDesktop::nameFilters() {
 }
 
 void TestGuiQtDesktop::boxWithoutTitleShowsTheProgramName() {
-    QApplication::setApplicationName(QStringLiteral("Morvalen 1X2"));
+    gui::setUpApplication(*qApp);
     QtDesktop desktop;
     QString title;
     QTimer::singleShot(0, [&] {
@@ -153,6 +157,26 @@ void TestGuiQtDesktop::propertiesSheetOfAFile() {
     // A file that is not there: nothing comes up, nothing is reported.
     QVERIFY(gui::fileProperties(tmp.filePath(QStringLiteral("no"))).isEmpty());
     desktop.showProperties(tmp.filePath(QStringLiteral("no")));
+}
+
+void TestGuiQtDesktop::qtsOwnDialogsSpeakSpanish() {
+    gui::setUpApplication(*qApp);
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("morvalen"));
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+             QStringLiteral("Cancelar"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')),
+             QStringLiteral("Guardar"));
+    // The file dialog the program draws itself: its labels are not Qt's English.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QStringList texts;
+    for (const QLabel* l : dialog.findChildren<QLabel*>()) texts << l->text();
+    QVERIFY2(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Look in")),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(!texts.join(QLatin1Char('|')).contains(QStringLiteral("File name")),
+             qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestGuiQtDesktop)
