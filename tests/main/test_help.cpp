@@ -564,6 +564,13 @@ void TestHelp::shippedHelpFile() {
         }
         QVERIFY2(*target > help::kLastIndexEntry, qPrintable(lines[e]));
         QVERIFY2(lines[*target].toLower().startsWith(six), qPrintable(lines[*target]));
+        // It lands on the topic's own heading, underlined, not on a line of
+        // another topic that happens to begin with the same word.
+        QVERIFY2(*target + 1 < lines.size() && lines[*target + 1].startsWith(QStringLiteral("---")),
+                 qPrintable(QStringLiteral("%1 -> line %2: %3")
+                                .arg(lines[e])
+                                .arg(*target + 1)
+                                .arg(lines[*target])));
         QVERIFY2(!headings.contains(lines[*target]), qPrintable(lines[*target]));
         headings.insert(lines[*target]);
     }
