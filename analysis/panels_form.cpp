@@ -421,8 +421,10 @@ void registerPanelHandlers(V1ravudS& w) {
     w.on(w.Command69, Event::Click, [&w] { Command69_Click(w); });
     w.on(w.Label1, Event::Click, [&w] { Label1_Click(w); });
     // Their help texts, kept with every other one.
-    w.on(w.Command4, Event::MouseMove, [&w] { w.Label2.caption = hover::Command4(w.modoLista); });
-    w.on(w.Command40, Event::MouseMove, [&w] { w.Label2.caption = hover::Command40(w.modoLista); });
+    // Like every hover, they leave the status line alone while a check started
+    // by a hover shows one of its boxes.
+    w.on(w.Command4, Event::MouseMove, [&w] { w.showHover(hover::Command4(w.modoLista)); });
+    w.on(w.Command40, Event::MouseMove, [&w] { w.showHover(hover::Command40(w.modoLista)); });
     for (Control* c :
          std::initializer_list<Control*>{&w.Command32, &w.Command51, &w.Label1, &w.Frame6})
         w.on(*c, Event::MouseMove, [&w, c] { w.hoverOver(*c); });

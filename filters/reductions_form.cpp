@@ -286,6 +286,10 @@ void registerReductionHandlers(V1ravudS& w) {
     w.on(w.Text16, Event::Click, [&w] { Text16_Click(w); });
     w.on(w.Text19, Event::Click, [&w] { Text19_Click(w); });
     w.on(w.Text21, Event::Click, [&w] { Text21_Click(w); });
+    // Their help texts in the status line.
+    for (Control* c : std::initializer_list<Control*>{&w.Text16, &w.Text19, &w.Text21, &w.Label17,
+                                                      &w.Label18, &w.List11})
+        w.on(*c, Event::MouseMove, [&w, c] { w.hoverOver(*c); });
 }
 
 }  // namespace mv

@@ -348,12 +348,12 @@ class V1ravudS : public Form {
     void List17_Click();
     void List2_Click(int index);
     void List5_Click(int index);
+    // Writes a hover text; nothing for no text, or while a hover's check runs.
+    void showHover(const std::optional<QString>& text);
 
   private:
     void layoutControls();
     void resetLineCount();
-    // Writes a hover text; nothing for no text, or while a hover's check runs.
-    void showHover(const std::optional<QString>& text);
     bool hoverChecking_ = false;  // a hover's condition check is running
     int chosenKind_ = 0;          // see chosenKind()
     void layoutRunsPanel();       // the runs panel's controls, hidden until it opens

@@ -117,10 +117,12 @@ void TestHover::everyControlOnTheWindowExplainsItself_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
     for (const char* name :
-         {"Command1",  "Label54",  "tablac",    "tab15",    "tbla1",     "tbla2",    "tabla3",
-          "Text1",     "Text11",   "Label38",   "Label11",  "Label14",   "Label20",  "Label40",
-          "Label43",   "Command2", "Command10", "Command3", "Command62", "Command9", "Command5",
-          "Command68", "Command6", "Command33", "Command72"})
+         {"Command1", "Label54", "tablac", "tab15", "tbla1", "tbla2", "tabla3", "Text1", "Text11",
+          "Label38", "Label11", "Label14", "Label20", "Label40", "Label43", "Command2", "Command10",
+          "Command3", "Command62", "Command9", "Command5", "Command68", "Command6", "Command33",
+          "Command72",
+          // the reductions panel
+          "Text16", "Text19", "Text21", "Label17", "Label18", "List11"})
         QTest::newRow(name) << name << hover::text(QString::fromLatin1(name));
     QTest::newRow("Text4(1)") << "Text4(1)" << *hover::Text4(1);
     QTest::newRow("Text4(12)") << "Text4(12)" << *hover::Text4(12);
@@ -253,6 +255,7 @@ void TestHover::label28AndCommand8CheckTheCombinationFirst() {
 
 void TestHover::hoverWhileACheckShowsABoxDoesNothing() {
     LoadedWindow w;
+    QString whileUp;
     w.desk.onMessage = [&](const platform::MessageRecord&) {
         // The mouse goes on moving while the box is up.
         mouseMove(w.form, QStringLiteral("Command5"));
@@ -260,12 +263,17 @@ void TestHover::hoverWhileACheckShowsABoxDoesNothing() {
         mouseMove(w.form, QStringLiteral("List21(1)"));
         mouseMove(w.form, QStringLiteral("Label28"));
         mouseMove(w.form, QStringLiteral("V1ravudS"));
+        mouseMove(w.form, QStringLiteral("Command4"));
+        mouseMove(w.form, QStringLiteral("Command40"));
+        mouseMove(w.form, QStringLiteral("Text21"));
+        whileUp = w.form.Label2.caption;
     };
     w.form.Label2.caption = QStringLiteral("antes");
     QVERIFY(mouseMove(w.form, QStringLiteral("Label28")));
     QCOMPARE(w.desk.messages.size(), 1);  // no second check inside the first
     QCOMPARE(w.form.paginaAyuda, 0);
     QVERIFY(!w.form.enLista1);
+    QCOMPARE(whileUp, QStringLiteral("antes"));
     QCOMPARE(w.form.Label2.caption, kLabel28);
     // Once the check is over, the hovers work again.
     w.desk.onMessage = nullptr;
