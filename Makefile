@@ -1,4 +1,4 @@
-# make run: install what is missing, build, start the program.
+# make run: install what is missing, build the program alone, start it.
 # make test: install what is missing, build, run every test.
 # make sanitize: build the core and its tests with the address and undefined
 # behaviour sanitizers, in $(BUILD)-asan, and run those tests.
@@ -42,7 +42,8 @@ build: deps $(BUILD)/build.ninja
 
 # The program opens windows: without a desktop session Qt would abort. A
 # platform chosen in QT_QPA_PLATFORM is left to Qt.
-run: build
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target morvalen
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 	  echo "Morvalen 1X2 needs a desktop session to show its windows, and this one has no" >&2; \
 	  echo "display (DISPLAY and WAYLAND_DISPLAY are not set). Start it from a desktop, or" >&2; \
