@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -668,10 +669,23 @@ QSize FormWindow::imageTwips() const {
 
 void FormWindow::renderImage(QPainter& painter, double unitsPerTwip) {
     refresh();
+    // The window is recorded as drawing commands first and replayed at the
+    // painter's scale: a printer (or PDF) then gets texts and lines, where a
+    // window rendered straight onto it would come as one large picture.
+    QPicture picture;
+    {
+        QPainter recorder(&picture);
+        client_->render(&recorder, QPoint(), QRegion(),
+                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    // A picture replays at the resolution of the device it is drawn on; the
+    // scale here is already the device's.
+    const QPaintDevice* device = painter.device();
+    const double x = device ? double(picture.logicalDpiX()) / device->logicalDpiX() : 1;
+    const double y = device ? double(picture.logicalDpiY()) / device->logicalDpiY() : 1;
     painter.save();
-    painter.scale(unitsPerTwip * kTwipsPerPixel, unitsPerTwip * kTwipsPerPixel);
-    client_->render(&painter, QPoint(), QRegion(),
-                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.scale(unitsPerTwip * kTwipsPerPixel * x, unitsPerTwip * kTwipsPerPixel * y);
+    painter.drawPicture(0, 0, picture);
     painter.restore();
 }
 

@@ -128,7 +128,11 @@ void TestGuiSlips::printARunOfThreeAtPhysicalSize() {
     QCOMPARE(pdfs.size(), 1);
     QFile pdf(QDir(dir.path()).filePath(pdfs[0]));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
-    QCOMPARE(pdfPages(pdf.readAll()), 3);
+    const QByteArray pdfBytes = pdf.readAll();
+    QCOMPARE(pdfPages(pdfBytes), 3);
+    // Drawn as texts and lines, not as a page-sized picture: small, with fonts.
+    QVERIFY2(pdfBytes.size() < 400 * 1024, qPrintable(QString::number(pdfBytes.size())));
+    QVERIFY(pdfBytes.contains("/Font"));
     QVERIFY(desk.messageTexts().last().contains(pdfs[0]));
 
     QCOMPARE(printed.size(), 3);
