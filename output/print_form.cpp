@@ -34,6 +34,13 @@ void printFailure(V1ravudS& w, const QString& description) {
     w.impref(1);
 }
 
+// The printer failed: the half job is discarded rather than ended.
+void printerFailure(V1ravudS& w, const platform::PrinterError& e) {
+    w.abortListing();
+    w.desk.message(e.description(), QString(), Icon::None, Buttons::Ok);
+    blackCell(w);
+}
+
 void mailSheet(V1ravudS& w, const QStringList& sheet) {
     w.modoAccion = 1;
     const std::optional<QString> answer = w.desk.input(
@@ -167,7 +174,7 @@ void ICD(V1ravudS& w, int figu) {
             w.Printer.setFont(QStringLiteral("Lucida Console"), 9);
             printSheet(w, sheet);
         } catch (const platform::PrinterError& e) {
-            printFailure(w, e.description());
+            printerFailure(w, e);
             return;
         }
         w.impref(1);
@@ -177,7 +184,7 @@ void ICD(V1ravudS& w, int figu) {
     try {
         printDevelopment(w, figu);
     } catch (const platform::PrinterError& e) {
-        printFailure(w, e.description());
+        printerFailure(w, e);
     }
 }
 
