@@ -65,9 +65,10 @@ void mailSheet(V1ravudS& w, const QStringList& sheet) {
     m.subject = QStringLiteral("Jornada=") + w.Text11.text;
     m.body = sheetMailBody(text, sheet);
     QString error = QStringLiteral("No hay ningún programa de correo configurado.");
-    if (!w.mail || !w.mail->send(m, &error)) {
+    QString details;
+    if (!w.mail || !w.mail->send(m, &error, &details)) {
         // Nothing was printed: the failure is only told.
-        w.desk.message(error, QString(), Icon::None, Buttons::Ok);
+        w.desk.messageWithDetails(error, details, QString(), Icon::None, Buttons::Ok);
         blackCell(w);
         return;
     }

@@ -76,8 +76,8 @@ class TestListingFailures : public QObject {
 void TestListingFailures::failurePartWayDiscardsTheJob_data() {
     QTest::addColumn<QString>("listing");
     QTest::addColumn<int>("goodCalls");
-    for (const char* listing : {"prize list", "Ctrl+P", "behaviour test", "development",
-                                "Command71", "Command69"})
+    for (const char* listing :
+         {"prize list", "Ctrl+P", "behaviour test", "development", "Command71", "Command69"})
         for (int good : {3, 6, 9})
             QTest::addRow("%s, %d calls", listing, good) << QString::fromLatin1(listing) << good;
 }
