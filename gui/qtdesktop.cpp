@@ -247,8 +247,7 @@ void QtDesktop::showProperties(const QString& path) {
 }
 
 void QtDesktop::repaint() {
-    FormWindow::refreshAll();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FormWindow::repaintDuringRun();
 }
 
 bool QtDesktop::openTextEditor(const QString& path) {
