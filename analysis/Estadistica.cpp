@@ -161,11 +161,8 @@ void Estadistica::mnuImprimir_Click() {
         p.print({QStringLiteral("—— Morvalen 1X2 ——")});
         p.endDoc();
     } catch (const platform::PrinterError& e) {
+        main_.abortListing();
         main_.desk.message(e.description(), kPrinterTitle, Icon::None, Buttons::Ok);
-        try {
-            p.endDoc();
-        } catch (const platform::PrinterError&) {
-        }
     }
 }
 
@@ -176,11 +173,8 @@ void Estadistica::mnuIestdist_Click() {
         p.printForm(name);
         p.endDoc();
     } catch (const platform::PrinterError& e) {
+        main_.abortListing();
         main_.desk.message(e.description(), kPrinterTitle, Icon::None, Buttons::Ok);
-        try {
-            p.endDoc();
-        } catch (const platform::PrinterError&) {
-        }
     }
 }
 

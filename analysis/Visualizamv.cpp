@@ -211,6 +211,7 @@ void Visualizamv::mnuISel_Click() {
         p.endDoc();
         p.setFont(QStringLiteral("Lucida Console"), 8);
     } catch (const platform::PrinterError& e) {
+        main_.abortListing();
         fail(e.description());
     }
 }

@@ -206,6 +206,7 @@ Escrutinio escruta(V1ravudS& w) {
             }
         }
     } catch (const PrinterError& e) {
+        w.abortListing();
         w.ProgressBar1.visible = false;
         w.desk.message(e.description(), kDefaultTitle, Icon::None, Buttons::Ok);
         return result;
@@ -404,6 +405,7 @@ void simulate(V1ravudS& w, int key) {
         }
         if (started && w.nserie >= 20) sbaiSummary(w);
     } catch (const PrinterError& ex) {
+        w.abortListing();
         w.desk.message(ex.description(), kDefaultTitle, Icon::None, Buttons::Ok);
         started = false;
     }
@@ -498,6 +500,7 @@ void mnuTescrtinio_Click(V1ravudS& w) {
             w.Printer.print(b);
         }
     } catch (const PrinterError& ex) {
+        w.abortListing();
         w.desk.message(ex.description(), kDefaultTitle, Icon::None, Buttons::Ok);
         w.nAcumulados = 0;
         return;

@@ -24,14 +24,15 @@ QVector<PrintItem> printItems(const ListingLine& line) {
     return items;
 }
 
-// An empty line, the short header, the lines, the end; a printer failure stops
-// the job and is shown.
+// An empty line, the short header, the lines, the end; a printer failure
+// discards the job and is shown.
 void printListing(V1ravudS& w, const QVector<ListingLine>& lines) {
     try {
         w.Printer.print({});
         w.encabeza(2);
         for (const ListingLine& line : lines) w.Printer.print(printItems(line));
     } catch (const PrinterError& e) {
+        w.abortListing();
         w.desk.message(e.description(), QStringLiteral("   A V I S O"), platform::Icon::None,
                        platform::Buttons::Ok);
         return;

@@ -123,6 +123,7 @@ class DiscardingPrinter : public platform::Printer {
     }
     void newPage() override {}
     void endDoc() override {}
+    void abortDoc() noexcept override {}
     void printForm(const QString&) override {}
 };
 

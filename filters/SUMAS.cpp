@@ -330,6 +330,7 @@ void SUMAS::Command65_Click() {
                            : QStringLiteral(" Código de Rupturas: ") + Text8(33).text.toUpper())});
         main.impref(1);
     } catch (const platform::PrinterError& e) {
+        main.abortListing();
         main.desk.message(e.description(), QStringLiteral("IMPRESORA!!"), platform::Icon::None,
                           platform::Buttons::Ok);
     }

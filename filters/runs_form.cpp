@@ -255,6 +255,7 @@ void Command61_Click(V1ravudS& w) {
                       w.Text41(1).text + QStringLiteral("   2=") + w.Text41(2).text)});
         w.impref(1);
     } catch (const platform::PrinterError& e) {
+        w.abortListing();
         w.desk.message(e.description(), QStringLiteral("IMPRESORA!!"), platform::Icon::None,
                        platform::Buttons::Ok);
     }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -289,6 +290,25 @@ FormWindow* FormWindow::find(const Form& form) {
 void FormWindow::refreshAll() {
     const QList<FormWindow*> windows = openWindows();
     for (FormWindow* w : windows) w->refresh();
+}
+
+int FormWindow::runDepth_ = 0;
+
+void FormWindow::repaintDuringRun() {
+    refreshAll();
+    ++runDepth_;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --runDepth_;
+}
+
+void FormWindow::retryHeldClose() {
+    // Still inside the run (this came through one of its repaints): later.
+    if (inRun()) {
+        QTimer::singleShot(0, this, &FormWindow::retryHeldClose);
+        return;
+    }
+    closeHeld_ = false;
+    close();
 }
 
 void FormWindow::createMenus(QMenu* parent, const QList<Menu*>& entries) {
@@ -806,6 +826,16 @@ void FormWindow::clientMouseMove(QMouseEvent* e) {
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
+    // A close that reaches the window while a run repaints would run the unload
+    // inside the run's handler: it waits until the run has ended.
+    if (inRun()) {
+        e->ignore();
+        if (!closeHeld_) {
+            closeHeld_ = true;
+            QTimer::singleShot(0, this, &FormWindow::retryHeldClose);
+        }
+        return;
+    }
     // The close box unloads the form, whose Unload handler may cancel it.
     const bool close = closeRequested ? closeRequested() : form_.unload();
     if (!close) {

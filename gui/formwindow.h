@@ -44,6 +44,13 @@ class FormWindow : public QWidget {
     void renderImage(QPainter& painter, double unitsPerTwip);
     // Refreshes every open form window: a handler of one form may change another's controls.
     static void refreshAll();
+    // The repaint of a long run that works inside a handler: every window shows
+    // its form, and the events waiting are handled except the user's input. A
+    // close that comes meanwhile is held until the run has ended, then handled,
+    // so that no handler runs inside another.
+    static void repaintDuringRun();
+    // Whether a long run is repainting now (events reach the windows from inside it).
+    static bool inRun() { return runDepth_ > 0; }
     // The open window of a form, by form name; nullptr when none.
     static FormWindow* find(const QString& formName);
     static FormWindow* find(const Form& form);
@@ -87,6 +94,10 @@ class FormWindow : public QWidget {
     bool forwardKey(QObject* target, const ControlEntry& entry, QKeyEvent* e);
     bool takesTypedCharacter(QObject* target, const ControlEntry& entry) const;
     void clientMouseMove(QMouseEvent* e);
+    // A close held during a run comes back once the run has ended.
+    void retryHeldClose();
+
+    static int runDepth_;
 
     Form& form_;
     QMenuBar* menuBar_ = nullptr;
@@ -100,6 +111,7 @@ class FormWindow : public QWidget {
     bool replayingKey_ = false;
     bool listMouseDown_ = false;
     bool swallowListRelease_ = false;  // a double click's handler ran on a virtual list
+    bool closeHeld_ = false;           // a close came during a run and waits for its end
 };
 
 }  // namespace mv::gui

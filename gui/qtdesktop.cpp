@@ -120,7 +120,13 @@ QString qtNameFilters(const QString& filter) {
 }
 
 Answer QtDesktop::message(const QString& text, const QString& title, Icon icon, Buttons buttons) {
+    return messageWithDetails(text, QString(), title, icon, buttons);
+}
+
+Answer QtDesktop::messageWithDetails(const QString& text, const QString& details,
+                                     const QString& title, Icon icon, Buttons buttons) {
     QMessageBox box(dialogParent());
+    if (!details.isEmpty()) box.setDetailedText(details);
     // A box with no title of its own shows the program's name there.
     box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -241,8 +247,7 @@ void QtDesktop::showProperties(const QString& path) {
 }
 
 void QtDesktop::repaint() {
-    FormWindow::refreshAll();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FormWindow::repaintDuringRun();
 }
 
 bool QtDesktop::openTextEditor(const QString& path) {

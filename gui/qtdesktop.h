@@ -21,6 +21,9 @@ class QtDesktop : public platform::Desktop {
   public:
     platform::Answer message(const QString& text, const QString& title, platform::Icon icon,
                              platform::Buttons buttons) override;
+    platform::Answer messageWithDetails(const QString& text, const QString& details,
+                                        const QString& title, platform::Icon icon,
+                                        platform::Buttons buttons) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     std::optional<QString> chooseOpenFile(const platform::FileRequest& request) override;

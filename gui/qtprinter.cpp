@@ -16,12 +16,13 @@ using platform::PrinterError;
 namespace {
 
 // Listings are laid out by character columns: whatever font they ask for, they
-// get the fixed-pitch one at the size asked.
-QFont listingFont(int points) {
+// get the fixed-pitch one at the size asked. The size is given in the printer's
+// pixels, so that the recorded page draws the same on the printer.
+QFont listingFont(int points, int dpi) {
     QFont f(QStringLiteral("DejaVu Sans Mono"));
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
-    f.setPointSize(qMax(1, points));
+    f.setPixelSize(qMax(1, (qMax(1, points) * dpi + 36) / 72));
     return f;
 }
 
@@ -45,9 +46,11 @@ QtPrinter::QtPrinter(platform::Desktop& desktop, const QString& dataFolder)
 
 QtPrinter::~QtPrinter() {
     // A job still open when the program ends is printed as it stands.
-    if (painter_) {
-        if (!line_.isEmpty()) drawLine(line_);
-        painter_->end();
+    if (!painter_) return;
+    try {
+        sendJob();
+    } catch (const PrinterError&) {
+        // Nobody is left to tell.
     }
 }
 
@@ -56,12 +59,7 @@ std::unique_ptr<QPrinter> QtPrinter::makePrinter(QString* pdfFile) {
     printer->setDocName(QStringLiteral("Morvalen 1X2"));
     pdfFile->clear();
     if (!printerAvailable()) {
-        const QString stamp =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-        const QDir folder(dataFolder_);
-        QString file = folder.filePath(QStringLiteral("listado-%1.pdf").arg(stamp));
-        for (int n = 2; QFileInfo::exists(file); ++n)
-            file = folder.filePath(QStringLiteral("listado-%1-%2.pdf").arg(stamp).arg(n));
+        const QString file = freePdfName();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(file);
         printer->setPageSize(QPageSize(QPageSize::A4));
@@ -70,27 +68,93 @@ std::unique_ptr<QPrinter> QtPrinter::makePrinter(QString* pdfFile) {
     return printer;
 }
 
+QString QtPrinter::freePdfName() const {
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    const QDir folder(dataFolder_);
+    QString file = folder.filePath(QStringLiteral("listado-%1.pdf").arg(stamp));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = folder.filePath(QStringLiteral("listado-%1-%2.pdf").arg(stamp).arg(n));
+    return file;
+}
+
 void QtPrinter::openJob() {
     if (painter_) return;
     QString pdf;
     auto printer = makePrinter(&pdf);
-    auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(printer.get())) {
+    // The job is drawn at its end: whether it can go anywhere is known now.
+    if (!pdf.isEmpty()) {
+        QFile probe(pdf);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw PrinterError(QStringLiteral("No se puede crear el archivo del listado: ") +
+                               QDir::toNativeSeparators(pdf));
+        probe.remove();
+    } else if (!printer->isValid()) {
+        throw PrinterError(QStringLiteral("La impresora no está preparada"));
+    }
+    printer_ = std::move(printer);
+    jobPdf_ = pdf;
+    pages_.clear();
+    pageBreaks_ = 0;
+    pageHasImage_ = false;
+    startPage();
+}
+
+void QtPrinter::startPage() {
+    page_ = std::make_unique<QPicture>();
+    painter_ = std::make_unique<QPainter>(page_.get());
+    y_ = 0;
+}
+
+void QtPrinter::finishPage() {
+    painter_->end();
+    painter_.reset();
+    pages_.append(*page_);
+    page_.reset();
+}
+
+QString QtPrinter::sendJob() {
+    if (!line_.isEmpty()) {
+        drawLine(line_);
+        line_.clear();
+    }
+    finishPage();
+    std::unique_ptr<QPrinter> printer = std::move(printer_);
+    const QList<QPicture> pages = std::move(pages_);
+    QString pdf = jobPdf_;
+    jobPdf_.clear();
+    pages_.clear();
+    // Another job may have taken the name meanwhile (a window printed alone).
+    if (!pdf.isEmpty() && QFileInfo::exists(pdf)) {
+        pdf = freePdfName();
+        printer->setOutputFileName(pdf);
+    }
+    QPainter painter;
+    if (!painter.begin(printer.get())) {
         if (!pdf.isEmpty())
             throw PrinterError(QStringLiteral("No se puede crear el archivo del listado: ") +
                                QDir::toNativeSeparators(pdf));
         throw PrinterError(QStringLiteral("La impresora no está preparada"));
     }
-    printer_ = std::move(printer);
-    painter_ = std::move(painter);
-    jobPdf_ = pdf;
-    y_ = 0;
-    pageBreaks_ = 0;
-    pageHasImage_ = false;
+    bool fed = true;
+    for (qsizetype i = 0; i < pages.size() && fed; ++i) {
+        if (i > 0) fed = printer->newPage();
+        // A picture plays scaled from its own resolution to the device's; its
+        // coordinates are the printer's already.
+        painter.save();
+        const qreal undo = qreal(pages[i].logicalDpiX()) / printer->logicalDpiX();
+        painter.scale(undo, qreal(pages[i].logicalDpiY()) / printer->logicalDpiY());
+        if (fed) painter.drawPicture(0, 0, pages[i]);
+        painter.restore();
+    }
+    const bool ended = painter.end();
+    if (!fed) throw PrinterError(QStringLiteral("La impresora no responde"));
+    if (!ended) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
+    return pdf;
 }
 
 void QtPrinter::drawLine(const QString& text) {
-    const QFont font = listingFont(fontSize_);
+    const QFont font = listingFont(fontSize_, printer_->resolution());
     painter_->setFont(font);
     const QFontMetrics fm(font, printer_.get());
     const int pageHeight = printer_->pageLayout().paintRectPixels(printer_->resolution()).height();
@@ -100,8 +164,8 @@ void QtPrinter::drawLine(const QString& text) {
         pageHasImage_ = false;
     }
     for (; pageBreaks_ > 0; --pageBreaks_) {
-        if (!printer_->newPage()) throw PrinterError(QStringLiteral("La impresora no responde"));
-        y_ = 0;
+        finishPage();
+        startPage();
     }
     if (!text.isEmpty()) painter_->drawText(QPoint(0, y_ + fm.ascent()), text);
     y_ += fm.lineSpacing();
@@ -134,17 +198,20 @@ void QtPrinter::newPage() {
 
 void QtPrinter::endDoc() {
     if (!painter_) return;  // nothing printed since the last end of document
-    if (!line_.isEmpty()) {
-        drawLine(line_);
-        line_.clear();
-    }
-    const bool ended = painter_->end();
-    painter_.reset();
-    printer_.reset();
-    const QString pdf = jobPdf_;
-    jobPdf_.clear();
-    if (!ended) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
+    const QString pdf = sendJob();
     if (!pdf.isEmpty()) tellPdf(pdf);
+}
+
+void QtPrinter::abortDoc() noexcept {
+    painter_.reset();
+    page_.reset();
+    pages_.clear();
+    printer_.reset();
+    jobPdf_.clear();
+    line_.clear();
+    pageBreaks_ = 0;
+    pageHasImage_ = false;
+    y_ = 0;
 }
 
 QtPrinter::FormImage QtPrinter::imageOf(const QString& formName) const {
@@ -192,9 +259,9 @@ void QtPrinter::printFormPage(const QString& formName) {
         line_.clear();
     }
     if (y_ > 0 || pageBreaks_ > 0 || pageHasImage_) {
-        if (!printer_->newPage()) throw PrinterError(QStringLiteral("La impresora no responde"));
+        finishPage();
+        startPage();
     }
-    y_ = 0;
     pageBreaks_ = 0;
     paintImage(*printer_, *painter_, image);
     pageHasImage_ = true;

@@ -1,10 +1,14 @@
 // The system printer with Qt. Listings are drawn line by line in a fixed-pitch
 // font; a job opens at the first print after the last end of document and stays
-// open across events until the next end of document. Without a configured
-// printer each job goes to a PDF file in the data folder, and the user is told
-// where.
+// open across events until the next end of document. Its pages are recorded and
+// reach the printer only at the end of document, so that a job aborted part-way
+// leaves nothing on paper (Qt cannot withdraw a document once begun). Without a
+// configured printer each job goes to a PDF file in the data folder, and the
+// user is told where.
 #pragma once
 
+#include <QList>
+#include <QPicture>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -27,6 +31,7 @@ class QtPrinter : public platform::Printer {
     void print(const QVector<platform::PrintItem>& items, bool continueLine = false) override;
     void newPage() override;
     void endDoc() override;
+    void abortDoc() noexcept override;
     void printForm(const QString& formName) override;
     void printFormPage(const QString& formName) override;
 
@@ -49,7 +54,14 @@ class QtPrinter : public platform::Printer {
   private:
     // A printer ready to draw on: the system's, or a new PDF file.
     std::unique_ptr<QPrinter> makePrinter(QString* pdfFile);
+    QString freePdfName() const;
     void openJob();
+    // The recorded page: a new one to draw on, and the end of the current one.
+    void startPage();
+    void finishPage();
+    // Sends the recorded pages to the printer and closes the job; returns its PDF
+    // file, "" on a real printer.
+    QString sendJob();
     void drawLine(const QString& text);
     void tellPdf(const QString& file);
     FormImage imageOf(const QString& formName) const;
@@ -61,9 +73,11 @@ class QtPrinter : public platform::Printer {
     QString dataFolder_;
     QString fontName_ = QStringLiteral("Lucida Console");
     int fontSize_ = 10;
-    QString line_;  // the current line, not yet drawn
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;  // set while a job is open
+    QString line_;                       // the current line, not yet drawn
+    std::unique_ptr<QPrinter> printer_;  // the job's printer; its page sets the layout
+    QList<QPicture> pages_;              // the job's pages drawn so far
+    std::unique_ptr<QPicture> page_;     // the page being drawn
+    std::unique_ptr<QPainter> painter_;  // draws on page_; set while a job is open
     QString jobPdf_;                     // the job's PDF file, "" on a real printer
     int y_ = 0;                          // top of the next line on the page
     int pageBreaks_ = 0;                 // new pages asked for and not yet begun

@@ -6,20 +6,42 @@
 #include <QProcess>
 #include <QStorageInfo>
 
+#include "output/sending.h"
+
 namespace mv::gui {
+
+namespace {
+
+// xdg-email's exit codes when no program could take the message: a tool it
+// needs is missing, or the program it found failed.
+constexpr int kNoTool = 3;
+constexpr int kActionFailed = 4;
+
+}  // namespace
 
 XdgMail::XdgMail() = default;
 XdgMail::~XdgMail() = default;
 
 QStringList XdgMail::arguments(const platform::MailMessage& m, const QStringList& paths) {
+    // The program's texts end their lines with CR LF; xdg-email makes a line end
+    // of each LF, so a CR LF would come out as CR CR LF (every line doubled).
+    QString body = m.body;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), m.subject,
-                     QStringLiteral("--body"), m.body};
+                     QStringLiteral("--body"), body};
     for (const QString& p : paths) args << QStringLiteral("--attach") << p;
     args << m.address;
     return args;
 }
 
-bool XdgMail::send(const platform::MailMessage& m, QString* error) {
+bool XdgMail::send(const platform::MailMessage& m, QString* error, QString* details) {
+    if (details) details->clear();
+    // xdg-email reads a scheme or an escape in the address as a URL of its own.
+    const QString problem = addressProblem(m.address);
+    if (!problem.isEmpty()) {
+        *error = problem + QStringLiteral("\r\n") + m.address;
+        return false;
+    }
     QStringList paths;
     for (const platform::MailAttachment& a : m.attachments) {
         const QFileInfo info(a.path);
@@ -49,10 +71,13 @@ bool XdgMail::send(const platform::MailMessage& m, QString* error) {
     QProcess p;
     p.setProgram(QStringLiteral("xdg-email"));
     p.setArguments(arguments(m, paths));
+    p.setProcessChannelMode(QProcess::MergedChannels);
     p.start();
     if (!p.waitForStarted()) {
-        *error = QStringLiteral("No se puede abrir el programa de correo (xdg-email): ") +
-                 p.errorString();
+        *error = QStringLiteral(
+            "No se puede abrir el programa de correo: falta la orden xdg-email (paquete "
+            "xdg-utils).");
+        if (details) *details = p.errorString();
         return false;
     }
     if (!p.waitForFinished(timeoutMs)) {
@@ -62,10 +87,17 @@ bool XdgMail::send(const platform::MailMessage& m, QString* error) {
         return false;
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        *error = QStringLiteral("El programa de correo no ha aceptado el mensaje (código %1)")
-                     .arg(p.exitCode()) +
-                 (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+        // What the tool said is in English and long: it goes behind the box's
+        // details button, the user reads one sentence.
+        if (details) *details = QString::fromLocal8Bit(p.readAll()).trimmed();
+        const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        if (code == kNoTool || code == kActionFailed)
+            *error = QStringLiteral(
+                "No hay ningún programa de correo que pueda enviar el mensaje. Configure uno "
+                "en el escritorio.");
+        else
+            *error = QStringLiteral("El programa de correo no ha aceptado el mensaje (código %1).")
+                         .arg(code);
         return false;
     }
     return true;

@@ -21,8 +21,10 @@ class XdgMail : public platform::Mail {
   public:
     XdgMail();
     ~XdgMail() override;
-    bool send(const platform::MailMessage& message, QString* error) override;
-    // The arguments of xdg-email for a message whose attachments lie at `paths`.
+    bool send(const platform::MailMessage& message, QString* error,
+              QString* details = nullptr) override;
+    // The arguments of xdg-email for a message whose attachments lie at `paths`;
+    // the body with LF line ends.
     static QStringList arguments(const platform::MailMessage& message, const QStringList& paths);
     int timeoutMs = 120000;
 

@@ -284,9 +284,12 @@ class V1ravudS : public Form {
     // job. Reports a printer failure itself.
     void impref(int n = 1);
     void Command5_Click();
-    // Runs printing work; a printer failure stops it, is shown in the printer's
-    // box, and gives false.
+    // Runs printing work; a printer failure stops it, discards the job, is shown
+    // in the printer's box, and gives false.
     bool printGuarded(const std::function<void()>& work);
+    // A listing failed part-way: its job is discarded, the empty lines queued
+    // before it with it, so that the next listing starts clean.
+    void abortListing();
 
     // ---- Menus ----
     void mnuIPantalla_Click();

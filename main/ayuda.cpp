@@ -80,8 +80,8 @@ void Ayuda::Command3_Click() {
 }
 
 void Ayuda::Command2_Click() {
-    // The printout reports nothing; a failure ends the job as far as it went, so
-    // that no half job waits for the next listing.
+    // The printout reports nothing; a failure discards the job, so that no half
+    // job waits for the next listing.
     try {
         Printer.setFont(QStringLiteral("Courier New"), 10);
         for (int i : List1.selectedItems()) Printer.print({Mid(List1.item(i), 6)});
@@ -89,10 +89,7 @@ void Ayuda::Command2_Click() {
         Printer.endDoc();
         Printer.setFont(QStringLiteral("Courier New"), 8);
     } catch (const platform::PrinterError&) {
-        try {
-            Printer.endDoc();
-        } catch (const platform::PrinterError&) {
-        }
+        Printer.abortDoc();
         try {
             Printer.setFont(QStringLiteral("Courier New"), 8);
         } catch (const platform::PrinterError&) {

@@ -30,6 +30,7 @@ bool V1ravudS::printGuarded(const std::function<void()>& work) {
         work();
         return true;
     } catch (const platform::PrinterError& e) {
+        abortListing();
         desk.message(e.description(), kPrinterTitle, platform::Icon::None, platform::Buttons::Ok);
         return false;
     }
@@ -67,6 +68,11 @@ void V1ravudS::encabeza(int mode) {
                    QStringLiteral("Ac12"), Tab{26}, QStringLiteral("Ac11"), Tab{34},
                    QStringLiteral("Ac10"), Tab{40}, QStringLiteral("Series="), Number{napuestas},
                    Tab{59}, QStringLiteral("Ac.Rup.SU V-X-2 Dx2|C1C2C3C4 Lmts")});
+}
+
+void V1ravudS::abortListing() {
+    Printer.abortDoc();
+    resetLineCount();
 }
 
 void V1ravudS::resetLineCount() {

@@ -11,6 +11,7 @@ void V1ravudS::mnuIPantalla_Click() {
         Printer.endDoc();
         Printer.printForm(name);
     } catch (const platform::PrinterError& e) {
+        abortListing();
         // No title of its own: the desktop shows the program's name there.
         desk.message(e.description(), QString(), platform::Icon::None, platform::Buttons::Ok);
     }

@@ -457,6 +457,7 @@ void EDITaD234::Command1_Click() {
         main_.Printer.endDoc();
         main_.Printer.printForm(name);
     } catch (const platform::PrinterError& e) {
+        main_.abortListing();
         main_.desk.message(e.description(), QString(), Icon::None, Buttons::Ok);
     }
 }
@@ -801,11 +802,7 @@ void EDITaD234::Command46_Click() {
     } catch (const platform::PrinterError&) {
         main_.desk.message(QStringLiteral("Comprobar Estado Impresora, Datos Etc.."),
                            QStringLiteral("Prepare la Impresora "), Icon::Information, Buttons::Ok);
-        // The job begun is ended, without the closing line of a listing.
-        try {
-            printer.endDoc();
-        } catch (const platform::PrinterError&) {
-        }
+        main_.abortListing();  // nothing of the half listing reaches the next one
         return;
     }
     main_.impref(1);

@@ -496,6 +496,7 @@ bool boletomv::printWindow() {
     try {
         main_.Printer.printFormPage(name);
     } catch (const platform::PrinterError& e) {
+        main_.abortListing();  // the slips before it stay off paper too
         failure(e.description());
         ok = false;
     }
@@ -511,6 +512,7 @@ bool boletomv::endPrinting() {
         main_.Printer.endDoc();
         return true;
     } catch (const platform::PrinterError& e) {
+        main_.abortListing();
         failure(e.description());
         return false;
     }

@@ -236,8 +236,9 @@ void EDITaD234::enviaAD(int pa) {
     m.attachments << platform::MailAttachment{path,
                                               ad ? QStringLiteral("AD243") : kBetsTextFileName};
     QString error = QStringLiteral("No hay ningún programa de correo configurado.");
-    if (!main_.mail || !main_.mail->send(m, &error)) {
-        desk.message(error, QString(), Icon::None, Buttons::Ok);
+    QString details;
+    if (!main_.mail || !main_.mail->send(m, &error, &details)) {
+        desk.messageWithDetails(error, details, QString(), Icon::None, Buttons::Ok);
         return;
     }
     desk.message(QStringLiteral("Enviado!!"), kProgramTitle, Icon::Information, Buttons::Ok);

@@ -34,6 +34,13 @@ void printFailure(V1ravudS& w, const QString& description) {
     w.impref(1);
 }
 
+// The printer failed: the half job is discarded rather than ended.
+void printerFailure(V1ravudS& w, const platform::PrinterError& e) {
+    w.abortListing();
+    w.desk.message(e.description(), QString(), Icon::None, Buttons::Ok);
+    blackCell(w);
+}
+
 void mailSheet(V1ravudS& w, const QStringList& sheet) {
     w.modoAccion = 1;
     const std::optional<QString> answer = w.desk.input(
@@ -58,9 +65,10 @@ void mailSheet(V1ravudS& w, const QStringList& sheet) {
     m.subject = QStringLiteral("Jornada=") + w.Text11.text;
     m.body = sheetMailBody(text, sheet);
     QString error = QStringLiteral("No hay ningún programa de correo configurado.");
-    if (!w.mail || !w.mail->send(m, &error)) {
+    QString details;
+    if (!w.mail || !w.mail->send(m, &error, &details)) {
         // Nothing was printed: the failure is only told.
-        w.desk.message(error, QString(), Icon::None, Buttons::Ok);
+        w.desk.messageWithDetails(error, details, QString(), Icon::None, Buttons::Ok);
         blackCell(w);
         return;
     }
@@ -167,7 +175,7 @@ void ICD(V1ravudS& w, int figu) {
             w.Printer.setFont(QStringLiteral("Lucida Console"), 9);
             printSheet(w, sheet);
         } catch (const platform::PrinterError& e) {
-            printFailure(w, e.description());
+            printerFailure(w, e);
             return;
         }
         w.impref(1);
@@ -177,7 +185,7 @@ void ICD(V1ravudS& w, int figu) {
     try {
         printDevelopment(w, figu);
     } catch (const platform::PrinterError& e) {
-        printFailure(w, e.description());
+        printerFailure(w, e);
     }
 }
 

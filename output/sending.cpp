@@ -28,8 +28,12 @@ QString addressProblem(const QString& address) {
     for (const QChar c : address) {
         if (c.isSpace() || c.category() == QChar::Other_Control)
             return QStringLiteral("La dirección no puede tener espacios ni caracteres de control.");
-        if (QStringLiteral("?&,;").contains(c))
-            return QStringLiteral("La dirección no puede tener ninguno de ? & , ;");
+        // A scheme ("mailto:") or an escape ("%2C") would let the mail program read
+        // more than one recipient, or another header, out of one address.
+        if (c == QLatin1Char(':'))
+            return QStringLiteral("Escriba la dirección sola, sin «mailto:» delante.");
+        if (QStringLiteral("?&,;%").contains(c))
+            return QStringLiteral("La dirección no puede tener ninguno de ? & , ; %");
     }
     return QString();
 }

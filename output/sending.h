@@ -14,7 +14,7 @@ namespace mv {
 QString typedAddress(const QString& answer);
 // Why an address of 6 characters or more cannot go to the mail program; ""
 // when it can: exactly one "@", no blank or control character, none of "?",
-// "&", ",", ";", and no leading "-".
+// "&", ",", ";", "%", no scheme (":") and no leading "-".
 QString addressProblem(const QString& address);
 
 // The text of the combination sheet's message: the typed text, the hint, and

@@ -27,6 +27,13 @@ class Desktop {
     // the close box of a box that has Cancel).
     virtual Answer message(const QString& text, const QString& title, Icon icon,
                            Buttons buttons) = 0;
+    // The same box with a longer text behind its details button (a tool's own
+    // output, for whoever helps the user); empty details: a plain box.
+    virtual Answer messageWithDetails(const QString& text, const QString& details,
+                                      const QString& title, Icon icon, Buttons buttons) {
+        (void)details;
+        return message(text, title, icon, buttons);
+    }
     // A modal input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& defaultText) = 0;

@@ -22,8 +22,9 @@ struct MailMessage {
 class Mail {
   public:
     virtual ~Mail() = default;
-    // True once the mail program has the message; false with the reason.
-    virtual bool send(const MailMessage& message, QString* error) = 0;
+    // True once the mail program has the message; false with the reason, and in
+    // `details` what the mail program itself said, when it said anything.
+    virtual bool send(const MailMessage& message, QString* error, QString* details = nullptr) = 0;
 };
 
 }  // namespace mv::platform

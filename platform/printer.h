@@ -27,6 +27,9 @@ class Printer {
     virtual void print(const QVector<PrintItem>& items, bool continueLine = false) = 0;
     virtual void newPage() = 0;
     virtual void endDoc() = 0;
+    // Discards the open job after a failure part-way through a listing: nothing of
+    // it reaches the paper, and the next print opens a new job. Never throws.
+    virtual void abortDoc() noexcept = 0;
     // Prints the image of a whole window as it stands on screen, as a job of its own.
     virtual void printForm(const QString& formName) = 0;
     // Prints the window's image on a page of its own within the open job (opening

@@ -4,10 +4,11 @@
 
 namespace mv::platform {
 
-bool RecordingMail::send(const MailMessage& message, QString* error) {
+bool RecordingMail::send(const MailMessage& message, QString* error, QString* details) {
     ++attempts;
     if (failing) {
         if (error) *error = failure;
+        if (details) *details = failureDetails;
         return false;
     }
     Sent s{message, {}};

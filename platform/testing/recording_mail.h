@@ -21,8 +21,9 @@ class RecordingMail : public Mail {
     int attempts = 0;
     bool failing = false;
     QString failure = QStringLiteral("No hay ningún programa de correo");
+    QString failureDetails;  // what the mail program said, when failing
 
-    bool send(const MailMessage& message, QString* error) override;
+    bool send(const MailMessage& message, QString* error, QString* details = nullptr) override;
 };
 
 // A disk in a folder of its own; `present` false for an empty drive.

@@ -14,6 +14,11 @@ std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue) {
 
 Answer ScriptedDesktop::message(const QString& text, const QString& title, Icon icon,
                                 Buttons buttons) {
+    return messageWithDetails(text, QString(), title, icon, buttons);
+}
+
+Answer ScriptedDesktop::messageWithDetails(const QString& text, const QString& details,
+                                           const QString& title, Icon icon, Buttons buttons) {
     Answer a;
     if (!answers.empty()) {
         a = answers.front();
@@ -32,7 +37,7 @@ Answer ScriptedDesktop::message(const QString& text, const QString& title, Icon 
                 break;
         }
     }
-    MessageRecord r{text, title, icon, buttons, a};
+    MessageRecord r{text, title, icon, buttons, a, details};
     if (onMessage) onMessage(r);
     messages.append(r);
     return a;

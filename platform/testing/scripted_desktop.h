@@ -17,6 +17,7 @@ struct MessageRecord {
     Icon icon;
     Buttons buttons;
     Answer answer;
+    QString details;  // behind the details button
 };
 
 class ScriptedDesktop : public Desktop {
@@ -36,6 +37,8 @@ class ScriptedDesktop : public Desktop {
     std::function<void(const MessageRecord&)> onMessage;
 
     Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    Answer messageWithDetails(const QString& text, const QString& details, const QString& title,
+                              Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     std::optional<QString> chooseOpenFile(const FileRequest& request) override;

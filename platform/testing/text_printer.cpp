@@ -2,7 +2,9 @@
 
 namespace mv::platform {
 
-void TextPrinter::check() const {
+void TextPrinter::check() {
+    if (failAfter == 0) failing = true;
+    if (failAfter > 0) --failAfter;
     if (failing) throw PrinterError(failure);
 }
 
@@ -47,6 +49,14 @@ void TextPrinter::endDoc() {
     // A new page right before the end of the job prints no blank sheet.
     if (current.pages.size() > 1 && current.pages.last().isEmpty()) current.pages.removeLast();
     documents.append(current);
+    current = Document();
+}
+
+void TextPrinter::abortDoc() noexcept {
+    if (current.pages.isEmpty() && line.isEmpty()) return;
+    if (!line.isEmpty()) page().append(line);
+    line.clear();
+    aborted.append(current);
     current = Document();
 }
 

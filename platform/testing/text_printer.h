@@ -16,25 +16,30 @@ class TextPrinter : public Printer {
     };
 
     QList<Document> documents;  // the jobs ended so far
+    QList<Document> aborted;    // the jobs discarded by abortDoc, as they stood
     Document current;           // the open job
     QString line;               // the current line, not yet ended
     QString fontName;
     int fontSize = 0;
     QStringList formsPrinted;
     bool failing = false;  // every call throws, as a printer that is not ready
+    // Calls that still succeed before the printer starts failing (-1: never): a
+    // failure part-way through a listing.
+    int failAfter = -1;
     QString failure = QStringLiteral("La impresora no está preparada");
 
     void setFont(const QString& name, int size) override;
     void print(const QVector<PrintItem>& items, bool continueLine = false) override;
     void newPage() override;
-    void endDoc() override;  // records nothing when no job is open
+    void endDoc() override;             // records nothing when no job is open
+    void abortDoc() noexcept override;  // records nothing when no job is open
     void printForm(const QString& formName) override;
 
     // Lines of the open job, the current unfinished line included when not empty.
     QStringList currentLines() const;
 
   private:
-    void check() const;
+    void check();
     Page& page();
 };
 

@@ -24,19 +24,19 @@ using mv::gui::Mount;
 namespace {
 
 // A stand-in for xdg-email that writes its arguments, one per line, and the
-// bytes of the file after "--attach", then exits with `code`.
+// bytes of the file after "--attach", says `said` and exits with `code`.
 struct StandIn {
     QTemporaryDir bin;
     QByteArray oldPath = qgetenv("PATH");
-    explicit StandIn(int code) {
+    explicit StandIn(int code, const QByteArray& said = QByteArray()) {
         const QString script = bin.filePath("xdg-email");
         writeBytes(script,
                    "#!/bin/sh\nout=\"$(dirname \"$0\")/args\"\n: > \"$out\"\n"
                    "for a in \"$@\"; do printf '%s\\n--\\n' \"$a\" >> \"$out\"; done\n"
                    "prev=''\nfor a in \"$@\"; do [ \"$prev\" = --attach ] && "
                    "cat \"$a\" > \"$(dirname \"$0\")/attached\"; prev=\"$a\"; done\n"
-                   "exit " +
-                       QByteArray::number(code) + "\n");
+                   "printf '%s' '" +
+                       said + "'\nexit " + QByteArray::number(code) + "\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
     }
@@ -58,6 +58,9 @@ class TestGuiExports : public QObject {
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void xdgEmailGetsTheArguments();
     void xdgEmailFailures();
+    void xdgEmailNoMailProgram_data();
+    void xdgEmailNoMailProgram();
+    void xdgEmailRefusesAddressesWithASchemeOrEscape();
     void diskChosenFromTheMounts_data();
     void diskChosenFromTheMounts();
     void listingWithoutPrinterIsAPdf();
@@ -77,7 +80,9 @@ void TestGuiExports::xdgEmailGetsTheArguments() {
     QVERIFY2(mail.send(m, &error), qPrintable(error));
     const QStringList args = stand.args();
     QCOMPARE(args.size(), 8);
-    QCOMPARE(args.mid(0, 5), (QStringList{"--utf8", "--subject", m.subject, "--body", m.body}));
+    // The body's lines end in LF: xdg-email would turn a CR LF into CR CR LF.
+    QCOMPARE(args.mid(0, 5), (QStringList{"--utf8", "--subject", m.subject, "--body",
+                                          "Hola\nSi AD243 tiene extensión <<.dat>>,\n"}));
     QCOMPARE(args[5], "--attach");
     QVERIFY(args[6].endsWith("/AD243"));
     QCOMPARE(args[7], "ab@c.d");
@@ -96,9 +101,9 @@ void TestGuiExports::xdgEmailFailures() {
     QString error;
     const platform::MailMessage m{"ab@c.d", "s", "b", {}};
     {
-        StandIn stand(3);
+        StandIn stand(1);
         QVERIFY(!mail.send(m, &error));
-        QVERIFY2(error.contains("(código 3)"), qPrintable(error));
+        QCOMPARE(error, "El programa de correo no ha aceptado el mensaje (código 1).");
     }
     {
         // No xdg-email anywhere.
@@ -114,6 +119,40 @@ void TestGuiExports::xdgEmailFailures() {
     missing.attachments = {{"/nonexistent/ad243", "AD243"}};
     QVERIFY(!mail.send(missing, &error));
     QVERIFY(error.startsWith("No existe el archivo adjunto"));
+}
+
+void TestGuiExports::xdgEmailNoMailProgram_data() {
+    QTest::addColumn<int>("code");
+    QTest::newRow("no tool") << 3;
+    QTest::newRow("the tool failed") << 4;
+}
+
+void TestGuiExports::xdgEmailNoMailProgram() {
+    QFETCH(int, code);
+    // What xdg-email says on a desktop without a mail program: many English lines.
+    QByteArray said;
+    for (int i = 1; i <= 40; ++i)
+        said +=
+            "gio: mailto:ab@c.d: No application is registered (" + QByteArray::number(i) + ")\n";
+    StandIn stand(code, said);
+    gui::XdgMail mail;
+    QString error, details;
+    QVERIFY(!mail.send({"ab@c.d", "s", "b", {}}, &error, &details));
+    QCOMPARE(error,
+             "No hay ningún programa de correo que pueda enviar el mensaje. Configure uno en el "
+             "escritorio.");
+    QCOMPARE(details, QString::fromLatin1(said).trimmed());
+}
+
+void TestGuiExports::xdgEmailRefusesAddressesWithASchemeOrEscape() {
+    StandIn stand(0);
+    gui::XdgMail mail;
+    QString error;
+    for (const char* address : {"mailto:ab@c.de%2Cx%40y.z", "ab@c.de%2Cx", "ab@c.d,x@y.z"}) {
+        QVERIFY2(!mail.send({address, "s", "b", {}}, &error), address);
+        QVERIFY(error.endsWith(address));
+    }
+    QVERIFY(!QFile::exists(stand.bin.filePath("args")));  // never handed over
 }
 
 void TestGuiExports::diskChosenFromTheMounts_data() {

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -117,6 +118,8 @@ class TestGuiMainWindow : public QObject {
     void clickSetsCurrentCell();
     void closeBox_data();
     void closeBox();
+    void closeDuringARunWaitsForItsEnd_data();
+    void closeDuringARunWaitsForItsEnd();
 
     void gridKeyCodes_data();
     void gridKeyCodes();
@@ -396,6 +399,76 @@ void TestGuiMainWindow::closeBox() {
         QCOMPARE(desk_->messages.size(), 2);
         QVERIFY(!window_->isVisible());
     }
+}
+
+namespace {
+
+// Repaints as the Qt desktop does during a long run, and tells whether a
+// message box came up from inside one of those repaints.
+class RunDesktop : public platform::ScriptedDesktop {
+  public:
+    bool repainting = false;
+    int messagesInsideRun = 0;
+    RunDesktop() {
+        onMessage = [this](const platform::MessageRecord&) {
+            if (repainting) ++messagesInsideRun;
+        };
+    }
+    void repaint() override {
+        ScriptedDesktop::repaint();
+        repainting = true;
+        FormWindow::repaintDuringRun();
+        repainting = false;
+    }
+};
+
+}  // namespace
+
+void TestGuiMainWindow::closeDuringARunWaitsForItsEnd_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("no: the program ends after the run") << Answer::No << true;
+    QTest::newRow("cancel: the window stays") << Answer::Cancel << false;
+}
+
+void TestGuiMainWindow::closeDuringARunWaitsForItsEnd() {
+    QFETCH(Answer, answer);
+    QFETCH(bool, closes);
+    BasicLoadedWindow<RunDesktop> loaded;
+    MainForm& w = loaded.form;
+    RunDesktop& desk = loaded.desk;
+    MainWindow window(w);
+    window.refresh();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy ended(&window, &MainWindow::programEnded);
+
+    // A development of 3^9 columns, which repaints while it works.
+    for (int i = 1; i <= 15; ++i) w.tabla.setText(i, 2, QStringLiteral("1  "));
+    for (int i = 1; i <= 9; ++i) w.tabla.setText(i, 2, QStringLiteral("1X2"));
+    desk.files.push_back(loaded.tmp.filePath(QStringLiteral("J01.VAC")));
+    desk.answers = {answer};
+    // The user closes the window while it works: the close is queued now and
+    // reaches the window during the run's first repaint.
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    auto* gen = qobject_cast<QPushButton*>(window.widget(QStringLiteral("Command1")));
+    QVERIFY(gen);
+    QTest::mouseClick(gen, Qt::LeftButton);
+
+    // The run went to its end undisturbed, the window still there.
+    QVERIFY(desk.repaints > 0);
+    QCOMPARE(w.Text8(0).text, QStringLiteral("DT=  19683"));
+    QVERIFY(window.isVisible());
+    QVERIFY(!w.programEnded);
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(desk.messageTexts().filter(QStringLiteral("antes de salir")).isEmpty());
+
+    // Then the close is handled, once, outside the run.
+    QTRY_COMPARE(desk.messageTexts().filter(QStringLiteral("antes de salir")).size(), 1);
+    QCOMPARE(desk.messagesInsideRun, 0);
+    QTRY_COMPARE(ended.count(), closes ? 1 : 0);
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(w.programEnded, closes);
 }
 
 // ---- Event forwarding, with a small form of its own ----

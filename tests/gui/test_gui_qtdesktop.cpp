@@ -48,6 +48,7 @@ class TestGuiQtDesktop : public QObject {
     void nameFilters_data();
     void nameFilters();
     void boxWithoutTitleShowsTheProgramName();
+    void detailsBehindTheirButton();
     void propertiesSheetOfAFile();
     void qtsOwnDialogsSpeakSpanish();
 };
@@ -120,6 +121,24 @@ void TestGuiQtDesktop::boxWithoutTitleShowsTheProgramName() {
     });
     desktop.message(QStringLiteral("fallo"), QString(), platform::Icon::None, Buttons::Ok);
     QCOMPARE(title, QStringLiteral("Morvalen 1X2"));
+}
+
+void TestGuiQtDesktop::detailsBehindTheirButton() {
+    QtDesktop desktop;
+    QString text, details;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        details = box->detailedText();
+        box->defaultButton()->click();
+    });
+    const Answer a = desktop.messageWithDetails(QStringLiteral("No hay ningún programa de correo."),
+                                                QStringLiteral("line 1\nline 2"), QString(),
+                                                platform::Icon::None, Buttons::Ok);
+    QCOMPARE(a, Answer::Ok);
+    QCOMPARE(text, QStringLiteral("No hay ningún programa de correo."));
+    QCOMPARE(details, QStringLiteral("line 1\nline 2"));
 }
 
 void TestGuiQtDesktop::propertiesSheetOfAFile() {

@@ -44,6 +44,7 @@ class TestGuiQtPrinter : public QObject {
     void endWithoutJobDoesNothing();
     void everyJobHasItsOwnFile();
     void unwritableFolderIsPrinterError();
+    void abortedJobLeavesNothing();
     void windowImage();
 };
 
@@ -146,6 +147,30 @@ void TestGuiQtPrinter::unwritableFolderIsPrinterError() {
     }
 }
 
+void TestGuiQtPrinter::abortedJobLeavesNothing() {
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.path());
+    printer.printerAvailable = [] { return false; };
+    // Three pages of a listing, and a window's page, then the listing fails.
+    for (int i = 0; i < 150; ++i) printer.print({QStringLiteral("primero %1").arg(i)});
+    printer.newPage();
+    printer.print({QStringLiteral("a medias")}, true);
+    printer.abortDoc();
+    QVERIFY(!printer.jobOpen());
+    QVERIFY(pdfFiles(dir.path()).isEmpty());
+    QVERIFY(desk.messages.isEmpty());
+    printer.abortDoc();  // no job: nothing to do
+
+    // The next job holds only its own line.
+    printer.print({QStringLiteral("segundo")});
+    printer.endDoc();
+    const QStringList files = pdfFiles(dir.path());
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(pageCount(dir.filePath(files.first())), 1);
+    QCOMPARE(desk.messages.size(), 1);
+}
+
 void TestGuiQtPrinter::windowImage() {
     QTemporaryDir dir;
     platform::ScriptedDesktop desk;
@@ -166,10 +191,12 @@ void TestGuiQtPrinter::windowImage() {
     printer.printForm(QStringLiteral("V1ravudS"));
     // The window's page is a job of its own; the listing stays open.
     QCOMPARE(asked, QStringList{QStringLiteral("V1ravudS")});
-    QCOMPARE(pdfFiles(dir.path()).size(), 2);  // the open listing's file exists already
+    QCOMPARE(pdfFiles(dir.path()).size(), 1);  // the open listing goes out at its end
     QVERIFY(printer.jobOpen());
     QVERIFY(isPdf(printer.lastPdfFile()));
     QVERIFY_THROWS_EXCEPTION(platform::PrinterError, printer.printForm(QStringLiteral("SUMAS")));
+    printer.endDoc();
+    QCOMPARE(pdfFiles(dir.path()).size(), 2);
 }
 
 QTEST_MAIN(TestGuiQtPrinter)

@@ -451,8 +451,10 @@ void TestHelp::windowPrinterFailureLeavesNoJobOpen() {
     form.mnuAyudaG_Click();
     QVERIFY(desk.messages.isEmpty());  // silent
     QVERIFY(printer.currentLines().isEmpty());
-    QCOMPARE(printer.documents.size(), 1);
-    QCOMPARE(printer.documents[0].pages, QList<QStringList>{QStringList{"  uno"}});
+    // The half printout is discarded, not sent.
+    QVERIFY(printer.documents.isEmpty());
+    QCOMPARE(printer.aborted.size(), 1);
+    QCOMPARE(printer.aborted[0].pages, QList<QStringList>{QStringList{"  uno"}});
     QCOMPARE(printer.fontSize, 8);
 
     // The next listing starts a job of its own.

@@ -181,9 +181,12 @@ void TestListing::closingLineWithAFailingPrinter() {
     QCOMPARE(l.desk.messages[0].text, QStringLiteral("La impresora no está preparada"));
     QCOMPARE(l.desk.messages[0].title, QStringLiteral("IMPRESORA!!"));
     QCOMPARE(l.desk.messages[0].buttons, platform::Buttons::Ok);
-    QCOMPARE(l.form.nlineas, 5);
-    QCOMPARE(l.form.Command5.caption, QStringLiteral("5-Saltos  5 Líneas"));
+    // The job is discarded with the empty lines queued in it: the count says so.
     QVERIFY(l.printer.documents.isEmpty());
+    QCOMPARE(l.printer.aborted.size(), 1);
+    QCOMPARE(l.printer.aborted[0].pages, QList<QStringList>{QStringList(5, QString())});
+    QCOMPARE(l.form.nlineas, 0);
+    QCOMPARE(l.form.Command5.caption, QStringLiteral("5-Saltos 0 Líneas"));
 }
 
 void TestListing::fiveLineFeeds_data() {
@@ -244,19 +247,23 @@ void TestListing::printerFailureInAListingStopsIt() {
     QVERIFY(!bodyRan);
     QCOMPARE(l.desk.messages.size(), 1);
     QCOMPARE(l.desk.messages[0].title, QStringLiteral("IMPRESORA!!"));
+    // The failed job goes, the empty lines queued for it with it.
+    QVERIFY(l.printed().isEmpty());
+    QCOMPARE(l.printer.aborted.size(), 1);
+    QCOMPARE(l.form.nlineas, 0);
+    QCOMPARE(l.form.Command5.caption, QStringLiteral("5-Saltos 0 Líneas"));
 
-    // The button's failure keeps its count.
+    // The button's own failure is told the same way.
     l.form.Command5_Click();
     QCOMPARE(l.desk.messages.size(), 2);
     QCOMPARE(l.desk.messages[1].text, QStringLiteral("La impresora no está preparada"));
-    QCOMPARE(l.form.nlineas, 5);
-    QCOMPARE(l.form.Command5.caption, QStringLiteral("5-Saltos  5 Líneas"));
+    QCOMPARE(l.form.nlineas, 0);
 
-    // The printer back: the queued lines are still there, and the count goes on.
+    // The printer back: the count starts again.
     l.printer.failing = false;
     l.form.Command5_Click();
-    QCOMPARE(l.form.nlineas, 10);
-    QCOMPARE(l.printed(), QStringList(10, QString()));
+    QCOMPARE(l.form.nlineas, 5);
+    QCOMPARE(l.printed(), QStringList(5, QString()));
 }
 
 QTEST_GUILESS_MAIN(TestListing)

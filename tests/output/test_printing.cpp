@@ -296,6 +296,10 @@ void TestPrinting::mailAddresses_data() {
     QTest::newRow("comma") << "ab@c.d,x" << false << true;
     QTest::newRow("semicolon") << "ab@c.d;x" << false << true;
     QTest::newRow("leading dash") << "-ab@c.d" << false << true;
+    // A scheme or an escape would reach the mail program as a second recipient.
+    QTest::newRow("mailto with escapes") << "mailto:ab@c.de%2Cx%40y.z" << false << true;
+    QTest::newRow("scheme") << "mailto:ab@c.d" << false << true;
+    QTest::newRow("escape") << "ab@c.de%2Cx" << false << true;
 }
 
 void TestPrinting::mailAddresses() {
@@ -346,8 +350,11 @@ void TestPrinting::mailFailurePrintsNothing() {
     Window f;
     f.mail.failing = true;
     f.w.desk.inputs = {QString("ab@c.d"), QString("Hola")};
+    f.mail.failureDetails = "xdg-email: no method available for opening 'mailto:ab@c.d'";
     QVERIFY(click(f.w.form, "mnuEnviar"));
     QCOMPARE(f.w.desk.messageTexts(), QStringList{f.mail.failure});
+    // What the mail program said waits behind the box's details button.
+    QCOMPARE(f.w.desk.messages[0].details, f.mail.failureDetails);
     QVERIFY(f.printed().isEmpty());
     QVERIFY(f.w.printer.documents.isEmpty());
     QVERIFY(!f.w.form.sesionAbierta);
