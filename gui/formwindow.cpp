@@ -628,6 +628,14 @@ void FormWindow::refreshControl(Shown& s) {
         f = fittingFont(f, [&](const QFont& font) { return textFits(font, text, r.size()); });
         const QString tip = textFits(f, text, r.size()) ? QString() : text;
         if (w->toolTip() != tip) w->setToolTip(tip);
+    } else if (label) {
+        // Words beyond the rows or columns it names can be read in its tip.
+        const qsizetype words = label->caption.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+        const bool cut = label->rowStep > 0
+                             ? 1 + words * qMax(1, toPixels(label->rowStep)) > r.height()
+                             : words > label->columnCentres.size();
+        const QString tip = cut ? toScreenText(label->caption) : QString();
+        if (w->toolTip() != tip) w->setToolTip(tip);
     } else if (!qobject_cast<QLineEdit*>(w) && w->toolTip() != c->toolTip) {
         w->setToolTip(c->toolTip);
     }
