@@ -683,6 +683,10 @@ void FormWindow::refreshControl(Shown& s) {
             auto* l = qobject_cast<QLabel*>(w);
             const QString text = toScreenText(label->caption);
             if (l->text() != text) l->setText(text);
+            // A label one line high is cut at its edge, not wrapped into a line
+            // that shows only its top.
+            const bool wraps = l->height() >= 2 * l->fontMetrics().lineSpacing();
+            if (l->wordWrap() != wraps) l->setWordWrap(wraps);
             setColors(w, QPalette::Window, label->backColor, QPalette::WindowText,
                       label->foreColor);
             if (l->autoFillBackground() == label->transparent)

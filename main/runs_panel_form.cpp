@@ -40,6 +40,7 @@ void V1ravudS::layoutRunsPanel() {
 
     add(Label70, QStringLiteral("Label70")).rect = {5600, 3580, 3100, 210};
     Label70.caption = QStringLiteral(" 1  X  2");
+    Label70.columnCentres = {500, 1540, 2580};  // over the three code boxes
     const int codeLength[3] = {9, 10, 10};
     for (int i = 0; i < 3; ++i) {
         add(Text41(i), QStringLiteral("Text41(%1)").arg(i)).rect = {5600 + 1040 * i, 3800, 1000,

@@ -262,6 +262,7 @@ void TestGuiLayout::runsPanel() {
     faults << columnFaults(&s.main, QStringLiteral("Label67"),
                            QStringList{"Label66"} << names("List7(%1)", 0, 2) << QString()
                                                   << names("List7(%1)", 3, 5));
+    faults << columnFaults(&s.main, QStringLiteral("Label70"), names("Text41(%1)", 0, 2));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
