@@ -133,6 +133,12 @@ struct Label : Control {
     Color backColor = colors::face;
     Color foreColor = colors::black;
     bool transparent = false;
+    // A label that names the rows or the columns of lists beside it stands its
+    // words where those are, whatever the font's widths: one word a row, `rowStep`
+    // twips apart from its top (the rows' height of the lists it names), or one
+    // word over each column, centred at `columnCentres` (twips from its left).
+    int rowStep = 0;
+    QVector<int> columnCentres;
 };
 
 struct ListBox : Control {
@@ -145,6 +151,8 @@ struct ListBox : Control {
     bool multiSelect = false;
     // An item the window scrolls into view after the handler, then forgets; -1: none.
     int bringIntoView = -1;
+    // The height of its rows in twips, that of the labels beside it; 0: the font's.
+    int rowHeight = 0;
     void clear() {
         items.clear();
         listIndex = -1;

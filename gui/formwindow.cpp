@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
@@ -95,16 +97,42 @@ bool textFits(const QFont& font, const QString& text, const QSize& size) {
     return needed.height() <= size.height() && needed.width() <= size.width();
 }
 
-// A narrow list, such as the kinds beside the scrutiny, keeps its items whole: its
-// scroll bar is thinner, there is no sideways bar, and its font shrinks by whole
-// pixels down to 7 until the longest item fits beside the bar. An item that still
-// does not fit can be read whole in its tip.
+// No text is drawn smaller than this: below it a usual screen shows no letters.
+constexpr int kSmallestPixels = 8;
+
+int pixelsOf(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+// The font for a text that must fit its place: the control's own; else the
+// narrow face of the sans-serif family, at the same size and then smaller by
+// whole pixels, never below 8. A fixed-pitch text keeps its font, so that it
+// still lines up with the texts it heads. What does not fit then is clipped,
+// and the caller puts the whole text in the control's tip.
+template <typename Fits>
+QFont fittingFont(QFont font, Fits fits) {
+    if (fits(font) || font.fixedPitch()) return font;
+    font.setFamily(QStringLiteral("Liberation Sans Narrow"));
+    while (!fits(font) && pixelsOf(font) > kSmallestPixels) font.setPixelSize(pixelsOf(font) - 1);
+    return font;
+}
+
+// The height of a list's rows in pixels: the one the form gives, or the font's.
+int listRowPixels(const ListBox& box, const QFont& font) {
+    if (box.rowHeight > 0) return qMax(1, toPixels(box.rowHeight));
+    return QFontMetrics(font).height();
+}
+
+// A narrow list, such as the kinds beside the scrutiny, keeps its items whole
+// where it can: its scroll bar is thinner, there is no sideways bar, and its
+// font narrows (see fittingFont) until the longest item fits beside the bar. An
+// item that still does not fit can be read whole in its tip.
 QFont fittingListFont(QFont font, const ListBox& box, QWidget* w) {
     auto* list = qobject_cast<QListWidget*>(w);
     if (!list) return font;
-    constexpr int kSmallest = 7;
     constexpr int kThinBar = 9;
-    const int rowsShown = qMax(1, list->height() / qMax(1, QFontMetrics(font).height()));
+    const int rowsShown =
+        qMax(1, (list->height() - 2 * list->frameWidth()) / qMax(1, listRowPixels(box, font)));
     const bool scrolls = box.items.size() > rowsShown;
     const int frame = 2 * list->frameWidth() + 4;
     auto widest = [&box](const QFont& f) {
@@ -116,19 +144,14 @@ QFont fittingListFont(QFont font, const ListBox& box, QWidget* w) {
     int room =
         list->width() - frame - (scrolls ? list->verticalScrollBar()->sizeHint().width() : 0);
     if (widest(font) <= room) return font;
-    // Too narrow for its items: the thin bar, then a smaller font.
+    // Too narrow for its items: the thin bar, then a narrower font.
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (scrolls) {
         list->verticalScrollBar()->setStyleSheet(
             QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(kThinBar));
         room = list->width() - frame - kThinBar;
     }
-    while (widest(font) > room) {
-        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-        if (pixels <= kSmallest) break;
-        font.setPixelSize(pixels - 1);
-    }
-    return font;
+    return fittingFont(font, [&](const QFont& f) { return widest(f) <= room; });
 }
 
 // The tips of the items that the list shows cut.
@@ -142,30 +165,80 @@ void tipClippedItems(QListWidget* list) {
     }
 }
 
-// The font, smaller by whole pixels down to 7, until the text fits.
-QFont fittingFont(QFont font, const QString& text, const QSize& size) {
-    constexpr int kSmallest = 7;
-    while (!textFits(font, text, size)) {
-        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-        if (pixels <= kSmallest) break;
-        font.setPixelSize(pixels - 1);
-    }
-    return font;
+// The room a one-line box gives its text: the box without its frame, and
+// without the inner margin once the text needs it.
+int lineRoom(const QLineEdit* edit, bool tight) {
+    const int frame = edit->hasFrame()
+                          ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
+                          : 0;
+    return edit->width() - 2 * frame - (tight ? 0 : 4);
 }
 
 // A one-line box whose text is wider than the box, such as a cost of a large
-// file, shrinks its font by whole pixels down to 7 rather than hide the text's
-// start; what still does not fit can be read whole in the box's tip.
-QFont fittingLineFont(QFont font, const QString& text, const QLineEdit* edit) {
-    constexpr int kSmallest = 7;
-    const int room = edit->contentsRect().width() - 6;
-    while (QFontMetrics(font).horizontalAdvance(text) > room) {
-        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-        if (pixels <= kSmallest) break;
-        font.setPixelSize(pixels - 1);
-    }
-    return font;
+// file or a long limit code, narrows its font and gives up its inner margin
+// rather than hide the text's end; what still does not fit can be read whole in
+// the box's tip. It follows every change of the text, typed or set.
+void fitLineEdit(QLineEdit* edit, const TextBox& box, const QFont& own) {
+    const QString& text = box.text;
+    const bool roomy = QFontMetrics(own).horizontalAdvance(text) <= lineRoom(edit, false);
+    const QFont f = roomy ? own : fittingFont(own, [&](const QFont& font) {
+        return QFontMetrics(font).horizontalAdvance(text) <= lineRoom(edit, true);
+    });
+    const QMargins margins = roomy ? QMargins() : QMargins(-2, 0, -2, 0);
+    if (edit->textMargins() != margins) edit->setTextMargins(margins);
+    if (edit->font() != f) edit->setFont(f);
+    const bool fits = QFontMetrics(f).horizontalAdvance(text) <= lineRoom(edit, !roomy);
+    const QString tip = fits ? box.toolTip : text;
+    if (edit->toolTip() != tip) edit->setToolTip(tip);
 }
+
+// Rows of a list at the height the form gives them, so that they stand level
+// with the labels beside the list.
+class RowHeightDelegate : public QStyledItemDelegate {
+  public:
+    RowHeightDelegate(int pixels, QObject* parent) : QStyledItemDelegate(parent), pixels_(pixels) {}
+    void setPixels(int pixels) { pixels_ = pixels; }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), pixels_);
+    }
+
+  private:
+    int pixels_;
+};
+
+// A label that names rows or columns: its words stand where those are (see
+// Label::rowStep and Label::columnCentres); any other label draws as a QLabel.
+class FormLabel : public QLabel {
+  public:
+    FormLabel(const Label& label, QWidget* parent) : QLabel(parent), label_(label) {}
+    bool anchored() const { return label_.rowStep > 0 || !label_.columnCentres.isEmpty(); }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (!anchored()) return QLabel::paintEvent(e);
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QFontMetrics fm(font());
+        for (int i = 0; i < words.size(); ++i) {
+            QRect place;
+            if (label_.rowStep > 0) {
+                // The rows of a list start below its one-pixel frame.
+                const int step = qMax(1, toPixels(label_.rowStep));
+                place = QRect(0, 1 + i * step, width(), step);
+            } else {
+                if (i >= label_.columnCentres.size()) break;
+                const int centre = toPixels(label_.columnCentres[i]);
+                const int half = fm.horizontalAdvance(words[i]) / 2 + 1;
+                place = QRect(centre - half, 0, 2 * half, height());
+            }
+            p.drawText(place, Qt::AlignCenter, words[i]);
+        }
+    }
+
+  private:
+    const Label& label_;
+};
 
 // A line control: a widget as large as the box around the line, which lets the
 // mouse through to what lies under it.
@@ -366,12 +439,14 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
             // shows whatever the form holds, and the form's own limit stops typing
             // (see forwardKey).
             edit->setMaxLength(std::numeric_limits<int>::max());
-            connect(edit, &QLineEdit::textEdited, this,
-                    [box](const QString& text) { box->text = text; });
+            connect(edit, &QLineEdit::textEdited, this, [box, edit](const QString& text) {
+                box->text = text;
+                fitLineEdit(edit, *box, screenFont(*box));
+            });
             return edit;
         }
         case ControlKind::Label: {
-            auto* label = new QLabel(parent);
+            auto* label = new FormLabel(*entry.as<Label>(), parent);
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -380,6 +455,15 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
         case ControlKind::ListBox: {
             auto* list = new QListWidget(parent);
             auto* box = entry.as<ListBox>();
+            if (box->rowHeight > 0) {
+                list->setItemDelegate(new RowHeightDelegate(toPixels(box->rowHeight), list));
+                list->setUniformItemSizes(true);
+                // A frame of one pixel, as the labels beside the rows expect.
+                list->setFrameStyle(QFrame::Box | QFrame::Plain);
+                list->setLineWidth(1);
+                // A sideways bar would take a row's room; a cut item has its tip.
+                list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
             if (box->multiSelect) {
                 list->setSelectionMode(QAbstractItemView::ExtendedSelection);
                 // What the user selects is the form's before any handler hears of it.
@@ -557,26 +641,35 @@ void FormWindow::refreshControl(Shown& s) {
     const QRect r = toPixels(c->rect);
     if (w->geometry() != r) w->setGeometry(r);
     QFont f = screenFont(*c);
-    if (const Label* label = s.entry.as<Label>()) {
-        // A long status or help text shrinks a little rather than lose its end;
-        // what still does not fit can be read whole in the label's tip.
+    const auto* formLabel = dynamic_cast<FormLabel*>(w);
+    if (const Label* label = s.entry.as<Label>(); label && !formLabel->anchored()) {
+        // A long status or help text narrows rather than lose its end; what
+        // still does not fit can be read whole in the label's tip.
         const QString text = toScreenText(label->caption);
-        f = fittingFont(f, text, r.size());
+        f = fittingFont(f, [&](const QFont& font) { return textFits(font, text, r.size()); });
         const QString tip = textFits(f, text, r.size()) ? QString() : text;
         if (w->toolTip() != tip) w->setToolTip(tip);
-    } else if (w->toolTip() != c->toolTip) {
+    } else if (label) {
+        // Words beyond the rows or columns it names can be read in its tip.
+        const qsizetype words = label->caption.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+        const bool cut = label->rowStep > 0
+                             ? 1 + words * qMax(1, toPixels(label->rowStep)) > r.height()
+                             : words > label->columnCentres.size();
+        const QString tip = cut ? toScreenText(label->caption) : QString();
+        if (w->toolTip() != tip) w->setToolTip(tip);
+    } else if (!qobject_cast<QLineEdit*>(w) && w->toolTip() != c->toolTip) {
         w->setToolTip(c->toolTip);
     }
-    if (const ListBox* box = s.entry.as<ListBox>()) f = fittingListFont(f, *box, w);
-    if (const TextBox* box = s.entry.as<TextBox>())
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            f = fittingLineFont(f, box->text, edit);
-            const bool fits =
-                QFontMetrics(f).horizontalAdvance(box->text) <= edit->contentsRect().width() - 6;
-            const QString tip = fits ? c->toolTip : box->text;
-            if (w->toolTip() != tip) w->setToolTip(tip);
-        }
-    if (w->font() != f) w->setFont(f);
+    if (const ListBox* box = s.entry.as<ListBox>()) {
+        f = fittingListFont(f, *box, w);
+        if (auto* list = qobject_cast<QListWidget*>(w))
+            if (auto* rows = dynamic_cast<RowHeightDelegate*>(list->itemDelegate()))
+                rows->setPixels(listRowPixels(*box, f));
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        fitLineEdit(edit, *s.entry.as<TextBox>(), f);
+    else if (w->font() != f)
+        w->setFont(f);
     if (w->isEnabled() != c->enabled) w->setEnabled(c->enabled);
 
     switch (s.entry.kind) {
@@ -611,6 +704,10 @@ void FormWindow::refreshControl(Shown& s) {
             auto* l = qobject_cast<QLabel*>(w);
             const QString text = toScreenText(label->caption);
             if (l->text() != text) l->setText(text);
+            // A label one line high is cut at its edge, not wrapped into a line
+            // that shows only its top.
+            const bool wraps = l->height() >= 2 * l->fontMetrics().lineSpacing();
+            if (l->wordWrap() != wraps) l->setWordWrap(wraps);
             setColors(w, QPalette::Window, label->backColor, QPalette::WindowText,
                       label->foreColor);
             if (l->autoFillBackground() == label->transparent)

@@ -25,6 +25,10 @@
 
 namespace mv {
 
+// The height of the rows of the main window's count lists, in twips: the step of
+// the labels that name those rows.
+inline constexpr int kListRowStep = 195;
+
 class V1ravudS : public Form {
   public:
     // `programFolder` is the data folder; `now` gives the clock, which also

@@ -72,7 +72,8 @@ void V1ravudS::layoutControls() {
     tabla5.fontSize = 8;
 
     // The limit boxes: three under each condition column of `tabla`, one under
-    // each base column.
+    // each base column. They keep the window's sans font, whose narrow face lets
+    // a base column's box show a whole code of 7 characters.
     const int tablaLeft[4] = {1900 + 360 + 1, 1900 + 360 + 1 + 700, 1900 + 361 + 700 + 660,
                               1900 + 361 + 700 + 2 * 660};
     for (int g = 0; g < 4; ++g) {
@@ -80,7 +81,6 @@ void V1ravudS::layoutControls() {
         for (int k = 0; k < 3; ++k) {
             TextBox& t = Text4(groupLimitBox(g + 1, k + 1));
             t.rect = {tablaLeft[g], 5250 + k * 300, width, 285};
-            t.fontName = kLucida;
             t.maxLength = 7;
         }
     }
@@ -90,7 +90,6 @@ void V1ravudS::layoutControls() {
         TextBox& t = Text4(baseLimitBox(b + 1));
         t.frame = &Frame6;
         t.rect = {b * 420, 0, 420, 270};
-        t.fontName = kLucida;
         t.maxLength = 7;
     }
     add(Text4, QStringLiteral("Text4"));

@@ -45,17 +45,21 @@ void V1ravudS::layoutAnalysisPanels() {
     add(Label81, QStringLiteral("Label81"), Frame10).rect = {30, 240, 4300, 200};
     Label81.caption = QStringLiteral("  Lm.-V-     -X-     -2-      -V-    -X-     -2- ");
     Label81.backColor = kPanelBack;
-    // Its leading blanks take a line of their own: it starts a line higher, clear
-    // of the heads, so that "0" stands beside the first row.
-    add(Label57, QStringLiteral("Label57"), Frame10).rect = {150, 290, 120, 3340};
+    // The counts 0 to F, one beside each row of the lists.
+    add(Label57, QStringLiteral("Label57"), Frame10).rect = {150, 450, 120, 16 * kListRowStep + 30};
+    Label57.rowStep = kListRowStep;
     Label57.fontSize = 7;
     Label57.transparent = true;
     Label57.caption = QStringLiteral("    0 1 2 3 4 5 6 7 8 9 A B C D E F");
     Label57.backColor = kPanelBack;
+    // "Lm." over the counts, each "-V-", "-X-", "-2-" over its list.
+    Label81.columnCentres = {500};
     for (int i = 0; i <= 5; ++i) {
-        add(List2(i), QStringLiteral("List2(%1)").arg(i), Frame10).rect = {
-            340 + 660 * i + (i >= 3 ? 60 : 0), 450, 640, 3180};
+        const int left = 340 + 660 * i + (i >= 3 ? 60 : 0);
+        add(List2(i), QStringLiteral("List2(%1)").arg(i), Frame10).rect = {left, 450, 640, 3180};
         List2(i).fontSize = 7;
+        List2(i).rowHeight = kListRowStep;
+        if (i > 0) Label81.columnCentres << left + 320 - 30;
     }
     add(Command71, QStringLiteral("Command71"), Frame10).rect = {3200, 3660, 1100, 270};
     Command71.caption = QStringLiteral("Imprime");
@@ -93,11 +97,15 @@ void V1ravudS::layoutAnalysisPanels() {
         Label64(side).caption = QStringLiteral("0 1 2 3 4 5 6 7 8 9 A B C D E F");
         Label64(side).backColor = kPanelBack;
         Label64(side).fontSize = 7;
+        Label64(side).rowStep = kListRowStep;
+        Label30.columnCentres << left + 120 - 60;
         for (int c = 1; c <= 5; ++c) {
             ListBox& l = List5(5 * side + c);
             add(l, QStringLiteral("List5(%1)").arg(5 * side + c), Frame12).rect = {
                 left + 200 + 400 * (c - 1), 450, 390, 3180};
             l.fontSize = 7;
+            l.rowHeight = kListRowStep;
+            Label30.columnCentres << left + 200 + 400 * (c - 1) + 195 - 60;
         }
         add(Text43(side), QStringLiteral("Text43(%1)").arg(side), Frame12).rect = {left + 200, 3700,
                                                                                    1990, 270};

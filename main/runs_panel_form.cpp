@@ -10,16 +10,24 @@ void V1ravudS::layoutRunsPanel() {
     add(Label68, QStringLiteral("Label68")).rect = {5600, 1030, 4900, 240};
     Label68.caption = QStringLiteral("            SIGNOS SEGUIDOS:   1,  X,  2");
     Label68.fontBold = true;
+    // The run lengths beside the ten rows of the lists, one a row; the heads over
+    // their columns, the second "Nº" over the gap between the two sides.
     add(Label67, QStringLiteral("Label67")).rect = {5600, 1290, 4900, 210};
     Label67.caption = QStringLiteral("Nº   1       X        2     Nº   1       X        2");
-    // Ten lines, beside the ten rows of the lists.
-    add(Label66, QStringLiteral("Label66")).rect = {5640, 1530, 150, 1650};
+    add(Label66, QStringLiteral("Label66")).rect = {5640, 1500, 150, 10 * kListRowStep + 30};
     Label66.fontSize = 7;
     Label66.caption = QStringLiteral("1 2 3 4 5 6 7 8 9 A B C D E");
+    Label66.rowStep = kListRowStep;
+    Label67.columnCentres = {5715 - 5600};
+    constexpr int listWidth = 770, gap = 200;
     for (int i = 0; i <= 5; ++i) {
-        const int left = 5820 + 800 * i;
-        add(List7(i), QStringLiteral("List7(%1)").arg(i)).rect = {left, 1500, 800, 1720};
+        const int left = 5820 + listWidth * i + (i >= 3 ? gap : 0);
+        add(List7(i), QStringLiteral("List7(%1)").arg(i)).rect = {left, 1500, listWidth,
+                                                                  10 * kListRowStep + 30};
         List7(i).fontSize = 7;
+        List7(i).rowHeight = kListRowStep;
+        if (i == 3) Label67.columnCentres << 5820 + 3 * listWidth + gap / 2 - 5600;
+        Label67.columnCentres << left + listWidth / 2 - 5600;
     }
 
     add(List12, QStringLiteral("List12")).rect = {10660, 1030, 1290, 1860};
@@ -30,28 +38,29 @@ void V1ravudS::layoutRunsPanel() {
     add(Command61, QStringLiteral("Command61")).rect = {10660, 2950, 1290, 300};
     Command61.caption = QStringLiteral(" Imprimir");
 
-    add(Label70, QStringLiteral("Label70")).rect = {5600, 3330, 3100, 210};
+    add(Label70, QStringLiteral("Label70")).rect = {5600, 3580, 3100, 210};
     Label70.caption = QStringLiteral(" 1  X  2");
+    Label70.columnCentres = {500, 1540, 2580};  // over the three code boxes
     const int codeLength[3] = {9, 10, 10};
     for (int i = 0; i < 3; ++i) {
-        add(Text41(i), QStringLiteral("Text41(%1)").arg(i)).rect = {5600 + 1040 * i, 3550, 1000,
+        add(Text41(i), QStringLiteral("Text41(%1)").arg(i)).rect = {5600 + 1040 * i, 3800, 1000,
                                                                     285};
         Text41(i).maxLength = codeLength[i];
         Text41(i).backColor = rgb(255, 192, 255);
     }
-    add(Label76, QStringLiteral("Label76")).rect = {8760, 3330, 3190, 560};
+    add(Label76, QStringLiteral("Label76")).rect = {8760, 3580, 3190, 560};
     Label76.caption = QStringLiteral(
         "Código: Selecciona series con los signos seguidos elegidos. Ej: 34/34/34          **  "
         "Con -LISTA- comprueba el archivo obtenido.");
     Label76.fontSize = 7;
 
     // One row a side: its boxes, then its buttons.
-    add(Label69, QStringLiteral("Label69")).rect = {5600, 3930, 3600, 210};
+    add(Label69, QStringLiteral("Label69")).rect = {5600, 4160, 3600, 210};
     Label69.caption = QStringLiteral(" Apuestas       Archivo          Apu. SGDO.");
     Button* lists[2] = {&Command57, &Command58};
     Button* filters[2] = {&Command59, &Command60};
     for (int i = 0; i <= 1; ++i) {
-        const int top = 4150 + 320 * i;
+        const int top = 4380 + 320 * i;
         add(Text22(i), QStringLiteral("Text22(%1)").arg(i)).rect = {5600, top, 870, 285};
         add(Text39(i), QStringLiteral("Text39(%1)").arg(i)).rect = {6490, top, 1850, 285};
         add(Text40(i), QStringLiteral("Text40(%1)").arg(i)).rect = {8360, top, 870, 285};

@@ -82,7 +82,10 @@ QString kindFile(int kind, const QString& dataFolder, const QString& combination
 QString shownFileName(const QString& path) {
     QString shown = path.right(38);
     shown.remove(path.right(4));  // every occurrence of the ending, as it always showed
-    return QStringLiteral("..\\") + shown;
+    // One separator throughout: the path's own, also where the start is cut off.
+    shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.size() <= 38) return shown;
+    return QStringLiteral(".../") + shown;
 }
 
 }  // namespace mv

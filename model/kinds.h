@@ -59,8 +59,9 @@ QString derivedName(const QString& combination, const QString& suffix);
 // the others derived from `combination`.
 QString kindFile(int kind, const QString& dataFolder, const QString& combination);
 
-// A development file as the results table shows it: "..\" and the last 38
-// characters of its path, without any occurrence of its 4-character ending.
+// A development file as the results table shows it: the last 38 characters of
+// its path, without any occurrence of its 4-character ending, with "/" for every
+// separator, after ".../" when the path is longer.
 QString shownFileName(const QString& path);
 
 }  // namespace mv

@@ -91,23 +91,33 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     place(Label3, 4290, 30, 3675, 225);
     Label3.caption = QStringLiteral("VISUALIZAR     ARCHIVOS");
     place(Label12, 4275, 285, 3675, 225);
-    place(Label32, 0, 510, 540, 600);
+    // Every row of the page, in every list, is one step high: the step of the
+    // labels that name the rows, so that each label stands level with its row,
+    // and the slip columns hold their 18 rows and the side lists their 15 whole.
+    constexpr int step = 195;
+    constexpr int matchTop = 510 + 3 * step;  // the row of match 1
+    place(Label32, 0, 510, 540, 3 * step);
     Label32.caption = QStringLiteral("Bole. Apu. Ref.");
     Label32.fontSize = 7;
+    Label32.rowStep = step;
     for (int j = 1; j <= 8; ++j) {
-        place(List3(j), 540 + 911 * (j - 1), 510, 911, 3540);
+        place(List3(j), 540 + 911 * (j - 1), 510, 911, 18 * step + 30);
         List3(j).fontName = mono;
         List3(j).fontSize = 7;
+        List3(j).rowHeight = step;
     }
-    place(List6, 150, 1110, 390, 2955);
+    place(List6, 150, matchTop, 390, 15 * step + 30);
     List6.fontName = mono;
     List6.fontSize = 7;
+    List6.rowHeight = step;
     // Left of the general column's signs, where it covers no slip.
-    place(Label33, 0, 1110, 150, 2955);
+    place(Label33, 0, matchTop, 150, 15 * step + 30);
     Label33.caption = QStringLiteral(" 1 2 3 4 5 6 7 8 9 A B C D E F");
-    place(List4, 7800, 1110, 180, 2955);
+    Label33.rowStep = step;
+    place(List4, 7800, matchTop, 180, 15 * step + 30);
     List4.fontName = mono;
     List4.fontSize = 7;
+    List4.rowHeight = step;
 
     place(Label24, 8010, 60, 1750, 225);
     Label24.caption = QStringLiteral("  A D 2 4 3");
@@ -482,8 +492,10 @@ void EDITaD234::visualiza(int kind) {
         main_.desk.message(fileErrorText(file), QString(), Icon::None, Buttons::Ok);
         return;
     }
-    Label12.caption =
-        QStringLiteral("..\\") + Right(path, 30).toUpper().remove(QStringLiteral(".QUB"));
+    // The path's end, with one separator throughout.
+    QString shown = Right(path, 30).toUpper().remove(QStringLiteral(".QUB"));
+    shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    Label12.caption = path.size() > 30 ? QStringLiteral(".../") + shown : shown;
     napVista = columnCountRaw(file.size());
     if (napVista < 1) return;
     const qint64 n = napVista;

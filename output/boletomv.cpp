@@ -90,6 +90,8 @@ boletomv::boletomv(V1ravudS& main) : main_(main) {
     Label1.caption = QStringLiteral("   1  2  3   4  5   6  7   8");
     Label1.fontSize = 7;
     const int lefts[8] = {210, 390, 585, 795, 1005, 1185, 1395, 1590};
+    // Each bet number over its box, whatever the widths of the font's blanks.
+    for (int left : lefts) Label1.columnCentres << left + 90 - 105;
     for (int i = 0; i < 8; ++i) {
         place(Text1(i), f1x + lefts[i], f1y + 450, 180, 2820);
         Text1(i).multiLine = true;

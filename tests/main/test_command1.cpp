@@ -791,7 +791,7 @@ void TestCommand1::workingDevelopmentShown() {
     w.Command1_Click();
     QCOMPARE(columnCount(win.final()), 1);
     // The last 38 characters, without any ".QUB".
-    QCOMPARE(w.tabla3.text(4, 0), QStringLiteral("..\\sarrollos-de-la-jornada-38/J01"));
+    QCOMPARE(w.tabla3.text(4, 0), QStringLiteral(".../sarrollos-de-la-jornada-38/J01"));
 }
 
 QTEST_GUILESS_MAIN(TestCommand1)

@@ -327,7 +327,7 @@ void TestEditAd234::visualizaShowsSlipsOfTheDevelopment() {
     QCOMPARE(f.v.Text14.text, " 57/ 28,50 Eu");
     QCOMPARE(f.w.form.tabla3.text(1, 0), " 7 bol +  1 Apu. 28,50 E/4.742 Pt");
     QCOMPARE(f.v.Label12.caption,
-             "..\\" + Right(f.w.form.archIdenticos, 30).toUpper().remove(".QUB"));
+             ".../" + Right(f.w.form.archIdenticos, 30).toUpper().remove(".QUB"));
     QCOMPARE(f.boxes(), kFxbBoxes);
 
     // The match numbers stand level with the match rows and hide no slip.

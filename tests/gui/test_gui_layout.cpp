@@ -1,0 +1,438 @@
+// Every window as a player reads it, opened with real content: no text below
+// 8 pixels, every row label level with the row it names and every heading over
+// its column, no control outside its window or frame, and every text whole or
+// cut with the whole of it in its tip. MORVALEN_SHOTS=DIR keeps an image of
+// each window there.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "analysis/Estadistica.h"
+#include "gui/formwindow.h"
+#include "model/kinds.h"
+#include "output/EDITaD234.h"
+#include "output/boletomv.h"
+#include "output/slip_settings.h"
+#include "program/mainform.h"
+#include "tests/output/ad243_fixtures.h"
+#include "tests/output/slip_fixtures.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+using mv::gui::FormWindow;
+
+namespace {
+
+bool isInk(QRgb p) {
+    return qGray(p) < 200;
+}
+
+// The centres of the bands of ink of a widget, along its height (rows) or its
+// width (columns), in window coordinates; a band ends at `gap` blank lines.
+QList<int> inkBands(QWidget* w, QWidget* window, bool rows, int gap) {
+    const QImage image = w->grab().toImage();
+    const int length = rows ? image.height() : image.width();
+    const int across = rows ? image.width() : image.height();
+    QList<int> centres;
+    int start = -1, last = -1;
+    for (int i = 0; i <= length; ++i) {
+        bool ink = false;
+        for (int j = 0; i < length && j < across && !ink; ++j)
+            ink = isInk(rows ? image.pixel(j, i) : image.pixel(i, j));
+        if (ink) {
+            if (start < 0) start = i;
+            last = i;
+        } else if (start >= 0 && (i - last >= gap || i == length)) {
+            const int centre = (start + last + 1) / 2;
+            const QPoint at = w->mapTo(window, rows ? QPoint(0, centre) : QPoint(centre, 0));
+            centres << (rows ? at.y() : at.x());
+            start = -1;
+        }
+    }
+    return centres;
+}
+
+QListWidget* listOf(FormWindow* win, const QString& name) {
+    return qobject_cast<QListWidget*>(win->widget(name));
+}
+
+int rowCentre(FormWindow* win, QListWidget* list, int row) {
+    return list->viewport()->mapTo(win, list->visualItemRect(list->item(row)).center()).y();
+}
+
+int columnCentre(FormWindow* win, QWidget* w) {
+    return w->mapTo(win, w->rect().center()).x();
+}
+
+// A one-line box shows its text whole when the end stands as far from the
+// start as the text is wide: a box too narrow scrolls its text instead.
+bool lineWhole(QLineEdit* edit) {
+    const int cursor = edit->cursorPosition();
+    edit->setCursorPosition(int(edit->text().size()));
+    const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(0);
+    const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(cursor);
+    const int wide = edit->fontMetrics().horizontalAdvance(edit->text());
+    return qAbs(end - start - wide) <= 1 && end < edit->width();
+}
+
+bool labelWhole(QLabel* label) {
+    const QRect needed = label->fontMetrics().boundingRect(
+        QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+        label->text());
+    return needed.height() <= label->height() && needed.width() <= label->width();
+}
+
+// The faults of every shown control of a window.
+QStringList readingFaults(FormWindow* win) {
+    QStringList faults;
+    Form& form = win->form();
+    for (const ControlEntry& entry : form.controls()) {
+        QWidget* w = win->widget(entry.control->name);
+        if (!w || !w->isVisible() || entry.kind == ControlKind::Line) continue;
+        const QString name = form.name + QLatin1Char('.') + entry.control->name;
+        if (QFontInfo(w->font()).pixelSize() < 8)
+            faults << name + QStringLiteral(": %1 px").arg(QFontInfo(w->font()).pixelSize());
+        if (!w->parentWidget()->rect().contains(w->geometry())) faults << name + ": outside";
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (!labelWhole(label) && label->toolTip() != label->text())
+                faults << name + ": cut \"" + label->text() + "\" without its tip";
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (!lineWhole(edit) && edit->toolTip() != edit->text())
+                faults << name + ": cut \"" + edit->text() + "\" without its tip";
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            const int room = list->viewport()->width() - 2;
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                if (list->fontMetrics().horizontalAdvance(item->text()) > room &&
+                    item->toolTip() != item->text())
+                    faults << name + ": cut item \"" + item->text() + "\" without its tip";
+            }
+        }
+    }
+    for (const DrawnText& t : form.drawing.texts())
+        if (t.fontSize * 20 / 15 < 8) faults << form.name + ": drawn \"" + t.text + "\" small";
+    return faults;
+}
+
+// The words of `label` beside rows `first`.. of `list`, each within 2 pixels of
+// its row's centre; the rows it names are all in view.
+QStringList rowFaults(FormWindow* win, const QString& labelName, const QString& listName, int first,
+                      int rows) {
+    QStringList faults;
+    QListWidget* list = listOf(win, listName);
+    QWidget* label = win->widget(labelName);
+    if (!list || !label) return {labelName + ": missing"};
+    const QList<int> bands = inkBands(label, win, true, 3);
+    if (bands.size() < rows)
+        faults << QStringLiteral("%1: %2 of %3 rows").arg(labelName).arg(bands.size()).arg(rows);
+    for (int i = 0; i < rows && i < bands.size(); ++i) {
+        if (first + i >= list->count()) break;
+        const QRect item = list->visualItemRect(list->item(first + i));
+        if (item.bottom() >= list->viewport()->height() || item.top() < 0)
+            faults << QStringLiteral("%1 row %2 out of view").arg(listName).arg(first + i);
+        const int off = bands[i] - rowCentre(win, list, first + i);
+        if (qAbs(off) > 2)
+            faults << QStringLiteral("%1 word %2 stands %3 px off %4 row %5")
+                          .arg(labelName)
+                          .arg(i + 1)
+                          .arg(off)
+                          .arg(listName)
+                          .arg(first + i);
+    }
+    return faults;
+}
+
+// The words of a heading over the controls `under` (an empty name: a word over
+// no control, not checked), each centred within 3 pixels.
+QStringList columnFaults(FormWindow* win, const QString& labelName, const QStringList& under,
+                         int gap = 4) {
+    QStringList faults;
+    QWidget* label = win->widget(labelName);
+    const QList<int> bands = inkBands(label, win, false, gap);
+    if (bands.size() != under.size())
+        faults << QStringLiteral("%1: %2 words for %3 columns")
+                      .arg(labelName)
+                      .arg(bands.size())
+                      .arg(under.size());
+    for (int i = 0; i < under.size() && i < bands.size(); ++i) {
+        if (under[i].isEmpty()) continue;
+        const int off = bands[i] - columnCentre(win, win->widget(under[i]));
+        if (qAbs(off) > 3)
+            faults << QStringLiteral("%1 word %2 stands %3 px off %4")
+                          .arg(labelName)
+                          .arg(i + 1)
+                          .arg(off)
+                          .arg(under[i]);
+    }
+    return faults;
+}
+
+void keepShot(FormWindow* win, const QString& name) {
+    const QString dir = qEnvironmentVariable("MORVALEN_SHOTS");
+    if (!dir.isEmpty()) win->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Runs `act` on a form's window once it is on screen.
+void whenShown(const QString& formName, const std::function<void(FormWindow*)>& act,
+               const std::function<void()>& done, int tries = 100) {
+    QTimer::singleShot(10, [=] {
+        FormWindow* win = FormWindow::find(formName);
+        if ((!win || !win->isVisible()) && tries > 0)
+            return whenShown(formName, act, done, tries - 1);
+        if (win) act(win);
+        done();
+    });
+}
+
+QStringList names(const QString& pattern, int from, int to) {
+    QStringList out;
+    for (int i = from; i <= to; ++i) out << pattern.arg(i);
+    return out;
+}
+
+struct Shown : LoadedWindow {
+    FormWindow main{form};
+    Shown() {
+        for (int r = 1; r <= 15; ++r) {
+            form.tabla.setText(r, 2, QStringLiteral("1X2"));
+            form.tab15.setText(r, 0, QStringLiteral("X"));
+        }
+        main.refresh();
+        main.show();
+    }
+    void press(const QString& name) {
+        if (auto* b = qobject_cast<QPushButton*>(main.widget(name)))
+            QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+}  // namespace
+
+class TestGuiLayout : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+    void mainWindow();
+    void runsPanel();
+    void groupsPanel();
+    void baseColumnPanel();
+    void limitBoxesShowTheirCodes_data();
+    void limitBoxesShowTheirCodes();
+    void ad243Window();
+    void statisticsWindow();
+    void slipWindow();
+};
+
+void TestGuiLayout::mainWindow() {
+    Shown s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.main));
+    // A long help text in the status line, a development shown by its path.
+    s.form.Label2.caption = QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), "palabra ");
+    s.form.tabla3.setText(4, 0, shownFileName(s.form.dire + QStringLiteral("quiniela1.QUB")));
+    s.main.refresh();
+    keepShot(&s.main, QStringLiteral("main"));
+    const QStringList faults = readingFaults(&s.main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY(!s.form.tabla3.text(4, 0).contains(QLatin1Char('\\')));
+}
+
+void TestGuiLayout::runsPanel() {
+    Shown s;
+    s.press(QStringLiteral("Command62"));
+    if (!s.main.widget(QStringLiteral("Frame3"))->isVisible()) s.press(QStringLiteral("Command62"));
+    QVERIFY(s.main.widget(QStringLiteral("Frame3"))->isVisible());
+    for (int i = 0; i <= 5; ++i) {
+        s.form.List7(i).clear();
+        for (int r = 0; r < 10; ++r) s.form.List7(i).addItem(QStringLiteral(" 14348907"));
+    }
+    s.main.refresh();
+    keepShot(&s.main, QStringLiteral("runs"));
+    QStringList faults = readingFaults(&s.main);
+    faults << rowFaults(&s.main, QStringLiteral("Label66"), QStringLiteral("List7(0)"), 0, 10);
+    faults << columnFaults(&s.main, QStringLiteral("Label67"),
+                           QStringList{"Label66"} << names("List7(%1)", 0, 2) << QString()
+                                                  << names("List7(%1)", 3, 5));
+    faults << columnFaults(&s.main, QStringLiteral("Label70"), names("Text41(%1)", 0, 2));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestGuiLayout::groupsPanel() {
+    Shown s;
+    for (Control* c : std::initializer_list<Control*>{&s.form.Frame13, &s.form.Frame10})
+        c->visible = true;
+    s.form.Frame17.visible = false;
+    for (int i = 0; i <= 5; ++i) {
+        s.form.List2(i).clear();
+        for (int r = 0; r < 16; ++r) s.form.List2(i).addItem(QStringLiteral("%1").arg(r * 1000));
+    }
+    s.main.refresh();
+    keepShot(&s.main, QStringLiteral("groups"));
+    QStringList faults = readingFaults(&s.main);
+    faults << rowFaults(&s.main, QStringLiteral("Label57"), QStringLiteral("List2(0)"), 0, 16);
+    // "Lm.-V-" is one word: its own place is not checked.
+    faults << columnFaults(&s.main, QStringLiteral("Label81"),
+                           QStringList{QString()} << names("List2(%1)", 1, 5));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestGuiLayout::baseColumnPanel() {
+    Shown s;
+    s.press(QStringLiteral("Command33"));
+    if (!s.main.widget(QStringLiteral("Frame12"))->isVisible())
+        s.press(QStringLiteral("Command33"));
+    QVERIFY(s.main.widget(QStringLiteral("Frame12"))->isVisible());
+    for (int l = 1; l <= 10; ++l) {
+        s.form.List5(l).clear();
+        for (int r = 0; r < 16; ++r) s.form.List5(l).addItem(QStringLiteral("%1").arg(r * 7));
+    }
+    s.main.refresh();
+    keepShot(&s.main, QStringLiteral("basecolumns"));
+    QStringList faults = readingFaults(&s.main);
+    for (int side = 0; side < 2; ++side)
+        faults << rowFaults(&s.main, QStringLiteral("Label64(%1)").arg(side),
+                            QStringLiteral("List5(%1)").arg(5 * side + 1), 0, 16);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestGuiLayout::limitBoxesShowTheirCodes_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("C1, seven digits") << 13 << "0123456";
+    QTest::newRow("C6, seven digits") << 18 << "abcdef0";
+    QTest::newRow("general column V, eleven digits") << 1 << "0123456789a";
+    QTest::newRow("G3 2, eleven digits") << 12 << "0123456789a";
+}
+
+void TestGuiLayout::limitBoxesShowTheirCodes() {
+    QFETCH(int, box);
+    QFETCH(QString, code);
+    Shown s;
+    s.form.Frame6.visible = true;
+    s.form.Text4(box).text = code;
+    s.main.refresh();
+    auto* edit = qobject_cast<QLineEdit*>(s.main.widget(QStringLiteral("Text4")));
+    // The control array shares one name: find the box by its text.
+    for (QLineEdit* e : s.main.findChildren<QLineEdit*>())
+        if (e->text() == code) edit = e;
+    QVERIFY(edit && edit->text() == code);
+    QVERIFY2(lineWhole(edit), qPrintable(edit->font().family()));
+    QVERIFY(QFontInfo(edit->font()).pixelSize() >= 8);
+    // Typed away, the tip follows: a whole text needs none.
+    edit->setFocus();
+    edit->setCursorPosition(int(code.size()));
+    s.form.Text4(box).text = code + QStringLiteral("0123456789abcdef");
+    s.main.refresh();
+    QCOMPARE(edit->toolTip(), s.form.Text4(box).text);
+    edit->setCursorPosition(int(edit->text().size()));
+    for (int i = 0; i < 16; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(s.form.Text4(box).text, code);
+    QCOMPARE(edit->toolTip(), QString());
+}
+
+void TestGuiLayout::ad243Window() {
+    Shown s;
+    writeBytes(s.form.dire + "ad243", ad243File(3));
+    writeBytes(s.form.dire + "mvc.QUB", developmentOf(fxbColumns()));
+    QStringList faults;
+    bool seen = false;
+    whenShown(
+        QStringLiteral("EDITaD234"),
+        [&](FormWindow* ad) {
+            seen = true;
+            // A development shown, its scrutiny counts listed.
+            QListWidget* kinds = listOf(ad, QStringLiteral("List9(0)"));
+            QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {},
+                              kinds->visualItemRect(kinds->item(0)).center());
+            s.form.EDITaD234.List22.addItem(QStringLiteral("Aciertos 14 = 1"));
+            ad->refresh();
+            keepShot(ad, QStringLiteral("ad243"));
+            faults << readingFaults(ad);
+            faults << rowFaults(ad, QStringLiteral("Label33"), QStringLiteral("List6"), 0, 15);
+            faults << rowFaults(ad, QStringLiteral("Label32"), QStringLiteral("List3(1)"), 0, 3);
+            // The general column's signs and the results stand level with the match rows.
+            QListWidget* slip = listOf(ad, QStringLiteral("List3(1)"));
+            for (const char* side : {"List6", "List4"}) {
+                QListWidget* list = listOf(ad, QString::fromLatin1(side));
+                for (int r = 0; r < 15; ++r)
+                    if (qAbs(rowCentre(ad, list, r) - rowCentre(ad, slip, r + 3)) > 2)
+                        faults << QStringLiteral("%1 row %2 off the slip's row").arg(side).arg(r);
+            }
+        },
+        [&] {
+            if (s.form.EDITaD234.isShown()) s.form.EDITaD234.hide();
+        });
+    s.press(QStringLiteral("Command68"));
+    QVERIFY(seen);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestGuiLayout::statisticsWindow() {
+    Shown s;
+    writeBytes(s.tmp.filePath(kSeasonFileName), "\"2005/06\"\r\n");
+    writeBytes(s.tmp.filePath("Fquinielas06.dat"),
+               "1 X 2 1 1 X X X 2 2 1 1 1 X 2 \r\n2 2 2 1 1 X X X 2 2 1 1 1 X 1 \r\n");
+    s.main.action(QStringLiteral("mnuEstadistica"))->trigger();
+    FormWindow* win = FormWindow::find(QStringLiteral("Estadistica"));
+    QVERIFY(win && win->isVisible());
+    keepShot(win, QStringLiteral("statistics"));
+    const QStringList faults = readingFaults(win);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // The header's fields over the series' fields: one font, and each "|" of the
+    // first series under a "|" of the header.
+    auto* header = qobject_cast<QLabel*>(win->widget(QStringLiteral("Label1")));
+    QListWidget* list = listOf(win, QStringLiteral("List1"));
+    QCOMPARE(QFontInfo(header->font()).pixelSize(), QFontInfo(list->font()).pixelSize());
+    const QString line = list->item(0)->text();
+    const QString head = header->text();
+    const int last = int(line.lastIndexOf(QLatin1Char('|')));
+    QCOMPARE(head.mid(last, 1), QStringLiteral("|"));
+    const int headBar =
+        header->mapTo(win, QPoint(header->fontMetrics().horizontalAdvance(head.left(last)), 0)).x();
+    const QRect item = list->visualItemRect(list->item(0));
+    const int lineStart = list->viewport()->mapTo(win, item.topLeft()).x();
+    const int lineBar = lineStart + list->fontMetrics().horizontalAdvance(line.left(last));
+    QVERIFY2(qAbs(headBar - lineBar) < list->fontMetrics().horizontalAdvance(QLatin1Char('0')),
+             qPrintable(QStringLiteral("%1 vs %2").arg(headBar).arg(lineBar)));
+    win->close();
+}
+
+void TestGuiLayout::slipWindow() {
+    Shown s;
+    s.form.Text11.text = QStringLiteral("12");
+    QString error;
+    QVERIFY(writeDefaultSlipSettings(s.form.dire + "configmv.cfg", QString(), QString(), &error));
+    const QString ad = s.form.dire + "ad243";
+    writeBytes(ad, ad243File(3));
+    s.desk.files.push_back(ad);
+    QStringList faults;
+    bool seen = false;
+    whenShown(
+        QStringLiteral("boletomv"),
+        [&](FormWindow* slips) {
+            seen = true;
+            slips->action(QStringLiteral("mnuAbrir"))->trigger();
+            slips->refresh();
+            keepShot(slips, QStringLiteral("slips"));
+            faults << readingFaults(slips);
+            faults << columnFaults(slips, QStringLiteral("Label1"), names("Text1(%1)", 0, 7), 3);
+        },
+        [&] {
+            if (s.form.boletomv && s.form.boletomv->isLoaded()) s.form.boletomv->unload();
+        });
+    s.main.action(QStringLiteral("mnuIboletos"))->trigger();
+    QVERIFY(seen);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestGuiLayout)
+#include "test_gui_layout.moc"
