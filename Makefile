@@ -5,7 +5,7 @@
 BUILD ?= build
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libbenchmark-dev \
            clang clang-format libclang-rt-14-dev fonts-dejavu-core fonts-liberation libgl-dev \
-           xvfb xauth xdg-utils ccache qt6-translations-l10n
+           xvfb xauth xdg-utils ccache qt6-translations-l10n poppler-utils
 JOBS ?= $(shell nproc)
 # While another install runs, apt waits up to ten minutes for the package
 # manager's lock instead of failing at once.

@@ -95,6 +95,8 @@ void QtPrinter::openJob() {
     printer_ = std::move(printer);
     jobPdf_ = pdf;
     pages_.clear();
+    imagePages_.clear();
+    widest_ = 0;
     pageBreaks_ = 0;
     pageHasImage_ = false;
     startPage();
@@ -104,12 +106,14 @@ void QtPrinter::startPage() {
     page_ = std::make_unique<QPicture>();
     painter_ = std::make_unique<QPainter>(page_.get());
     y_ = 0;
+    imageOnPage_ = false;
 }
 
 void QtPrinter::finishPage() {
     painter_->end();
     painter_.reset();
     pages_.append(*page_);
+    imagePages_.append(imageOnPage_);
     page_.reset();
 }
 
@@ -121,9 +125,17 @@ QString QtPrinter::sendJob() {
     finishPage();
     std::unique_ptr<QPrinter> printer = std::move(printer_);
     const QList<QPicture> pages = std::move(pages_);
+    const QList<bool> imagePages = std::move(imagePages_);
     QString pdf = jobPdf_;
     jobPdf_.clear();
     pages_.clear();
+    imagePages_.clear();
+    // Nothing printed is cut: a job whose widest line does not fit the paper's
+    // width prints at the largest size at which it does (windows' images are
+    // fitted to the page already).
+    const int room = printer->pageLayout().paintRectPixels(printer->resolution()).width();
+    const qreal fit = widest_ > room && widest_ > 0 ? qreal(room) / widest_ : 1.0;
+    widest_ = 0;
     // Another job may have taken the name meanwhile (a window printed alone).
     if (!pdf.isEmpty() && QFileInfo::exists(pdf)) {
         pdf = freePdfName();
@@ -144,6 +156,7 @@ QString QtPrinter::sendJob() {
         painter.save();
         const qreal undo = qreal(pages[i].logicalDpiX()) / printer->logicalDpiX();
         painter.scale(undo, qreal(pages[i].logicalDpiY()) / printer->logicalDpiY());
+        if (!imagePages.value(i)) painter.scale(fit, fit);
         if (fed) painter.drawPicture(0, 0, pages[i]);
         painter.restore();
     }
@@ -167,7 +180,10 @@ void QtPrinter::drawLine(const QString& text) {
         finishPage();
         startPage();
     }
-    if (!text.isEmpty()) painter_->drawText(QPoint(0, y_ + fm.ascent()), text);
+    if (!text.isEmpty()) {
+        painter_->drawText(QPoint(0, y_ + fm.ascent()), text);
+        widest_ = qMax(widest_, fm.horizontalAdvance(text));
+    }
     y_ += fm.lineSpacing();
 }
 
@@ -206,6 +222,8 @@ void QtPrinter::abortDoc() noexcept {
     painter_.reset();
     page_.reset();
     pages_.clear();
+    imagePages_.clear();
+    widest_ = 0;
     printer_.reset();
     jobPdf_.clear();
     line_.clear();
@@ -265,6 +283,7 @@ void QtPrinter::printFormPage(const QString& formName) {
     pageBreaks_ = 0;
     paintImage(*printer_, *painter_, image);
     pageHasImage_ = true;
+    imageOnPage_ = true;
 }
 
 void QtPrinter::tellPdf(const QString& file) {

@@ -82,6 +82,9 @@ class QtPrinter : public platform::Printer {
     int y_ = 0;                          // top of the next line on the page
     int pageBreaks_ = 0;                 // new pages asked for and not yet begun
     bool pageHasImage_ = false;          // a window's image fills the current page
+    bool imageOnPage_ = false;           // the same, kept until the page is finished
+    QList<bool> imagePages_;             // of the finished pages, those of an image
+    int widest_ = 0;                     // the job's widest line, in printer pixels
     QString lastPdf_;
 };
 

@@ -2,6 +2,7 @@
 // data folder, opened by the first print and closed by the end of document.
 #include <QDir>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +28,20 @@ int pageCount(const QString& path) {
     return int(QString::fromLatin1(f.readAll()).count(page));
 }
 
+// The text of a PDF as poppler reads it, line by line, blanks dropped.
+QStringList pdfLines(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {QStringLiteral("<pdftotext>")};
+    QStringList out;
+    for (QString line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char(' '));
+        line.remove(QLatin1Char('\f'));
+        if (!line.isEmpty()) out << line;
+    }
+    return out;
+}
+
 bool isPdf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 500;
@@ -45,6 +60,8 @@ class TestGuiQtPrinter : public QObject {
     void everyJobHasItsOwnFile();
     void unwritableFolderIsPrinterError();
     void abortedJobLeavesNothing();
+    void nothingIsCutAtTheRightEdge_data();
+    void nothingIsCutAtTheRightEdge();
     void windowImage();
 };
 
@@ -169,6 +186,40 @@ void TestGuiQtPrinter::abortedJobLeavesNothing() {
     QCOMPARE(files.size(), 1);
     QCOMPARE(pageCount(dir.filePath(files.first())), 1);
     QCOMPARE(desk.messages.size(), 1);
+}
+
+void TestGuiQtPrinter::nothingIsCutAtTheRightEdge_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("widths");  // the characters of each line
+    QTest::newRow("narrow lines keep their size") << 10 << QList<int>{40, 80};
+    QTest::newRow("a development listing's 102 characters") << 10 << QList<int>{102, 60};
+    QTest::newRow("one wide line among short ones") << 10 << QList<int>{20, 140, 20};
+    QTest::newRow("very wide, small type") << 8 << QList<int>{200};
+    QTest::newRow("large type") << 14 << QList<int>{90, 10};
+}
+
+void TestGuiQtPrinter::nothingIsCutAtTheRightEdge() {
+    QFETCH(int, size);
+    QFETCH(QList<int>, widths);
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.path());
+    printer.printerAvailable = [] { return false; };
+    printer.setFont(QStringLiteral("Lucida Console"), size);
+    QStringList lines;
+    for (int k = 0; k < widths.size(); ++k) {
+        // Letters that no two lines share at the same place, and an end to find.
+        QString line = QStringLiteral("L%1=").arg(k);
+        while (line.size() < widths[k] - 3) line += QChar(char16_t(u'A' + (line.size() + k) % 26));
+        line += QStringLiteral("FIN");
+        lines << line;
+        printer.print({line});
+    }
+    printer.endDoc();
+    const QStringList printed = pdfLines(printer.lastPdfFile());
+    for (const QString& line : lines)
+        QVERIFY2(printed.contains(line),
+                 qPrintable(line + QStringLiteral(" | ") + printed.join('|')));
 }
 
 void TestGuiQtPrinter::windowImage() {
