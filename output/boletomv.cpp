@@ -591,6 +591,9 @@ void boletomv::ejecuta() {
                 break;
             }
             printed = true;
+            // A run of slips takes a while: the window shows each slip and its
+            // number as it goes, without taking the user's input meanwhile.
+            main_.desk.repaint();
         }
         drawing.CurrentX = 100;
         drawing.CurrentY = 100;

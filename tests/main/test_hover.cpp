@@ -67,8 +67,7 @@ void TestHover::textsOfTheTable_data() {
     QTest::newRow("Command5") << hover::text(QStringLiteral("Command5")) << kCommand5;
     QTest::newRow("Text8(41)") << *hover::Text8(41)
                                << "  Da el nº de boletos simples, el precio en Euros y Pts.";
-    QTest::newRow("Text16")
-        << hover::text(QStringLiteral("Text16")) << "  Pone a -01- la Deriva";
+    QTest::newRow("Text16") << hover::text(QStringLiteral("Text16")) << "  Pone a -01- la Deriva";
     QTest::newRow("List23(0)") << *hover::List23(0)
                                << "   Lísta las apuestas rechazadas por cada Grupo G1, G2, G3\r\n"
                                   " a la derecha da las apuestas rechazadas por la Col. General o "

@@ -147,8 +147,10 @@ void TestBoletomv::browseCommands() {
 void TestBoletomv::printRuns() {
     SlipWindow s;
     boletomv& b = s.open(s.write(QStringLiteral("ad243"), ad243File(12)));
+    const int repaints = s.w.desk.repaints;
     QVERIFY(click(b, QStringLiteral("mnuIboleto")));
     QCOMPARE(s.w.printer.formsPrinted, QStringList(10, QStringLiteral("boletomv")));
+    QCOMPARE(s.w.desk.repaints - repaints, 10);  // the window follows the run, a slip a time
     QCOMPARE(b.boletoActual, qint64(11));
     QCOMPARE(b.drawing.texts()[5].text, QStringLiteral("10"));  // the last slip printed shows
     QVERIFY(b.frame1.visible && b.Line1(0).visible && b.Label14.visible);
