@@ -7,10 +7,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/memory_folder.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 #include "output/ad243.h"
@@ -33,7 +33,8 @@ const char* const kCells[8] = {"", "1  ", "X  ", "2  ", "1X ", "X2 ", "12 ", "1X
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
+    // The files written go to a memory folder: the generator syncs them.
+    const QTemporaryDir& dir = fuzz::memoryFolder();
     if (size < 1) return 0;
     const QString cell = QString::fromLatin1(kCells[data[0] % 8]);
     QByteArray development =

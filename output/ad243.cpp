@@ -466,9 +466,10 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     };
 
     // The ordered development is written on another thread while the slips
-    // are made: 14 zero bytes, then each group's bets.
+    // are made: 14 zero bytes, then each group's bets. A small one is written
+    // first, here: waking a thread would cost more than its writing.
     bool orderedWritten = false;
-    StartedWork writingOrdered = startWork([&] {
+    const auto writeOrdered = [&] {
         if (!orderedFile.open()) return;
         QIODevice& o = orderedFile.device();
         if (o.write(QByteArray(kHeaderBytes, '\0')) != kHeaderBytes) return;
@@ -477,7 +478,12 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
             if (bytes > 0 && o.write(groups[g].data(), bytes) != bytes) return;
         }
         orderedWritten = orderedFile.finish();
-    });
+    };
+    StartedWork writingOrdered;
+    if (kept >= kBlockColumns)
+        writingOrdered = startWork(writeOrdered);
+    else
+        writeOrdered();
 
     // The slips, made in parts into one block: slip s of the file is slip
     // s - firstSlip[g] of its group g.
