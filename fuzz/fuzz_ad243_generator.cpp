@@ -6,9 +6,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QSet>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "fuzz/memory_folder.h"
 #include "model/devfile.h"
@@ -43,11 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // first few bytes of a short input repeated), so that files get written.
     if (data[0] & 0x80) {
         const QByteArray seed = development.isEmpty() ? QByteArray(1, '\0') : development;
-        development = QByteArray(kHeaderBytes, '\0');
         const qsizetype columns = 48 + qsizetype(seed.size() % 200);
+        development = QByteArray(kHeaderBytes + columns * kColumnBytes, '\0');
+        char* to = development.data() + kHeaderBytes;
         for (qsizetype i = 0; i < columns * kColumnBytes; ++i) {
             const int k = int(i % kColumnBytes) + 1;
-            development += signCode(k, static_cast<unsigned char>(seed[i % seed.size()]) % 3);
+            to[i] = signCode(k, static_cast<unsigned char>(seed[i % seed.size()]) % 3);
         }
     }
 
@@ -63,9 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString ad = dir.filePath("ad243"), ordered = dir.filePath("ordenado.qub");
     const QByteArray old = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
-    {
+    // The old file stays from one input to the next until a file is written.
+    static bool oldInPlace = false;
+    if (!oldInPlace) {
         QFile f(ad);
         check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(old) == old.size());
+        oldInPlace = true;
     }
     QBuffer source;
     source.setData(development);
@@ -75,29 +80,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(readAll(ad) == old);
         return 0;
     }
+    oldInPlace = false;
     Ad243Reader reader;
     check(reader.open(ad) == Ad243Reader::Ok);
     check(reader.bets() == 8 * reader.slips());
     check(reader.bets() >= kMinAd243Bets && reader.slips() == out.slips);
 
-    // The bets of the development as a slip holds them: 14 signs and the 15th.
-    QSet<QByteArray> bets;
+    // The bets of the development as numbers of their 15 signs, sorted.
     const qint64 n = columnCount(development.size());
+    std::vector<quint32> bets;
+    bets.reserve(size_t(n));
     for (qint64 k = 1; k <= n; ++k) {
-        const QByteArray col = development.mid(columnOffset(k), kColumnBytes);
-        QByteArray signs;
-        for (char c : col) signs += signChar(signOfCode(static_cast<unsigned char>(c)));
-        bets.insert(signs);
+        const char* col = development.constData() + columnOffset(k);
+        quint32 v = 0;
+        for (int m = 0; m < kColumnBytes; ++m)
+            v = 3 * v + quint32(signOfCode(static_cast<unsigned char>(col[m])));
+        bets.push_back(v);
     }
+    std::sort(bets.begin(), bets.end());
     const QByteArray order = groupOrder(cell);
     int group = 0;
     check(reader.forEachSlip([&](qint64 s, const char* r) {
-        check(QByteArray(r + 1, 8) == QByteArray::number(s).rightJustified(8, '0'));
+        for (int d = 8; d >= 1; --d, s /= 10) check(r[d] == char('0' + s % 10));
         const int sign = signIndex(QLatin1Char(r[kAd243Record - 1]));
         while (group < order.size() && order[group] != sign) ++group;
         check(group < order.size());
-        for (int b = 0; b < 8; ++b)
-            check(bets.contains(QByteArray(r + 10 + 14 * b, 14) + r[kAd243Record - 1]));
+        // A slip's bet is 14 signs and the slip's 15th.
+        for (int b = 0; b < 8; ++b) {
+            quint32 v = 0;
+            for (int m = 0; m < kColumnBytes - 1; ++m) {
+                const int i = signIndex(QLatin1Char(r[10 + 14 * b + m]));
+                check(i >= 0);
+                v = 3 * v + quint32(i);
+            }
+            check(std::binary_search(bets.begin(), bets.end(), 3 * v + quint32(sign)));
+        }
     }));
     return 0;
 }

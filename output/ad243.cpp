@@ -301,8 +301,9 @@ bool Ad243Reader::forEachRawBlockInParts(
             end = {from, QStringLiteral("no se pueden leer los boletos")};
             return;
         }
-        // Room behind the last record for the wide reads of the checks.
-        QByteArray buffer(kBlock * kAd243Record + 16, '\0');
+        // Room behind the last record for the wide reads of the checks; no
+        // more records than the part holds.
+        QByteArray buffer(std::min(kBlock, to - from) * kAd243Record + 16, '\0');
         for (qint64 first = from; first < to; first += kBlock) {
             const qint64 count = std::min(kBlock, to - first);
             if (in->read(buffer.data(), count * kAd243Record) != count * kAd243Record) {
