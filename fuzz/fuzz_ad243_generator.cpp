@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -63,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(page.size() % kColumnBytes == 0 && page.size() <= 64 * kColumnBytes);
     check(page == development.mid(columnOffset(position), page.size()));
 
-    const QString ad = dir.filePath("ad243"), ordered = dir.filePath("ordenado.qub");
-    const QByteArray old = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
+    static const QString ad = dir.filePath("ad243"), ordered = dir.filePath("ordenado.qub");
+    static const QByteArray old = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
     // The old file stays from one input to the next until a file is written.
     static bool oldInPlace = false;
     if (!oldInPlace) {
@@ -81,20 +82,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     oldInPlace = false;
+    // The file written, read once and looked at in memory.
+    QBuffer written;
+    written.setData(readAll(ad));
     Ad243Reader reader;
-    check(reader.open(ad) == Ad243Reader::Ok);
+    check(reader.open(written) == Ad243Reader::Ok);
     check(reader.bets() == 8 * reader.slips());
     check(reader.bets() >= kMinAd243Bets && reader.slips() == out.slips);
 
-    // The bets of the development as numbers of their 15 signs, sorted.
+    // The bets of the development as numbers of their 15 signs, sorted. A byte
+    // that is no sign makes a number no bet has.
+    static const std::array<quint64, 256> digit = [] {
+        std::array<quint64, 256> d;
+        d.fill(quint64(1) << 26);
+        d['1'] = 0;
+        d['X'] = 1;
+        d['2'] = 2;
+        return d;
+    }();
     const qint64 n = columnCount(development.size());
-    std::vector<quint32> bets;
+    std::vector<quint64> bets;
     bets.reserve(size_t(n));
     for (qint64 k = 1; k <= n; ++k) {
+        // The columns of a development a file was written from are sign codes.
         const char* col = development.constData() + columnOffset(k);
-        quint32 v = 0;
+        quint64 v = 0;
         for (int m = 0; m < kColumnBytes; ++m)
-            v = 3 * v + quint32(signOfCode(static_cast<unsigned char>(col[m])));
+            v = 3 * v + quint64(signOfCode(static_cast<unsigned char>(col[m])));
         bets.push_back(v);
     }
     std::sort(bets.begin(), bets.end());
@@ -107,13 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(group < order.size());
         // A slip's bet is 14 signs and the slip's 15th.
         for (int b = 0; b < 8; ++b) {
-            quint32 v = 0;
-            for (int m = 0; m < kColumnBytes - 1; ++m) {
-                const int i = signIndex(QLatin1Char(r[10 + 14 * b + m]));
-                check(i >= 0);
-                v = 3 * v + quint32(i);
-            }
-            check(std::binary_search(bets.begin(), bets.end(), 3 * v + quint32(sign)));
+            const char* bet = r + 10 + 14 * b;
+            quint64 v = 0;
+            for (int m = 0; m < kColumnBytes - 1; ++m)
+                v = 3 * v + digit[static_cast<unsigned char>(bet[m])];
+            check(std::binary_search(bets.begin(), bets.end(), 3 * v + quint64(sign)));
         }
     }));
     return 0;

@@ -148,7 +148,9 @@ qint64 wholeSlips(qint64 bets) {
 void removeOtherSpellings(const QString& path) {
     const QFileInfo info(path);
     QDir dir = info.absoluteDir();
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    // Unsorted: the order of the removals does not matter.
+    for (const QString& name :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
         if (name != info.fileName() && name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
             dir.remove(name);
 }
