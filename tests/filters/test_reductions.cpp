@@ -1,5 +1,6 @@
 // The sector and identity reductions: their codes and bounds, the passes and
 // their join, the panel that runs them and what it shows, and their failures.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -427,21 +428,30 @@ void TestReductions::sectorAsThePlainWay() {
     for (qint64 k = 0; k < columns; ++k) src << column((k % period) * 7919 % 14348907);
     if (damaged) src[damaged - 1][3] = src[damaged - 1][4];
     Folder f(src);
-    writeBytes(f.files.output, "previous");
-    const ReductionOutcome r = runSectorReduction(f.files, sector(code, start, end, drift, passes));
     const PlainSector p = plainSector(src, code, start, end, drift, passes);
-    if (p.damaged) {
-        QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
-        QCOMPARE(r.damagedColumn, p.damaged);
-        QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
-        return;
+    // The source read from its file, and from memory as a device that every
+    // block's thread shares.
+    QBuffer inMemory;
+    inMemory.setData(development(src));
+    for (QIODevice* device :
+         {static_cast<QIODevice*>(nullptr), static_cast<QIODevice*>(&inMemory)}) {
+        writeBytes(f.files.output, "previous");
+        const ReductionSettings s = sector(code, start, end, drift, passes);
+        const ReductionOutcome r =
+            device ? runSectorReduction(*device, f.files, s) : runSectorReduction(f.files, s);
+        if (p.damaged) {
+            QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
+            QCOMPARE(r.damagedColumn, p.damaged);
+            QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
+            continue;
+        }
+        QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+        QCOMPARE(r.passesJoined, p.passes);
+        QCOMPARE(r.reachedSource, p.reached);
+        QCOMPARE(r.outputColumns, (p.output.size() - 14) / 15);
+        QVERIFY(readBytes(f.files.output) == p.output);
+        QVERIFY(readBytes(f.files.passFile) == p.passFile);
     }
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
-    QCOMPARE(r.passesJoined, p.passes);
-    QCOMPARE(r.reachedSource, p.reached);
-    QCOMPARE(r.outputColumns, (p.output.size() - 14) / 15);
-    QVERIFY(readBytes(f.files.output) == p.output);
-    QVERIFY(readBytes(f.files.passFile) == p.passFile);
 }
 
 void TestReductions::identityAsThePlainWay_data() {
@@ -478,13 +488,20 @@ void TestReductions::identityAsThePlainWay() {
         for (qint64 k = 0; k < end + 7; ++k) src << column((k % 500) * 7919 % 4782969);
     }
     Folder f(src);
-    const ReductionOutcome r =
-        runIdentityReduction(f.files, identitySettings(code, start, end, drift, passes));
     const Plain p = plainIdentity(src, start, end, identityCode(code), drift, passes);
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
-    QCOMPARE(columnsOf(readBytes(f.files.output)), p.output);
-    QCOMPARE(r.histogram, p.histogram);
-    QCOMPARE(r.outputColumns, p.output.size());
+    // The source read from its file, and from memory.
+    QBuffer inMemory;
+    inMemory.setData(development(src));
+    for (QIODevice* device :
+         {static_cast<QIODevice*>(nullptr), static_cast<QIODevice*>(&inMemory)}) {
+        const ReductionSettings s = identitySettings(code, start, end, drift, passes);
+        const ReductionOutcome r =
+            device ? runIdentityReduction(*device, f.files, s) : runIdentityReduction(f.files, s);
+        QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+        QCOMPARE(columnsOf(readBytes(f.files.output)), p.output);
+        QCOMPARE(r.histogram, p.histogram);
+        QCOMPARE(r.outputColumns, p.output.size());
+    }
 }
 
 void TestReductions::identityKeepsTheSeedTwiceWithoutF() {
