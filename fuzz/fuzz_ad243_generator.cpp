@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -28,6 +27,50 @@ void check(bool ok) {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Whether the eight bets of slip record `r`, each 14 signs and the slip's 15th
+// sign `sign`, are among `bets` (sorted numbers of 15 signs). The target's own
+// checks need no coverage feedback: left uninstrumented, they leave the time
+// to the code under test.
+[[clang::no_sanitize("coverage")]] bool betsKnown(const char* r, int sign,
+                                                  const std::vector<quint64>& bets) {
+    for (int b = 0; b < 8; ++b) {
+        quint64 v = 0;
+        for (int m = 0; m < kColumnBytes - 1; ++m) {
+            const char c = r[10 + 14 * b + m];
+            // A byte that is no sign makes a number no bet has.
+            v = 3 * v + (c == '1' ? 0 : c == 'X' ? 1 : c == '2' ? 2 : quint64(1) << 26);
+        }
+        v = 3 * v + quint64(sign);
+        size_t lo = 0, hi = bets.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (bets[mid] < v)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == bets.size() || bets[lo] != v) return false;
+    }
+    return true;
+}
+
+// The numbers of the 15 signs of every column of a development of sign codes,
+// sorted.
+[[clang::no_sanitize("coverage")]] std::vector<quint64> betNumbers(const QByteArray& development) {
+    const qint64 n = columnCount(development.size());
+    std::vector<quint64> bets;
+    bets.reserve(size_t(n));
+    for (qint64 k = 1; k <= n; ++k) {
+        const char* col = development.constData() + columnOffset(k);
+        quint64 v = 0;
+        for (int m = 0; m < kColumnBytes; ++m)
+            v = 3 * v + quint64(signOfCode(static_cast<unsigned char>(col[m])));
+        bets.push_back(v);
+    }
+    std::sort(bets.begin(), bets.end());
+    return bets;
 }
 
 const char* const kCells[8] = {"", "1  ", "X  ", "2  ", "1X ", "X2 ", "12 ", "1X2"};
@@ -90,28 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(reader.bets() == 8 * reader.slips());
     check(reader.bets() >= kMinAd243Bets && reader.slips() == out.slips);
 
-    // The bets of the development as numbers of their 15 signs, sorted. A byte
-    // that is no sign makes a number no bet has.
-    static const std::array<quint64, 256> digit = [] {
-        std::array<quint64, 256> d;
-        d.fill(quint64(1) << 26);
-        d['1'] = 0;
-        d['X'] = 1;
-        d['2'] = 2;
-        return d;
-    }();
-    const qint64 n = columnCount(development.size());
-    std::vector<quint64> bets;
-    bets.reserve(size_t(n));
-    for (qint64 k = 1; k <= n; ++k) {
-        // The columns of a development a file was written from are sign codes.
-        const char* col = development.constData() + columnOffset(k);
-        quint64 v = 0;
-        for (int m = 0; m < kColumnBytes; ++m)
-            v = 3 * v + quint64(signOfCode(static_cast<unsigned char>(col[m])));
-        bets.push_back(v);
-    }
-    std::sort(bets.begin(), bets.end());
+    // The columns of a development a file was written from are sign codes.
+    const std::vector<quint64> bets = betNumbers(development);
     const QByteArray order = groupOrder(cell);
     int group = 0;
     check(reader.forEachSlip([&](qint64 s, const char* r) {
@@ -119,14 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int sign = signIndex(QLatin1Char(r[kAd243Record - 1]));
         while (group < order.size() && order[group] != sign) ++group;
         check(group < order.size());
-        // A slip's bet is 14 signs and the slip's 15th.
-        for (int b = 0; b < 8; ++b) {
-            const char* bet = r + 10 + 14 * b;
-            quint64 v = 0;
-            for (int m = 0; m < kColumnBytes - 1; ++m)
-                v = 3 * v + digit[static_cast<unsigned char>(bet[m])];
-            check(std::binary_search(bets.begin(), bets.end(), 3 * v + quint64(sign)));
-        }
+        check(betsKnown(r, sign, bets));
     }));
     return 0;
 }
