@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QtTest>
 #include <memory>
+#include <tuple>
 
 #include "base/text.h"
 #include "filters/reductions.h"
@@ -229,6 +230,8 @@ class TestReductions : public QObject {
     void sectorAsThePlainWay();
     void identityAsThePlainWay_data();
     void identityAsThePlainWay();
+    void fromMemoryAsFromTheFile_data();
+    void fromMemoryAsFromTheFile();
     void identityKeepsTheSeedTwiceWithoutF();
     void identitySeedPastTheEnd();
     void identityKeepsAtMost18000();
@@ -428,30 +431,21 @@ void TestReductions::sectorAsThePlainWay() {
     for (qint64 k = 0; k < columns; ++k) src << column((k % period) * 7919 % 14348907);
     if (damaged) src[damaged - 1][3] = src[damaged - 1][4];
     Folder f(src);
+    writeBytes(f.files.output, "previous");
+    const ReductionOutcome r = runSectorReduction(f.files, sector(code, start, end, drift, passes));
     const PlainSector p = plainSector(src, code, start, end, drift, passes);
-    // The source read from its file, and from memory as a device that every
-    // block's thread shares.
-    QBuffer inMemory;
-    inMemory.setData(development(src));
-    for (QIODevice* device :
-         {static_cast<QIODevice*>(nullptr), static_cast<QIODevice*>(&inMemory)}) {
-        writeBytes(f.files.output, "previous");
-        const ReductionSettings s = sector(code, start, end, drift, passes);
-        const ReductionOutcome r =
-            device ? runSectorReduction(*device, f.files, s) : runSectorReduction(f.files, s);
-        if (p.damaged) {
-            QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
-            QCOMPARE(r.damagedColumn, p.damaged);
-            QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
-            continue;
-        }
-        QCOMPARE(int(r.status), int(ReductionOutcome::Done));
-        QCOMPARE(r.passesJoined, p.passes);
-        QCOMPARE(r.reachedSource, p.reached);
-        QCOMPARE(r.outputColumns, (p.output.size() - 14) / 15);
-        QVERIFY(readBytes(f.files.output) == p.output);
-        QVERIFY(readBytes(f.files.passFile) == p.passFile);
+    if (p.damaged) {
+        QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
+        QCOMPARE(r.damagedColumn, p.damaged);
+        QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
+        return;
     }
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(r.passesJoined, p.passes);
+    QCOMPARE(r.reachedSource, p.reached);
+    QCOMPARE(r.outputColumns, (p.output.size() - 14) / 15);
+    QVERIFY(readBytes(f.files.output) == p.output);
+    QVERIFY(readBytes(f.files.passFile) == p.passFile);
 }
 
 void TestReductions::identityAsThePlainWay_data() {
@@ -488,20 +482,63 @@ void TestReductions::identityAsThePlainWay() {
         for (qint64 k = 0; k < end + 7; ++k) src << column((k % 500) * 7919 % 4782969);
     }
     Folder f(src);
+    const ReductionOutcome r =
+        runIdentityReduction(f.files, identitySettings(code, start, end, drift, passes));
     const Plain p = plainIdentity(src, start, end, identityCode(code), drift, passes);
-    // The source read from its file, and from memory.
+    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(columnsOf(readBytes(f.files.output)), p.output);
+    QCOMPARE(r.histogram, p.histogram);
+    QCOMPARE(r.outputColumns, p.output.size());
+}
+
+void TestReductions::fromMemoryAsFromTheFile_data() {
+    QTest::addColumn<bool>("identity");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<qint64>("damaged");  // a record whose match 4 plays match 5's code; 0 none
+    QTest::newRow("sector, several blocks") << false << "0001011" << qint64(0);
+    QTest::newRow("sector, sectors across blocks") << false << "7001033" << qint64(0);
+    QTest::newRow("sector, damaged in a later block") << false << "0001011" << qint64(200004);
+    QTest::newRow("identity, several blocks") << true << "BCDEF" << qint64(0);
+}
+
+// A source handed over in memory, as a device every block's thread shares,
+// gives the same outcome, output and pass file as the same bytes in a file.
+void TestReductions::fromMemoryAsFromTheFile() {
+    QFETCH(bool, identity);
+    QFETCH(QString, code);
+    QFETCH(qint64, damaged);
+    const qint64 n = 250000;
+    QList<QByteArray> src;
+    for (qint64 k = 0; k < n; ++k) src << column((k % 99991) * 7919 % 14348907);
+    if (damaged) src[damaged - 1][3] = src[damaged - 1][4];
+    Folder f(src);
+    const ReductionSettings s =
+        identity ? identitySettings(code, 3, n - 5, 7, 2) : sector(code, 5, n - 3, 700, 4);
+    const auto run = [&](QIODevice* device) {
+        writeBytes(f.files.output, "previous");
+        writeBytes(f.files.passFile, "previous");
+        ReductionOutcome r;
+        if (identity)
+            r = device ? runIdentityReduction(*device, f.files, s)
+                       : runIdentityReduction(f.files, s);
+        else
+            r = device ? runSectorReduction(*device, f.files, s) : runSectorReduction(f.files, s);
+        return std::make_tuple(int(r.status), r.damagedColumn, r.passesJoined, r.outputColumns,
+                               r.histogram, readBytes(f.files.output), readBytes(f.files.passFile));
+    };
+    const auto fromFile = run(nullptr);
+    QCOMPARE(std::get<0>(fromFile),
+             int(damaged ? ReductionOutcome::Damaged : ReductionOutcome::Done));
     QBuffer inMemory;
     inMemory.setData(development(src));
-    for (QIODevice* device :
-         {static_cast<QIODevice*>(nullptr), static_cast<QIODevice*>(&inMemory)}) {
-        const ReductionSettings s = identitySettings(code, start, end, drift, passes);
-        const ReductionOutcome r =
-            device ? runIdentityReduction(*device, f.files, s) : runIdentityReduction(f.files, s);
-        QCOMPARE(int(r.status), int(ReductionOutcome::Done));
-        QCOMPARE(columnsOf(readBytes(f.files.output)), p.output);
-        QCOMPARE(r.histogram, p.histogram);
-        QCOMPARE(r.outputColumns, p.output.size());
-    }
+    const auto fromMemory = run(&inMemory);
+    QCOMPARE(std::get<0>(fromMemory), std::get<0>(fromFile));
+    QCOMPARE(std::get<1>(fromMemory), std::get<1>(fromFile));
+    QCOMPARE(std::get<2>(fromMemory), std::get<2>(fromFile));
+    QCOMPARE(std::get<3>(fromMemory), std::get<3>(fromFile));
+    QCOMPARE(std::get<4>(fromMemory), std::get<4>(fromFile));
+    QVERIFY(std::get<5>(fromMemory) == std::get<5>(fromFile));
+    QVERIFY(std::get<6>(fromMemory) == std::get<6>(fromFile));
 }
 
 void TestReductions::identityKeepsTheSeedTwiceWithoutF() {
