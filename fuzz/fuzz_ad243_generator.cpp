@@ -108,26 +108,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(page == development.mid(columnOffset(position), page.size()));
 
     static const QString ad = dir.filePath("ad243"), ordered = dir.filePath("ordenado.qub");
-    static const QByteArray old = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
-    // The old file stays from one input to the next until a file is written.
-    static bool oldInPlace = false;
-    if (!oldInPlace) {
+    // The AD243 file as it stands: a header of no slips at first, then the last
+    // file written. A refused development leaves it as it was.
+    static QByteArray before;
+    if (before.isEmpty()) {
+        before = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
         QFile f(ad);
-        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(old) == old.size());
-        oldInPlace = true;
+        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              f.write(before) == before.size());
     }
     QBuffer source;
     source.setData(development);
     const Ad243Outcome out =
         generateAd243(source, cell, {"09", "121002", "12", "34567"}, ordered, ad);
     if (out.kind != Ad243Outcome::Written) {
-        check(readAll(ad) == old);
+        check(readAll(ad) == before);
         return 0;
     }
-    oldInPlace = false;
     // The file written, read once and looked at in memory.
+    before = readAll(ad);
     QBuffer written;
-    written.setData(readAll(ad));
+    written.setData(before);
     Ad243Reader reader;
     check(reader.open(written) == Ad243Reader::Ok);
     check(reader.bets() == 8 * reader.slips());
