@@ -8,6 +8,9 @@ namespace mv {
 
 namespace {
 
+// Up to this many columns, the counts by code sets need no histogram.
+constexpr qint64 kDirectColumns = 4096;
+
 const QString kUnreadable = QStringLiteral("No se pudo leer el desarrollo entero.");
 
 // Reads the file block by block and hands each block of whole columns to `work`;
@@ -74,6 +77,24 @@ bool countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& s
         for (int b = 0; b < 256; ++b)
             if (in[b]) table[b] += std::uint32_t(1) << (4 * s);
     }
+    const auto fields = [&table](const unsigned char* p) {
+        return table[p[0]] + table[p[1]] + table[p[2]] + table[p[3]] + table[p[4]] + table[p[5]] +
+               table[p[6]] + table[p[7]] + table[p[8]] + table[p[9]] + table[p[10]] + table[p[11]] +
+               table[p[12]] + table[p[13]] + table[p[14]];
+    };
+    if (out->columns <= kDirectColumns) {
+        // A few columns go straight to their rows: the histograms would cost
+        // more to clear and to read than they save.
+        const bool read =
+            eachBlock(reader, progress, error, [&](const unsigned char* p, qint64 cols) {
+                for (qint64 c = 0; c < cols; ++c, p += 15) {
+                    const std::uint32_t acc = fields(p);
+                    for (int f = 0; f < nsets; ++f) ++out->rows[size_t(f)][(acc >> (4 * f)) & 15];
+                }
+            });
+        if (!read) out->rows.assign(size_t(nsets), {});  // as when nothing was counted
+        return read;
+    }
     // The fields of sets 0..2 and 3..5 (and 6..7) counted together, a
     // histogram of 4096 entries for each group of three.
     const int groups = (nsets + 2) / 3;
@@ -83,10 +104,7 @@ bool countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& s
         quint64* h1 = hist.data() + 4096;
         quint64* h2 = hist.data() + (groups > 2 ? 2 * 4096 : 0);
         for (qint64 c = 0; c < cols; ++c, p += 15) {
-            const std::uint32_t acc = table[p[0]] + table[p[1]] + table[p[2]] + table[p[3]] +
-                                      table[p[4]] + table[p[5]] + table[p[6]] + table[p[7]] +
-                                      table[p[8]] + table[p[9]] + table[p[10]] + table[p[11]] +
-                                      table[p[12]] + table[p[13]] + table[p[14]];
+            const std::uint32_t acc = fields(p);
             ++h0[acc & 0xfff];
             if (groups > 1) ++h1[(acc >> 12) & 0xfff];
             if (groups > 2) ++h2[acc >> 24];

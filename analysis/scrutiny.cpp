@@ -323,6 +323,8 @@ namespace {
 constexpr int kLeafColumns = 81;    // matches 12 to 15
 constexpr qint64 kLeaves = 177147;  // 3^11: matches 1 to 11
 constexpr size_t kLeafWords = 2 * size_t(kLeaves);
+// Up to this many columns, a development is loaded packed.
+constexpr qint64 kPackedUpTo = 1 << 17;
 
 // Eight digits 0..2, a byte each, the first the most significant, as a number.
 inline qint64 base3(quint64 x) {
@@ -364,6 +366,37 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
     clear();
     ScrutinyOutcome out;
     const qint64 n = reader.count();
+    if (n <= kPackedUpTo) {
+        // A small development is kept packed, a word a column: fewer bytes than
+        // the bits of every possible column, and faster to score than the
+        // leaves of them all.
+        std::vector<quint32> packed;
+        packed.reserve(size_t(n));
+        const bool read =
+            readAhead(reader, 1, kBlockColumns, [&](const QByteArray& block, qint64 first) {
+                const char* p = block.constData();
+                for (qint64 j = 0; j < block.size() / kColumnBytes; ++j, p += kColumnBytes) {
+                    if (!validAt(p)) {
+                        out.status = ScrutinyStatus::Damaged;
+                        out.badColumn = first + j;
+                        return false;
+                    }
+                    packed.push_back(packColumn(p));
+                }
+                return true;
+            });
+        if (out.status == ScrutinyStatus::Completed && !read) {
+            out.status = ScrutinyStatus::ReadError;
+            out.error = reader.errorString();
+        }
+        if (out.status == ScrutinyStatus::Completed) {
+            repeated_ = std::move(packed);
+            size_ = n;
+        }
+        out.counts.n = n;
+        if (outcome) *outcome = out;
+        return out.status == ScrutinyStatus::Completed;
+    }
     // Each part sets the bits of its own columns in a set of its own; a bit
     // found set already is a column seen before, kept on the side. The sets
     // are then joined, and a bit that two parts set is a column seen again too.
@@ -581,7 +614,12 @@ std::array<qint64, 16> countLeaves(const quint64* words, qint64 from, qint64 to,
 ScrutinyCounts LoadedDevelopment::scrutinize(const CodedResult& result) const {
     ScrutinyCounts c;
     c.n = count();
-    if (!bits_) return c;
+    if (!bits_) {
+        // Empty, or small and packed.
+        if (!repeated_.empty())
+            c.counts = countPacked(repeated_.data(), repeated_.size(), packResult(result));
+        return c;
+    }
     // The result's digit at each match; 3, which no column has, where it has no sign.
     std::array<int, kMatches> r{};
     for (int k = 1; k <= kMatches; ++k)

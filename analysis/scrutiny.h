@@ -82,7 +82,8 @@ ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& resul
 // (1.8 MB for the 3^15 columns), grouped by the signs of matches 1 to 11 into
 // leaves of the 81 columns that share them; a scrutiny scores a leaf by
 // population counts against the leaf's columns of each number of hits. A column
-// the development holds more than once is kept again, packed, on the side.
+// the development holds more than once is kept again, packed, on the side. A
+// small development is kept only packed, every column of it.
 class LoadedDevelopment {
   public:
     // Reads the whole development; false (with `outcome` telling why) when it
@@ -97,7 +98,8 @@ class LoadedDevelopment {
     void clear();
     // Two words a leaf: columns 0..63 of the leaf, then 64..80.
     std::unique_ptr<quint64[]> bits_;
-    std::vector<quint32> repeated_;  // the second and later copies, packed
+    // The second and later copies, packed; every column when there are no bits.
+    std::vector<quint32> repeated_;
     qint64 size_ = 0;
 };
 

@@ -59,8 +59,10 @@ int longestRun(const QString& s, QChar c) {
     return best;
 }
 
+// The number as Format "@@@" gives it: right-aligned in three places, whole
+// when longer.
 QString field3(int n) {
-    return FormatText(QString::number(n), QStringLiteral("@@@"));
+    return QString::number(n).rightJustified(3, QLatin1Char(' '));
 }
 
 }  // namespace
@@ -132,11 +134,22 @@ QString seriesLine(int number, const QString& series) {
     const QString s = padded(series);
     const SeriesCounts c = seriesCounts(s);
     const QChar bar = QLatin1Char('|');
-    QString line = field3(number) + bar;
-    for (int j = 0; j < 14; ++j) line += QLatin1Char(' ') + s[j];
-    line += bar + FormatText(QString(s[14]), QStringLiteral("@@@")) + bar;
-    for (int v : {c.ones, c.draws, c.twos, c.variants, c.changes, c.sum, c.runX, c.run2})
-        line += field3(v) + bar;
+    QString line;
+    line.reserve(69);
+    line += field3(number);
+    line += bar;
+    for (int j = 0; j < 14; ++j) {
+        line += QLatin1Char(' ');
+        line += s[j];
+    }
+    line += bar;
+    line += QLatin1String("  ");  // the 15th sign right-aligned in three places
+    line += s[14];
+    line += bar;
+    for (int v : {c.ones, c.draws, c.twos, c.variants, c.changes, c.sum, c.runX, c.run2}) {
+        line += field3(v);
+        line += bar;
+    }
     return line;
 }
 
@@ -153,13 +166,13 @@ StatisticsSummary summarize(const QStringList& lines) {
         double total = 0;
         for (const QString& line : lines) {
             const QString field = Mid(line, at, 3);
-            total += Val(field);
+            // The field of a value 0..23 is worth that value; any other is read.
+            const qsizetype j = fields.indexOf(field);
+            total += j >= 0 ? double(j) : Val(field);
             if (k <= 7) {
-                for (int j = 0; j <= 16; ++j)
-                    if (field == fields[j]) ++out.counts[size_t(k - 1)][size_t(j)];
-            } else {
-                for (int j = 1; j <= 23; ++j)
-                    if (field == fields[j]) ++out.sumCounts[size_t(j)];
+                if (j >= 0 && j <= 16) ++out.counts[size_t(k - 1)][size_t(j)];
+            } else if (j >= 1) {
+                ++out.sumCounts[size_t(j)];
             }
         }
         const double mean = n > 0 ? total / n : 0;

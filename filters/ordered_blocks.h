@@ -52,6 +52,14 @@ bool orderedBlocks(qint64 n, qint64 inFlight, Prepare prepare, Ready ready, Work
                    Consume consume) {
     using Input = decltype(prepare(qint64(0)));
     using Output = decltype(work(std::declval<Input&>()));
+    if (n == 1) {
+        // A single block gains nothing from a thread, and waking one costs
+        // more than a small block's work.
+        Input input = prepare(0);
+        if (!ready(input)) return false;
+        Output out = work(input);
+        return consume(out);
+    }
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::pair<qint64, Input>> todo;

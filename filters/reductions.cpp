@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,7 @@ namespace {
 constexpr qint64 kReadColumns = 72000;  // about 1 MiB of the source at a time
 constexpr qsizetype kWriteBuffer = 1 << 20;
 constexpr qsizetype kDirectWrite = 64 << 10;  // larger pieces skip the buffer
+constexpr qint64 kLeastShare = 2048;          // columns of a block compared on one thread
 // Every column is a number below 3^15, so one bit per possible column tells
 // whether the output holds it.
 constexpr quint32 kColumnSpace = 14348907;
@@ -84,20 +87,39 @@ quint32 columnIndex(const uchar* c) {
     return v;
 }
 
+// One bit per possible column, in pages made at their first bit: a small
+// development touches a few pages, and clearing or joining a set costs only
+// the pages it has.
 class BitSet {
   public:
-    BitSet() : words_((kColumnSpace + 63) / 64, 0) {}
-    bool test(quint32 i) const { return (words_[i >> 6] >> (i & 63)) & 1u; }
-    void set(quint32 i) { words_[i >> 6] |= quint64(1) << (i & 63); }
+    BitSet() : pages_((kColumnSpace + kPageBits - 1) / kPageBits) {}
+    bool test(quint32 i) const {
+        const quint64* page = pages_[i / kPageBits].get();
+        return page && (page[(i % kPageBits) >> 6] >> (i & 63)) & 1u;
+    }
+    void set(quint32 i) {
+        auto& page = pages_[i / kPageBits];
+        if (!page) page.reset(new quint64[kPageWords]());
+        page[(i % kPageBits) >> 6] |= quint64(1) << (i & 63);
+    }
+    // Takes in the bits of `other`, which is left empty.
     void mergeFrom(BitSet& other) {
-        for (std::size_t k = 0; k < words_.size(); ++k) {
-            words_[k] |= other.words_[k];
-            other.words_[k] = 0;
+        for (std::size_t k = 0; k < pages_.size(); ++k) {
+            auto& from = other.pages_[k];
+            if (!from) continue;
+            if (!pages_[k]) {
+                pages_[k] = std::move(from);
+                continue;
+            }
+            for (std::size_t w = 0; w < kPageWords; ++w) pages_[k][w] |= from[w];
+            from.reset();
         }
     }
 
   private:
-    std::vector<quint64> words_;
+    static constexpr quint32 kPageBits = 1u << 15;  // 4 KiB a page
+    static constexpr std::size_t kPageWords = kPageBits / 64;
+    std::vector<std::unique_ptr<quint64[]>> pages_;
 };
 
 // A file written through a staged file, in large writes.
@@ -189,7 +211,11 @@ class Joiner {
             // The writes in their order; only the syncs overlap.
             if (!check(pass_->flush(), pass_->file())) return false;
             if (!check(output_->flush(), output_->file())) return false;
-            auto output = std::async(std::launch::async, [this] { return output_->finish(); });
+            // A thread pays for a large output only: the sync of a small file
+            // after another costs less than waking one.
+            const auto policy =
+                output_->bytes() >= kWriteBuffer ? std::launch::async : std::launch::deferred;
+            auto output = std::async(policy, [this] { return output_->finish(); });
             const bool passOk = pass_->finish();
             outputFinished_ = true;
             outputOk_ = output.get();
@@ -245,10 +271,10 @@ class Joiner {
 // Reads source columns by record number, in chunks.
 class SourceReader {
   public:
-    bool open(const QString& path) {
-        if (!reader_.open(path)) {
+    bool open(QIODevice& device, const QString& name) {
+        if (!reader_.open(device)) {
             error_ = reader_.errorString();
-            if (error_.isEmpty()) error_ = QStringLiteral("No se puede leer ") + path;
+            if (error_.isEmpty()) error_ = QStringLiteral("No se puede leer ") + name;
             return false;
         }
         return true;
@@ -308,6 +334,31 @@ class SourceReader {
     QByteArray chunk_;
     qint64 chunkFirst_ = 0, chunkCount_ = 0;
     QString error_;
+};
+
+// Reads blocks of the source at their offsets from several threads at once: a
+// file opened by its name through a handle of each thread's own, so that the
+// copying from the disk's cache is shared out too; any other device one block
+// at a time.
+class SharedSource {
+  public:
+    explicit SharedSource(QIODevice& device) : device_(device) {
+        if (const auto* file = qobject_cast<QFile*>(&device)) path_ = file->fileName();
+    }
+    bool read(qint64 offset, char* to, qint64 size) {
+        if (!path_.isEmpty()) {
+            QFile file(path_);
+            return file.open(QIODevice::ReadOnly) && file.seek(offset) &&
+                   file.read(to, size) == size;
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return device_.seek(offset) && device_.read(to, size) == size;
+    }
+
+  private:
+    QIODevice& device_;
+    QString path_;
+    std::mutex mutex_;
 };
 
 ReductionOutcome failed(ReductionOutcome o, const QString& error) {
@@ -380,11 +431,14 @@ inline int identity(const Packed& a, const Packed& b) {
 class ForbiddenTable {
   public:
     explicit ForbiddenTable(quint16 forbidden) {
-        for (unsigned m = 0; m < 0x8000u; ++m) {
-            int d = 0;
-            for (unsigned x = m; x; x &= x - 1) ++d;
-            if ((forbidden >> d) & 1u) bits_[m >> 6] |= quint64(1) << (m & 63);
-        }
+        // The word of sets m = 64·h + l depends only on the bits set in h: the
+        // ten words that can be are made once, and each word is one of them.
+        std::array<quint64, 10> word{};
+        for (int high = 0; high < 10; ++high)
+            for (unsigned low = 0; low < 64; ++low)
+                if ((forbidden >> (high + std::popcount(low))) & 1u)
+                    word[size_t(high)] |= quint64(1) << low;
+        for (unsigned h = 0; h < bits_.size(); ++h) bits_[h] = word[size_t(std::popcount(h))];
     }
     bool refuses(const Packed& a, const Packed& b) const {
         const unsigned m = sameBytes(a, b);
@@ -533,9 +587,16 @@ qint64 identitySeed(qint64 n, int drift, int pass) {
 
 ReductionOutcome runSectorReduction(const ReductionFiles& files, const ReductionSettings& s,
                                     const ReductionProgress& progress) {
+    QFile file(files.source);
+    return runSectorReduction(file, files, s, progress);
+}
+
+ReductionOutcome runSectorReduction(QIODevice& sourceDevice, const ReductionFiles& files,
+                                    const ReductionSettings& s, const ReductionProgress& progress) {
     ReductionOutcome o;
     SourceReader source;
-    if (!source.open(files.source)) return failed(o, source.error());
+    if (!source.open(sourceDevice, files.source)) return failed(o, source.error());
+    SharedSource blocks(sourceDevice);
     const qint64 n = source.count();
     o.sourceColumns = n;
     if (refusedSource(source, o)) return o;
@@ -573,13 +634,10 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
         const BitSet& inOutput = joiner.inOutput();
         const auto work = [&](Block& b) {
             Result r;
-            // Each thread reads its own block: copying from the disk's cache
-            // is shared among them too.
-            QFile file(files.source);
+            // Each thread reads its own block.
             b.bytes = buffers.take();
             b.bytes.resize(b.size);
-            if (!file.open(QIODevice::ReadOnly) || !file.seek(columnOffset(b.first)) ||
-                file.read(b.bytes.data(), b.size) != b.size) {
+            if (!blocks.read(columnOffset(b.first), b.bytes.data(), b.size)) {
                 r.unread = true;
                 buffers.give(std::move(b.bytes));
                 return r;
@@ -681,9 +739,16 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
 
 ReductionOutcome runIdentityReduction(const ReductionFiles& files, const ReductionSettings& s,
                                       const ReductionProgress& progress) {
+    QFile file(files.source);
+    return runIdentityReduction(file, files, s, progress);
+}
+
+ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFiles& files,
+                                      const ReductionSettings& s,
+                                      const ReductionProgress& progress) {
     ReductionOutcome o;
     SourceReader source;
-    if (!source.open(files.source)) return failed(o, source.error());
+    if (!source.open(sourceDevice, files.source)) return failed(o, source.error());
     const qint64 n = source.count();
     o.sourceColumns = n;
     if (refusedSource(source, o)) return o;
@@ -755,7 +820,8 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
                         !meetsForbidden(pack(col, 0), kept, 0, before, table, hint, neighbours);
                 }
             };
-            const qint64 share = (count + threads - 1) / threads;
+            // A share of a few columns is not worth a thread.
+            const qint64 share = qMax<qint64>(kLeastShare, (count + threads - 1) / threads);
             std::vector<std::future<void>> jobs;
             for (unsigned t = 1; t < threads && share * t < count; ++t)
                 jobs.push_back(

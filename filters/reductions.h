@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <array>
 #include <functional>
@@ -89,6 +90,15 @@ constexpr qint64 kMostKeptColumns = 18000;
 ReductionOutcome runSectorReduction(const ReductionFiles& files, const ReductionSettings& settings,
                                     const ReductionProgress& progress = {});
 ReductionOutcome runIdentityReduction(const ReductionFiles& files,
+                                      const ReductionSettings& settings,
+                                      const ReductionProgress& progress = {});
+
+// The same reading the source from `source` (kept by the caller; a closed one is
+// opened for reading), which `files.source` then only names in messages.
+ReductionOutcome runSectorReduction(QIODevice& source, const ReductionFiles& files,
+                                    const ReductionSettings& settings,
+                                    const ReductionProgress& progress = {});
+ReductionOutcome runIdentityReduction(QIODevice& source, const ReductionFiles& files,
                                       const ReductionSettings& settings,
                                       const ReductionProgress& progress = {});
 

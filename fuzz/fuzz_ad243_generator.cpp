@@ -6,11 +6,12 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QSet>
-#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
+#include "fuzz/memory_folder.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 #include "output/ad243.h"
@@ -28,12 +29,57 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+// Whether the eight bets of slip record `r`, each 14 signs and the slip's 15th
+// sign `sign`, are among `bets` (sorted numbers of 15 signs). The target's own
+// checks need no coverage feedback: left uninstrumented, they leave the time
+// to the code under test.
+[[clang::no_sanitize("coverage")]] bool betsKnown(const char* r, int sign,
+                                                  const std::vector<quint64>& bets) {
+    for (int b = 0; b < 8; ++b) {
+        quint64 v = 0;
+        for (int m = 0; m < kColumnBytes - 1; ++m) {
+            const char c = r[10 + 14 * b + m];
+            // A byte that is no sign makes a number no bet has.
+            v = 3 * v + (c == '1' ? 0 : c == 'X' ? 1 : c == '2' ? 2 : quint64(1) << 26);
+        }
+        v = 3 * v + quint64(sign);
+        size_t lo = 0, hi = bets.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (bets[mid] < v)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == bets.size() || bets[lo] != v) return false;
+    }
+    return true;
+}
+
+// The numbers of the 15 signs of every column of a development of sign codes,
+// sorted.
+[[clang::no_sanitize("coverage")]] std::vector<quint64> betNumbers(const QByteArray& development) {
+    const qint64 n = columnCount(development.size());
+    std::vector<quint64> bets;
+    bets.reserve(size_t(n));
+    for (qint64 k = 1; k <= n; ++k) {
+        const char* col = development.constData() + columnOffset(k);
+        quint64 v = 0;
+        for (int m = 0; m < kColumnBytes; ++m)
+            v = 3 * v + quint64(signOfCode(static_cast<unsigned char>(col[m])));
+        bets.push_back(v);
+    }
+    std::sort(bets.begin(), bets.end());
+    return bets;
+}
+
 const char* const kCells[8] = {"", "1  ", "X  ", "2  ", "1X ", "X2 ", "12 ", "1X2"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
+    // The files written go to a memory folder: the generator syncs them.
+    const QTemporaryDir& dir = fuzz::memoryFolder();
     if (size < 1) return 0;
     const QString cell = QString::fromLatin1(kCells[data[0] % 8]);
     QByteArray development =
@@ -42,11 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // first few bytes of a short input repeated), so that files get written.
     if (data[0] & 0x80) {
         const QByteArray seed = development.isEmpty() ? QByteArray(1, '\0') : development;
-        development = QByteArray(kHeaderBytes, '\0');
         const qsizetype columns = 48 + qsizetype(seed.size() % 200);
+        development = QByteArray(kHeaderBytes + columns * kColumnBytes, '\0');
+        char* to = development.data() + kHeaderBytes;
         for (qsizetype i = 0; i < columns * kColumnBytes; ++i) {
             const int k = int(i % kColumnBytes) + 1;
-            development += signCode(k, static_cast<unsigned char>(seed[i % seed.size()]) % 3);
+            to[i] = signCode(k, static_cast<unsigned char>(seed[i % seed.size()]) % 3);
         }
     }
 
@@ -60,43 +107,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(page.size() % kColumnBytes == 0 && page.size() <= 64 * kColumnBytes);
     check(page == development.mid(columnOffset(position), page.size()));
 
-    const QString ad = dir.filePath("ad243"), ordered = dir.filePath("ordenado.qub");
-    const QByteArray old = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
-    {
+    static const QString ad = dir.filePath("ad243"), ordered = dir.filePath("ordenado.qub");
+    // The AD243 file as it stands: a header of no slips at first, then the last
+    // file written. A refused development leaves it as it was.
+    static QByteArray before;
+    if (before.isEmpty()) {
+        before = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
         QFile f(ad);
-        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(old) == old.size());
+        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              f.write(before) == before.size());
     }
     QBuffer source;
     source.setData(development);
     const Ad243Outcome out =
         generateAd243(source, cell, {"09", "121002", "12", "34567"}, ordered, ad);
     if (out.kind != Ad243Outcome::Written) {
-        check(readAll(ad) == old);
+        check(readAll(ad) == before);
         return 0;
     }
+    // The file written, read once and looked at in memory.
+    before = readAll(ad);
+    QBuffer written;
+    written.setData(before);
     Ad243Reader reader;
-    check(reader.open(ad) == Ad243Reader::Ok);
+    check(reader.open(written) == Ad243Reader::Ok);
     check(reader.bets() == 8 * reader.slips());
     check(reader.bets() >= kMinAd243Bets && reader.slips() == out.slips);
 
-    // The bets of the development as a slip holds them: 14 signs and the 15th.
-    QSet<QByteArray> bets;
-    const qint64 n = columnCount(development.size());
-    for (qint64 k = 1; k <= n; ++k) {
-        const QByteArray col = development.mid(columnOffset(k), kColumnBytes);
-        QByteArray signs;
-        for (char c : col) signs += signChar(signOfCode(static_cast<unsigned char>(c)));
-        bets.insert(signs);
-    }
+    // The columns of a development a file was written from are sign codes.
+    const std::vector<quint64> bets = betNumbers(development);
     const QByteArray order = groupOrder(cell);
     int group = 0;
     check(reader.forEachSlip([&](qint64 s, const char* r) {
-        check(QByteArray(r + 1, 8) == QByteArray::number(s).rightJustified(8, '0'));
+        for (int d = 8; d >= 1; --d, s /= 10) check(r[d] == char('0' + s % 10));
         const int sign = signIndex(QLatin1Char(r[kAd243Record - 1]));
         while (group < order.size() && order[group] != sign) ++group;
         check(group < order.size());
-        for (int b = 0; b < 8; ++b)
-            check(bets.contains(QByteArray(r + 10 + 14 * b, 14) + r[kAd243Record - 1]));
+        check(betsKnown(r, sign, bets));
     }));
     return 0;
 }

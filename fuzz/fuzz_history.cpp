@@ -4,12 +4,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
 #include "analysis/history.h"
 #include "analysis/statistics.h"
+#include "fuzz/memory_folder.h"
 
 using namespace mv;
 
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(series.size() <= historyLineCount(bytes) + bytes.count(','));
     for (const QString& s : series) check(s.size() == 15);
 
-    static QTemporaryDir dir;
+    // The file goes to a memory folder: the append syncs it.
+    const QTemporaryDir& dir = fuzz::memoryFolder();
     const QString path = dir.filePath(QStringLiteral("Fquinielas06.dat"));
     {
         QFile f(path);

@@ -5,12 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
 #include "filters/red13.h"
 #include "filters/reductions.h"
+#include "fuzz/memory_folder.h"
 #include "model/devfile.h"
 
 using namespace mv;
@@ -61,17 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    static QTemporaryDir tmp;
-    const ReductionFiles files{tmp.filePath(QStringLiteral("src")),
-                               tmp.filePath(QStringLiteral("out")),
+    // The source stays in memory; the output and the pass file go to a memory folder.
+    const QTemporaryDir& tmp = fuzz::memoryFolder();
+    const ReductionFiles files{QStringLiteral("src"), tmp.filePath(QStringLiteral("out")),
                                tmp.filePath(QStringLiteral("pass"))};
     QFile::remove(files.output);
     QFile::remove(files.passFile);
-    {
-        QFile f(files.source);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        f.write(source);
-    }
+    QBuffer sourceFile;
+    sourceFile.setData(source);
     const qint64 n = columnCount(source.size());
     ReductionSettings s;
     s.start = 1 + a % 8;
@@ -84,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       .arg(1 + b % 12, 4, 10, QLatin1Char('0'))
                                       .arg(c % 10, 2, 10, QLatin1Char('0'))
                                       .arg(a % 10));
-        r = runSectorReduction(files, s);
+        r = runSectorReduction(sourceFile, files, s);
     } else {
         s.forbidden = quint16(a | (b << 8));
-        r = runIdentityReduction(files, s);
+        r = runIdentityReduction(sourceFile, files, s);
     }
     if (r.status == ReductionOutcome::Done) {
         check(r.written);

@@ -149,7 +149,9 @@ qint64 wholeSlips(qint64 bets) {
 void removeOtherSpellings(const QString& path) {
     const QFileInfo info(path);
     QDir dir = info.absoluteDir();
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    // Unsorted: the order of the removals does not matter.
+    for (const QString& name :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
         if (name != info.fileName() && name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
             dir.remove(name);
 }
@@ -304,8 +306,9 @@ bool Ad243Reader::forEachRawBlockInParts(
             end = {from, QStringLiteral("no se pueden leer los boletos")};
             return;
         }
-        // Room behind the last record for the wide reads of the checks.
-        QByteArray buffer(kBlock * kAd243Record + 16, '\0');
+        // Room behind the last record for the wide reads of the checks; no
+        // more records than the part holds.
+        QByteArray buffer(std::min(kBlock, to - from) * kAd243Record + 16, '\0');
         for (qint64 first = from; first < to; first += kBlock) {
             const qint64 count = std::min(kBlock, to - first);
             if (in->read(buffer.data(), count * kAd243Record) != count * kAd243Record) {
@@ -469,9 +472,10 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     };
 
     // The ordered development is written on another thread while the slips
-    // are made: 14 zero bytes, then each group's bets.
+    // are made: 14 zero bytes, then each group's bets. A small one is written
+    // first, here: waking a thread would cost more than its writing.
     bool orderedWritten = false;
-    StartedWork writingOrdered = startWork([&] {
+    const auto writeOrdered = [&] {
         if (!orderedFile.open()) return;
         QIODevice& o = orderedFile.device();
         if (o.write(QByteArray(kHeaderBytes, '\0')) != kHeaderBytes) return;
@@ -480,7 +484,12 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
             if (bytes > 0 && o.write(groups[g].data(), bytes) != bytes) return;
         }
         orderedWritten = orderedFile.finish();
-    });
+    };
+    StartedWork writingOrdered;
+    if (kept >= kBlockColumns)
+        writingOrdered = startWork(writeOrdered);
+    else
+        writeOrdered();
 
     // The slips, made in parts into one block: slip s of the file is slip
     // s - firstSlip[g] of its group g.

@@ -304,10 +304,14 @@ bool SlipSource::countValues(QIODevice& device, QString* error, const Progress& 
     const qint64 origin = textOrigin(device);
     if (origin > 0) device.read(origin);
     ValueCounter counter(&starts_, origin);
-    QByteArray block(kBlock, Qt::Uninitialized);
+    // A block no larger than what a small file holds, and room for one more byte.
+    const qint64 room = device.isSequential()
+                            ? kBlock
+                            : qBound<qint64>(1, device.size() - device.pos() + 1, kBlock);
+    QByteArray block(room, Qt::Uninitialized);
     qint64 at = origin;
     while (true) {
-        const qint64 n = device.read(block.data(), kBlock);
+        const qint64 n = device.read(block.data(), room);
         if (n < 0) {
             *error = readFailure(device);
             starts_.clear();

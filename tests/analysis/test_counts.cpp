@@ -175,6 +175,18 @@ void TestCounts::codeSetCounts() {
     QCOMPARE(c.rows[0], c.rows[6]);
     for (const auto& rows : c.rows)
         QCOMPARE(std::accumulate(rows.begin(), rows.end(), qint64(0)), 54);
+    // A hundred copies of it, enough columns for the histograms, count a
+    // hundred times as much in every row.
+    QStringList copies;
+    for (int k = 0; k < 100; ++k) copies << fxA();
+    QBuffer many;
+    many.setData(development(copies));
+    DevelopmentReader manyReader;
+    QVERIFY(manyReader.open(many));
+    CodeSetCounts hundred;
+    QVERIFY(countByCodeSets(manyReader, sets, &hundred));
+    for (size_t k = 0; k < sets.size(); ++k)
+        for (int v = 0; v < 16; ++v) QCOMPARE(hundred.rows[k][v], 100 * c.rows[k][v]);
     // A base column: "1", "X", "2" at matches 1-3.
     QCOMPARE(baseColumnCodes(cells(QStringLiteral("1X2............"))),
              QByteArray() + signCode(1, 0) + signCode(2, 1) + signCode(3, 2));

@@ -214,6 +214,14 @@ void TestScrutiny::loadedFormAgrees() {
         const CodedResult r = codeResult(cellsOf(result));
         QCOMPARE(dev.scrutinize(r).counts, scrutinizeBytes(many, r).counts.counts);
     }
+    // A damaged column is refused at its number, as the scrutiny of the file does.
+    QByteArray damaged = many;
+    damaged[kHeaderBytes + 15 * 2000 + 4] = 'x';
+    ScrutinyOutcome refused;
+    QVERIFY(!dev.loadBytes(damaged, &refused));
+    QCOMPARE(refused.status, ScrutinyStatus::Damaged);
+    QCOMPARE(refused.badColumn, qint64(2001));
+    QCOMPARE(refused.badColumn, scrutinizeBytes(damaged, codeResult(cellsOf(kFxD))).badColumn);
 }
 
 void TestScrutiny::largeDevelopment() {

@@ -1,10 +1,12 @@
 // The sector and identity reductions: their codes and bounds, the passes and
 // their join, the panel that runs them and what it shows, and their failures.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QtTest>
 #include <memory>
+#include <tuple>
 
 #include "base/text.h"
 #include "filters/reductions.h"
@@ -228,6 +230,8 @@ class TestReductions : public QObject {
     void sectorAsThePlainWay();
     void identityAsThePlainWay_data();
     void identityAsThePlainWay();
+    void fromMemoryAsFromTheFile_data();
+    void fromMemoryAsFromTheFile();
     void identityKeepsTheSeedTwiceWithoutF();
     void identitySeedPastTheEnd();
     void identityKeepsAtMost18000();
@@ -490,6 +494,56 @@ void TestReductions::identityAsThePlainWay() {
     QCOMPARE(columnsOf(readBytes(f.files.output)), p.output);
     QCOMPARE(r.histogram, p.histogram);
     QCOMPARE(r.outputColumns, p.output.size());
+}
+
+void TestReductions::fromMemoryAsFromTheFile_data() {
+    QTest::addColumn<bool>("identity");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<qint64>("damaged");  // a record whose match 4 plays match 5's code; 0 none
+    QTest::newRow("sector, several blocks") << false << "0001011" << qint64(0);
+    QTest::newRow("sector, sectors across blocks") << false << "7001033" << qint64(0);
+    QTest::newRow("sector, damaged in a later block") << false << "0001011" << qint64(200004);
+    QTest::newRow("identity, several blocks") << true << "BCDEF" << qint64(0);
+}
+
+// A source handed over in memory, as a device every block's thread shares,
+// gives the same outcome, output and pass file as the same bytes in a file.
+void TestReductions::fromMemoryAsFromTheFile() {
+    QFETCH(bool, identity);
+    QFETCH(QString, code);
+    QFETCH(qint64, damaged);
+    const qint64 n = 250000;
+    QList<QByteArray> src;
+    for (qint64 k = 0; k < n; ++k) src << column((k % 99991) * 7919 % 14348907);
+    if (damaged) src[damaged - 1][3] = src[damaged - 1][4];
+    Folder f(src);
+    const ReductionSettings s =
+        identity ? identitySettings(code, 3, n - 5, 7, 2) : sector(code, 5, n - 3, 700, 4);
+    const auto run = [&](QIODevice* device) {
+        writeBytes(f.files.output, "previous");
+        writeBytes(f.files.passFile, "previous");
+        ReductionOutcome r;
+        if (identity)
+            r = device ? runIdentityReduction(*device, f.files, s)
+                       : runIdentityReduction(f.files, s);
+        else
+            r = device ? runSectorReduction(*device, f.files, s) : runSectorReduction(f.files, s);
+        return std::make_tuple(int(r.status), r.damagedColumn, r.passesJoined, r.outputColumns,
+                               r.histogram, readBytes(f.files.output), readBytes(f.files.passFile));
+    };
+    const auto fromFile = run(nullptr);
+    QCOMPARE(std::get<0>(fromFile),
+             int(damaged ? ReductionOutcome::Damaged : ReductionOutcome::Done));
+    QBuffer inMemory;
+    inMemory.setData(development(src));
+    const auto fromMemory = run(&inMemory);
+    QCOMPARE(std::get<0>(fromMemory), std::get<0>(fromFile));
+    QCOMPARE(std::get<1>(fromMemory), std::get<1>(fromFile));
+    QCOMPARE(std::get<2>(fromMemory), std::get<2>(fromFile));
+    QCOMPARE(std::get<3>(fromMemory), std::get<3>(fromFile));
+    QCOMPARE(std::get<4>(fromMemory), std::get<4>(fromFile));
+    QVERIFY(std::get<5>(fromMemory) == std::get<5>(fromFile));
+    QVERIFY(std::get<6>(fromMemory) == std::get<6>(fromFile));
 }
 
 void TestReductions::identityKeepsTheSeedTwiceWithoutF() {
