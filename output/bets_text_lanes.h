@@ -23,7 +23,7 @@ inline void store16(char* p, Bytes16 v) {
 
 // The fifteen bytes of a column in their places, the sixteenth left out.
 inline const Bytes16 kColumnLanes = {255, 255, 255, 255, 255, 255, 255, 255,
-                              255, 255, 255, 255, 255, 255, 255, 0};
+                                     255, 255, 255, 255, 255, 255, 255, 0};
 
 // Whether any bit of `v` is set.
 inline bool anySet(Bytes16 v) {
