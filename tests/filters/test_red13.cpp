@@ -129,7 +129,10 @@ class TestRed13 : public QObject {
     void ownPure() {
         const GenerationFiles f{win->pure(), win->groups(), w().archFinal,
                                 w().dire + kRunRecordFileName};
-        QVERIFY(recordPureDevelopment(readConditions(w()), f));
+        QVERIFY(putDevelopmentSet(
+            f.record,
+            reducedPureRecord(readConditions(w()), f.record, fileColumnCount(f.pure), false), {},
+            {}, nullptr));
     }
     // Marks the matches as the grid's clicks would, and reduces.
     void reduce(const QList<int>& rows, int marks = -1) {
