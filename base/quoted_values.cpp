@@ -143,12 +143,6 @@ void appendValue(QString& out, const QVariant& value) {
 
 }  // namespace
 
-QString quoteValue(const QVariant& value) {
-    QString out;
-    appendValue(out, value);
-    return out;
-}
-
 QString writeValuesPerLine(const QVariantList& values) {
     QString out;
     for (const QVariant& v : values) {

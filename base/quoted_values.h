@@ -26,9 +26,8 @@ bool readValuesFile(const QString& path, QStringList* values, QString* error = n
 // The same from what is left of `device`, opened for reading when closed.
 bool readValuesFile(QIODevice& device, QStringList* values, QString* error = nullptr);
 
-// One value as it is written: a string between double quotes, a number bare.
-// A double quote inside a string cannot be stored and is dropped.
-QString quoteValue(const QVariant& value);
+// Values are written as strings between double quotes (a double quote inside
+// one cannot be stored and is dropped) and numbers bare.
 // Values one per line, each line ended by CR LF.
 QString writeValuesPerLine(const QVariantList& values);
 // Values on one line separated by commas, ended by CR LF.

@@ -247,16 +247,7 @@ void r13(V1ravudS& w, int& count) {
     // the removal of the final development (which no longer belongs to the pure
     // one) go in as one set: a copy ended half-way is finished at the next start.
     // With limits the generator replaces the final development itself below.
-    RunRecord after = RunRecord::read(generation.record);
-    after.valid = true;
-    after.replacing = false;
-    after.pureCount = m;
-    after.pureKey = pureDevelopmentKey(readConditions(w));
-    if (!anyLimit) {
-        after.groupsCount = m;
-        after.groupsKey = groupsDevelopmentKey(readConditions(w));
-        after.finalCount = -1;
-    }
+    const RunRecord after = reducedPureRecord(readConditions(w), generation.record, m, !anyLimit);
     QString error;
     const QStringList removals = anyLimit ? QStringList() : QStringList{w.archFinal};
     if (!putDevelopmentSet(generation.record, after, written, removals, &error)) {

@@ -27,10 +27,6 @@ int signChanges(const char* column) {
     return changes;
 }
 
-int columnValue(ValueMode mode, const char* column) {
-    return mode == ValueMode::Sums ? columnSum(column) : signChanges(column);
-}
-
 namespace {
 
 // The value of a column checked to hold its matches' sign codes: each byte is

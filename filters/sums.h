@@ -16,7 +16,6 @@ enum class ValueMode { Sums, Changes };
 
 int columnSum(const char* column);
 int signChanges(const char* column);
-int columnValue(ValueMode mode, const char* column);
 
 struct ValueListing {
     QString error;                    // why the source could not be read; empty when it was

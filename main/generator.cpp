@@ -737,19 +737,19 @@ bool pureDevelopmentIsCurrent(const GenerationConditions& conditions,
            r.pureCount >= 1 && lengthFits(files.pure, r.pureCount);
 }
 
-bool recordPureDevelopment(const GenerationConditions& conditions, const GenerationFiles& files,
-                           QString* error, bool groupsToo) {
-    if (files.record.isEmpty()) return true;
-    RunRecord r = RunRecord::read(files.record);
+RunRecord reducedPureRecord(const GenerationConditions& conditions, const QString& recordPath,
+                            qint64 columns, bool groupsToo) {
+    RunRecord r = RunRecord::read(recordPath);
     r.valid = true;
     r.replacing = false;
-    r.pureCount = fileColumnCount(files.pure);
-    r.pureKey = keyOf(generalParts(conditions));
+    r.pureCount = columns;
+    r.pureKey = pureDevelopmentKey(conditions);
     if (groupsToo) {
-        r.groupsCount = fileColumnCount(files.groups);
-        r.groupsKey = groupsKeyOf(conditions);
+        r.groupsCount = columns;
+        r.groupsKey = groupsDevelopmentKey(conditions);
+        r.finalCount = -1;
     }
-    return replaceFile(files.record, r.toBytes(), error);
+    return r;
 }
 
 GenerationResult generate(const GenerationConditions& conditions, int stage,

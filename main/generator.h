@@ -94,6 +94,15 @@ bool putDevelopmentSet(const QString& recordPath, RunRecord after,
                        const std::vector<StagedFile*>& files, const QStringList& removals,
                        QString* error);
 
+// The record that vouches for a pure development of `columns` columns written
+// by the program itself (a reduction of the pure development) as the one a
+// restart from the second stage builds on, from the record at `recordPath`.
+// `groupsToo`: the groups file is written with it, as the copy that conditions
+// without group limits make, and a restart from the third stage may use it too;
+// the final development then belongs to neither.
+RunRecord reducedPureRecord(const GenerationConditions& conditions, const QString& recordPath,
+                            qint64 columns, bool groupsToo);
+
 // What the start found of a replacement that never ended.
 enum class Recovery {
     None,       // nothing was left half-done
@@ -118,14 +127,6 @@ using GenerationProgress = std::function<void(qint64 done, qint64 total)>;
 
 // The number of columns of the pure development of a general column.
 qint64 pureColumnCount(const std::array<QString, 15>& general);
-
-// Makes the pure file on disk, written by the program itself (a reduction of
-// the pure development), the one a restart from the second stage builds on.
-// `groupsToo`: the groups file on disk was written with it, as the copy that
-// conditions without group limits make, and a restart from the third stage may
-// use it too.
-bool recordPureDevelopment(const GenerationConditions& conditions, const GenerationFiles& files,
-                           QString* error = nullptr, bool groupsToo = false);
 
 // Runs the generator from `stage` (1: everything, 2: groups and final from the
 // pure file, 3: the final file from the groups file). A restart whose files the

@@ -129,7 +129,10 @@ class TestRed13 : public QObject {
     void ownPure() {
         const GenerationFiles f{win->pure(), win->groups(), w().archFinal,
                                 w().dire + kRunRecordFileName};
-        QVERIFY(recordPureDevelopment(readConditions(w()), f));
+        QVERIFY(putDevelopmentSet(
+            f.record,
+            reducedPureRecord(readConditions(w()), f.record, fileColumnCount(f.pure), false), {},
+            {}, nullptr));
     }
     // Marks the matches as the grid's clicks would, and reduces.
     void reduce(const QList<int>& rows, int marks = -1) {
@@ -636,17 +639,21 @@ void TestRed13::baseLimitAddedAfterAReductionWithoutLimits() {
 void TestRed13::everyColumnWithinOneSign_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QList<int>>("matches");  // in marking order
-    QTest::newRow("4 triples in order") << 4 << QList<int>{1, 2, 3, 4};
-    QTest::newRow("4 triples, any order") << 4 << QList<int>{15, 9, 1, 5};
-    QTest::newRow("3D+3T in order") << 6 << QList<int>{1, 2, 3, 4, 5, 6};
-    QTest::newRow("3D+3T, any order") << 6 << QList<int>{10, 2, 7, 15, 1, 5};
-    QTest::newRow("7 doubles in order") << 7 << QList<int>{1, 2, 3, 4, 5, 6, 7};
-    QTest::newRow("7 doubles, any order") << 7 << QList<int>{14, 3, 9, 1, 12, 6, 15};
+    // Every choice of doubles is tried once, in one order of the matches; the
+    // other order samples them (its rows are the same table).
+    QTest::addColumn<int>("step");
+    QTest::newRow("4 triples in order") << 4 << QList<int>{1, 2, 3, 4} << 1;
+    QTest::newRow("4 triples, any order") << 4 << QList<int>{15, 9, 1, 5} << 1;
+    QTest::newRow("3D+3T in order") << 6 << QList<int>{1, 2, 3, 4, 5, 6} << 1;
+    QTest::newRow("3D+3T, any order") << 6 << QList<int>{10, 2, 7, 15, 1, 5} << 1;
+    QTest::newRow("7 doubles in order, sampled") << 7 << QList<int>{1, 2, 3, 4, 5, 6, 7} << 97;
+    QTest::newRow("7 doubles, any order") << 7 << QList<int>{14, 3, 9, 1, 12, 6, 15} << 1;
 }
 
 void TestRed13::everyColumnWithinOneSign() {
     QFETCH(int, type);
     QFETCH(QList<int>, matches);
+    QFETCH(int, step);
     const QStringList doubles{QStringLiteral("1X "), QStringLiteral("X2 "), QStringLiteral("12 ")};
     const int doubleCount = type == 4 ? 0 : type == 6 ? 3 : 7;
     int choices = 1;
@@ -657,7 +664,11 @@ void TestRed13::everyColumnWithinOneSign() {
             if (!matches.contains(m)) return m;
         return 0;
     }();
-    for (int choice = 0; choice < choices; ++choice) {
+    // A sample takes the first and the last choice and every step-th between.
+    QList<int> tried;
+    for (int choice = 0; choice < choices; choice += step) tried << choice;
+    if (tried.last() != choices - 1) tried << choices - 1;
+    for (int choice : tried) {
         QStringList general(15, QStringLiteral("1  "));
         general[other - 1] = QStringLiteral("1X2");
         QVector<Red13Mark> marks;

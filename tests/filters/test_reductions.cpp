@@ -412,6 +412,9 @@ void TestReductions::sectorAsThePlainWay_data() {
         << qint64(0);
     QTest::newRow("past the end") << qint64(1000) << qint64(1000) << "0020029" << qint64(990)
                                   << qint64(1000) << 1 << 1 << qint64(0);
+    // Only an end past the source lets a sector pass take its last column.
+    QTest::newRow("the whole source") << qint64(1000) << qint64(1000) << "0001011" << qint64(1)
+                                      << qint64(1001) << 1 << 1 << qint64(0);
     QTest::newRow("damaged in a later block")
         << big << big << "0040084" << qint64(1) << big << 12 << 3 << qint64(200004);
     QTest::newRow("damaged in pass two only")
@@ -448,6 +451,7 @@ void TestReductions::sectorAsThePlainWay() {
     QCOMPARE(int(r.status), int(ReductionOutcome::Done));
     QCOMPARE(r.passesJoined, p.passes);
     QCOMPARE(r.reachedSource, p.reached);
+    QCOMPARE(r.reachedSource, QTest::currentDataTag() == QByteArray("the whole source"));
     QCOMPARE(r.outputColumns, (p.output.size() - 14) / 15);
     QVERIFY(readBytes(f.files.output) == p.output);
     QVERIFY(readBytes(f.files.passFile) == p.passFile);

@@ -13,6 +13,7 @@
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
 #include "main/generator.h"
+#include "model/devfile.h"
 #include "model/kinds.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
@@ -418,7 +419,11 @@ void TestCommand1::red13MarksRebuildFromThePureDevelopment() {
     w.Command1_Click();
     // A reduction replaced the pure development by one of its columns.
     writeBytes(win.pure(), readBytes(win.pure()).left(29));
-    QVERIFY(recordPureDevelopment(readConditions(w), win.files()));
+    const GenerationFiles files = win.files();
+    QVERIFY(putDevelopmentSet(
+        files.record,
+        reducedPureRecord(readConditions(w), files.record, fileColumnCount(files.pure), false), {},
+        {}, nullptr));
     for (int k = 1; k <= 10; ++k) w.rechazos[k] = 1000 + k;
     w.marcadas13 = marcadas13;
     w.Text4(13).text = QStringLiteral("3");  // alone, a change of the last stage

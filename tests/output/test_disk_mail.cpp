@@ -26,17 +26,20 @@ struct Window {
         w.form.Text11.text = "09";
     }
     QString ad() const { return w.form.dire + "ad243"; }
-    // FX-B's AD243 file in the data folder: six slips.
-    QByteArray writeAd243() {
+    // FX-B's AD243 file in the data folder: six slips. False when it could
+    // not be written, for the test to end there (QVERIFY at the caller).
+    bool writeAd243(QByteArray* bytes) {
         const QString pure = w.form.dire + "mv.tmp";
         writeBytes(pure, developmentOf(fxbColumns()));
-        [&] {
-            QCOMPARE(generateAd243(pure, "1  ", {"09", "121002", "12", "34567"},
-                                   w.form.dire + "ordenado.qub", ad())
-                         .kind,
-                     Ad243Outcome::Written);
-        }();
-        return readBytes(ad());
+        const Ad243Outcome made = generateAd243(pure, "1  ", {"09", "121002", "12", "34567"},
+                                                w.form.dire + "ordenado.qub", ad());
+        if (made.kind != Ad243Outcome::Written) {
+            qWarning("the AD243 file was not written (outcome %d): %s", int(made.kind),
+                     qPrintable(made.error));
+            return false;
+        }
+        *bytes = readBytes(ad());
+        return bytes->size() == kAd243Record * 7;
     }
     void action(int item) {
         v.List18.listIndex = item - 1;
@@ -71,7 +74,8 @@ class TestDiskMail : public QObject {
 
 void TestDiskMail::testeaShowsTheDisksFile() {
     Window f;
-    QByteArray file = f.writeAd243();
+    QByteArray file;
+    QVERIFY(f.writeAd243(&file));
     // The header says 93 slips; the file holds them (the first six repeated).
     file.replace(29, 6, "000093");
     const QByteArray slips = file.mid(kAd243Record);
@@ -134,9 +138,12 @@ void TestDiskMail::copiaraCopiesAWholeFile() {
     QFETCH(bool, copied);
     Window f;
     QByteArray bytes;
-    if (local == "fxb") bytes = f.writeAd243();
+    if (local == "fxb") QVERIFY(f.writeAd243(&bytes));
     if (local == "empty") writeBytes(f.ad(), "");
-    if (local == "short") writeBytes(f.ad(), f.writeAd243().chopped(1));
+    if (local == "short") {
+        QVERIFY(f.writeAd243(&bytes));
+        writeBytes(f.ad(), bytes.chopped(1));
+    }
     writeBytes(f.drive.path("AD243"), "old");
     f.drive.present = present;
     f.action(5);
@@ -208,7 +215,8 @@ void TestDiskMail::borraraRefuses() {
 
 void TestDiskMail::mailOfTheAd243File() {
     Window f;
-    const QByteArray bytes = f.writeAd243();
+    QByteArray bytes;
+    QVERIFY(f.writeAd243(&bytes));
     f.w.desk.inputs = {QString(" ab@c.d "), QString("Hola")};
     f.action(6);
     QCOMPARE(f.mail.sent.size(), 1);
@@ -268,8 +276,12 @@ void TestDiskMail::mailRefuses() {
     QFETCH(bool, failing);
     QFETCH(QString, starts);
     Window f;
-    if (file == "fxb") f.writeAd243();
-    if (file == "short") writeBytes(f.ad(), f.writeAd243().chopped(1));
+    QByteArray bytes;
+    if (file == "fxb") QVERIFY(f.writeAd243(&bytes));
+    if (file == "short") {
+        QVERIFY(f.writeAd243(&bytes));
+        writeBytes(f.ad(), bytes.chopped(1));
+    }
     if (file == "empty") writeBytes(f.w.form.dire + "morvalen.TXT", "");
     f.mail.failing = failing;
     f.w.desk.inputs = {address, QString("Hola")};

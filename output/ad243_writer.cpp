@@ -1,0 +1,295 @@
+#include "output/ad243.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include "base/file_errors.h"
+#include "base/large_buffer.h"
+#include "base/staged_file.h"
+#include "base/workers.h"
+#include "model/devfile.h"
+#include "model/signs.h"
+
+namespace mv {
+
+namespace {
+
+// For each byte of a stored column, whether it is the code of its own match.
+struct ColumnCodes {
+    std::array<std::array<bool, 256>, kColumnBytes> ok{};
+    ColumnCodes() {
+        for (int k = 1; k <= kMatches; ++k)
+            for (int s = 0; s < 3; ++s)
+                ok[k - 1][static_cast<unsigned char>(signCode(k, s))] = true;
+    }
+    // One readable byte must follow the column.
+    bool valid(const char* col) const {
+#if defined(__SSE2__)
+        const __m128i base =
+            _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
+        const __m128i d =
+            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), base);
+        const __m128i over = _mm_subs_epu8(d, _mm_set1_epi8(2));
+        return (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) & 0x7FFF) == 0x7FFF;
+#else
+        bool good = true;
+        for (int p = 0; p < kColumnBytes; ++p) good &= ok[p][static_cast<unsigned char>(col[p])];
+        return good;
+#endif
+    }
+};
+const ColumnCodes kColumnCodes;
+
+// Writes the signs of the first 14 codes of a stored column; 16 bytes may be
+// read at `col` and written at `out`.
+inline void decodeBet(const char* col, char* out) {
+#if defined(__SSE2__)
+    const __m128i base =
+        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
+    const __m128i s = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), base);
+    // 0 gives "1", 1 gives "X" ('1' + 39), 2 gives "2" ('1' + 1).
+    const __m128i isX = _mm_cmpeq_epi8(s, _mm_set1_epi8(1));
+    const __m128i is2 = _mm_cmpeq_epi8(s, _mm_set1_epi8(2));
+    const __m128i sign = _mm_add_epi8(
+        _mm_set1_epi8('1'),
+        _mm_or_si128(_mm_and_si128(isX, _mm_set1_epi8(39)), _mm_and_si128(is2, _mm_set1_epi8(1))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sign);
+#else
+    for (int k = 0; k < kMatches - 1; ++k)
+        out[k] = signChar(signOfCode(static_cast<unsigned char>(col[k])));
+#endif
+}
+
+// Columns of a development read at a time: a mebibyte.
+constexpr qint64 kBlockColumns = (1 << 20) / kColumnBytes;
+
+qint64 wholeSlips(qint64 bets) {
+    return (bets + kBetsPerSlip - 1) / kBetsPerSlip * kBetsPerSlip;
+}
+
+// Removes the other spellings of `path`'s name in its folder.
+void removeOtherSpellings(const QString& path) {
+    const QFileInfo info(path);
+    QDir dir = info.absoluteDir();
+    // Unsorted: the order of the removals does not matter.
+    for (const QString& name :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+        if (name != info.fileName() && name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            dir.remove(name);
+}
+
+}  // namespace
+
+QByteArray groupOrder(const QString& cell15) {
+    if (cell15.trimmed().isEmpty()) return QByteArray("\0\1\2", 3);
+    QByteArray order;
+    for (int s = 0; s < 3; ++s)
+        if (cell15.contains(QLatin1Char(signChar(s)))) order.append(char(s));
+    return order;
+}
+
+Ad243Outcome generateAd243(const QString& development, const QString& cell15, const Ad243Fields& f,
+                           const QString& orderedPath, const QString& ad243Path,
+                           const std::function<void(qint64)>& progress) {
+    QFile file(development);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Ad243Outcome out;
+        out.error = fileErrorText(file);
+        return out;
+    }
+    return generateAd243(file, cell15, f, orderedPath, ad243Path, progress);
+}
+
+Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const Ad243Fields& f,
+                           const QString& orderedPath, const QString& ad243Path,
+                           const std::function<void(qint64)>& progress) {
+    Ad243Outcome out;
+    DevelopmentReader reader;
+    if (!reader.open(development)) {
+        out.error = reader.errorString();
+        return out;
+    }
+    const qint64 n = reader.count();
+    out.developmentBets = n;
+    if (n < kMinAd243Bets) {
+        out.kind = Ad243Outcome::TooFew;
+        return out;
+    }
+
+    // One pass checks every column and keeps each kept bet in its group, in
+    // the order of the file, stopping as soon as the slips could not be
+    // counted; the next block is read while one is looked at.
+    const QByteArray order = groupOrder(cell15);
+    std::array<int, 3> slot{-1, -1, -1};
+    for (int j = 0; j < order.size(); ++j) slot[order[j]] = j;
+    // The bets of each group. The pass stops once the groups hold more than
+    // the file can take, so a group never holds more than that and a block,
+    // and its last slip's completion; 16 bytes to spare behind for the wide
+    // copies and the decoding.
+    const size_t room =
+        size_t((std::min(n, kMaxAd243Bets + kBlockColumns) + kBetsPerSlip) * kColumnBytes + 16);
+    std::array<LargeBuffer, 3> groups;
+    for (LargeBuffer& g : groups) {
+        g = LargeBuffer(room);
+        if (g.isNull()) {
+            out.error = QStringLiteral("no hay memoria para ordenar el desarrollo");
+            return out;
+        }
+    }
+    std::array<qint64, 3> sizes{};
+    const bool read =
+        readAhead(reader, 1, kBlockColumns, [&](const QByteArray& block, qint64 first) {
+            // A readable byte follows the last column: the array's own end.
+            const char* p = block.constData();
+            const qint64 columns = block.size() / kColumnBytes;
+            std::array<char*, 3> at{};
+            for (size_t g = 0; g < 3; ++g) at[g] = groups[g].data() + sizes[g] * kColumnBytes;
+            for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
+                if (!kColumnCodes.valid(p)) {
+                    out.kind = Ad243Outcome::Damaged;
+                    out.badBet = first + i;
+                    return false;
+                }
+                const int g = slot[static_cast<unsigned char>(p[kColumnBytes - 1]) - 93];
+                if (g < 0) continue;
+                std::memcpy(at[size_t(g)], p, 16);
+                at[size_t(g)] += kColumnBytes;
+            }
+            for (size_t g = 0; g < 3; ++g) sizes[g] = (at[g] - groups[g].data()) / kColumnBytes;
+            if (wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2]) >
+                kMaxAd243Bets) {
+                out.kind = Ad243Outcome::TooMany;
+                return false;
+            }
+            if (progress) progress(first + columns - 1);
+            return true;
+        });
+    if (out.kind != Ad243Outcome::Failed) return out;
+    if (!read) {
+        out.error =
+            reader.errorString().isEmpty() ? development.errorString() : reader.errorString();
+        return out;
+    }
+    const qint64 kept = sizes[0] + sizes[1] + sizes[2];
+    out.leftOut = n - kept;
+    if (kept < kMinAd243Bets) {
+        out.kind = Ad243Outcome::TooFew;
+        return out;
+    }
+
+    // The last slip of each group completed with the group's own bets. `c`
+    // counts the bets of the groups so far, as if they stood in one file.
+    qint64 c = 0;
+    for (int j = 1; j <= order.size(); ++j) {
+        char* const g = groups[size_t(j - 1)].data();
+        const qint64 m = sizes[size_t(j - 1)];
+        qint64 has = m;
+        const auto copy = [g, &has](qint64 from) {  // appends bet `from` (from 1) of the group
+            std::memmove(g + has * kColumnBytes, g + (from - 1) * kColumnBytes, kColumnBytes);
+            ++has;
+        };
+        const qint64 base = c;
+        c += m;
+        const qint64 r = c % kBetsPerSlip;
+        if (r != 0) {
+            const qint64 need = kBetsPerSlip - r;
+            const qint64 x = c / (2 * j);
+            // Every other bet of the group's second half, when they all are the
+            // group's own; else the group's bets again from its first.
+            if (c - x + 1 >= base + 1 && need <= x) {
+                for (qint64 k = 1; k <= need; ++k, ++c) copy(c + k - x - base);
+            } else {
+                for (qint64 k = 0; k < need; ++k, ++c) copy(1 + k % m);
+            }
+        }
+        sizes[size_t(j - 1)] = c - base;
+        std::memset(g + has * kColumnBytes, 0, 16);
+    }
+    out.bets = c;
+    out.slips = c / kBetsPerSlip;
+    out.header = ad243Header(f, out.bets, out.slips);
+
+    StagedFile orderedFile(orderedPath), adFile(ad243Path);
+    // The ordered development is made again with every AD243 file; the AD243
+    // file itself, the bets to be played, waits for the disk.
+    orderedFile.setRemakeable();
+    const auto failWith = [&out](const StagedFile& s) {
+        out.kind = Ad243Outcome::Failed;
+        out.error = s.errorString();
+        return out;
+    };
+
+    // The ordered development is written on another thread while the slips
+    // are made: 14 zero bytes, then each group's bets. A small one is written
+    // first, here: waking a thread would cost more than its writing.
+    bool orderedWritten = false;
+    const auto writeOrdered = [&] {
+        if (!orderedFile.open()) return;
+        QIODevice& o = orderedFile.device();
+        if (o.write(QByteArray(kHeaderBytes, '\0')) != kHeaderBytes) return;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const qint64 bytes = sizes[g] * kColumnBytes;
+            if (bytes > 0 && o.write(groups[g].data(), bytes) != bytes) return;
+        }
+        orderedWritten = orderedFile.finish();
+    };
+    StartedWork writingOrdered;
+    if (kept >= kBlockColumns)
+        writingOrdered = startWork(writeOrdered);
+    else
+        writeOrdered();
+
+    // The slips, made in parts into one block: slip s of the file is slip
+    // s - firstSlip[g] of its group g.
+    std::array<qint64, 4> firstSlip{};
+    for (size_t g = 0; g < 3; ++g) firstSlip[g + 1] = firstSlip[g] + sizes[g] / kBetsPerSlip;
+    LargeBuffer slips(size_t(out.slips * kAd243Record));
+    if (slips.isNull()) {
+        out.error = QStringLiteral("no hay memoria para los boletos");
+        return out;
+    }
+    const int parts =
+        out.slips < 4096 ? 1 : int(qBound(1u, std::thread::hardware_concurrency(), 8u));
+    runParts(parts, [&](int t) {
+        const qint64 from = out.slips * t / parts, to = out.slips * (t + 1) / parts;
+        size_t g = 0;
+        char* rec = slips.data() + from * kAd243Record;
+        for (qint64 s = from; s < to; ++s, rec += kAd243Record) {
+            while (s >= firstSlip[g + 1]) ++g;
+            const char* slip = groups[g].data() + (s - firstSlip[g]) * kBetsPerSlip * kColumnBytes;
+            rec[0] = 'D';
+            qint64 v = s + 1;
+            for (int d = 8; d >= 1; --d, v /= 10) rec[d] = char('0' + v % 10);
+            rec[9] = '8';
+            for (int b = 0; b < kBetsPerSlip - 1; ++b)
+                decodeBet(slip + b * kColumnBytes, rec + 10 + 14 * b);
+            // The last bet through a copy: its 16 bytes would reach the next record.
+            char last[16];
+            decodeBet(slip + (kBetsPerSlip - 1) * kColumnBytes, last);
+            std::memcpy(rec + 10 + 14 * (kBetsPerSlip - 1), last, kMatches - 1);
+            rec[kAd243Record - 1] =
+                signChar(signOfCode(static_cast<unsigned char>(slip[3 * kColumnBytes + 14])));
+        }
+    });
+
+    const bool adWritten =
+        adFile.open() && adFile.device().write(out.header) == out.header.size() &&
+        adFile.device().write(slips.data(), qint64(slips.size())) == qint64(slips.size()) &&
+        adFile.finish();
+    writingOrdered.wait();
+    if (!adWritten) return failWith(adFile);
+    if (!orderedWritten) return failWith(orderedFile);
+    if (StagedFile* failed = putTogether({&adFile, &orderedFile})) return failWith(*failed);
+    removeOtherSpellings(ad243Path);
+    out.kind = Ad243Outcome::Written;
+    return out;
+}
+
+}  // namespace mv

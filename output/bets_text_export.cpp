@@ -1,0 +1,149 @@
+#include "output/bets_text.h"
+
+#include <array>
+#include <cstring>
+
+#include "base/staged_file.h"
+#include "base/workers.h"
+#include "model/devfile.h"
+#include "model/signs.h"
+#include "output/bets_text_lanes.h"
+
+namespace mv {
+
+using namespace bets_lanes;
+
+namespace {
+
+constexpr qint64 kColumnsPerBlock = 1 << 16;
+
+// The signs "1", "X", "2" of sixteen stored bytes, and in `bad` the lanes
+// holding a byte that is not a sign code.
+inline Bytes16 signsOf(Bytes16 c, Bytes16& bad) {
+    Bytes16 v = c - 51;
+    bad = (Bytes16)(v > 44);
+    // (c - 51) mod 3 for codes 51..95, by halving steps.
+    v -= (Bytes16)(v >= 24) & 24;
+    v -= (Bytes16)(v >= 12) & 12;
+    v -= (Bytes16)(v >= 6) & 6;
+    v -= (Bytes16)(v >= 3) & 3;
+    return '1' + (((Bytes16)(v == 1)) & ('X' - '1')) + (((Bytes16)(v == 2)) & ('2' - '1'));
+}
+
+// The lines of `count` columns at `r` (followed by at least one readable
+// byte) into `w`, `lineBytes` each; false when a byte is not a sign code.
+bool encodeLines(const char* r, qint64 count, char* w, bool quoted) {
+    Bytes16 anyBad = {};
+    Bytes16 bad;
+    if (quoted) {
+        for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 19) {
+            w[0] = '"';
+            store16(w + 1, signsOf(load16(r), bad));
+            anyBad |= bad;
+            memcpy(w + 16, "\"\r\n", 3);
+        }
+    } else {
+        for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 17) {
+            store16(w, signsOf(load16(r), bad));
+            anyBad |= bad;
+            memcpy(w + 15, "\r\n", 2);
+        }
+    }
+    anyBad &= kColumnLanes;
+    return !anySet(anyBad);
+}
+
+// The first column of `count` at `r` holding a byte that is not a sign code.
+qint64 firstBadColumn(const char* r, qint64 count) {
+    for (qint64 c = 0; c < count; ++c)
+        for (int m = 0; m < kColumnBytes; ++m)
+            if (signOfCode(static_cast<unsigned char>(r[c * kColumnBytes + m])) < 0) return c;
+    return count;
+}
+
+}  // namespace
+
+BetsExport exportBetsText(const QString& development, const QString& target, bool quoted,
+                          const std::function<void(qint64)>& progress) {
+    BetsExport out;
+    DevelopmentReader reader;
+    if (!reader.open(development)) {
+        out.error = reader.errorString();
+        return out;
+    }
+    StagedFile staged(target);
+    // The text is made again from the development whenever it is asked for;
+    // the copy that leaves the machine, on the removable disk, is the one
+    // synced.
+    staged.setRemakeable();
+    if (!staged.open()) {
+        out.error = staged.errorString();
+        return out;
+    }
+    const int lineBytes = quoted ? 19 : 17;
+    const qint64 n = reader.count();
+    // Three things at once: the next block is read (readAhead), this one is
+    // encoded, and the last one is written, each on a thread of its own.
+    QByteArray texts[2];
+    int current = 0;
+    StartedValue<bool> writing;
+    QString writeError;
+    const auto written = [&] {
+        if (!writing.valid()) return true;
+        return writing.get();
+    };
+    bool damaged = false, failed = false;
+    const bool read =
+        readAhead(reader, 1, kColumnsPerBlock, [&](const QByteArray& block, qint64 column) {
+            const qint64 count = block.size() / kColumnBytes;
+            QByteArray& text = texts[current];
+            text.resize(count * lineBytes + 1);
+            // Encoded in two halves at once, the second on a thread of its own.
+            const qint64 half = count / 2;
+            StartedValue<bool> second = startTask([&, half] {
+                return encodeLines(block.constData() + half * kColumnBytes, count - half,
+                                   text.data() + half * lineBytes, quoted);
+            });
+            const bool firstGood = encodeLines(block.constData(), half, text.data(), quoted);
+            if (!second.get() || !firstGood) {
+                damaged = true;
+                out.badColumn = column + firstBadColumn(block.constData(), count);
+                return false;
+            }
+            text.resize(count * lineBytes);
+            if (!written()) {
+                failed = true;
+                return false;
+            }
+            writing = startTask([&staged, &text, &writeError] {
+                if (staged.device().write(text) == text.size()) return true;
+                writeError = staged.errorString();
+                return false;
+            });
+            current = 1 - current;
+            if (progress) progress(column + count - 1);
+            return true;
+        });
+    if (!written()) failed = true;
+    if (damaged) {
+        out.kind = BetsExport::Damaged;
+        return out;
+    }
+    if (failed) {
+        out.error = writeError;
+        return out;
+    }
+    if (!read) {
+        out.error = reader.errorString();
+        return out;
+    }
+    if (!staged.finish() || !staged.put()) {
+        out.error = staged.errorString();
+        return out;
+    }
+    out.bets = n;
+    out.kind = BetsExport::Written;
+    return out;
+}
+
+}  // namespace mv
