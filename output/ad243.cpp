@@ -16,6 +16,7 @@
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 namespace mv {
@@ -45,6 +46,15 @@ struct SlipBytes {
 };
 const SlipBytes kSlipBytes;
 
+bool validSlipPlain(const char* r) {
+    if (r[0] != 'D' || r[9] != '8') return false;
+    for (int i = 1; i <= 8; ++i)
+        if (r[i] < '0' || r[i] > '9') return false;
+    for (int i = 10; i < kAd243Record; ++i)
+        if (!kSlipBytes.sign[static_cast<unsigned char>(r[i])]) return false;
+    return true;
+}
+
 #if defined(__SSE2__)
 // Bytes 0..9 of a record are "D", eight digits and "8". 16 bytes are read.
 inline bool slipHeading(const char* r) {
@@ -63,6 +73,7 @@ inline bool slipHeading(const char* r) {
 // least 5 readable bytes must follow the record.
 bool validSlip(const char* r) {
 #if defined(__SSE2__)
+    if (plainFormatPath()) return validSlipPlain(r);
     if (!slipHeading(r)) return false;
     const __m128i one = _mm_set1_epi8('1'), ex = _mm_set1_epi8('X'), two = _mm_set1_epi8('2');
     // Bytes 10..122 of the record: chunks at 10, 26, ... 106 cover 10..121, then 107..122.
@@ -74,69 +85,15 @@ bool validSlip(const char* r) {
     }
     return true;
 #else
-    if (r[0] != 'D' || r[9] != '8') return false;
-    for (int i = 1; i <= 8; ++i)
-        if (r[i] < '0' || r[i] > '9') return false;
-    for (int i = 10; i < kAd243Record; ++i)
-        if (!kSlipBytes.sign[static_cast<unsigned char>(r[i])]) return false;
-    return true;
+    return validSlipPlain(r);
 #endif
 }
-
-// For each byte of a stored column, whether it is the code of its own match.
-struct ColumnCodes {
-    std::array<std::array<bool, 256>, kColumnBytes> ok{};
-    ColumnCodes() {
-        for (int k = 1; k <= kMatches; ++k)
-            for (int s = 0; s < 3; ++s)
-                ok[k - 1][static_cast<unsigned char>(signCode(k, s))] = true;
-    }
-    // One readable byte must follow the column.
-    bool valid(const char* col) const {
-#if defined(__SSE2__)
-        const __m128i base =
-            _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
-        const __m128i d =
-            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), base);
-        const __m128i over = _mm_subs_epu8(d, _mm_set1_epi8(2));
-        return (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) & 0x7FFF) == 0x7FFF;
-#else
-        bool good = true;
-        for (int p = 0; p < kColumnBytes; ++p) good &= ok[p][static_cast<unsigned char>(col[p])];
-        return good;
-#endif
-    }
-};
-const ColumnCodes kColumnCodes;
 
 // Writes the signs of the first 14 codes of a stored column; 16 bytes may be
 // read at `col` and written at `out`.
 inline void decodeBet(const char* col, char* out) {
-#if defined(__SSE2__)
-    const __m128i base =
-        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
-    const __m128i s = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), base);
-    // 0 gives "1", 1 gives "X" ('1' + 39), 2 gives "2" ('1' + 1).
-    const __m128i isX = _mm_cmpeq_epi8(s, _mm_set1_epi8(1));
-    const __m128i is2 = _mm_cmpeq_epi8(s, _mm_set1_epi8(2));
-    const __m128i sign = _mm_add_epi8(
-        _mm_set1_epi8('1'),
-        _mm_or_si128(_mm_and_si128(isX, _mm_set1_epi8(39)), _mm_and_si128(is2, _mm_set1_epi8(1))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sign);
-#else
-    for (int k = 0; k < kMatches - 1; ++k)
-        out[k] = signChar(signOfCode(static_cast<unsigned char>(col[k])));
-#endif
+    columnSigns(col, out);
 }
-
-// The bits set in each 14-bit mask, one look-up per bet.
-struct Bits14 {
-    std::array<quint8, 1 << 14> count{};
-    Bits14() {
-        for (unsigned m = 1; m < count.size(); ++m) count[m] = quint8(count[m >> 1] + (m & 1));
-    }
-};
-const Bits14 kBits14;
 
 // Columns of a development read at a time: a mebibyte.
 constexpr qint64 kBlockColumns = (1 << 20) / kColumnBytes;
@@ -394,7 +351,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
             std::array<char*, 3> at{};
             for (size_t g = 0; g < 3; ++g) at[g] = groups[g].data() + sizes[g] * kColumnBytes;
             for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
-                if (!kColumnCodes.valid(p)) {
+                if (!isDevelopmentColumnPadded(p)) {
                     out.kind = Ad243Outcome::Damaged;
                     out.badBet = first + i;
                     return false;
@@ -611,20 +568,23 @@ __attribute__((target("avx2,popcnt"))) qint64 scanSlipsAvx2(const char* records,
 qint64 scanSlips(const char* records, qint64 first, qint64 count, const ResultPattern& res,
                  std::vector<Ad243Prize>& prizes) {
     const char* r = records;
+    const bool plain = plainFormatPath();
     for (qint64 i = 0; i < count; ++i, r += kAd243Record) {
         if (!validSlip(r)) return i;
         int hits[kBetsPerSlip];
         for (int j = 0; j < kBetsPerSlip; ++j) {
             const char* b = r + 10 + 14 * j;
 #if defined(__SSE2__)
-            // 16 bytes of a bet: its 14 signs, then two that the mask drops.
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-            const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(res.signs));
-            hits[j] = kBits14.count[unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))) & 0x3FFFu];
-#else
+            if (!plain) {
+                // 16 bytes of a bet: its 14 signs, then two that the mask drops.
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+                const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(res.signs));
+                hits[j] = bitCount14(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))));
+                continue;
+            }
+#endif
             hits[j] = 0;
             for (int k = 0; k < kMatches - 1; ++k) hits[j] += b[k] == res.signs[k];
-#endif
         }
         notePrizes(r, first + i, res, hits, prizes);
     }
@@ -637,7 +597,8 @@ bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
                      const std::function<void(const Ad243Prize&)>& onPrize, Ad243Totals* totals) {
     const ResultPattern res(result);
 #if defined(__SSE2__)
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    const bool wide = avx2 && !plainFormatPath();
 #else
     constexpr bool wide = false;
 #endif

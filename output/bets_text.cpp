@@ -9,6 +9,7 @@
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 namespace mv {
@@ -61,9 +62,11 @@ inline bool anySet(Bytes16 v) {
 // The signs "1", "X", "2" of sixteen stored bytes, and in `bad` the lanes
 // holding a byte that is not a sign code.
 inline Bytes16 signsOf(Bytes16 c, Bytes16& bad) {
-    Bytes16 v = c - 51;
-    bad = (Bytes16)(v > 44);
-    // (c - 51) mod 3 for codes 51..95, by halving steps.
+    constexpr unsigned char first = static_cast<unsigned char>(signCode(1, 0));
+    constexpr unsigned char last = static_cast<unsigned char>(signCode(kMatches, 2));
+    Bytes16 v = c - first;
+    bad = (Bytes16)(v > last - first);
+    // (c - first) mod 3 for every sign code, by halving steps.
     v -= (Bytes16)(v >= 24) & 24;
     v -= (Bytes16)(v >= 12) & 12;
     v -= (Bytes16)(v >= 6) & 6;
@@ -95,7 +98,7 @@ bool encodeLines(const char* r, qint64 count, char* w, bool quoted) {
 }
 
 // The codes of "1" for matches 1 to 15, in their lanes.
-const Bytes16 kOneCodes = {51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0};
+const Bytes16 kOneCodeLanes = load16(reinterpret_cast<const char*>(kOneCodes.data()));
 
 // The codes of the 15 characters at `q` (one more readable byte follows them)
 // when all are signs ("x" taken for "X"); false when one is not.
@@ -104,7 +107,7 @@ inline bool codesOfSigns(const char* q, Bytes16& codes) {
     const Bytes16 isX = (Bytes16)((c | 0x20) == 'x');
     const Bytes16 is2 = (Bytes16)(c == '2');
     if (anySet(~((Bytes16)(c == '1') | isX | is2) & kColumnLanes)) return false;
-    codes = kOneCodes + (isX & 1) + (is2 & 2);
+    codes = kOneCodeLanes + (isX & 1) + (is2 & 2);
     return true;
 }
 
@@ -112,7 +115,7 @@ inline bool codesOfSigns(const char* q, Bytes16& codes) {
 qint64 firstBadColumn(const char* r, qint64 count) {
     for (qint64 c = 0; c < count; ++c)
         for (int m = 0; m < kColumnBytes; ++m)
-            if (signOfCode(static_cast<unsigned char>(r[c * kColumnBytes + m])) < 0) return c;
+            if (kSignOfByte[static_cast<unsigned char>(r[c * kColumnBytes + m])] < 0) return c;
     return count;
 }
 
