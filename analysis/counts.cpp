@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/devfile.h"
+#include "model/signs.h"
 
 namespace mv {
 
@@ -55,7 +56,7 @@ bool countSigns(DevelopmentReader& reader, SignCounts* out, const CountProgress&
     if (!ok) return false;
     for (int m = 1; m <= 15; ++m)
         for (int s = 0; s < 3; ++s) {
-            const int code = 48 + 3 * m + s;
+            const auto code = static_cast<unsigned char>(signCode(m, s));
             out->bySign[m][s] =
                 qint64(hist[0][code] + hist[1][code] + hist[2][code] + hist[3][code]);
         }
@@ -125,8 +126,8 @@ GroupCodes groupCodes(const QStringList& cells) {
     GroupCodes g;
     for (int i = 1; i <= 15 && i <= cells.size(); ++i) {
         const QString& cell = cells[i - 1];
-        if (cell.contains(QLatin1Char('X'))) g.x += char(49 + 3 * i);
-        if (cell.contains(QLatin1Char('2'))) g.two += char(50 + 3 * i);
+        if (cell.contains(QLatin1Char('X'))) g.x += signCode(i, 1);
+        if (cell.contains(QLatin1Char('2'))) g.two += signCode(i, 2);
     }
     g.v = g.x + g.two;
     return g;
@@ -137,11 +138,8 @@ QByteArray baseColumnCodes(const QStringList& cells) {
     for (int i = 1; i <= 15 && i <= cells.size(); ++i) {
         QString cell = cells[i - 1];
         while (cell.endsWith(QLatin1Char(' '))) cell.chop(1);
-        for (QChar ch : cell) {
-            if (ch == QLatin1Char('1')) codes += char(48 + 3 * i);
-            if (ch == QLatin1Char('X')) codes += char(49 + 3 * i);
-            if (ch == QLatin1Char('2')) codes += char(50 + 3 * i);
-        }
+        for (QChar ch : cell)
+            if (const int s = signIndex(ch); s >= 0) codes += signCode(i, s);
     }
     return codes;
 }

@@ -11,6 +11,7 @@
 #endif
 
 #include "base/text.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 namespace mv {
@@ -19,31 +20,6 @@ namespace {
 
 // Columns per block read: about 3 MB, whole columns.
 constexpr qint64 kBlockColumns = 200000;
-
-// The number of bits set in each 14-bit value, without relying on a
-// population-count instruction the processor may lack.
-struct BitCounts {
-    std::array<quint8, 1 << 14> n{};
-    constexpr BitCounts() {
-        for (int v = 1; v < (1 << 14); ++v) n[v] = quint8(n[v >> 1] + (v & 1));
-    }
-};
-constexpr BitCounts kBits;
-
-// validColumn for a column followed by at least one readable byte: one
-// 16-byte load and compare.
-inline bool validAt(const char* p) {
-#if defined(__SSE2__)
-    const __m128i base =
-        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
-    const __m128i col = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i d = _mm_sub_epi8(col, base);
-    const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(2)), d));
-    return (same & 0x7FFF) == 0x7FFF;
-#else
-    return validColumn(p);
-#endif
-}
 
 }  // namespace
 
@@ -75,14 +51,6 @@ CodedResult codeResult(const QStringList& cells) {
         r[k - 1] = s < 0 ? char(0) : signCode(k, s);
     }
     return r;
-}
-
-bool validColumn(const char* column) {
-    for (int k = 1; k <= kMatches; ++k) {
-        const int d = int(static_cast<unsigned char>(column[k - 1])) - (48 + 3 * k);
-        if (d < 0 || d > 2) return false;
-    }
-    return true;
 }
 
 int columnHits(const char* column, const CodedResult& result) {
@@ -130,33 +98,33 @@ qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<q
         total = counts;
         return r;
     };
-#if defined(__SSE2__)
-    alignas(16) char resultLanes[16];
-    for (int k = 0; k < 16; ++k)
-        resultLanes[k] = k < kMatches && result[k] != 0 ? result[k] : char(0xFF);
-    const __m128i res = _mm_load_si128(reinterpret_cast<const __m128i*>(resultLanes));
-    const __m128i base =
-        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
-    const __m128i two = _mm_set1_epi8(2);
-    const bool has15 = result[14] != 0;
-#endif
-    for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
-#if defined(__SSE2__)
-        const __m128i col = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i d = _mm_sub_epi8(col, base);
-        const int valid = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, two), d));
-        if ((valid & 0x7FFF) != 0x7FFF) return done(j);
-        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(col, res)));
-        int hits = kBits.n[same & 0x3FFFu];
-        if (hits == 14 && has15 && (same & 0x4000u)) hits = 15;
-#else
-        if (!validColumn(p)) return done(j);
-        const int hits = columnHits(p, result);
-#endif
+    const auto tally = [&](qint64 j, int hits) {
         if (hits == 15) ++counts[14];
         const qint64 rank = ++counts[hits];
         if (hits > 8 && prized) prized(first + j + 1, hits, rank);
         if (codes) codes[j] = prizeCode(hits);
+    };
+#if defined(__SSE2__)
+    if (!plainFormatPath()) {
+        alignas(16) char resultLanes[16];
+        for (int k = 0; k < 16; ++k)
+            resultLanes[k] = k < kMatches && result[k] != 0 ? result[k] : char(0xFF);
+        const __m128i res = _mm_load_si128(reinterpret_cast<const __m128i*>(resultLanes));
+        const bool has15 = result[14] != 0;
+        for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
+            const __m128i col = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (!allCodeLanes(codeLanes(col))) return done(j);
+            const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(col, res)));
+            int hits = bitCount14(same);
+            if (hits == 14 && has15 && (same & 0x4000u)) hits = 15;
+            tally(j, hits);
+        }
+        return done(-1);
+    }
+#endif
+    for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
+        if (!isDevelopmentColumnPlain(p)) return done(j);
+        tally(j, columnHits(p, result));
     }
     return done(-1);
 }
@@ -284,33 +252,22 @@ inline quint32 pack8(quint64 x) {
 // Two bits per match, match k at bits 2(k - 1); 3 stands for "no sign". The
 // column must be valid: each byte minus its match's first code is 0..2.
 quint32 packColumn(const char* column) {
-    static constexpr quint64 kBaseLo = 0x4845423F3C393633ull;  // codes of "1", matches 1..8
-    static constexpr quint64 kBaseHi = 0x005D5A5754514E4Bull;  // matches 9..15
     quint64 lo, hi;
     std::memcpy(&lo, column, 8);
     std::memcpy(&hi, column + 7, 8);
-    hi >>= 8;  // bytes 9..15
-    // No byte borrows: each is at least its base.
-    lo -= kBaseLo;
-    hi -= kBaseHi;
+    // No byte borrows: each is at least its match's first code. Bytes 8..15 of
+    // the second word are matches 9..15.
+    lo -= kOneCodesLow;
+    hi = (hi - kOneCodesHigh) >> 8;
     return pack8(lo) | (pack8(hi) << 16);
 }
-
-// The number of even bits set in each 14-bit value.
-struct EvenBitCounts {
-    std::array<quint8, 1 << 14> n{};
-    constexpr EvenBitCounts() {
-        for (int v = 1; v < (1 << 14); ++v) n[v] = quint8(n[v >> 2] + (v & 1));
-    }
-};
-constexpr EvenBitCounts kEvenBits;
 
 quint32 packResult(const CodedResult& result) {
     quint32 v = 0;
     for (int k = 1; k <= kMatches; ++k) {
-        const quint32 s = result[k - 1] == 0
-                              ? 3u
-                              : quint32(static_cast<unsigned char>(result[k - 1]) - (48 + 3 * k));
+        const quint32 s = result[k - 1] == 0 ? 3u
+                                             : quint32(static_cast<unsigned char>(result[k - 1]) -
+                                                       static_cast<unsigned char>(signCode(k, 0)));
         v |= s << (2 * (k - 1));
     }
     return v;
@@ -326,33 +283,14 @@ constexpr size_t kLeafWords = 2 * size_t(kLeaves);
 // Up to this many columns, a development is loaded packed.
 constexpr qint64 kPackedUpTo = 1 << 17;
 
-// Eight digits 0..2, a byte each, the first the most significant, as a number.
-inline qint64 base3(quint64 x) {
-    constexpr quint64 k16 = 0x00FF00FF00FF00FFull, k32 = 0x0000FFFF0000FFFFull;
-    const quint64 pairs = 3 * (x & k16) + ((x >> 8) & k16);
-    const quint64 quads = 9 * (pairs & k32) + ((pairs >> 16) & k32);
-    return qint64(81 * (quads & 0xFFFFFFFFu) + (quads >> 32));
-}
-
-// The number of a valid column among all 3^15, match 1 the most significant
-// digit and sign "1" the digit 0: matches 1 to 8, then 9 to 15 behind a zero.
-inline qint64 columnNumber(const char* column) {
-    static constexpr quint64 kBaseLo = 0x4845423F3C393633ull;  // codes of "1", matches 1..8
-    static constexpr quint64 kBaseHi = 0x5D5A5754514E4B48ull;  // matches 8..15
-    quint64 lo, hi;
-    std::memcpy(&lo, column, 8);
-    std::memcpy(&hi, column + 7, 8);
-    return base3(lo - kBaseLo) * 2187 + base3((hi - kBaseHi) & ~quint64(0xFF));
-}
-
 }  // namespace
 
 // The packed column (two bits a match, match k at bits 2(k - 1)) of the
 // column numbered `v` by columnNumber.
 static quint32 packNumber(qint64 v) {
-    quint32 packed = 0;
-    for (int k = kMatches; k >= 1; --k, v /= 3) packed |= quint32(v % 3) << (2 * (k - 1));
-    return packed;
+    char column[kColumnBytes];
+    columnOfNumber(v, column);
+    return packColumn(column);
 }
 
 void LoadedDevelopment::clear() {
@@ -376,7 +314,7 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
             readAhead(reader, 1, kBlockColumns, [&](const QByteArray& block, qint64 first) {
                 const char* p = block.constData();
                 for (qint64 j = 0; j < block.size() / kColumnBytes; ++j, p += kColumnBytes) {
-                    if (!validAt(p)) {
+                    if (!isDevelopmentColumnPadded(p)) {
                         out.status = ScrutinyStatus::Damaged;
                         out.badColumn = first + j;
                         return false;
@@ -415,7 +353,7 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
             const qint64 m = block.size() / kColumnBytes;
             const char* p = block.constData();
             for (qint64 j = 0; j < m; ++j, p += kColumnBytes) {
-                if (!validAt(p)) {
+                if (!isDevelopmentColumnPadded(p)) {
                     partBad[size_t(part)] = first + j;
                     return false;
                 }
@@ -511,8 +449,7 @@ template <typename Bits>
 }
 
 std::array<qint64, 16> countPackedTable(const quint32* col, size_t size, quint32 r) {
-    return countPackedWith(
-        col, size, r, [](quint32 m) { return kEvenBits.n[m & 0x3FFFu] + kEvenBits.n[m >> 14]; });
+    return countPackedWith(col, size, r, [](quint32 m) { return evenBitCount28(m); });
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -523,8 +460,7 @@ __attribute__((target("popcnt"))) std::array<qint64, 16> countPackedPopcnt(const
 }
 
 std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
-    static const bool popcnt = __builtin_cpu_supports("popcnt");
-    return popcnt ? countPackedPopcnt(col, size, r) : countPackedTable(col, size, r);
+    return hasPopcount() ? countPackedPopcnt(col, size, r) : countPackedTable(col, size, r);
 }
 #else
 std::array<qint64, 16> countPacked(const quint32* col, size_t size, quint32 r) {
@@ -577,11 +513,8 @@ template <typename Bits>
 std::array<qint64, 16> countLeavesTable(const quint64* words, qint64 from, qint64 to,
                                         const quint8* front, const quint8* back,
                                         const LeafMasks& masks) {
-    return countLeavesWith(words, from, to, front, back, masks, [](quint64 w) {
-        int c = 0;
-        for (int i = 0; i < 64; i += 14) c += kBits.n[(w >> i) & 0x3FFFu];
-        return c;
-    });
+    return countLeavesWith(words, from, to, front, back, masks,
+                           [](quint64 w) { return bitCount64Plain(w); });
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -597,9 +530,8 @@ __attribute__((target("popcnt"))) std::array<qint64, 16> countLeavesPopcnt(const
 std::array<qint64, 16> countLeaves(const quint64* words, qint64 from, qint64 to,
                                    const quint8* front, const quint8* back,
                                    const LeafMasks& masks) {
-    static const bool popcnt = __builtin_cpu_supports("popcnt");
-    return popcnt ? countLeavesPopcnt(words, from, to, front, back, masks)
-                  : countLeavesTable(words, from, to, front, back, masks);
+    return hasPopcount() ? countLeavesPopcnt(words, from, to, front, back, masks)
+                         : countLeavesTable(words, from, to, front, back, masks);
 }
 #else
 std::array<qint64, 16> countLeaves(const quint64* words, qint64 from, qint64 to,
@@ -623,8 +555,9 @@ ScrutinyCounts LoadedDevelopment::scrutinize(const CodedResult& result) const {
     // The result's digit at each match; 3, which no column has, where it has no sign.
     std::array<int, kMatches> r{};
     for (int k = 1; k <= kMatches; ++k)
-        r[size_t(k - 1)] =
-            result[k - 1] == 0 ? 3 : static_cast<unsigned char>(result[k - 1]) - (48 + 3 * k);
+        r[size_t(k - 1)] = result[k - 1] == 0 ? 3
+                                              : static_cast<unsigned char>(result[k - 1]) -
+                                                    static_cast<unsigned char>(signCode(k, 0));
     // The hits of matches 1 to 5 and 6 to 11 of every leaf number's two halves.
     std::array<quint8, 243> front{};
     std::array<quint8, 729> back{};

@@ -5,13 +5,10 @@
 #include <array>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/file_errors.h"
 #include "filters/ordered_blocks.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 namespace mv {
@@ -112,21 +109,7 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
     }
     // Whether every byte is the code of a sign of its own match. The bytes
     // after a column are read too: the buffer keeps one to spare.
-    auto validColumn = [](const uchar* col) {
-#if defined(__SSE2__)
-        static const __m128i first =
-            _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col));
-        // Below the match's first code wraps round to a large offset.
-        const __m128i offset = _mm_sub_epi8(v, first);
-        const __m128i over = _mm_subs_epu8(offset, _mm_set1_epi8(2));
-        return (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) & 0x7FFF) == 0x7FFF;
-#else
-        for (int i = 0; i < kColumnBytes; ++i)
-            if (matchOfCode(col[i]) != i + 1) return false;
-        return true;
-#endif
-    };
+    auto validColumn = [](const uchar* col) { return isDevelopmentColumnPadded(col); };
 
     DevelopmentReader reader;
     if (!reader.open(source)) {

@@ -112,7 +112,7 @@ class NeighbourIndex {
   private:
     std::size_t key(const uchar* column, int g) const {
         std::size_t v = 0;
-        for (int i = from_[g]; i < to_[g]; ++i) v = v * 3 + tables().signOf[column[i]];
+        for (int i = from_[g]; i < to_[g]; ++i) v = v * 3 + std::size_t(kSignOfByte[column[i]]);
         return v;
     }
     int groups_ = 0;

@@ -18,6 +18,7 @@
 #include "filters/reductions.h"
 #include "filters/runs_source.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 #if defined(__SSE2__)
@@ -30,61 +31,15 @@ constexpr qint64 kReadColumns = 72000;  // about 1 MiB of the source at a time
 constexpr qsizetype kWriteBuffer = 1 << 20;
 constexpr qsizetype kDirectWrite = 64 << 10;  // larger pieces skip the buffer
 constexpr qint64 kLeastShare = 2048;          // columns of a block compared on one thread
-// Every column is a number below 3^15, so one bit per possible column tells
-// whether the output holds it.
-constexpr quint32 kColumnSpace = 14348907;
 inline const QByteArray kMarker = QByteArrayLiteral("1+++++++++++++ ");
 
-struct CodeTables {
-    std::array<quint8, 256> matchOf{};
-    std::array<quint8, 256> signOf{};
-    CodeTables() {
-        for (int c = 0; c < 256; ++c) {
-            matchOf[c] = quint8(matchOfCode(uchar(c)));
-            signOf[c] = quint8(qMax(0, signOfCode(uchar(c))));
-        }
-    }
-};
-inline const CodeTables& tables() {
-    static const CodeTables t;
-    return t;
-}
-
-// Whether every byte is the code of a sign of its own match.
 inline bool validColumn(const uchar* c) {
-#if defined(__SSE2__)
-    // Bytes 0..7 and 7..14, each against its match's first code: below it wraps
-    // round to a large offset.
-    static const __m128i first =
-        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 72, 75, 78, 81, 84, 87, 90, 93);
-    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
-    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 7));
-    const __m128i offset = _mm_sub_epi8(_mm_unpacklo_epi64(lo, hi), first);
-    const __m128i over = _mm_subs_epu8(offset, _mm_set1_epi8(2));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
-#else
-    const auto& m = tables().matchOf;
-    for (int i = 0; i < kColumnBytes; ++i)
-        if (m[c[i]] != i + 1) return false;
-    return true;
-#endif
+    return isDevelopmentColumn(c);
 }
-
-// A checked column as a number below 3^15, first match the most significant:
-// each byte looks up its sign's weight at its place.
-struct IndexTables {
-    std::array<std::array<quint32, 256>, kColumnBytes> weight{};
-    IndexTables() {
-        quint32 place = 1;
-        for (int i = kColumnBytes - 1; i >= 0; --i, place *= 3)
-            for (int c = 0; c < 256; ++c) weight[i][c] = tables().signOf[c] * place;
-    }
-};
+// Every column is a number below 3^15, so one bit per possible column tells
+// whether the output holds it.
 inline quint32 columnIndex(const uchar* c) {
-    static const IndexTables t;
-    quint32 v = 0;
-    for (int i = 0; i < kColumnBytes; ++i) v += t.weight[i][c[i]];
-    return v;
+    return quint32(columnNumber(c));
 }
 
 // One bit per possible column, in pages made at their first bit: a small

@@ -20,6 +20,7 @@
 
 #include "base/staged_file.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 
 namespace mv {
 
@@ -35,15 +36,6 @@ constexpr qint64 kFilterBlock = 1000;
 
 // Columns read at once: many blocks (just over 1 MiB), worked on together.
 constexpr qint64 kChunkColumns = 72 * kFilterBlock;
-
-// The sign (0, 1, 2) of every byte, -1 for a byte that is no sign code.
-extern const std::array<qint8, 256> kSignOfByte;
-
-// Whether byte i of the column holds a code of match i + 1, for all 15.
-bool isDevelopmentColumn(const char* column);
-// The first column (from 0) of a block that is not a development column; -1 when all are.
-qint64 firstDamagedColumn(const QByteArray& block);
-qint64 firstDamagedColumn(const char* columns, qint64 count);
 
 // Columns read at once from a source, not checked yet.
 struct SourceChunk {

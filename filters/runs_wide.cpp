@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "filters/runs_source.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -29,8 +30,7 @@ namespace {
 struct WideBase {
     alignas(32) unsigned char ones[kWideColumns * kColumnBytes];
     WideBase() {
-        for (int j = 0; j < int(sizeof ones); ++j)
-            ones[j] = static_cast<unsigned char>(signCode(j % kColumnBytes + 1, 0));
+        for (int j = 0; j < int(sizeof ones); ++j) ones[j] = kOneCodes[size_t(j % kColumnBytes)];
     }
 };
 const WideBase kWideBase;

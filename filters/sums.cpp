@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "model/devformat.h"
 #include "model/signs.h"
 
 namespace mv {
@@ -42,11 +43,7 @@ struct SignWords {
     quint64 low, high;  // signs of matches 1 to 8; 8 to 15
 };
 
-const SignWords kOnes = [] {
-    char ones[kMatches];
-    for (int i = 0; i < kMatches; ++i) ones[i] = signCode(i + 1, 0);
-    return SignWords{wordAt(ones), wordAt(ones + 7)};
-}();
+constexpr SignWords kOnes = {kOneCodesLow, kOneCodesHigh};
 
 inline SignWords signWords(const char* column) {
     return {wordAt(column) - kOnes.low, wordAt(column + 7) - kOnes.high};

@@ -15,6 +15,7 @@
 #include "base/file_calls.h"
 #include "base/staged_file.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 namespace mv {
@@ -207,11 +208,7 @@ void setError(GenerationResult& r, const QString& what) {
 
 // Whether every byte of every column is the code of a sign of its own match.
 bool validColumns(const char* data, qint64 columns) {
-    const auto* p = reinterpret_cast<const uchar*>(data);
-    for (qint64 k = 0; k < columns; ++k, p += kColumnBytes)
-        for (int i = 0; i < kColumnBytes; ++i)
-            if (matchOfCode(p[i]) != i + 1) return false;
-    return true;
+    return firstDamagedColumn(data, columns) < 0;
 }
 
 // The length a development file of `count` columns has; a filtered file that

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "model/devformat.h"
 #include "output/ad243.h"
 
 namespace mv::ad243_records {
@@ -18,6 +19,15 @@ struct SlipBytes {
     SlipBytes() { sign['1'] = sign['X'] = sign['2'] = true; }
 };
 inline const SlipBytes kSlipBytes;
+
+inline bool validSlipPlain(const char* r) {
+    if (r[0] != 'D' || r[9] != '8') return false;
+    for (int i = 1; i <= 8; ++i)
+        if (r[i] < '0' || r[i] > '9') return false;
+    for (int i = 10; i < kAd243Record; ++i)
+        if (!kSlipBytes.sign[static_cast<unsigned char>(r[i])]) return false;
+    return true;
+}
 
 #if defined(__SSE2__)
 // Bytes 0..9 of a record are "D", eight digits and "8". 16 bytes are read.
@@ -37,6 +47,7 @@ inline bool slipHeading(const char* r) {
 // least 5 readable bytes must follow the record.
 inline bool validSlip(const char* r) {
 #if defined(__SSE2__)
+    if (plainFormatPath()) return validSlipPlain(r);
     if (!slipHeading(r)) return false;
     const __m128i one = _mm_set1_epi8('1'), ex = _mm_set1_epi8('X'), two = _mm_set1_epi8('2');
     // Bytes 10..122 of the record: chunks at 10, 26, ... 106 cover 10..121, then 107..122.
@@ -48,12 +59,7 @@ inline bool validSlip(const char* r) {
     }
     return true;
 #else
-    if (r[0] != 'D' || r[9] != '8') return false;
-    for (int i = 1; i <= 8; ++i)
-        if (r[i] < '0' || r[i] > '9') return false;
-    for (int i = 10; i < kAd243Record; ++i)
-        if (!kSlipBytes.sign[static_cast<unsigned char>(r[i])]) return false;
-    return true;
+    return validSlipPlain(r);
 #endif
 }
 

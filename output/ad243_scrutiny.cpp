@@ -8,6 +8,7 @@
 #endif
 
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "output/ad243_records.h"
 
 namespace mv {
@@ -18,15 +19,6 @@ using ad243_records::slipHeading;
 #endif
 
 namespace {
-
-// The bits set in each 14-bit mask, one look-up per bet.
-struct Bits14 {
-    std::array<quint8, 1 << 14> count{};
-    Bits14() {
-        for (unsigned m = 1; m < count.size(); ++m) count[m] = quint8(count[m >> 1] + (m & 1));
-    }
-};
-const Bits14 kBits14;
 
 // The result as the scrutiny compares it: `signs` the 15 signs with room for
 // a 16-byte read, `repeated` the first 14 once for each bet of a record, from
@@ -107,20 +99,23 @@ __attribute__((target("avx2,popcnt"))) qint64 scanSlipsAvx2(const char* records,
 qint64 scanSlips(const char* records, qint64 first, qint64 count, const ResultPattern& res,
                  std::vector<Ad243Prize>& prizes) {
     const char* r = records;
+    const bool plain = plainFormatPath();
     for (qint64 i = 0; i < count; ++i, r += kAd243Record) {
         if (!validSlip(r)) return i;
         int hits[kBetsPerSlip];
         for (int j = 0; j < kBetsPerSlip; ++j) {
             const char* b = r + 10 + 14 * j;
 #if defined(__SSE2__)
-            // 16 bytes of a bet: its 14 signs, then two that the mask drops.
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-            const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(res.signs));
-            hits[j] = kBits14.count[unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))) & 0x3FFFu];
-#else
+            if (!plain) {
+                // 16 bytes of a bet: its 14 signs, then two that the mask drops.
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+                const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(res.signs));
+                hits[j] = bitCount14(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, e))));
+                continue;
+            }
+#endif
             hits[j] = 0;
             for (int k = 0; k < kMatches - 1; ++k) hits[j] += b[k] == res.signs[k];
-#endif
         }
         notePrizes(r, first + i, res, hits, prizes);
     }
@@ -133,7 +128,8 @@ bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
                      const std::function<void(const Ad243Prize&)>& onPrize, Ad243Totals* totals) {
     const ResultPattern res(result);
 #if defined(__SSE2__)
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    const bool wide = avx2 && !plainFormatPath();
 #else
     constexpr bool wide = false;
 #endif

@@ -15,56 +15,17 @@
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 namespace mv {
 
 namespace {
 
-// For each byte of a stored column, whether it is the code of its own match.
-struct ColumnCodes {
-    std::array<std::array<bool, 256>, kColumnBytes> ok{};
-    ColumnCodes() {
-        for (int k = 1; k <= kMatches; ++k)
-            for (int s = 0; s < 3; ++s)
-                ok[k - 1][static_cast<unsigned char>(signCode(k, s))] = true;
-    }
-    // One readable byte must follow the column.
-    bool valid(const char* col) const {
-#if defined(__SSE2__)
-        const __m128i base =
-            _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
-        const __m128i d =
-            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), base);
-        const __m128i over = _mm_subs_epu8(d, _mm_set1_epi8(2));
-        return (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) & 0x7FFF) == 0x7FFF;
-#else
-        bool good = true;
-        for (int p = 0; p < kColumnBytes; ++p) good &= ok[p][static_cast<unsigned char>(col[p])];
-        return good;
-#endif
-    }
-};
-const ColumnCodes kColumnCodes;
-
 // Writes the signs of the first 14 codes of a stored column; 16 bytes may be
 // read at `col` and written at `out`.
 inline void decodeBet(const char* col, char* out) {
-#if defined(__SSE2__)
-    const __m128i base =
-        _mm_setr_epi8(51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0);
-    const __m128i s = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), base);
-    // 0 gives "1", 1 gives "X" ('1' + 39), 2 gives "2" ('1' + 1).
-    const __m128i isX = _mm_cmpeq_epi8(s, _mm_set1_epi8(1));
-    const __m128i is2 = _mm_cmpeq_epi8(s, _mm_set1_epi8(2));
-    const __m128i sign = _mm_add_epi8(
-        _mm_set1_epi8('1'),
-        _mm_or_si128(_mm_and_si128(isX, _mm_set1_epi8(39)), _mm_and_si128(is2, _mm_set1_epi8(1))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sign);
-#else
-    for (int k = 0; k < kMatches - 1; ++k)
-        out[k] = signChar(signOfCode(static_cast<unsigned char>(col[k])));
-#endif
+    columnSigns(col, out);
 }
 
 // Columns of a development read at a time: a mebibyte.
@@ -152,7 +113,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
             std::array<char*, 3> at{};
             for (size_t g = 0; g < 3; ++g) at[g] = groups[g].data() + sizes[g] * kColumnBytes;
             for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
-                if (!kColumnCodes.valid(p)) {
+                if (!isDevelopmentColumnPadded(p)) {
                     out.kind = Ad243Outcome::Damaged;
                     out.badBet = first + i;
                     return false;

@@ -6,6 +6,7 @@
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 #include "output/bets_text_lanes.h"
 
@@ -20,9 +21,11 @@ constexpr qint64 kColumnsPerBlock = 1 << 16;
 // The signs "1", "X", "2" of sixteen stored bytes, and in `bad` the lanes
 // holding a byte that is not a sign code.
 inline Bytes16 signsOf(Bytes16 c, Bytes16& bad) {
-    Bytes16 v = c - 51;
-    bad = (Bytes16)(v > 44);
-    // (c - 51) mod 3 for codes 51..95, by halving steps.
+    constexpr unsigned char first = static_cast<unsigned char>(signCode(1, 0));
+    constexpr unsigned char last = static_cast<unsigned char>(signCode(kMatches, 2));
+    Bytes16 v = c - first;
+    bad = (Bytes16)(v > last - first);
+    // (c - first) mod 3 for every sign code, by halving steps.
     v -= (Bytes16)(v >= 24) & 24;
     v -= (Bytes16)(v >= 12) & 12;
     v -= (Bytes16)(v >= 6) & 6;
@@ -57,7 +60,7 @@ bool encodeLines(const char* r, qint64 count, char* w, bool quoted) {
 qint64 firstBadColumn(const char* r, qint64 count) {
     for (qint64 c = 0; c < count; ++c)
         for (int m = 0; m < kColumnBytes; ++m)
-            if (signOfCode(static_cast<unsigned char>(r[c * kColumnBytes + m])) < 0) return c;
+            if (kSignOfByte[static_cast<unsigned char>(r[c * kColumnBytes + m])] < 0) return c;
     return count;
 }
 

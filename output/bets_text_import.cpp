@@ -9,6 +9,7 @@
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 #include "output/bets_text_lanes.h"
 
@@ -32,7 +33,7 @@ QString notText(qint64 line) {
 }
 
 // The codes of "1" for matches 1 to 15, in their lanes.
-const Bytes16 kOneCodes = {51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 0};
+const Bytes16 kOneCodeLanes = load16(reinterpret_cast<const char*>(kOneCodes.data()));
 
 // The codes of the 15 characters at `q` (one more readable byte follows them)
 // when all are signs ("x" taken for "X"); false when one is not.
@@ -41,7 +42,7 @@ inline bool codesOfSigns(const char* q, Bytes16& codes) {
     const Bytes16 isX = (Bytes16)((c | 0x20) == 'x');
     const Bytes16 is2 = (Bytes16)(c == '2');
     if (anySet(~((Bytes16)(c == '1') | isX | is2) & kColumnLanes)) return false;
-    codes = kOneCodes + (isX & 1) + (is2 & 2);
+    codes = kOneCodeLanes + (isX & 1) + (is2 & 2);
     return true;
 }
 

@@ -8,13 +8,12 @@
 #include "base/text.h"
 #include "base/workers.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 
 namespace mv {
 
 namespace {
 
-// The sign codes of "1" for matches 1 to 15, then of "X", then of "2".
-const char kCodeString[] = "369<?BEHKNQTWZ]47:=@CFILORUX[^58;>ADGJMPSVY\\_";
 constexpr int kSlipsPerBlock = 11;
 constexpr int kBetsPerBlock = 8 * kSlipsPerBlock;
 constexpr int kListedMatches = 14;
@@ -22,9 +21,9 @@ constexpr int kListedMatches = 14;
 struct SignLookup {
     std::array<char, 256> sign{};
     SignLookup() {
-        sign.fill(' ');
-        for (int p = 1; p <= 45; ++p)
-            sign[static_cast<unsigned char>(kCodeString[p - 1])] = "1X2"[int(p / 15.1)];
+        // A byte that is no sign code lists as a blank.
+        for (int c = 0; c < 256; ++c)
+            sign[size_t(c)] = kSignOfByte[size_t(c)] < 0 ? ' ' : signChar(kSignOfByte[size_t(c)]);
     }
 };
 const SignLookup kLookup;
