@@ -4,9 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "base/staged_file.h"
@@ -189,7 +187,7 @@ class Joiner {
             // The writes in their order; only the syncs overlap.
             if (!check(pass_->flush(), pass_->file())) return false;
             if (!check(output_->flush(), output_->file())) return false;
-            auto output = std::async(std::launch::async, [this] { return output_->finish(); });
+            StartedValue<bool> output = startTask([this] { return output_->finish(); });
             const bool passOk = pass_->finish();
             outputFinished_ = true;
             outputOk_ = output.get();
@@ -281,7 +279,7 @@ class SourceReader {
     // with the check the filters make: a damaged development is refused before
     // anything is written, whatever columns the settings pick.
     qint64 firstDamaged() {
-        const int parts = workerThreads();
+        const int parts = workerCount();
         std::vector<qint64> found(size_t(qMax(1, parts)), 0);
         QString error;
         const bool read = readInParts(
@@ -559,7 +557,7 @@ ReductionOutcome runSectorReduction(const ReductionFiles& files, const Reduction
         QByteArray pass, added;
         std::vector<quint32> indices;
     };
-    const qint64 inFlight = workerThreads() + workerThreads() / 2 + 1;
+    const qint64 inFlight = workerCount() + workerCount() / 2 + 1;
     BufferPool<QByteArray> buffers;
     BufferPool<std::vector<quint32>> indexLists;
 
@@ -695,7 +693,7 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
     // for the other counts only, and none are made when there are none.
     const quint16 scanned = forbidden & 0x7FFF;
     const ForbiddenTable table(scanned);
-    const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 16u);
+    const int threads = workerCount();
 
     for (int pass = 1;; ++pass) {
         const qint64 seedRecord = identitySeed(n, s.drift, pass);
@@ -756,12 +754,8 @@ ReductionOutcome runIdentityReduction(const ReductionFiles& files, const Reducti
                 }
             };
             const qint64 share = (count + threads - 1) / threads;
-            std::vector<std::future<void>> jobs;
-            for (unsigned t = 1; t < threads && share * t < count; ++t)
-                jobs.push_back(
-                    std::async(std::launch::async, work, share * t, qMin(count, share * (t + 1))));
-            work(0, qMin(count, share));
-            for (auto& job : jobs) job.get();
+            runParts(int((count + share - 1) / share),
+                     [&](int t) { work(share * t, qMin(count, share * (t + 1))); });
             std::size_t hint = 0;
             for (qint64 c = 0; c < count; ++c) {
                 if (!passed[std::size_t(c)]) continue;

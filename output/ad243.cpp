@@ -491,8 +491,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         out.error = QStringLiteral("no hay memoria para los boletos");
         return out;
     }
-    const int parts =
-        out.slips < 4096 ? 1 : int(qBound(1u, std::thread::hardware_concurrency(), 8u));
+    const int parts = out.slips < 4096 ? 1 : workerCount();
     runParts(parts, [&](int t) {
         const qint64 from = out.slips * t / parts, to = out.slips * (t + 1) / parts;
         size_t g = 0;
@@ -643,7 +642,7 @@ bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
 #endif
     // The parts find their prizes at once, each in its own list; the running
     // number of each class is given afterwards, in the order of the file.
-    const int parts = int(qBound(1u, std::thread::hardware_concurrency(), 8u));
+    const int parts = workerCount();
     // A list a part, each on a cache line of its own, so that the parts do not
     // share the lines their lists' ends are written in.
     struct alignas(64) PartPrizes {
