@@ -104,103 +104,38 @@ auto startTask(F&& f) {
 }
 
 // Runs `work(prepare(k))` for k = 0..n-1 on kept workers, at most `inFlight`
-// blocks prepared and not yet consumed, and hands the results to `consume` in
-// order, so that a writer gets them as one thread would have made them.
-// `prepare` and `consume` run on the calling thread (reading and writing stay
-// sequential); `prepare` may stop the run by returning an input `ready(input)`
-// refuses. Returns false when `consume` does or an input was refused; the
-// blocks prepared before a refused one are still consumed. A throw from any of
-// them stops the hand-out; the call waits for the workers and throws it.
+// blocks prepared and not yet consumed (each worked on as soon as it is
+// prepared), and hands the results to `consume` in order, so that a writer gets
+// them as one thread would have made them. `prepare` and `consume` run on the
+// calling thread (reading and writing stay sequential); `prepare` may stop the
+// run by returning an input `ready(input)` refuses. Returns false when
+// `consume` does or an input was refused; the blocks prepared before a refused
+// one are still consumed. A throw from any of them stops the hand-out; the call
+// waits for the blocks under way and throws the first failure in block order.
 template <typename Prepare, typename Ready, typename Work, typename Consume>
 bool orderedBlocks(qint64 n, qint64 inFlight, Prepare prepare, Ready ready, Work work,
                    Consume consume) {
     using Input = std::decay_t<decltype(prepare(qint64(0)))>;
     using Output = std::decay_t<decltype(work(std::declval<Input&>()))>;
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::deque<std::pair<qint64, Input>> todo;
-        std::map<qint64, Output> done;
-        bool stop = false;
-        std::exception_ptr failure;
-        void end(std::exception_ptr e = nullptr) {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (e && !failure) failure = e;
-                stop = true;
-                todo.clear();
-            }
-            changed.notify_all();
-        }
-    } s;
-    const auto serve = [&s, &work] {
-        try {
-            for (;;) {
-                std::optional<std::pair<qint64, Input>> job;
-                {
-                    std::unique_lock<std::mutex> lock(s.mutex);
-                    s.changed.wait(lock, [&] { return s.stop || !s.todo.empty(); });
-                    if (s.todo.empty()) return;
-                    job.emplace(std::move(s.todo.front()));
-                    s.todo.pop_front();
-                }
-                Output out = work(job->second);
-                {
-                    std::lock_guard<std::mutex> lock(s.mutex);
-                    s.done.emplace(job->first, std::move(out));
-                }
-                s.changed.notify_all();
-            }
-        } catch (...) {
-            s.end(std::current_exception());
-        }
-    };
-    std::vector<StartedWork> workers;
-    // However the caller's side ends, the workers are stopped and waited for
-    // before anything they use goes.
-    struct Ending {
-        Shared& s;
-        std::vector<StartedWork>& workers;
-        ~Ending() {
-            s.end();
-            workers.clear();
-        }
-    } ending{s, workers};
-    if (n > 0)
-        for (qint64 t = qMin<qint64>(workerCount(), n); t > 0; --t)
-            workers.push_back(startWork(serve));
-    qint64 next = 0, consumed = 0;
+    // Dropped on any way out, the blocks under way are waited for first.
+    std::deque<StartedValue<Output>> pending;
+    qint64 next = 0;
     bool ok = true, reading = true;
     while (ok) {
-        while (reading && next < n && next - consumed < inFlight) {
-            Input input = prepare(next);
-            if (!ready(input)) {
+        while (reading && next < n && qint64(pending.size()) < qMax<qint64>(1, inFlight)) {
+            auto input = std::make_shared<Input>(prepare(next));
+            if (!ready(*input)) {
                 reading = false;
                 break;
             }
-            {
-                std::lock_guard<std::mutex> lock(s.mutex);
-                s.todo.emplace_back(next, std::move(input));
-            }
+            pending.emplace_back([&work, input] { return work(*input); });
             ++next;
-            s.changed.notify_all();
         }
-        if (consumed == next) break;
-        std::optional<Output> out;
-        {
-            std::unique_lock<std::mutex> lock(s.mutex);
-            s.changed.wait(lock, [&] { return s.failure || s.done.count(consumed) > 0; });
-            if (s.failure) break;
-            auto it = s.done.find(consumed);
-            out.emplace(std::move(it->second));
-            s.done.erase(it);
-        }
-        ++consumed;
-        ok = consume(*out);
+        if (pending.empty()) break;
+        Output out = pending.front().get();
+        pending.pop_front();
+        ok = consume(out);
     }
-    s.end();
-    workers.clear();
-    if (s.failure) std::rethrow_exception(s.failure);
     return ok && reading;
 }
 
