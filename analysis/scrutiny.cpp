@@ -4,13 +4,13 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <thread>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "base/text.h"
+#include "base/workers.h"
 #include "model/devformat.h"
 #include "model/signs.h"
 
@@ -133,7 +133,7 @@ qint64 scanPart(const char* p, qint64 m, const CodedResult& result, std::array<q
 // when no listing needs the columns in order.
 int partsFor(qint64 m) {
     if (m < 50000) return 1;
-    return int(qBound(1u, std::thread::hardware_concurrency(), 6u));
+    return workerCount();
 }
 
 }  // namespace
@@ -568,15 +568,11 @@ ScrutinyCounts LoadedDevelopment::scrutinize(const CodedResult& result) const {
     const LeafMasks masks = leafMasks(r);
     const int parts = partsFor(c.n);
     std::vector<std::array<qint64, 16>> partCounts(static_cast<size_t>(parts));
-    std::vector<std::thread> threads;
-    for (int t = 1; t < parts; ++t)
-        threads.emplace_back([&, t] {
-            partCounts[size_t(t)] =
-                countLeaves(bits_.get(), kLeaves * t / parts, kLeaves * (t + 1) / parts,
-                            front.data(), back.data(), masks);
-        });
-    partCounts[0] = countLeaves(bits_.get(), 0, kLeaves / parts, front.data(), back.data(), masks);
-    for (auto& th : threads) th.join();
+    runParts(parts, [&](int t) {
+        partCounts[size_t(t)] =
+            countLeaves(bits_.get(), kLeaves * t / parts, kLeaves * (t + 1) / parts, front.data(),
+                        back.data(), masks);
+    });
     for (const auto& counts : partCounts)
         for (int h = 0; h < 16; ++h) c.counts[h] += counts[h];
     if (!repeated_.empty()) {

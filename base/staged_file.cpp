@@ -2,6 +2,7 @@
 
 #include "base/file_calls.h"
 #include "base/file_errors.h"
+#include "base/workers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
-#include <future>
 #include <thread>
 
 namespace mv {
@@ -367,9 +367,9 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
 }
 
 StagedFile* finishTogether(const std::vector<StagedFile*>& files) {
-    std::vector<std::future<bool>> syncs;
+    std::vector<StartedValue<bool>> syncs;
     for (std::size_t k = 1; k < files.size(); ++k)
-        syncs.push_back(std::async(std::launch::async, [f = files[k]] { return f->finish(); }));
+        syncs.push_back(startTask([f = files[k]] { return f->finish(); }));
     const bool first = files.empty() || files[0]->finish();
     StagedFile* failed = first ? nullptr : files[0];
     for (std::size_t k = 1; k < files.size(); ++k)

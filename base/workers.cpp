@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -106,7 +108,7 @@ class KeptThreads {
         {
             std::lock_guard<std::mutex> lock(growing_);
             const int at = count_.load(std::memory_order_relaxed);
-            if (at < maxThreads_) {
+            if (at < keptAtMost()) {
                 workers_[size_t(at)] = new Worker(std::move(job));
                 count_.store(at + 1, std::memory_order_release);
                 return;
@@ -119,68 +121,174 @@ class KeptThreads {
     }
 
   private:
-    KeptThreads()
-        : maxThreads_(std::min<int>(kMost, 4 * std::max(2, QThread::idealThreadCount()))) {}
+    KeptThreads() = default;
+
+    // Parts that run parts, and work started beside them, need more threads
+    // than the worker count at once: a few times that many are kept.
+    static int keptAtMost() { return std::min<int>(kMost, 4 * std::max(2, workerCount())); }
 
     static constexpr int kMost = 256;
     std::array<Worker*, kMost> workers_{};
     std::atomic<int> count_{0};
     std::mutex growing_;
-    const int maxThreads_;
 };
 
 // Work not yet ended, looked at for a while and then slept on.
 struct Countdown {
     std::atomic<int> left;
     explicit Countdown(int n) : left(n) {}
+    std::mutex sleeping;
+    std::condition_variable woken;
     void done() {
-        if (left.fetch_sub(1, std::memory_order_acq_rel) == 1) left.notify_all();
+        if (left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            left.notify_all();
+            // Taken so that a waitFor between its look and its sleep hears it.
+            std::lock_guard<std::mutex> lock(sleeping);
+            woken.notify_all();
+        }
     }
     void wait() {
         if (lookFor([this] { return left.load(std::memory_order_acquire) == 0; })) return;
         for (int n; (n = left.load(std::memory_order_acquire)) != 0;) left.wait(n);
     }
+    // Waits at most `time`; whether all has ended.
+    bool waitFor(std::chrono::milliseconds time) {
+        std::unique_lock<std::mutex> lock(sleeping);
+        return woken.wait_for(lock, time,
+                              [this] { return left.load(std::memory_order_acquire) == 0; });
+    }
 };
+
+std::atomic<int> chosenCount{0};
+
+// The run of parts a thread works for, so that its parts can ask whether to stop.
+struct PartRun {
+    explicit PartRun(int others, const PartRun* outer) : left(others), outer(outer) {}
+    Countdown left;  // parts on other threads not ended yet
+    const PartRun* outer;
+    std::atomic<bool> stopped{false};
+    std::mutex failing;
+    std::exception_ptr failure;
+
+    bool stopping() const {
+        for (const PartRun* r = this; r; r = r->outer)
+            if (r->stopped.load(std::memory_order_relaxed)) return true;
+        return false;
+    }
+    void fail(std::exception_ptr e) {
+        std::lock_guard<std::mutex> lock(failing);
+        if (!failure) failure = std::move(e);
+        stopped.store(true, std::memory_order_relaxed);
+    }
+    // Runs a part, keeping what it throws for the caller.
+    void run(const std::function<void(int)>& work, int t);
+};
+
+thread_local const PartRun* currentRun = nullptr;
+
+void PartRun::run(const std::function<void(int)>& work, int t) {
+    if (stopping()) return;
+    const PartRun* before = currentRun;
+    currentRun = this;
+    try {
+        work(t);
+    } catch (...) {
+        fail(std::current_exception());
+    }
+    currentRun = before;
+}
+
+// Starts parts from..parts-1 of `run` on kept threads.
+void startParts(const std::shared_ptr<PartRun>& run, int from, int parts,
+                const std::function<void(int)>& work) {
+    for (int t = from; t < parts; ++t)
+        KeptThreads::get().start(
+            {[r = run.get(), &work, t] { r->run(work, t); }, [run] { run->left.done(); }});
+}
 
 }  // namespace
 
+int workerCount() {
+    const int chosen = chosenCount.load(std::memory_order_relaxed);
+    return chosen > 0 ? chosen : std::max(1, QThread::idealThreadCount());
+}
+
+void setWorkerCount(int count) {
+    chosenCount.store(std::max(0, count), std::memory_order_relaxed);
+}
+
+bool partsStopping() {
+    return currentRun && currentRun->stopping();
+}
+
 struct StartedWork::State : Countdown {
     State() : Countdown(1) {}
+    std::exception_ptr failure;
 };
 
 StartedWork& StartedWork::operator=(StartedWork&& other) noexcept {
     if (this != &other) {
-        wait();
+        join();
         state_ = std::move(other.state_);
     }
     return *this;
 }
 
-void StartedWork::wait() {
+void StartedWork::join() noexcept {
     if (!state_) return;
     state_->wait();
     state_.reset();
 }
 
+void StartedWork::wait() {
+    if (!state_) return;
+    state_->wait();
+    const std::exception_ptr failure = std::move(state_->failure);
+    state_.reset();
+    if (failure) std::rethrow_exception(failure);
+}
+
 StartedWork startWork(std::function<void()> work) {
     StartedWork started;
-    started.state_ = std::make_shared<StartedWork::State>();
-    KeptThreads::get().start({std::move(work), [state = started.state_] { state->done(); }});
+    auto state = std::make_shared<StartedWork::State>();
+    started.state_ = state;
+    KeptThreads::get().start({[state, work = std::move(work)] {
+                                  try {
+                                      work();
+                                  } catch (...) {
+                                      state->failure = std::current_exception();
+                                  }
+                              },
+                              [state] { state->done(); }});
     return started;
 }
 
 void runParts(int parts, const std::function<void(int part)>& work) {
-    if (parts <= 1) {
-        if (parts == 1) work(0);
-        return;
-    }
+    if (parts <= 0) return;
     // Shared with the parts, which tell their end on it after this call may
     // have seen the count reach zero and returned.
-    const auto others = std::make_shared<Countdown>(parts - 1);
-    for (int t = 1; t < parts; ++t)
-        KeptThreads::get().start({[&work, t] { work(t); }, [others] { others->done(); }});
-    work(0);
-    others->wait();
+    const auto run = std::make_shared<PartRun>(parts - 1, currentRun);
+    startParts(run, 1, parts, work);
+    run->run(work, 0);
+    run->left.wait();
+    if (run->failure) std::rethrow_exception(run->failure);
+}
+
+void runPartsBeside(int parts, const std::function<void(int part)>& work,
+                    std::chrono::milliseconds every, const std::function<void()>& meanwhile) {
+    if (parts <= 0) return;
+    const auto run = std::make_shared<PartRun>(parts, currentRun);
+    startParts(run, 0, parts, work);
+    try {
+        while (!run->left.waitFor(every))
+            if (meanwhile) meanwhile();
+    } catch (...) {
+        // The caller's own failure stops the parts too, and waits for them.
+        run->fail(std::current_exception());
+        run->left.wait();
+        throw;
+    }
+    if (run->failure) std::rethrow_exception(run->failure);
 }
 
 }  // namespace mv

@@ -179,7 +179,7 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
     const QString path = file ? file->fileName() : QString();
     QString readError;
     const bool ok = orderedBlocks(
-        pieces, workerThreads() + 2,
+        pieces, workerCount() + 2,
         [&](qint64 k) {
             Piece p;
             p.first = 1 + k * kPieceColumns;

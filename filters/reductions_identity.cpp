@@ -183,7 +183,7 @@ ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFi
     // for the other counts only, and none are made when there are none.
     const quint16 scanned = forbidden & 0x7FFF;
     const ForbiddenTable table(scanned);
-    const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 16u);
+    const int threads = workerCount();
 
     for (int pass = 1;; ++pass) {
         const qint64 seedRecord = identitySeed(n, s.drift, pass);
@@ -245,12 +245,8 @@ ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFi
             };
             // A share of a few columns is not worth a thread.
             const qint64 share = qMax<qint64>(kLeastShare, (count + threads - 1) / threads);
-            std::vector<std::future<void>> jobs;
-            for (unsigned t = 1; t < threads && share * t < count; ++t)
-                jobs.push_back(
-                    std::async(std::launch::async, work, share * t, qMin(count, share * (t + 1))));
-            work(0, qMin(count, share));
-            for (auto& job : jobs) job.get();
+            runParts(int((count + share - 1) / share),
+                     [&](int t) { work(share * t, qMin(count, share * (t + 1))); });
             std::size_t hint = 0;
             for (qint64 c = 0; c < count; ++c) {
                 if (!passed[std::size_t(c)]) continue;

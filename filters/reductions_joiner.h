@@ -168,12 +168,12 @@ class Joiner {
             if (!check(output_->flush(), output_->file())) return false;
             // A thread pays for a large output only: the sync of a small file
             // after another costs less than waking one.
-            const auto policy =
-                output_->bytes() >= kWriteBuffer ? std::launch::async : std::launch::deferred;
-            auto output = std::async(policy, [this] { return output_->finish(); });
+            const bool large = output_->bytes() >= kWriteBuffer;
+            StartedValue<bool> output;
+            if (large) output = startTask([this] { return output_->finish(); });
             const bool passOk = pass_->finish();
             outputFinished_ = true;
-            outputOk_ = output.get();
+            outputOk_ = large ? output.get() : output_->finish();
             if (!check(passOk, pass_->file())) return false;
         } else if (!check(pass_->flush(), pass_->file())) {
             // A pass file that a later pass replaces never needs the disk: it
@@ -262,7 +262,7 @@ class SourceReader {
     // with the check the filters make: a damaged development is refused before
     // anything is written, whatever columns the settings pick.
     qint64 firstDamaged() {
-        const int parts = workerThreads();
+        const int parts = workerCount();
         std::vector<qint64> found(size_t(qMax(1, parts)), 0);
         QString error;
         const bool read = readInParts(

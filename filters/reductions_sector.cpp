@@ -75,7 +75,7 @@ ReductionOutcome runSectorReduction(QIODevice& sourceDevice, const ReductionFile
         QByteArray pass, added;
         std::vector<quint32> indices;
     };
-    const qint64 inFlight = workerThreads() + workerThreads() / 2 + 1;
+    const qint64 inFlight = workerCount() + workerCount() / 2 + 1;
     BufferPool<QByteArray> buffers;
     BufferPool<std::vector<quint32>> indexLists;
 

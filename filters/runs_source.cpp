@@ -86,52 +86,6 @@ void SourceScan::setDamaged(qint64 column) {
     error_ = damagedDevelopmentText(path_, column);
 }
 
-ChunkWorkers::ChunkWorkers(int threads) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
-}
-
-ChunkWorkers::~ChunkWorkers() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ending_ = true;
-    }
-    queued_.notify_all();
-    for (std::thread& t : threads_) t.join();
-}
-
-qint64 ChunkWorkers::start(std::function<void()> task) {
-    qint64 ticket;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ticket = next_++;
-        tasks_.emplace_back(ticket, std::move(task));
-    }
-    queued_.notify_one();
-    return ticket;
-}
-
-void ChunkWorkers::wait(qint64 ticket) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return done_.count(ticket) > 0; });
-    done_.erase(ticket);
-}
-
-void ChunkWorkers::run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-        queued_.wait(lock, [&] { return ending_ || !tasks_.empty(); });
-        // Tasks handed out are run even when ending.
-        if (tasks_.empty()) return;
-        auto [ticket, task] = std::move(tasks_.front());
-        tasks_.pop_front();
-        lock.unlock();
-        task();
-        lock.lock();
-        done_.insert(ticket);
-        finished_.notify_all();
-    }
-}
-
 FilterOutput::FilterOutput(const QString& target) : staged_(std::make_unique<StagedFile>(target)) {}
 
 FilterOutput::FilterOutput(QIODevice& device)

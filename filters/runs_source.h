@@ -7,18 +7,15 @@
 #include <QIODevice>
 #include <QString>
 #include <array>
-#include <condition_variable>
-#include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
-#include <mutex>
-#include <set>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "base/staged_file.h"
+#include "base/workers.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
 
@@ -77,29 +74,6 @@ class SourceScan {
     QString error_;
     int handle_ = -1;    // of a file read by chunks placed, -1 for other devices
     qint64 placed_ = 1;  // the column the next placed chunk starts at
-};
-
-// Threads that run the tasks handed to them, in turn.
-class ChunkWorkers {
-  public:
-    explicit ChunkWorkers(int threads);
-    // Waits for every task handed out, then ends the threads.
-    ~ChunkWorkers();
-    ChunkWorkers(const ChunkWorkers&) = delete;
-    ChunkWorkers& operator=(const ChunkWorkers&) = delete;
-    // Hands `task` to a thread; the ticket is for `wait`, which returns once it ran.
-    qint64 start(std::function<void()> task);
-    void wait(qint64 ticket);
-
-  private:
-    void run();
-    std::mutex mutex_;
-    std::condition_variable queued_, finished_;
-    std::deque<std::pair<qint64, std::function<void()>>> tasks_;
-    std::set<qint64> done_;
-    qint64 next_ = 0;
-    bool ending_ = false;
-    std::vector<std::thread> threads_;
 };
 
 // Reads `scan` (opened) chunk by chunk and runs `work(columns, n, result)` on
@@ -162,15 +136,12 @@ bool scanChunks(SourceScan& scan, Work work, Consume consume) {
         return consumed;
     }
     // Chunks and results go round: their memory is used again.
-    const int threads = int(qBound(1u, std::thread::hardware_concurrency(), 8u));
     std::vector<std::unique_ptr<Done>> spare;
-    std::deque<std::pair<qint64, std::unique_ptr<Done>>> pending;  // by ticket
-    ChunkWorkers workers(threads);                                 // ended before the chunks go
-    bool reading = true;
-    bool ok = true;
-    while (ok) {
-        while (reading && qint64(pending.size()) < threads + 2) {
-            std::unique_ptr<Done> d;
+    using Taken = std::unique_ptr<Done>;
+    orderedBlocks(
+        std::numeric_limits<qint64>::max(), workerCount() + 2,
+        [&](qint64) {
+            Taken d;
             if (spare.empty()) {
                 // Their room is taken here, in the calling thread's heap, once.
                 d = std::make_unique<Done>();
@@ -181,18 +152,20 @@ bool scanChunks(SourceScan& scan, Work work, Consume consume) {
                 d = std::move(spare.back());
                 spare.pop_back();
             }
-            reading = scan.nextChunk(d->chunk);
-            if (!reading) break;
-            Done* raw = d.get();
-            pending.emplace_back(workers.start([&check, raw] { check(*raw); }), std::move(d));
-        }
-        if (pending.empty()) break;
-        workers.wait(pending.front().first);
-        std::unique_ptr<Done> d = std::move(pending.front().second);
-        pending.pop_front();
-        ok = take(*d);
-        spare.push_back(std::move(d));
-    }
+            if (scan.nextChunk(d->chunk)) return d;
+            spare.push_back(std::move(d));
+            return Taken();
+        },
+        [](const Taken& d) { return d != nullptr; },
+        [&check](Taken& d) {
+            check(*d);
+            return std::move(d);
+        },
+        [&](Taken& d) {
+            const bool ok = take(*d);
+            spare.push_back(std::move(d));
+            return ok;
+        });
     return consumed;
 }
 

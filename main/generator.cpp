@@ -7,13 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <deque>
-#include <future>
-#include <thread>
 #include <vector>
 
 #include "base/file_calls.h"
 #include "base/staged_file.h"
+#include "base/workers.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
 #include "model/signs.h"
@@ -176,31 +174,6 @@ struct PureSource {
     }
 };
 
-// Runs `work` on chunks 0..n-1 in parallel and hands the results to `consume`
-// in order; `prepare(k)` runs on the calling thread before chunk k is handed
-// out (reading a file stays sequential). Returns false when `consume` does.
-template <typename Prepare, typename Work, typename Consume>
-bool orderedParallel(qint64 n, Prepare prepare, Work work, Consume consume) {
-    const int threads = int(qBound(1u, std::thread::hardware_concurrency(), 16u));
-    const qint64 inFlight = 2 * threads;
-    std::deque<std::future<Chunk>> pending;
-    qint64 next = 0;
-    bool ok = true;
-    while (ok && (next < n || !pending.empty())) {
-        while (next < n && qint64(pending.size()) < inFlight) {
-            auto input = prepare(next);
-            pending.push_back(std::async(
-                std::launch::async, [&work, input = std::move(input)] { return work(input); }));
-            ++next;
-        }
-        Chunk c = pending.front().get();
-        pending.pop_front();
-        ok = consume(c);
-    }
-    for (auto& f : pending) f.wait();
-    return ok;
-}
-
 void setError(GenerationResult& r, const QString& what) {
     if (r.error.isEmpty()) r.error = what;
     r.ok = false;
@@ -340,8 +313,8 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         const PureSource source(conditions.general);
         total = source.total;
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
-        ok = orderedParallel(
-            chunks, [](qint64 k) { return k; },
+        ok = orderedBlocks(
+            chunks, 2 * workerCount(), [](qint64 k) { return k; }, [](qint64) { return true; },
             [&](qint64 k) {
                 Chunk c;
                 const qint64 first = k * kChunkColumns;
@@ -362,8 +335,9 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         if (!reader.open(input)) return Attempt::Damaged;  // gone or unreadable: rebuilt
         total = reader.count();
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
-        ok = orderedParallel(
-            chunks, [&](qint64) { return reader.next(kChunkColumns); },
+        ok = orderedBlocks(
+            chunks, 2 * workerCount(), [&](qint64) { return reader.next(kChunkColumns); },
+            [](const QByteArray&) { return true; },
             [&](const QByteArray& block) {
                 Chunk c;
                 c.inputColumns = block.size() / kColumnBytes;

@@ -2,9 +2,7 @@
 
 #include <QFileInfo>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "base/workers.h"
@@ -121,13 +119,12 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
     parts = int(qMin<qint64>(parts, n));
     std::atomic<qint64> done{0};
     std::vector<QString> errors(static_cast<size_t>(parts));
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = parts;
-    std::vector<std::thread> threads;
     const QString path = file->fileName();
-    for (int t = 0; t < parts; ++t) {
-        threads.emplace_back([&, t] {
+    // The calling thread tells the progress while the parts read: often when
+    // the blocks are dealt in turn, for a caller that hands on what they made.
+    runPartsBeside(
+        parts,
+        [&](int t) {
             const bool striped = order == ReadOrder::Stripes;
             const qint64 from = striped ? 1 + t * blockColumns : partStart(n, parts, t);
             const qint64 to = striped ? n + 1 : partStart(n, parts, t + 1);
@@ -139,36 +136,23 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
                 errors[size_t(t)] = own.errorString().isEmpty()
                                         ? QStringLiteral("El desarrollo cambió mientras se leía")
                                         : own.errorString();
-            } else {
-                for (qint64 c = from; c < to;) {
-                    if (!own.readBlock(c, qMin(blockColumns, to - c), block)) {
-                        errors[size_t(t)] = own.errorString();
-                        break;
-                    }
-                    const qint64 m = block.size() / kColumnBytes;
-                    if (!work(t, block, c)) break;
-                    done += m;
-                    c += m + skip;
+                return;
+            }
+            for (qint64 c = from; c < to && !partsStopping();) {
+                if (!own.readBlock(c, qMin(blockColumns, to - c), block)) {
+                    errors[size_t(t)] = own.errorString();
+                    break;
                 }
+                const qint64 m = block.size() / kColumnBytes;
+                if (!work(t, block, c)) break;
+                done += m;
+                c += m + skip;
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            --running;
-            finished.notify_all();
+        },
+        std::chrono::milliseconds(order == ReadOrder::Stripes ? 2 : 50),
+        [&] {
+            if (progress) progress(done.load());
         });
-    }
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (running > 0) {
-            finished.wait_for(lock,
-                              std::chrono::milliseconds(order == ReadOrder::Stripes ? 2 : 50));
-            if (progress && running > 0) {
-                lock.unlock();
-                progress(done.load());
-                lock.lock();
-            }
-        }
-    }
-    for (auto& th : threads) th.join();
     for (const QString& e : errors)
         if (!e.isEmpty()) {
             if (error) *error = e;

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "base/workers.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
 #include "output/ad243_records.h"
@@ -135,7 +136,7 @@ bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
 #endif
     // The parts find their prizes at once, each in its own list; the running
     // number of each class is given afterwards, in the order of the file.
-    const int parts = int(qBound(1u, std::thread::hardware_concurrency(), 8u));
+    const int parts = workerCount();
     // A list a part, each on a cache line of its own, so that the parts do not
     // share the lines their lists' ends are written in.
     struct alignas(64) PartPrizes {

@@ -216,8 +216,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         out.error = QStringLiteral("no hay memoria para los boletos");
         return out;
     }
-    const int parts =
-        out.slips < 4096 ? 1 : int(qBound(1u, std::thread::hardware_concurrency(), 8u));
+    const int parts = out.slips < 4096 ? 1 : workerCount();
     runParts(parts, [&](int t) {
         const qint64 from = out.slips * t / parts, to = out.slips * (t + 1) / parts;
         size_t g = 0;

@@ -155,20 +155,15 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
         // The lines made in three parts at once, two of them on threads of
         // their own.
         constexpr int kParts = 3;
-        StartedWork others[kParts - 1];
-        const auto part = [&chunk, &out, blocks](int t) {
-            const qint64 from = blocks * t / kParts, to = blocks * (t + 1) / kParts;
-            buildMatchLines(chunk.constData() + from * kBetsPerBlock * kColumnBytes, to - from,
-                            out.lines.data() + from * kListedMatches);
-        };
-        if (blocks >= kParts)
-            for (int t = 1; t < kParts; ++t) others[t - 1] = startWork([&part, t] { part(t); });
         if (blocks >= kParts) {
-            part(0);
+            runParts(kParts, [&chunk, &out, blocks](int t) {
+                const qint64 from = blocks * t / kParts, to = blocks * (t + 1) / kParts;
+                buildMatchLines(chunk.constData() + from * kBetsPerBlock * kColumnBytes, to - from,
+                                out.lines.data() + from * kListedMatches);
+            });
         } else {
             buildMatchLines(chunk.constData(), blocks, out.lines.data());
         }
-        for (StartedWork& f : others) f.wait();
     };
 
     const QString dashes100(100, QLatin1Char('-'));
