@@ -67,6 +67,8 @@ class TestScrutiny : public QObject {
     void prizeCodeItems();
     void damagedColumnStops();
     void loadedFormAgrees();
+    void loadedFourteenWithAWrongFifteenth_data();
+    void loadedFourteenWithAWrongFifteenth();
     void largeDevelopment();
     void fileReadInParts();
 
@@ -222,6 +224,32 @@ void TestScrutiny::loadedFormAgrees() {
     QCOMPARE(refused.status, ScrutinyStatus::Damaged);
     QCOMPARE(refused.badColumn, qint64(2001));
     QCOMPARE(refused.badColumn, scrutinizeBytes(damaged, codeResult(cellsOf(kFxD))).badColumn);
+}
+
+void TestScrutiny::loadedFourteenWithAWrongFifteenth_data() {
+    QTest::addColumn<int>("triples");  // at the first matches, "1" at the others
+    QTest::newRow("small, kept packed") << 2;
+    QTest::newRow("large, kept as bits") << 11;
+}
+
+// The one column with all 14 right has a wrong 15th sign: 14 hits, not 15.
+void TestScrutiny::loadedFourteenWithAWrongFifteenth() {
+    QFETCH(int, triples);
+    QByteArray file(kHeaderBytes, 'H');
+    int n = 1;
+    for (int k = 0; k < triples; ++k) n *= 3;
+    for (int i = 0; i < n; ++i) {
+        QString col;
+        for (int k = 0, v = i; k < triples; ++k, v /= 3) col += QChar("1X2"[v % 3]);
+        file += coded(col + QString(15 - triples, QLatin1Char('1')));
+    }
+    const CodedResult result = codeResult(cellsOf(QStringLiteral("11111111111111X")));
+    LoadedDevelopment dev;
+    QVERIFY(dev.loadBytes(file, nullptr));
+    const ScrutinyCounts counts = dev.scrutinize(result);
+    QCOMPARE(counts.counts[15], qint64(0));
+    QCOMPARE(counts.counts[14], qint64(1));
+    QCOMPARE(counts.counts, scrutinizeBytes(file, result).counts.counts);
 }
 
 void TestScrutiny::largeDevelopment() {

@@ -46,6 +46,7 @@ class TestUnion : public QObject {
     void sameFileTwice();
     void cancelEndsWithNothingWritten_data();
     void cancelEndsWithNothingWritten();
+    void notADevelopmentIsRefused_data();
     void notADevelopmentIsRefused();
     void noCombination();
     void imageIsAByteCopy();
@@ -156,18 +157,45 @@ void TestUnion::cancelEndsWithNothingWritten() {
     QCOMPARE(w.desk.fileRequests.size(), chosen + 1);
 }
 
+void TestUnion::notADevelopmentIsRefused_data() {
+    QTest::addColumn<bool>("first");         // the bad file is chosen first
+    QTest::addColumn<bool>("text");          // a text file, else a damaged development
+    QTest::addColumn<int>("damagedColumn");  // the column the message names
+    QTest::newRow("text second") << false << true << 1;
+    QTest::newRow("text first") << true << true << 1;
+    QTest::newRow("damaged first, its last column") << true << false << 40;
+}
+
+// Either chosen file is checked before anything is written: the old union stays.
 void TestUnion::notADevelopmentIsRefused() {
+    QFETCH(bool, first);
+    QFETCH(bool, text);
+    QFETCH(int, damagedColumn);
     UnionWindow w;
     writeBytes(w.form.archUnion, "old");
-    const QString text = w.tmp.filePath(QStringLiteral("J01.VAC"));
-    writeBytes(text,
-               "\"1X2\"\r\n\"1  \"\r\n\"X  \"\r\n\"2  \"\r\n\"1  \"\r\n\"1  \"\r\n\"1  \"\r\n");
-    w.choose({w.a, text});
+    const QByteArray vac =
+        "\"1X2\"\r\n\"1  \"\r\n\"X  \"\r\n\"2  \"\r\n\"1  \"\r\n\"1  \"\r\n\"1  \"\r\n";
+    QString bad;
+    if (text) {
+        bad = w.tmp.filePath(QStringLiteral("J01.VAC"));
+        writeBytes(bad, vac);
+    } else {
+        // Match 15 of the last column holds a code of no match.
+        QByteArray damaged = developmentBytes(w.bColumns);
+        damaged[14 + 15 * 39 + 14] = '0';
+        bad = w.b;
+        writeBytes(bad, damaged);
+    }
+    if (first)
+        w.choose({bad, w.a});
+    else
+        w.choose({w.a, bad});
     QVERIFY(click(w.form, QStringLiteral("mnuUnión")));
     QCOMPARE(w.desk.messageTexts(),
-             QStringList{QStringLiteral("El archivo ") + text +
-                         QStringLiteral(" no es un desarrollo válido: la apuesta 1 tiene signos "
-                                        "que no son de su partido.")});
+             QStringList{QStringLiteral("El archivo ") + bad +
+                         QStringLiteral(" no es un desarrollo válido: la apuesta %1 tiene signos "
+                                        "que no son de su partido.")
+                             .arg(damagedColumn)});
     QCOMPARE(readBytes(w.form.archUnion), QByteArray("old"));
     QCOMPARE(w.form.tbla2.text(3, 0), QStringLiteral("Unión   ="));
 }

@@ -56,6 +56,7 @@ class TestAd243 : public QObject {
     void refusalsLeaveOldFilesWhole();
     void evenGroupsTakeEveryOtherBetOfTheirSecondHalf();
     void unevenGroupsCompleteWithTheirOwnBets();
+    void needOfAsManyAsTheSecondHalfTakesEveryOtherBet();
     void betsOutsideTheGeneralColumnAreLeftOut();
     void sixDigitsAtMost_data();
     void sixDigitsAtMost();
@@ -226,6 +227,22 @@ void TestAd243::unevenGroupsCompleteWithTheirOwnBets() {
     QByteArray slip8 = "D000000088";
     for (int k : {51, 52, 53, 51, 52, 53, 51, 52}) slip8 += signsOf(numberedColumn(k, 'X'));
     QCOMPARE(run.slip(8), slip8 + "X");
+}
+
+void TestAd243::needOfAsManyAsTheSecondHalfTakesEveryOtherBet() {
+    Run run;
+    // 16 + 10 bets when the X group ends: 6 missing, and 26 / 4 = 6 to take
+    // them from, every other bet from the group's 5th on; the last three fall
+    // on the copies just made (its 11th, 13th and 15th bets).
+    const QByteArray cols =
+        numberedColumns(1, 16, '1') + numberedColumns(17, 10, 'X') + numberedColumns(27, 22, '2');
+    const Ad243Outcome out = run.generate(cols, "1X2");
+    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QCOMPARE(out.bets, 56);
+    QCOMPARE(out.slips, 7);
+    QByteArray slip4 = "D000000048";
+    for (int k : {25, 26, 21, 23, 25, 21, 25, 25}) slip4 += signsOf(numberedColumn(k, 'X'));
+    QCOMPARE(run.slip(4), slip4 + "X");
 }
 
 void TestAd243::betsOutsideTheGeneralColumnAreLeftOut() {

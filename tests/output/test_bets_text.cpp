@@ -273,6 +273,12 @@ void TestBetsText::records_data() {
                                               "2              "};
     QTest::newRow("empty lines") << QByteArray("\r\n111111111111111\r\n\r\n  \r\n")
                                  << QByteArrayList{"111111111111111"};
+    // Tabs stand as blanks: a line of them holds no bet, and those before a
+    // bet do not move its signs.
+    QTest::newRow("a line of tabs")
+        << QByteArray("111111111111111\r\n\t\t\t\r\n \t \r\n") << QByteArrayList{"111111111111111"};
+    QTest::newRow("tabs before a bet")
+        << QByteArray("\t\tX2X2X2X2X2X2X2X\r\n") << QByteArrayList{"X2X2X2X2X2X2X2X"};
     QTest::newRow("CR alone ends a line")
         << QByteArray("111111111111111\rX2X2X2X2X2X2X2X\r222222222222222\r")
         << QByteArrayList{"111111111111111", "X2X2X2X2X2X2X2X", "222222222222222"};

@@ -348,6 +348,11 @@ void TestSlips::valuesAsTheReaderTakesThem_data() {
     QTest::newRow("comma at the very end") << QByteArray("11111111111111X,") << qint64(2);
     QTest::newRow("open quote") << QByteArray("1\r\n\"2222\r\n33") << qint64(2);
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + textOfBets(3) << qint64(3);
+    // A blank after 14 signs is no 15th sign: the slip's is "1".
+    QTest::newRow("blank after 14 signs")
+        << QByteArray("2222222222222X \r\n1X21X21X21X21X2\r\n") << qint64(2);
+    QTest::newRow("tab after 14 signs, at the very end")
+        << QByteArray("X2X2X2X2X2X2X2\t") << qint64(1);
     QTest::newRow("empty") << QByteArray() << qint64(0);
 }
 
