@@ -13,22 +13,13 @@
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
 #include "program/mainform.h"
+#include "tests/main/listings.h"
 #include "tests/support.h"
 
 using namespace mv;
 using namespace mv::testing;
 
 namespace {
-
-const QString kAllOnes = QString(15, QLatin1Char('1'));
-
-QByteArray onesDevelopment(int n) {
-    QByteArray bytes(kHeaderBytes, 'H');
-    QByteArray column;
-    encodeColumn(kAllOnes, &column);
-    for (int i = 0; i < n; ++i) bytes += column;
-    return bytes;
-}
 
 // Hands every call to the Qt printer and to a recording one: the listing's own
 // lines, and the paper they make.
@@ -82,33 +73,11 @@ struct Window {
         form.load();
         form.cd1.FileName = tmp.filePath(QStringLiteral("J01.VAC"));
         form.archivos();
-        const char* prices[] = {"0.5", "500000", "60000", "900", "120", "9", "5"};
-        for (int k = 0; k <= 6; ++k) {
-            form.cfglo.Text1(k).text = QString::fromLatin1(prices[k]);
-            form.costes[k] = Val(form.cfglo.Text1(k).text);
-        }
-        form.Text11.text = QStringLiteral("09");
-        writeBytes(tmp.filePath(kPureFileName), onesDevelopment(30));
-        writeBytes(form.dire + QStringLiteral("mvc.QUB"), onesDevelopment(30));
-        for (int k = 1; k <= 15; ++k) form.tab15.setText(k, 0, QStringLiteral("1"));
-        setColumn(form.tabla, 2, kAllOnes);
-        form.setChosenKind(0, 0);
+        prepareListings(form);
     }
 
     void run(const QString& listing) {
-        if (listing == QLatin1String("prize list")) {
-            form.modoOper = 10;
-            escruta(form);
-        } else if (listing == QLatin1String("Ctrl+P")) {
-            int key = 16;
-            QVERIFY(keyPress(form, QStringLiteral("Text1"), key));
-        } else if (listing == QLatin1String("behaviour test")) {
-            desk.inputs = {QStringLiteral("8")};
-            QVERIFY(click(form, QStringLiteral("mnuTescrtinio")));
-        } else if (listing == QLatin1String("development")) {
-            form.setChosenKind(2, 1);
-            QVERIFY(click(form, QStringLiteral("mnuIDesarrollo")));
-        } else if (listing == QLatin1String("Imprime Des. Vis.")) {
+        if (listing == QLatin1String("Imprime Des. Vis.")) {
             // The AD243 window's page, with the long name of the development shown.
             form.EDITaD234.Text32.text =
                 form.dire + QStringLiteral("quinielas/temporada-2026/jornada-09/J01.QUB");
@@ -117,7 +86,7 @@ struct Window {
                     form.EDITaD234.List3(c).addItem(QStringLiteral("1X2"));
             QVERIFY(click(form.EDITaD234, QStringLiteral("Command46")));
         } else {
-            QVERIFY(click(form, listing));  // Command71, Command69, mnuICombina
+            runListing(form, desk, listing);
         }
     }
 };
@@ -135,9 +104,9 @@ class TestGuiListingsOnPaper : public QObject {
 
 void TestGuiListingsOnPaper::everyLineReachesThePaperWhole_data() {
     QTest::addColumn<QString>("listing");
-    for (const char* listing : {"prize list", "Ctrl+P", "behaviour test", "development",
-                                "Command71", "Command69", "mnuICombina", "Imprime Des. Vis."})
-        QTest::newRow(listing) << QString::fromLatin1(listing);
+    for (const QString& listing : kListings + QStringList{QStringLiteral("mnuICombina"),
+                                                          QStringLiteral("Imprime Des. Vis.")})
+        QTest::newRow(qPrintable(listing)) << listing;
 }
 
 void TestGuiListingsOnPaper::everyLineReachesThePaperWhole() {

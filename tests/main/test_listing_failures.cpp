@@ -2,11 +2,8 @@
 // so that the next listing comes out on its own, for every kind of listing.
 #include <QtTest>
 
-#include "analysis/analysis_form.h"
-#include "base/text.h"
-#include "model/devfile.h"
-#include "model/kinds.h"
 #include "output/print_form.h"
+#include "tests/main/listings.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -14,52 +11,9 @@ using namespace mv::testing;
 
 namespace {
 
-const QString kAllOnes = QString(15, QLatin1Char('1'));
-
-// A development file of `n` copies of the column of ones.
-QByteArray onesDevelopment(int n) {
-    QByteArray bytes(kHeaderBytes, 'H');
-    QByteArray column;
-    encodeColumn(kAllOnes, &column);
-    for (int i = 0; i < n; ++i) bytes += column;
-    return bytes;
-}
-
 struct Window : LoadedWindow {
-    Window() {
-        const char* prices[] = {"0.5", "500000", "60000", "900", "120", "9", "5"};
-        for (int k = 0; k <= 6; ++k) {
-            form.cfglo.Text1(k).text = QString::fromLatin1(prices[k]);
-            form.costes[k] = Val(form.cfglo.Text1(k).text);
-        }
-        form.Text11.text = QStringLiteral("09");
-        form.Text25.text = QStringLiteral("[sello]");
-        // Every listing below has something to print: a pure development of
-        // winning columns, the result they win, the general column.
-        writeBytes(tmp.filePath(kPureFileName), onesDevelopment(30));
-        writeBytes(form.dire + QStringLiteral("mvc.QUB"), onesDevelopment(30));
-        for (int k = 1; k <= 15; ++k) form.tab15.setText(k, 0, QStringLiteral("1"));
-        setColumn(form.tabla, 2, kAllOnes);
-        form.setChosenKind(0, 0);
-    }
-
-    void run(const QString& listing) {
-        if (listing == QLatin1String("prize list")) {
-            form.modoOper = 10;
-            escruta(form);
-        } else if (listing == QLatin1String("Ctrl+P")) {
-            int key = 16;
-            QVERIFY(keyPress(form, QStringLiteral("Text1"), key));
-        } else if (listing == QLatin1String("behaviour test")) {
-            desk.inputs = {QStringLiteral("8")};
-            QVERIFY(click(form, QStringLiteral("mnuTescrtinio")));
-        } else if (listing == QLatin1String("development")) {
-            form.setChosenKind(2, 1);
-            QVERIFY(click(form, QStringLiteral("mnuIDesarrollo")));
-        } else {
-            QVERIFY(click(form, listing));  // Command71, Command69
-        }
-    }
+    Window() { prepareListings(form); }
+    void run(const QString& listing) { runListing(form, desk, listing); }
 };
 
 }  // namespace
@@ -76,10 +30,9 @@ class TestListingFailures : public QObject {
 void TestListingFailures::failurePartWayDiscardsTheJob_data() {
     QTest::addColumn<QString>("listing");
     QTest::addColumn<int>("goodCalls");
-    for (const char* listing :
-         {"prize list", "Ctrl+P", "behaviour test", "development", "Command71", "Command69"})
+    for (const QString& listing : kListings)
         for (int good : {3, 6, 9})
-            QTest::addRow("%s, %d calls", listing, good) << QString::fromLatin1(listing) << good;
+            QTest::addRow("%s, %d calls", qPrintable(listing), good) << listing << good;
 }
 
 void TestListingFailures::failurePartWayDiscardsTheJob() {

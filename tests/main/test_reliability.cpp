@@ -70,6 +70,45 @@ void change(V1ravudS& w, const QString& file) {
         w.Text4(13).text = QStringLiteral("01234");
 }
 
+// Copies of the program killed at a file call, each on a folder of its own that
+// starts as the folder of a complete development of `triples` triples.
+struct KilledCopies {
+    QTemporaryDir root;
+    QMap<QString, QByteArray> start;  // the first folder's files
+    QString child = QCoreApplication::applicationDirPath() + QStringLiteral("/generate_child");
+
+    // Develops the first folder; false when that went wrong.
+    bool developFirst(int triples) {
+        const QString old = root.filePath(QStringLiteral("old"));
+        QDir().mkpath(old);
+        platform::ScriptedDesktop desk;
+        platform::TextPrinter printer;
+        MainForm w(desk, printer, old);
+        w.load();
+        setChildCombination(w, triples);
+        w.Command1_Click();
+        start = snapshot(old);
+        return desk.messages.isEmpty() && QFileInfo::exists(child);
+    }
+    // A new folder holding the first folder's files.
+    QString fresh(const QString& name) {
+        const QString folder = root.filePath(name);
+        QDir().mkpath(folder);
+        for (auto it = start.begin(); it != start.end(); ++it)
+            writeBytes(folder + QLatin1Char('/') + it.key(), it.value());
+        return folder;
+    }
+    // Runs a copy on `folder` with these arguments after the folder, killed
+    // before file call `killAt` (0: never); whether it was killed.
+    bool run(const QString& folder, int killAt, const QStringList& arguments) {
+        QProcess copy;
+        copy.start(child, QStringList{folder} + arguments.mid(0, 1) +
+                              QStringList{QString::number(killAt)} + arguments.mid(1));
+        copy.waitForFinished(60000);
+        return copy.exitStatus() == QProcess::CrashExit;
+    }
+};
+
 }  // namespace
 
 class TestReliability : public QObject {
@@ -385,39 +424,17 @@ void TestReliability::killedRunLeavesFilesThatTheNextRunMends() {
 // development files all old or all new, never a mix, with nothing left over,
 // and says what it did when it found the replacement half-done.
 void TestReliability::killedAtEveryFileCallLeavesOneWholeSet() {
-    const QString child =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/generate_child");
-    QVERIFY2(QFileInfo::exists(child), qPrintable(child));
-    QTemporaryDir root;
-    const QString old = root.filePath(QStringLiteral("old"));
-    QVERIFY(QDir().mkpath(old));
-    {
-        platform::ScriptedDesktop desk;
-        platform::TextPrinter printer;
-        MainForm w(desk, printer, old);
-        w.load();
-        setChildCombination(w, 3);
-        w.Command1_Click();
-        QVERIFY(desk.messages.isEmpty());
-    }
-    const QMap<QString, QByteArray> template_ = snapshot(old);
-    auto fresh = [&](const QString& name) {
-        const QString folder = root.filePath(name);
-        QDir().mkpath(folder);
-        for (auto it = template_.begin(); it != template_.end(); ++it)
-            writeBytes(folder + QLatin1Char('/') + it.key(), it.value());
-        return folder;
-    };
+    KilledCopies copies;
+    QVERIFY(copies.developFirst(3));
+    const QString old = copies.root.filePath(QStringLiteral("old"));
+    auto fresh = [&](const QString& name) { return copies.fresh(name); };
     auto set = [](const QString& folder) {
         return QStringList{readBytes(folder + QStringLiteral("/mv.tmp")),
                            readBytes(folder + QStringLiteral("/mvc.QUB")),
                            readBytes(folder + QStringLiteral("/J01.QUB"))};
     };
     auto run = [&](const QString& folder, int killAt) {
-        QProcess copy;
-        copy.start(child, {folder, QStringLiteral("4"), QString::number(killAt)});
-        copy.waitForFinished(60000);
-        return copy.exitStatus() == QProcess::CrashExit;
+        return copies.run(folder, killAt, {QStringLiteral("4")});
     };
     const QStringList oldSet = set(old);
     const QString whole = fresh(QStringLiteral("whole"));
@@ -469,34 +486,12 @@ void TestReliability::killedAtEveryFileCallLeavesOneWholeSet() {
 // copy is killed at, the final development is there, old or new, and the
 // reduced development is either not there yet or whole.
 void TestReliability::reductionTo13KilledAtEveryFileCallKeepsTheFinalDevelopment() {
-    const QString child =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/generate_child");
-    QTemporaryDir root;
-    const QString old = root.filePath(QStringLiteral("old"));
-    QVERIFY(QDir().mkpath(old));
-    {
-        platform::ScriptedDesktop desk;
-        platform::TextPrinter printer;
-        MainForm w(desk, printer, old);
-        w.load();
-        setChildCombination(w, 4);
-        w.Command1_Click();
-        QVERIFY(desk.messages.isEmpty());
-    }
-    const QMap<QString, QByteArray> template_ = snapshot(old);
-    auto fresh = [&](const QString& name) {
-        const QString folder = root.filePath(name);
-        QDir().mkpath(folder);
-        for (auto it = template_.begin(); it != template_.end(); ++it)
-            writeBytes(folder + QLatin1Char('/') + it.key(), it.value());
-        return folder;
-    };
+    KilledCopies copies;
+    QVERIFY(copies.developFirst(4));
+    const QMap<QString, QByteArray>& template_ = copies.start;
+    auto fresh = [&](const QString& name) { return copies.fresh(name); };
     auto run = [&](const QString& folder, int killAt) {
-        QProcess copy;
-        copy.start(child,
-                   {folder, QStringLiteral("4"), QString::number(killAt), QStringLiteral("red13")});
-        copy.waitForFinished(60000);
-        return copy.exitStatus() == QProcess::CrashExit;
+        return copies.run(folder, killAt, {QStringLiteral("4"), QStringLiteral("red13")});
     };
     const QString whole = fresh(QStringLiteral("whole"));
     QVERIFY(!run(whole, 0));
