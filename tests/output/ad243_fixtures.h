@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/signs.h"
+#include "output/ad243.h"
 
 namespace mv::testing {
 
@@ -67,6 +68,23 @@ inline QByteArray numberedColumns(qint64 first, qint64 count, char fifteenth) {
 
 inline QByteArray sha256Hex(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// The totals of an AD243 file's bets against `result`, counted bet by bet from
+// its bytes: a prize for 10 to 14 hits, and the 15 when the 14 go with the
+// slip's 15th sign.
+inline Ad243Totals plainTotals(const QByteArray& bytes, const QByteArray& result) {
+    Ad243Totals t;
+    for (qint64 at = 123; at < bytes.size(); at += 123)
+        for (int j = 0; j < 8; ++j) {
+            int hits = 0;
+            for (int k = 0; k < 14; ++k)
+                hits += k < result.size() && bytes[at + 10 + 14 * j + k] == result[k];
+            if (hits < 10) continue;
+            ++t.t[size_t(15 - hits)];
+            if (hits == 14 && result.size() > 14 && bytes[at + 122] == result[14]) ++t.t[0];
+        }
+    return t;
 }
 
 }  // namespace mv::testing

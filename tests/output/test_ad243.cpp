@@ -505,21 +505,9 @@ void TestAd243::scrutinyCountsAsBetByBet() {
     }
     QCOMPARE(run.generate(cols, "").kind, Ad243Outcome::Written);
     const QByteArray bytes = readBytes(run.ad());
-    Ad243Totals expected;
+    const Ad243Totals expected = plainTotals(bytes, result);
     qint64 prizes = 0;
-    for (qint64 at = 123; at < bytes.size(); at += 123)
-        for (int j = 0; j < 8; ++j) {
-            int hits = 0;
-            for (int k = 0; k < 14; ++k)
-                hits += k < result.size() && bytes[at + 10 + 14 * j + k] == result[k];
-            if (hits < 10) continue;
-            ++expected.t[size_t(15 - hits)];
-            ++prizes;
-            if (hits == 14 && result.size() > 14 && bytes[at + 122] == result[14]) {
-                ++expected.t[0];
-                ++prizes;
-            }
-        }
+    for (qint64 n : expected.t) prizes += n;
     QVERIFY(prizes > 0);
     Ad243Reader reader;
     QCOMPARE(reader.open(run.ad()), Ad243Reader::Ok);

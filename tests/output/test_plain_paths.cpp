@@ -60,21 +60,6 @@ Ad243Scrutiny scrutinyOf(QByteArray bytes, const QByteArray& result) {
     return s;
 }
 
-// The totals counted bet by bet from the bytes of the file.
-Ad243Totals totalsOf(const QByteArray& bytes, const QByteArray& result) {
-    Ad243Totals t;
-    for (qint64 at = 123; at < bytes.size(); at += 123)
-        for (int j = 0; j < 8; ++j) {
-            int hits = 0;
-            for (int k = 0; k < 14; ++k)
-                hits += k < result.size() && bytes[at + 10 + 14 * j + k] == result[k];
-            if (hits < 10) continue;
-            ++t.t[size_t(15 - hits)];
-            if (hits == 14 && result.size() > 14 && bytes[at + 122] == result[14]) ++t.t[0];
-        }
-    return t;
-}
-
 // What a scrutiny of a development gave, as one reading in order and as the
 // parts read at once, and loaded for many results.
 struct DevScrutiny {
@@ -190,7 +175,7 @@ void TestPlainPaths::ad243ScrutinyAlike() {
     } else {
         QVERIFY(s[0].ok);
         QVERIFY(!s[0].prizes.isEmpty());
-        QVERIFY(s[0].totals.t == totalsOf(bytes, result).t);
+        QVERIFY(s[0].totals.t == plainTotals(bytes, result).t);
     }
 }
 
