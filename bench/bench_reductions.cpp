@@ -122,7 +122,7 @@ void BM_Red13(benchmark::State& state) {
         QByteArray reduced;
         QBuffer out(&reduced);
         const Red13Result r = reduceRed13(source, marks, out);
-        if (!r.ok) state.SkipWithError("r13 failed");
+        if (r.failure) state.SkipWithError("r13 failed");
         written = 0;
         StagedFile red13(gFolder + "/red13.QUB"), pure(gFolder + "/pure.out"),
             groups(gFolder + "/groups.out");
@@ -155,7 +155,7 @@ void sector(benchmark::State& state, const std::string& name, const char* code, 
     for (auto _ : state) {
         settle(state);
         o = runSectorReduction(files, s);
-        if (o.status != ReductionOutcome::Done) state.SkipWithError("sector failed");
+        if (!o.done()) state.SkipWithError("sector failed");
     }
     // Each pass reads the source and writes a pass file; the output once.
     record(state, name, sizeOf(gPure) * o.passesJoined,
@@ -184,7 +184,7 @@ void identity(benchmark::State& state, const std::string& name, const QString& s
     for (auto _ : state) {
         settle(state);
         const ReductionOutcome o = runIdentityReduction(files, s);
-        if (o.status != ReductionOutcome::Done) state.SkipWithError("identity failed");
+        if (!o.done()) state.SkipWithError("identity failed");
     }
     record(state, name, sizeOf(source), 0, 0);
 }

@@ -193,9 +193,9 @@ void SUMAS::Command26_Click() {
     Text8(33).text.clear();
     const ValueListing r = listValues(modo, source, seriesProgress(main, n));
     endSeriesProgress(main);
-    if (!r.error.isEmpty()) {
-        main.desk.message(r.error, QStringLiteral("AVISO"), platform::Icon::Critical,
-                          platform::Buttons::Ok);
+    if (r.failure) {
+        main.desk.message(filterFailureText(r.failure), QStringLiteral("AVISO"),
+                          platform::Icon::Critical, platform::Buttons::Ok);
         return;
     }
     Text26(c).text = Right(withoutQub(source.toUpper()), 16);
@@ -240,8 +240,8 @@ void SUMAS::Command37_Click() {
     }
     const QString code = Text8(33).text;
     const ValueCode keep = parseValueCode(modo, code);
-    if (!keep.error.isEmpty()) {
-        main.desk.message(keep.error, QStringLiteral("AVISO"), platform::Icon::Exclamation,
+    if (keep.failure) {
+        main.desk.message(keep.failure.reason, QStringLiteral("AVISO"), platform::Icon::Exclamation,
                           platform::Buttons::Ok);
         return;
     }
@@ -268,9 +268,9 @@ void SUMAS::Command37_Click() {
     const ValueFilterResult r =
         filterValues(modo, keep.values, source, target, seriesProgress(main, n));
     endSeriesProgress(main);
-    if (!r.error.isEmpty()) {
-        main.desk.message(r.error, QStringLiteral("AVISO"), platform::Icon::Critical,
-                          platform::Buttons::Ok);
+    if (r.failure) {
+        main.desk.message(filterFailureText(r.failure), QStringLiteral("AVISO"),
+                          platform::Icon::Critical, platform::Buttons::Ok);
         return;
     }
     if (!r.written) return;

@@ -1,11 +1,14 @@
 #include "filters/red13.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSet>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "base/file_errors.h"
+#include "base/staged_file.h"
 #include "filters/ordered_blocks.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
@@ -83,8 +86,11 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
                         const Red13Progress& progress) {
     Red13Result result;
     const QVector<QByteArray> rows = red13Rows(marks);
+    const auto* file = qobject_cast<const QFile*>(&source);
+    const QString path = file ? file->fileName() : QString();
     if (rows.isEmpty()) {
-        result.error = QStringLiteral("Partidos elegidos incorrectos");
+        result.failure =
+            failureOf(FailureKind::Refused, path, QStringLiteral("Partidos elegidos incorrectos"));
         return result;
     }
     const int count = int(marks.size());
@@ -113,13 +119,16 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
 
     DevelopmentReader reader;
     if (!reader.open(source)) {
-        result.error = reader.errorString();
+        result.failure = failureOf(FailureKind::Read, path, reader.errorString());
         return result;
     }
     result.columns = reader.count();
     DevelopmentWriter writer(out);
+    const auto writeFailed = [&] {
+        result.failure = failureOf(FailureKind::Write, QString(), writer.errorString());
+    };
     if (!writer.open()) {
-        result.error = writer.errorString();
+        writeFailed();
         return result;
     }
 
@@ -175,8 +184,6 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
     };
     // A file is read by the threads themselves, each its own piece: copying
     // from the disk's cache is shared among them too.
-    const auto* file = qobject_cast<const QFile*>(&source);
-    const QString path = file ? file->fileName() : QString();
     QString readError;
     const bool ok = orderedBlocks(
         pieces, workerCount() + 2,
@@ -227,14 +234,14 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
         [&](Reduced& r) {
             if (r.unread) return false;
             if (r.damaged) {
-                result.damaged = r.damaged;
+                result.failure = damagedAt(path, r.damaged);
                 return false;
             }
             const bool written = writer.append(r.kept);
             const qint64 kept = r.kept.size() / kColumnBytes;
             buffers.give(std::move(r.kept));
             if (!written) {
-                result.error = writer.errorString();
+                writeFailed();
                 return false;
             }
             result.kept += kept;
@@ -242,18 +249,71 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
             return true;
         });
     if (!ok) {
-        if (result.damaged == 0 && result.error.isEmpty())
-            result.error = readError.isEmpty()
-                               ? QStringLiteral("El desarrollo se acortó mientras se leía")
-                               : readError;
+        if (!result.failure)
+            result.failure = failureOf(
+                FailureKind::Read, path,
+                readError.isEmpty() ? QStringLiteral("El desarrollo se acortó mientras se leía")
+                                    : readError);
         return result;
     }
-    if (!writer.commit()) {
-        result.error = writer.errorString();
-        return result;
-    }
-    result.ok = true;
+    if (!writer.commit()) writeFailed();
     return result;
+}
+
+Red13Outcome reducePureDevelopment(const Red13Job& job, const Red13Progress& progress) {
+    Red13Outcome outcome;
+    const QString& pure = job.files.pure;
+    QFile source(pure);
+    if (!source.open(QIODevice::ReadOnly)) {
+        outcome.failure = failureOf(FailureKind::Read, pure, fileErrorReasonOf(source));
+        return outcome;
+    }
+
+    // The reduction, kept in memory: at most a ninth of the pure development.
+    if (progress) progress(0, columnCount(source.size()));
+    QByteArray reduced;
+    QBuffer out(&reduced);
+    const Red13Result result = reduceRed13(source, job.marks, out, progress);
+    source.close();
+    outcome.columns = result.columns;
+    outcome.kept = result.kept;
+    if (result.failure) {
+        outcome.failure = result.failure;
+        outcome.reducing = true;
+        return outcome;
+    }
+    if (result.kept == 0) return outcome;
+
+    // Every file goes to the disk beside the one it replaces, and only when all
+    // of them are complete are they put in place.
+    std::vector<std::unique_ptr<StagedFile>> files;
+    files.push_back(std::make_unique<StagedFile>(job.red13));
+    files.push_back(std::make_unique<StagedFile>(pure));
+    if (job.groupsToo) files.push_back(std::make_unique<StagedFile>(job.files.groups));
+    std::vector<StagedFile*> written;
+    for (auto& f : files) {
+        if (!f->open() || f->device().write(reduced) != reduced.size()) {
+            outcome.failure = stagedFailure(*f);
+            return outcome;
+        }
+        written.push_back(f.get());
+    }
+    // The copies go to the disk together.
+    if (StagedFile* failed = finishTogether(written)) {
+        outcome.failure = stagedFailure(*failed);
+        return outcome;
+    }
+    // The reduced files, the record that vouches for them and, without limits,
+    // the removal of the final development go in as one set: a copy ended
+    // half-way is finished at the next start. With limits the generator
+    // replaces the final development itself afterwards.
+    const RunRecord after =
+        reducedPureRecord(job.conditions, job.files.record, result.kept, job.groupsToo);
+    QString error;
+    const QStringList removals = job.groupsToo ? QStringList{job.files.final} : QStringList();
+    if (!putDevelopmentSet(job.files.record, after, written, removals, &error))
+        outcome.failure = failureOf(FailureKind::Put, job.red13, error);
+    return outcome;
 }
 
 }  // namespace mv

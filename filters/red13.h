@@ -10,6 +10,9 @@
 #include <QVector>
 #include <functional>
 
+#include "base/outcome.h"
+#include "main/generator.h"
+
 namespace mv {
 
 // A marked match: its number (1..15) and the general column's cell there.
@@ -32,11 +35,11 @@ bool red13MarksValid(const QVector<Red13Mark>& marks);
 QVector<QByteArray> red13Rows(const QVector<Red13Mark>& marks);
 
 struct Red13Result {
-    bool ok = false;
-    QString error;       // why the run failed, in Spanish
+    // Refused (the marks), Read (the source), Write (the output) or Damaged
+    // (the first column that is not the sign codes of its matches, from 1).
+    Failure failure;
     qint64 columns = 0;  // columns of the source
     qint64 kept = 0;     // columns written
-    qint64 damaged = 0;  // the first column that is not the sign codes of its matches, from 1
 };
 
 using Red13Progress = std::function<void(qint64 done, qint64 total)>;
@@ -47,5 +50,33 @@ using Red13Progress = std::function<void(qint64 done, qint64 total)>;
 // then the kept columns). A damaged source stops the run with nothing more written.
 Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIODevice& out,
                         const Red13Progress& progress = {});
+
+// The reduction of the pure development in place: the Red-13 file, the pure
+// development and, without limits, the groups development all get the reduced
+// columns, and the final development (which no longer belongs to the pure one)
+// is removed, as one set vouched for by the run record.
+struct Red13Job {
+    QVector<Red13Mark> marks;
+    GenerationConditions conditions;  // what the record says the files were made from
+    GenerationFiles files;            // the pure, groups and final developments, the record
+    QString red13;                    // the Red-13 file
+    bool groupsToo = true;            // no limits: the groups file is the reduction too
+};
+
+struct Red13Outcome {
+    // Nothing was changed: Read (the pure development could not be opened),
+    // Damaged (its column), Write (a new file could not be made or written:
+    // `file` names it) or Put (the set could not be put in place; `file` is
+    // the Red-13 file that leads it). With `reducing` the failure came from the
+    // reduction itself, before any file was made.
+    Failure failure;
+    bool reducing = false;
+    qint64 columns = 0;  // of the pure development
+    qint64 kept = 0;     // 0: no column has the marked signs, and no file was written
+};
+
+// `progress` hears (0, n) once the pure development is open, then the
+// reduction's own progress.
+Red13Outcome reducePureDevelopment(const Red13Job& job, const Red13Progress& progress = {});
 
 }  // namespace mv

@@ -1,14 +1,8 @@
 #include "filters/red13_form.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
-#include <memory>
-#include <vector>
 
-#include "base/file_errors.h"
-#include "base/staged_file.h"
+#include "base/outcome.h"
 #include "base/text.h"
 #include "filters/SUMAS.h"
 #include "filters/red13.h"
@@ -165,49 +159,52 @@ void r13(V1ravudS& w, int& count) {
                     kUntouched);
         return;
     }
-    QFile source(pure);
-    if (!source.open(QIODevice::ReadOnly)) {
-        tell(w, QStringLiteral("No se puede leer el desarrollo puro:") + kCrLf + pure + kCrLf +
-                    fileErrorReasonOf(source));
-        return;
-    }
-
-    // The reduction, kept in memory: at most a ninth of the pure development.
-    w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
-    w.ProgressBar1.setValue(0);
-    w.ProgressBar1.visible = true;
-    w.desk.repaint();
-    QByteArray reduced;
-    QBuffer out(&reduced);
+    // The reduction and its files, all or none; the bar shows once the pure
+    // development is open.
+    const ConditionColumns used = conditionColumns(w);
+    const bool anyLimit = used.ncolAciertos > 0 || used.ncolBase > 0;
+    const Red13Job job{marks, readConditions(w), generation, w.archRed13, !anyLimit};
     int shown = -1;
-    const Red13Result result = reduceRed13(source, marks, out, [&](qint64 done, qint64 total) {
+    const Red13Outcome result = reducePureDevelopment(job, [&](qint64 done, qint64 total) {
+        if (done == 0) {
+            w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
+            w.ProgressBar1.setValue(0);
+            w.ProgressBar1.visible = true;
+            w.desk.repaint();
+            return;
+        }
         w.ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
         const int percent = total > 0 ? int(100 * done / total) : 100;
         if (percent == shown) return;
         shown = percent;
         w.desk.repaint();
     });
-    source.close();
+    const Failure& failure = result.failure;
+    if (failure.kind == FailureKind::Read && !result.reducing) {
+        tell(w, QStringLiteral("No se puede leer el desarrollo puro:") + kCrLf + pure + kCrLf +
+                    failure.reason);
+        return;
+    }
     w.ProgressBar1.setValue(w.ProgressBar1.max);
     w.ProgressBar1.visible = false;
-    if (result.damaged > 0) {
+    if (failure.kind == FailureKind::Damaged) {
         tell(w,
              QStringLiteral("El archivo no es un desarrollo válido: la columna ") +
-                 QString::number(result.damaged) +
+                 QString::number(failure.column) +
                  QStringLiteral(" no tiene los signos de sus partidos.") + kCrLf + pure + kCrLf +
                  kUntouched,
              platform::Icon::Critical);
         return;
     }
-    if (!result.ok) {
-        tell(
-            w,
-            QStringLiteral("No se pudo reducir al 13:") + kCrLf + result.error + kCrLf + kUntouched,
-            platform::Icon::Critical);
+    if (result.reducing) {
+        tell(w,
+             QStringLiteral("No se pudo reducir al 13:") + kCrLf + failure.reason + kCrLf +
+                 kUntouched,
+             platform::Icon::Critical);
         return;
     }
     const qint64 m = result.kept;
-    if (m == 0) {
+    if (!failure && m == 0) {
         tell(w, QStringLiteral("Ninguna columna del desarrollo puro tiene los signos de los "
                                "partidos marcados:") +
                     kCrLf + pure + kCrLf +
@@ -215,44 +212,17 @@ void r13(V1ravudS& w, int& count) {
                     kUntouched);
         return;
     }
-
-    // Every file goes to the disk beside the one it replaces, and only when all
-    // of them are complete are they put in place.
-    const ConditionColumns used = conditionColumns(w);
-    const bool anyLimit = used.ncolAciertos > 0 || used.ncolBase > 0;
-    std::vector<std::unique_ptr<StagedFile>> files;
-    files.push_back(std::make_unique<StagedFile>(w.archRed13));
-    files.push_back(std::make_unique<StagedFile>(pure));
-    if (!anyLimit) files.push_back(std::make_unique<StagedFile>(groups));
-    auto notSaved = [&w](const StagedFile& f) {
+    if (failure.kind == FailureKind::Write) {
         tell(w,
-             QStringLiteral("No se pudo guardar el desarrollo reducido:") + kCrLf +
-                 f.errorString() + kCrLf + kUntouched,
+             QStringLiteral("No se pudo guardar el desarrollo reducido:") + kCrLf + failure.reason +
+                 kCrLf + kUntouched,
              platform::Icon::Critical);
-    };
-    std::vector<StagedFile*> written;
-    for (auto& f : files) {
-        if (!f->open() || f->device().write(reduced) != reduced.size()) {
-            notSaved(*f);
-            return;
-        }
-        written.push_back(f.get());
-    }
-    // The copies go to the disk together.
-    if (StagedFile* failed = finishTogether(written)) {
-        notSaved(*failed);
         return;
     }
-    // The reduced files, the record that vouches for them and, without limits,
-    // the removal of the final development (which no longer belongs to the pure
-    // one) go in as one set: a copy ended half-way is finished at the next start.
-    // With limits the generator replaces the final development itself below.
-    const RunRecord after = reducedPureRecord(readConditions(w), generation.record, m, !anyLimit);
-    QString error;
-    const QStringList removals = anyLimit ? QStringList() : QStringList{w.archFinal};
-    if (!putDevelopmentSet(generation.record, after, written, removals, &error)) {
+    if (failure) {
         tell(w,
-             QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:") + kCrLf + error,
+             QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:") + kCrLf +
+                 failure.reason,
              platform::Icon::Critical);
         return;
     }

@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 // The sector code "SSSSEEP": sector size S, columns chosen per sector E, step P.
@@ -59,17 +61,16 @@ struct ReductionSettings {
 };
 
 struct ReductionOutcome {
-    enum Status {
-        Done,
-        Damaged,      // a column of the source is not the sign codes of its matches
-        SeedMissing,  // the first pass's seed lies past the source's end
-        TooManyKept,  // an identity pass would keep more than 18,000 columns
-        Failed,       // a file could not be read or written
-    };
-    Status status = Failed;
-    QString error;                       // the reason of Failed, in Spanish
+    // Damaged (the first column of the source that is not the sign codes of
+    // its matches: nothing was replaced), Read (the source), Write or Put (the
+    // output or the pass file) or Refused (a sector code without a sector).
+    Failure failure;
+    // The settings stopped the run: the first pass's seed lies past the
+    // source's end (nothing was replaced), or an identity pass would keep more
+    // than 18,000 columns (the passes joined before it stay).
+    enum class Stop { None, SeedMissing, TooManyKept };
+    Stop stopped = Stop::None;
     qint64 sourceColumns = 0;            // n
-    qint64 damagedColumn = 0;            // for Damaged, from 1
     int passesJoined = 0;                // passes now in the output
     qint64 outputColumns = 0;            // columns of the output after those passes
     bool reachedSource = false;          // the sector output grew as large as the source
@@ -77,6 +78,8 @@ struct ReductionOutcome {
     // Whether the output and the pass file were replaced: with a failure after
     // the first pass they hold the passes joined before it.
     bool written = false;
+    // Every pass ran and was put in place.
+    bool done() const { return !failure && stopped == Stop::None && written; }
 };
 
 // The most columns one identity pass keeps.

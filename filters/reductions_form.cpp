@@ -220,32 +220,32 @@ void reducidos(V1ravudS& w, int&) {
                                                   "El desarrollo reducido guarda las pasadas "
                                                   "anteriores.")
                                             : kUntouched;
-    switch (r.status) {
-        case ReductionOutcome::Damaged:
-            tell(w, QStringLiteral("El archivo no es un desarrollo válido: la columna ") +
-                        QString::number(r.damagedColumn) +
-                        QStringLiteral(" no tiene los signos de sus partidos.") + kCrLf + source +
-                        kCrLf + kUntouched);
-            return;
-        case ReductionOutcome::SeedMissing:
-            tell(w,
-                 QStringLiteral("La columna de partida (") +
-                     QString::number(identitySeed(n, settings.drift, 1)) +
-                     QStringLiteral(") queda fuera del desarrollo de ") + QString::number(n) +
-                     QStringLiteral(" columnas: reduzca la deriva.") + kCrLf + kUntouched,
-                 platform::Icon::Exclamation);
-            return;
-        case ReductionOutcome::TooManyKept:
-            tell(w, QStringLiteral("Una pasada guardaría más de 18.000 columnas: use un código "
-                                   "que excluya más.") +
-                        kCrLf + kept);
-            return;
-        case ReductionOutcome::Failed:
-            tell(w, QStringLiteral("No se pudo hacer la reducción:") + kCrLf + r.error + kCrLf +
-                        (r.written ? kept : kUntouched));
-            return;
-        case ReductionOutcome::Done:
-            break;
+    if (r.failure.kind == FailureKind::Damaged) {
+        tell(w, QStringLiteral("El archivo no es un desarrollo válido: la columna ") +
+                    QString::number(r.failure.column) +
+                    QStringLiteral(" no tiene los signos de sus partidos.") + kCrLf + source +
+                    kCrLf + kUntouched);
+        return;
+    }
+    if (r.stopped == ReductionOutcome::Stop::SeedMissing) {
+        tell(w,
+             QStringLiteral("La columna de partida (") +
+                 QString::number(identitySeed(n, settings.drift, 1)) +
+                 QStringLiteral(") queda fuera del desarrollo de ") + QString::number(n) +
+                 QStringLiteral(" columnas: reduzca la deriva.") + kCrLf + kUntouched,
+             platform::Icon::Exclamation);
+        return;
+    }
+    if (r.stopped == ReductionOutcome::Stop::TooManyKept) {
+        tell(w, QStringLiteral("Una pasada guardaría más de 18.000 columnas: use un código "
+                               "que excluya más.") +
+                    kCrLf + kept);
+        return;
+    }
+    if (r.failure) {
+        tell(w, QStringLiteral("No se pudo hacer la reducción:") + kCrLf + r.failure.reason +
+                    kCrLf + (r.written ? kept : kUntouched));
+        return;
     }
     if (r.reachedSource)
         w.desk.message(QStringLiteral("PASA AL DESARROLLO ORIGINAL. FIN!!!"), QStringLiteral(" "),

@@ -171,12 +171,12 @@ ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFi
                                       const ReductionProgress& progress) {
     ReductionOutcome o;
     SourceReader source;
-    if (!source.open(sourceDevice, files.source)) return failed(o, source.error());
+    if (!source.open(sourceDevice, files.source)) return failed(o, source.failure());
     const qint64 n = source.count();
     o.sourceColumns = n;
     if (refusedSource(source, o)) return o;
     Joiner joiner(files);
-    if (!joiner.open()) return failed(o, joiner.error());
+    if (!joiner.open()) return failed(o, joiner.failure());
     const quint16 forbidden = s.forbidden;
     const bool sameForbidden = (forbidden >> 15) & 1u;
     // Identical columns are told apart by a look-up, so the comparisons look
@@ -190,16 +190,15 @@ ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFi
         if (seedRecord > n) {
             // The seed has left the source: no pass can be made from it.
             if (pass == 1) {
-                o.status = ReductionOutcome::SeedMissing;
+                o.stopped = ReductionOutcome::Stop::SeedMissing;
                 return o;
             }
             break;
         }
         const uchar* seedBytes = source.record(seedRecord);
-        if (!seedBytes) return endEarly(failed(o, source.error()), joiner);
+        if (!seedBytes) return endEarly(failed(o, source.failure()), joiner);
         if (!validColumn(seedBytes)) {
-            o.status = ReductionOutcome::Damaged;
-            o.damagedColumn = seedRecord;
+            o.failure = damagedAt(files.source, seedRecord);
             return o;
         }
         std::vector<Packed> kept{pack(seedBytes, 0xFF)};
@@ -218,12 +217,11 @@ ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFi
         for (qint64 j = s.start; j <= s.end; j += kReadColumns) {
             const qint64 count = qMin(kReadColumns, s.end - j + 1);
             const QByteArray block = source.block(j, count);
-            if (block.isEmpty()) return endEarly(failed(o, source.error()), joiner);
+            if (block.isEmpty()) return endEarly(failed(o, source.failure()), joiner);
             const auto* bytes = reinterpret_cast<const uchar*>(block.constData());
             for (qint64 c = 0; c < count; ++c) {
                 if (!validColumn(bytes + c * kColumnBytes)) {
-                    o.status = ReductionOutcome::Damaged;
-                    o.damagedColumn = j + c;
+                    o.failure = damagedAt(files.source, j + c);
                     return o;  // nothing of a damaged source is kept
                 }
             }
@@ -257,7 +255,7 @@ ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFi
                     meetsForbidden(p, kept, before, kept.size(), table, hint, neighbours))
                     continue;
                 if (qint64(kept.size()) >= kMostKeptColumns) {
-                    o.status = ReductionOutcome::TooManyKept;
+                    o.stopped = ReductionOutcome::Stop::TooManyKept;
                     return endEarly(o, joiner);
                 }
                 ++histogram[identity(p, kept[0])];
@@ -268,22 +266,19 @@ ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFi
             }
             if (progress) progress(j + count - 1, n);
         }
-        if (!joiner.beginPass()) return endEarly(failed(o, joiner.error()), joiner);
+        if (!joiner.beginPass()) return endEarly(failed(o, joiner.failure()), joiner);
         const auto* k = reinterpret_cast<const uchar*>(keptBytes.constData());
         for (qsizetype c = 0; c < keptBytes.size() / kColumnBytes; ++c)
             if (!joiner.add(k + c * kColumnBytes))
-                return endEarly(failed(o, joiner.error()), joiner);
+                return endEarly(failed(o, joiner.failure()), joiner);
         const bool last =
             pass >= s.passes || s.drift <= 1 || identitySeed(n, s.drift, pass + 1) > n;
-        if (!joiner.endPass(last)) return endEarly(failed(o, joiner.error()), joiner);
+        if (!joiner.endPass(last)) return endEarly(failed(o, joiner.failure()), joiner);
         for (int d = 0; d < 16; ++d) o.histogram[d] += histogram[d];
         if (pass >= s.passes || s.drift <= 1) break;
     }
     if (progress) progress(n, n);
-    o.status = ReductionOutcome::Done;
-    o = endEarly(o, joiner);
-    if (!o.written) o.status = ReductionOutcome::Failed;
-    return o;
+    return endRun(o, joiner, files.output);
 }
 
 }  // namespace mv

@@ -196,20 +196,23 @@ class Joiner {
         lastPassSynced_ = true;
         const qint64 length = kHeaderBytes + kColumnBytes * joined_;
         if (output_->bytes() != length && !QFile::resize(output_->file().temporary(), length)) {
-            error_ = QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output;
+            failure_ =
+                failureOf(FailureKind::Write, files_.output,
+                          QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output);
             return false;
         }
         StagedFile* failed = putTogether({&output_->file(), &lastPass_->file()});
-        return check(failed == nullptr, failed ? *failed : output_->file());
+        return check(failed == nullptr, failed ? *failed : output_->file(), FailureKind::Put);
     }
     int passes() const { return passes_; }
     qint64 columns() const { return columns_; }
     qint64 joined() const { return joined_; }
-    const QString& error() const { return error_; }
+    // Write (a file could not be made or written) or Put (not put in place).
+    const Failure& failure() const { return failure_; }
 
   private:
-    bool check(bool ok, StagedFile& f) {
-        if (!ok && error_.isEmpty()) error_ = f.errorString();
+    bool check(bool ok, StagedFile& f, FailureKind kind = FailureKind::Write) {
+        if (!ok && !failure_) failure_ = stagedFailure(f, kind);
         return ok;
     }
     ReductionFiles files_;
@@ -220,16 +223,18 @@ class Joiner {
     qint64 columns_ = 0;  // in the output, the pass under way included
     qint64 joined_ = 0;   // in the output after the last complete pass
     int passes_ = 0;
-    QString error_;
+    Failure failure_;
 };
 
 // Reads source columns by record number, in chunks.
 class SourceReader {
   public:
     bool open(QIODevice& device, const QString& name) {
+        name_ = name;
         if (!reader_.open(device)) {
-            error_ = reader_.errorString();
-            if (error_.isEmpty()) error_ = QStringLiteral("No se puede leer ") + name;
+            QString reason = reader_.errorString();
+            if (reason.isEmpty()) reason = QStringLiteral("No se puede leer ") + name;
+            failure_ = failureOf(FailureKind::Read, name, reason);
             return false;
         }
         return true;
@@ -239,7 +244,7 @@ class SourceReader {
     QByteArray block(qint64 first, qint64 max) {
         QByteArray b = reader_.readBlock(first, max);
         if (b.size() / kColumnBytes != qMin(max, reader_.count() - first + 1)) {
-            error_ = QStringLiteral("El desarrollo se acortó mientras se leía");
+            failure_ = shortened();
             return QByteArray();
         }
         return b;
@@ -255,7 +260,14 @@ class SourceReader {
         return reinterpret_cast<const uchar*>(chunk_.constData()) +
                (r - chunkFirst_) * kColumnBytes;
     }
-    const QString& error() const { return error_; }
+    const QString& name() const { return name_; }
+    // Read: the source could not be opened or read.
+    const Failure& failure() const { return failure_; }
+    // The source that ended before its last column.
+    Failure shortened() const {
+        return failureOf(FailureKind::Read, name_,
+                         QStringLiteral("El desarrollo se acortó mientras se leía"));
+    }
     // The first column of the whole source that is not a development column
     // (from 1), 0 when there is none, -1 when the source cannot be read. A
     // reduction reads only some of the columns, so every one is checked first,
@@ -275,7 +287,7 @@ class SourceReader {
             },
             &error);
         if (!read) {
-            error_ = error;
+            failure_ = failureOf(FailureKind::Read, name_, error);
             return -1;
         }
         // The parts hold the columns in order.
@@ -288,7 +300,8 @@ class SourceReader {
     DevelopmentReader reader_;
     QByteArray chunk_;
     qint64 chunkFirst_ = 0, chunkCount_ = 0;
-    QString error_;
+    QString name_;
+    Failure failure_;
 };
 
 // Reads blocks of the source at their offsets from several threads at once: a
@@ -316,9 +329,8 @@ class SharedSource {
     std::mutex mutex_;
 };
 
-inline ReductionOutcome failed(ReductionOutcome o, const QString& error) {
-    o.status = ReductionOutcome::Failed;
-    o.error = error;
+inline ReductionOutcome failed(ReductionOutcome o, const Failure& failure) {
+    o.failure = failure;
     return o;
 }
 
@@ -327,12 +339,7 @@ inline ReductionOutcome failed(ReductionOutcome o, const QString& error) {
 inline bool refusedSource(SourceReader& source, ReductionOutcome& o) {
     const qint64 bad = source.firstDamaged();
     if (bad == 0) return false;
-    if (bad < 0) {
-        o = failed(o, source.error());
-    } else {
-        o.status = ReductionOutcome::Damaged;
-        o.damagedColumn = bad;
-    }
+    o.failure = bad < 0 ? source.failure() : damagedAt(source.name(), bad);
     return true;
 }
 
@@ -341,10 +348,19 @@ inline bool refusedSource(SourceReader& source, ReductionOutcome& o) {
 inline ReductionOutcome endEarly(ReductionOutcome o, Joiner& joiner) {
     if (joiner.passes() > 0) {
         o.written = joiner.put();
-        if (!o.written && o.error.isEmpty()) o.error = joiner.error();
+        if (!o.written && !o.failure) o.failure = joiner.failure();
     }
     o.passesJoined = joiner.passes();
     o.outputColumns = joiner.joined();
+    return o;
+}
+
+// Ends a run whose every pass completed: its passes are put in place.
+inline ReductionOutcome endRun(ReductionOutcome o, Joiner& joiner, const QString& output) {
+    o = endEarly(o, joiner);
+    // A run that joined no pass has nothing to put in place, and says so
+    // with no reason.
+    if (!o.written && !o.failure) o.failure = failureOf(FailureKind::Write, output, QString());
     return o;
 }
 

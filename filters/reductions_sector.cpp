@@ -50,15 +50,17 @@ ReductionOutcome runSectorReduction(QIODevice& sourceDevice, const ReductionFile
                                     const ReductionSettings& s, const ReductionProgress& progress) {
     ReductionOutcome o;
     SourceReader source;
-    if (!source.open(sourceDevice, files.source)) return failed(o, source.error());
+    if (!source.open(sourceDevice, files.source)) return failed(o, source.failure());
     SharedSource blocks(sourceDevice);
     const qint64 n = source.count();
     o.sourceColumns = n;
     if (refusedSource(source, o)) return o;
     const qint64 S = s.sector.S, E = s.sector.E, P = qMax(1, s.sector.P);
-    if (S < 1) return failed(o, QStringLiteral("Código de sector incorrecto"));
+    if (S < 1)
+        return failed(o, failureOf(FailureKind::Refused, files.source,
+                                   QStringLiteral("Código de sector incorrecto")));
     Joiner joiner(files);
-    if (!joiner.open()) return failed(o, joiner.error());
+    if (!joiner.open()) return failed(o, joiner.failure());
 
     // A pass takes, from each sector i = pos, pos + S, ... up to end - E, the
     // records i - 1 + P·e for e = 1..E that the source holds: an increasing
@@ -81,7 +83,7 @@ ReductionOutcome runSectorReduction(QIODevice& sourceDevice, const ReductionFile
 
     qint64 pos = s.start;
     for (int pass = 1;; ++pass) {
-        if (!joiner.beginPass()) return endEarly(failed(o, joiner.error()), joiner);
+        if (!joiner.beginPass()) return endEarly(failed(o, joiner.failure()), joiner);
         const qint64 sectors = E >= 1 && s.end - E >= pos ? (s.end - E - pos) / S + 1 : 0;
         const qint64 lo = pos;
         const qint64 hi = sectors > 0 ? qMin(n, pos + (sectors - 1) * S - 1 + P * E) : lo - 1;
@@ -154,7 +156,7 @@ ReductionOutcome runSectorReduction(QIODevice& sourceDevice, const ReductionFile
             [&](Result& r) {
                 if (r.unread) return false;
                 if (r.damaged) {
-                    o.damagedColumn = r.damaged;
+                    o.failure = damagedAt(files.source, r.damaged);
                     damaged = true;
                     return false;
                 }
@@ -166,18 +168,13 @@ ReductionOutcome runSectorReduction(QIODevice& sourceDevice, const ReductionFile
                 if (progress) progress(r.last, n);
                 return true;
             });
-        if (damaged) {
-            o.status = ReductionOutcome::Damaged;
-            return o;  // nothing of a damaged source is kept
-        }
+        if (damaged) return o;  // nothing of a damaged source is kept
         if (!ok) {
-            const QString error = joiner.error().isEmpty()
-                                      ? QStringLiteral("El desarrollo se acortó mientras se leía")
-                                      : joiner.error();
-            return endEarly(failed(o, error), joiner);
+            const Failure failure = joiner.failure() ? joiner.failure() : source.shortened();
+            return endEarly(failed(o, failure), joiner);
         }
         const bool last = joiner.columns() + 1 > n || pass >= s.passes || s.drift <= 1;
-        if (!joiner.endPass(last)) return endEarly(failed(o, joiner.error()), joiner);
+        if (!joiner.endPass(last)) return endEarly(failed(o, joiner.failure()), joiner);
         if (joiner.joined() + 1 > n) {
             o.reachedSource = true;
             break;
@@ -186,10 +183,7 @@ ReductionOutcome runSectorReduction(QIODevice& sourceDevice, const ReductionFile
         pos += s.drift;
     }
     if (progress) progress(n, n);
-    o.status = ReductionOutcome::Done;
-    o = endEarly(o, joiner);
-    if (!o.written) o.status = ReductionOutcome::Failed;
-    return o;
+    return endRun(o, joiner, files.output);
 }
 
 }  // namespace mv

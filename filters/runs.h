@@ -20,7 +20,7 @@ RunMasks runLengths(const char* column);
 inline const QByteArray kSeguidosHead = QByteArrayLiteral("47:=?BEHKNQTWZ]37:=?BEH");
 
 struct RunListing {
-    QString error;       // why the source could not be read; empty when it was
+    Failure failure;     // why the source could not be read: Read or Damaged
     qint64 columns = 0;  // of the source; under 2 nothing is counted
     // counts[s][L]: columns holding at least one run of exactly L signs s.
     std::array<std::array<qint32, 16>, 3> counts{};
@@ -33,7 +33,7 @@ RunListing listRuns(QIODevice& device, const FilterProgress& progress = {});
 QString runCodeError(const QString& code);
 
 struct RunFilterResult {
-    QString error;         // the source or the output failed: nothing was replaced
+    Failure failure;       // the source or the output failed: nothing was replaced
     qint64 columns = 0;    // of the source
     bool written = false;  // false when the source had under 2 columns
     qint64 kept = 0;       // columns written, a column once for every code digit it meets

@@ -1,5 +1,7 @@
 #include "filters/runs_form.h"
 
+#include <QDir>
+
 #include "base/text.h"
 #include "filters/runs.h"
 #include "main/V1ravudS.h"
@@ -35,6 +37,17 @@ QString runsHistoryCode(int kind) {
         default:
             return QString();
     }
+}
+
+QString damagedDevelopmentText(const QString& path, qint64 column) {
+    return QStringLiteral("El archivo ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" no es un desarrollo válido: la apuesta ") + QString::number(column) +
+           QStringLiteral(" tiene signos que no son de su partido.");
+}
+
+QString unreadableDevelopmentText(const QString& path, const QString& reason) {
+    return QStringLiteral("No se puede leer el archivo ") + QDir::toNativeSeparators(path) +
+           (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
 }
 
 QString sideName(const QString& nombret) {
@@ -85,6 +98,17 @@ int runsSourceKind(int stored, bool forFilter) {
     return stored + 1;
 }
 
+QString filterFailureText(const Failure& failure) {
+    switch (failure.kind) {
+        case FailureKind::Damaged:
+            return damagedDevelopmentText(failure.file, failure.column);
+        case FailureKind::Read:
+            return unreadableDevelopmentText(failure.file, failure.reason);
+        default:
+            return failure.reason;
+    }
+}
+
 FilterProgress seriesProgress(V1ravudS& w, qint64 total) {
     w.ProgressBar1.visible = true;
     w.ProgressBar1.setMax(int(qMin<qint64>(total, std::numeric_limits<int>::max())));
@@ -130,8 +154,8 @@ void lseguidos(V1ravudS& w, int fpaso) {
     if (n < 2) return;
     const RunListing r = listRuns(w.nombret, seriesProgress(w, n));
     endSeriesProgress(w);
-    if (!r.error.isEmpty()) {
-        failure(w, r.error);
+    if (r.failure) {
+        failure(w, filterFailureText(r.failure));
         return;
     }
     for (int s = 0; s < 3; ++s) w.Text41(s).text.clear();
@@ -181,8 +205,8 @@ void seguidos(V1ravudS& w, int fpaso) {
     }
     const RunFilterResult r = filterRuns(source, w.archSeguidos, codes, seriesProgress(w, n));
     endSeriesProgress(w);
-    if (!r.error.isEmpty()) {
-        failure(w, r.error);
+    if (r.failure) {
+        failure(w, filterFailureText(r.failure));
         return;
     }
     if (!r.written) return;

@@ -28,6 +28,9 @@ int runsSourceKind(int stored, bool forFilter);
 // `total` columns, repainted as it moves; `endSeriesProgress` hides it again.
 FilterProgress seriesProgress(V1ravudS& w, qint64 total);
 void endSeriesProgress(V1ravudS& w);
+// The message of a filter whose source or new file failed: a damaged or
+// unreadable source names its file; a new file's reason names it already.
+QString filterFailureText(const Failure& failure);
 // Appends a code to the history cell, which keeps its last 33 characters.
 void seriesHistory(V1ravudS& w, const QString& code);
 

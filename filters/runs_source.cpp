@@ -1,6 +1,5 @@
 #include "filters/runs_source.h"
 
-#include <QDir>
 #include <QFileDevice>
 #include <cerrno>
 
@@ -11,22 +10,11 @@
 
 namespace mv {
 
-QString damagedDevelopmentText(const QString& path, qint64 column) {
-    return QStringLiteral("El archivo ") + QDir::toNativeSeparators(path) +
-           QStringLiteral(" no es un desarrollo válido: la apuesta ") + QString::number(column) +
-           QStringLiteral(" tiene signos que no son de su partido.");
-}
-
-QString unreadableDevelopmentText(const QString& path, const QString& reason) {
-    return QStringLiteral("No se puede leer el archivo ") + QDir::toNativeSeparators(path) +
-           (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
-}
-
 SourceScan::SourceScan(const QString& path, QIODevice* device) : path_(path), device_(device) {}
 
 bool SourceScan::open() {
     const bool ok = device_ ? reader_.open(*device_) : reader_.open(path_);
-    if (!ok) error_ = unreadableDevelopmentText(path_, reader_.errorString());
+    if (!ok) failure_ = failureOf(FailureKind::Read, path_, reader_.errorString());
     // A file is read by the threads that work on it, each chunk at its offset.
     const auto* file = qobject_cast<const QFileDevice*>(reader_.device());
     handle_ = ok && file ? file->handle() : -1;
@@ -50,7 +38,7 @@ bool SourceScan::nextChunk(SourceChunk& chunk) {
     chunk.columns = chunk.bytes.size() / kColumnBytes;
     if (chunk.columns != want) {
         // The file shrank or failed while it was read.
-        error_ = unreadableDevelopmentText(path_, reader_.errorString());
+        failure_ = failureOf(FailureKind::Read, path_, reader_.errorString());
         return false;
     }
     return true;
@@ -77,16 +65,18 @@ bool SourceScan::load(SourceChunk& chunk) const {
 }
 
 void SourceScan::setUnreadable(const SourceChunk& chunk) {
-    error_ = unreadableDevelopmentText(
-        path_, chunk.readError > 0 ? fileErrorReason(QFileDevice::ReadError, chunk.readError)
-                                   : reader_.errorString());
+    const int error = qMax(0, chunk.readError);
+    failure_ = failureOf(
+        FailureKind::Read, path_,
+        error > 0 ? fileErrorReason(QFileDevice::ReadError, error) : reader_.errorString(), error);
 }
 
 void SourceScan::setDamaged(qint64 column) {
-    error_ = damagedDevelopmentText(path_, column);
+    failure_ = damagedAt(path_, column);
 }
 
-FilterOutput::FilterOutput(const QString& target) : staged_(std::make_unique<StagedFile>(target)) {}
+FilterOutput::FilterOutput(const QString& target)
+    : target_(target), staged_(std::make_unique<StagedFile>(target)) {}
 
 FilterOutput::FilterOutput(QIODevice& device)
     : writer_(std::make_unique<DevelopmentWriter>(device)) {}
@@ -94,35 +84,34 @@ FilterOutput::FilterOutput(QIODevice& device)
 bool FilterOutput::open(const QByteArray& header, const QByteArray& whenEmpty) {
     if (staged_) {
         if (!staged_->open()) {
-            error_ = staged_->errorString();
+            failure_ = stagedFailure(*staged_);
             return false;
         }
         writer_ = std::make_unique<DevelopmentWriter>(staged_->device());
     }
     writer_->setContentWhenEmpty(whenEmpty);
-    if (!writer_->open(header)) {
-        error_ = writer_->errorString();
-        return false;
-    }
-    return true;
+    return writer_->open(header) || writeFailed();
+}
+
+bool FilterOutput::writeFailed() {
+    failure_ = failureOf(FailureKind::Write, target_, writer_->errorString());
+    return false;
 }
 
 bool FilterOutput::append(const QByteArray& columns) {
     if (columns.isEmpty()) return true;
-    if (!writer_->append(columns)) {
-        error_ = writer_->errorString();
-        return false;
-    }
-    return true;
+    return writer_->append(columns) || writeFailed();
 }
 
 bool FilterOutput::commit() {
-    if (!writer_->commit()) {
-        error_ = writer_->errorString();
+    if (!writer_->commit()) return writeFailed();
+    if (!staged_) return true;
+    if (!staged_->finish()) {
+        failure_ = stagedFailure(*staged_);
         return false;
     }
-    if (staged_ && !(staged_->finish() && staged_->put())) {
-        error_ = staged_->errorString();
+    if (!staged_->put()) {
+        failure_ = stagedFailure(*staged_, FailureKind::Put);
         return false;
     }
     return true;

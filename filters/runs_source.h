@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/outcome.h"
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
@@ -42,14 +43,10 @@ struct SourceChunk {
     int readError = 0;   // errno of a load that failed, -1 for a file cut short
 };
 
-// The messages of a source that cannot be used, naming its file.
-QString damagedDevelopmentText(const QString& path, qint64 column);
-QString unreadableDevelopmentText(const QString& path, const QString& reason);
-
 // Reads a development file in checked blocks.
 class SourceScan {
   public:
-    // `path` names the file in the messages; `device`, when given, is read
+    // `path` names the file in the failures; `device`, when given, is read
     // instead of opening `path`.
     explicit SourceScan(const QString& path, QIODevice* device = nullptr);
     bool open();
@@ -64,14 +61,15 @@ class SourceScan {
     // Ends the scan at a column found damaged (from 1), or at a chunk not read.
     void setDamaged(qint64 column);
     void setUnreadable(const SourceChunk& chunk);
-    bool failed() const { return !error_.isEmpty(); }
-    const QString& error() const { return error_; }
+    bool failed() const { return failure_.failed(); }
+    // Read (the file could not be read whole) or Damaged (its first bad column).
+    const Failure& failure() const { return failure_; }
 
   private:
     QString path_;
     QIODevice* device_;
     DevelopmentReader reader_;
-    QString error_;
+    Failure failure_;
     int handle_ = -1;    // of a file read by chunks placed, -1 for other devices
     qint64 placed_ = 1;  // the column the next placed chunk starts at
 };
@@ -81,7 +79,7 @@ class SourceScan {
 // `consume(result, columns, n, first)` takes the results in column order on the
 // calling thread. A damaged column ends the scan once the blocks before its own
 // are consumed. False when `consume` is (the scan then stops); the scan's
-// error tells a failed or damaged source. `work` runs on several threads at
+// failure tells a failed or damaged source. `work` runs on several threads at
 // once, a block at a time, adding to the chunk's result, which starts empty.
 template <typename Result, typename Work, typename Consume>
 bool scanChunks(SourceScan& scan, Work work, Consume consume) {
@@ -181,25 +179,28 @@ class FilterOutput {
     qint64 columnsWritten() const { return writer_->columnsWritten(); }
     // Completes the file and puts it in place of the old one.
     bool commit();
-    const QString& error() const { return error_; }
+    // Write (the new file could not be made or written) or Put (not put in place).
+    const Failure& failure() const { return failure_; }
 
   private:
+    bool writeFailed();
+    QString target_;
     std::unique_ptr<StagedFile> staged_;
     std::unique_ptr<DevelopmentWriter> writer_;
-    QString error_;
+    Failure failure_;
 };
 
 // Ends a filter that wrote `output` from `scan`: the first failure (of the
-// writing, of the reading, of putting the file in place) is the result's error;
+// writing, of the reading, of putting the file in place) is the result's;
 // otherwise the result counts what was kept.
 template <typename Result>
 Result finishFilter(Result out, bool written, const SourceScan& scan, FilterOutput& output) {
     if (!written)
-        out.error = output.error();
+        out.failure = output.failure();
     else if (scan.failed())
-        out.error = scan.error();
+        out.failure = scan.failure();
     else if (!output.commit())
-        out.error = output.error();
+        out.failure = output.failure();
     else {
         out.written = true;
         out.kept = output.columnsWritten();

@@ -70,7 +70,7 @@ using ValueCounts = std::array<qint64, 31>;
 ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& progress) {
     ValueListing out;
     if (!scan.open()) {
-        out.error = scan.error();
+        out.failure = scan.failure();
         return out;
     }
     out.columns = scan.count();
@@ -93,7 +93,7 @@ ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& pr
             return true;
         });
     if (scan.failed()) {
-        out.error = scan.error();
+        out.failure = scan.failure();
         return out;
     }
     for (std::size_t i = 0; i < total.size(); ++i) out.counts[i] = qint32(total[i]);
@@ -118,13 +118,13 @@ ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, Source
                              FilterOutput& output, const FilterProgress& progress) {
     ValueFilterResult out;
     if (!scan.open()) {
-        out.error = scan.error();
+        out.failure = scan.failure();
         return out;
     }
     out.columns = scan.count();
     if (out.columns < 2) return out;
     if (!output.open(QByteArray(), QByteArray())) {
-        out.error = output.error();
+        out.failure = output.failure();
         return out;
     }
     quint32 bits = 0;  // bit v: value v is kept
@@ -181,8 +181,10 @@ ValueCode parseValueCode(ValueMode mode, const QString& code) {
             value = -1;
         } else {
             out.values.reset();
-            out.error = QStringLiteral("El código de sumas \"") + code +
-                        QStringLiteral("\" solo admite números separados por espacios.");
+            out.failure =
+                failureOf(FailureKind::Refused, QString(),
+                          QStringLiteral("El código de sumas \"") + code +
+                              QStringLiteral("\" solo admite números separados por espacios."));
             return out;
         }
     }

@@ -18,7 +18,7 @@ int columnSum(const char* column);
 int signChanges(const char* column);
 
 struct ValueListing {
-    QString error;                    // why the source could not be read; empty when it was
+    Failure failure;                  // why the source could not be read: Read or Damaged
     qint64 columns = 0;               // of the source; under 2 nothing is counted
     std::array<qint32, 31> counts{};  // columns by value
 };
@@ -27,15 +27,15 @@ ValueListing listValues(ValueMode mode, QIODevice& device, const FilterProgress&
 
 // The values a code keeps. A sums code is whole numbers separated by blanks
 // (" 12 16"); a sign-changes code is hexadecimal digits "0" to "E" in either
-// case ("5ab"). `error` tells why a code cannot be used.
+// case ("5ab"). A code that cannot be used is Refused, its reason told.
 struct ValueCode {
     std::bitset<31> values;
-    QString error;
+    Failure failure;
 };
 ValueCode parseValueCode(ValueMode mode, const QString& code);
 
 struct ValueFilterResult {
-    QString error;         // the source or the output failed: nothing was replaced
+    Failure failure;       // the source or the output failed: nothing was replaced
     qint64 columns = 0;    // of the source
     bool written = false;  // false when the source had under 2 columns
     qint64 kept = 0;

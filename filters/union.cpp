@@ -22,21 +22,21 @@ QByteArray unionHeader(const QString& stem) {
 
 namespace {
 
-QString scanAll(SourceScan& scan, const FilterProgress& progress = {}) {
-    if (!scan.open()) return scan.error();
+Failure scanAll(SourceScan& scan, const FilterProgress& progress = {}) {
+    if (!scan.open()) return scan.failure();
     scanChunks<int>(
         scan, [](const char*, qint64, int&) {},
         [&](int, const char*, qint64 n, qint64 first) {
             tellBlocks(progress, first - 1, n);
             return true;
         });
-    return scan.error();
+    return scan.failure();
 }
 
-// Appends every column of `scan` to `output`; the error, "" when none.
-QString appendAll(SourceScan& scan, FilterOutput& output, qint64* done,
+// Appends every column of `scan` to `output`; the failure, none when all went.
+Failure appendAll(SourceScan& scan, FilterOutput& output, qint64* done,
                   const FilterProgress& progress) {
-    if (!scan.open()) return scan.error();
+    if (!scan.open()) return scan.failure();
     const bool written = scanChunks<int>(
         scan, [](const char*, qint64, int&) {},
         [&](int, const char* data, qint64 n, qint64) {
@@ -45,33 +45,33 @@ QString appendAll(SourceScan& scan, FilterOutput& output, qint64* done,
             *done += n;
             return true;
         });
-    if (!written) return output.error();
-    return scan.error();
+    if (!written) return output.failure();
+    return scan.failure();
 }
 
 UnionResult unite(SourceScan& first, SourceScan& second, FilterOutput& output,
                   const QByteArray& header, const FilterProgress& progress) {
     UnionResult out;
     if (!output.open(header, header)) {
-        out.error = output.error();
+        out.failure = output.failure();
         return out;
     }
     qint64 done = 0;
-    out.error = appendAll(first, output, &done, progress);
-    if (out.error.isEmpty()) out.error = appendAll(second, output, &done, progress);
-    if (out.error.isEmpty() && !output.commit()) out.error = output.error();
-    if (out.error.isEmpty()) out.columns = output.columnsWritten();
+    out.failure = appendAll(first, output, &done, progress);
+    if (!out.failure) out.failure = appendAll(second, output, &done, progress);
+    if (!out.failure && !output.commit()) out.failure = output.failure();
+    if (!out.failure) out.columns = output.columnsWritten();
     return out;
 }
 
 }  // namespace
 
-QString developmentFileError(const QString& path) {
+Failure developmentFileFailure(const QString& path) {
     SourceScan scan(path);
     return scanAll(scan);
 }
 
-QString developmentFileError(QIODevice& device, const QString& name) {
+Failure developmentFileFailure(QIODevice& device, const QString& name) {
     SourceScan scan(name, &device);
     return scanAll(scan);
 }
@@ -97,20 +97,24 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
     QFile in(source);
     SourceScan scan(source, &in);
     if (!scan.open()) {
-        out.error = scan.error();
+        out.failure = scan.failure();
         return out;
     }
     StagedFile staged(target);
     if (!staged.open()) {
         // A damaged source is told before a target that cannot be written.
-        out.error = developmentFileError(source);
-        if (out.error.isEmpty()) out.error = staged.errorString();
+        out.failure = developmentFileFailure(source);
+        if (!out.failure) out.failure = stagedFailure(staged);
         return out;
     }
     const auto write = [&](const QByteArray& bytes) {
         if (staged.device().write(bytes) == bytes.size()) return true;
-        out.error = staged.errorString();
+        out.failure = stagedFailure(staged);
         return false;
+    };
+    const auto unread = [&] {
+        out.failure = failureOf(FailureKind::Read, source, fileErrorReasonOf(in));
+        return out;
     };
     const auto readAt = [&](qint64 offset, qint64 size) {
         return in.seek(offset) ? in.read(size) : QByteArray();
@@ -119,10 +123,7 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
     const qint64 columns = scan.count();
     const qint64 headEnd = qMin<qint64>(size, kHeaderBytes);
     const QByteArray head = readAt(0, headEnd);
-    if (head.size() != headEnd) {
-        out.error = unreadableDevelopmentText(source, fileErrorReasonOf(in));
-        return out;
-    }
+    if (head.size() != headEnd) return unread();
     if (!write(head)) return out;
     const bool copied = scanChunks<int>(
         scan, [](const char*, qint64, int&) {},
@@ -131,19 +132,20 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
         });
     if (!copied) return out;
     if (scan.failed()) {
-        out.error = scan.error();
+        out.failure = scan.failure();
         return out;
     }
     // The bytes after the last whole column.
     const qint64 tailStart = columns > 0 ? kHeaderBytes + columns * kColumnBytes : headEnd;
     const QByteArray tail = readAt(tailStart, size - tailStart);
-    if (in.error() != QFileDevice::NoError || tail.size() != size - tailStart) {
-        out.error = unreadableDevelopmentText(source, fileErrorReasonOf(in));
+    if (in.error() != QFileDevice::NoError || tail.size() != size - tailStart) return unread();
+    if (!write(tail)) return out;
+    if (!staged.finish()) {
+        out.failure = stagedFailure(staged);
         return out;
     }
-    if (!write(tail)) return out;
-    if (!staged.finish() || !staged.put()) {
-        out.error = staged.errorString();
+    if (!staged.put()) {
+        out.failure = stagedFailure(staged, FailureKind::Put);
         return out;
     }
     out.columns = columnCount(size);

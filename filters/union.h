@@ -16,13 +16,14 @@ QString unionStem(const QString& fileTitle);
 // ("?" for a character it lacks), zeros after a shorter stem.
 QByteArray unionHeader(const QString& stem);
 
-// Why a chosen file is not a development ("" when it is): a column that is not
-// the sign codes of its matches, or a file that cannot be read.
-QString developmentFileError(const QString& path);
-QString developmentFileError(QIODevice& device, const QString& name);
+// Why a chosen file is not a development (no failure when it is): a column that
+// is not the sign codes of its matches (Damaged), or a file that cannot be read.
+Failure developmentFileFailure(const QString& path);
+Failure developmentFileFailure(QIODevice& device, const QString& name);
 
 struct UnionResult {
-    QString error;       // nothing was replaced
+    // Read or Damaged (a source), Write or Put (the new file): nothing was replaced.
+    Failure failure;
     qint64 columns = 0;  // of the new file
 };
 // Writes to `target` the header, all columns of `first` and then those of

@@ -56,8 +56,8 @@ void mnuImagen_Click(V1ravudS& w) {
     const QString chosen = w.cd1.FileName;
     kept.restore();
     const UnionResult r = copyDevelopment(chosen, w.dire + kImageName);
-    if (!r.error.isEmpty()) {
-        failure(w, r.error);
+    if (r.failure) {
+        failure(w, filterFailureText(r.failure));
         return;
     }
     w.desk.message(QStringLiteral("IMAGEN REALIZADA!!"), QStringLiteral(" "),
@@ -115,10 +115,10 @@ void mnuUnion_Click(V1ravudS& w) {
                               seriesProgress(w, total));
         endSeriesProgress(w);
     }
-    if (!r.error.isEmpty()) {
+    if (r.failure) {
         kept.restore();
         w.tbla2.setText(3, 0, cellBefore);
-        failure(w, r.error);
+        failure(w, filterFailureText(r.failure));
         return;
     }
     w.napuestas = qint32(r.columns);

@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QBuffer source;
     source.setData(bytes);
-    const QString checkError = developmentFileError(source, QStringLiteral("fuzz"));
-    check(checkError.isEmpty() == valid);
+    check(!developmentFileFailure(source, QStringLiteral("fuzz")) == valid);
 
     // Codes taken from the input's first bytes.
     const auto pick = [&](size_t i) { return i < size ? data[i] : uint8_t(0); };
@@ -46,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runsSource.setData(bytes);
     const RunListing listing = listRuns(runsSource);
     check(listing.columns == n);
-    check(listing.error.isEmpty() == (valid || n < 2));
+    check(!listing.failure == (valid || n < 2));
     runsSource.close();
     const RunFilterResult runs = filterRuns(runsSource, runsOut, codes);
-    check(runs.error.isEmpty() == (valid || n < 2));
+    check(!runs.failure == (valid || n < 2));
     if (runs.written) {
         const QByteArray out = runsOut.data();
         check(out.size() == (runs.kept ? 14 + 15 * runs.kept : 23));
@@ -60,10 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QBuffer in, out;
         in.setData(bytes);
         const ValueListing l = listValues(mode, in);
-        check(l.error.isEmpty() == (valid || n < 2));
+        check(!l.failure == (valid || n < 2));
         qint64 total = 0;
         for (qint32 c : l.counts) total += c;
-        check(total == (l.error.isEmpty() && n >= 2 ? n : 0));
+        check(total == (!l.failure && n >= 2 ? n : 0));
         const ValueCode code =
             parseValueCode(mode, QString::fromLatin1(bytes.left(8)));  // any text as the code
         in.close();
@@ -76,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     second.setData(bytes);
     const UnionResult u =
         uniteDevelopments(first, second, joined, unionHeader(QStringLiteral("F")));
-    check(u.error.isEmpty() == valid);
+    check(!u.failure == valid);
     if (valid) check(joined.data() == unionHeader(QStringLiteral("F")) + columns + columns);
     return 0;
 }

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray outBytes;
         QBuffer out(&outBytes);
         const Red13Result r = reduceRed13(src, marks, out);
-        if (r.ok) checkColumnsOf(outBytes, source);
+        if (!r.failure) checkColumnsOf(outBytes, source);
         return 0;
     }
 
@@ -86,12 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.forbidden = quint16(a | (b << 8));
         r = runIdentityReduction(sourceFile, files, s);
     }
-    if (r.status == ReductionOutcome::Done) {
+    if (r.done()) {
         check(r.written);
         const QByteArray out = fileBytes(files.output);
         checkColumnsOf(out, source);
         check((out.size() - 14) / 15 == r.outputColumns);
-    } else if (r.status == ReductionOutcome::Damaged || r.status == ReductionOutcome::SeedMissing) {
+    } else if (r.failure.kind == FailureKind::Damaged ||
+               r.stopped == ReductionOutcome::Stop::SeedMissing) {
         check(!QFile::exists(files.output));
     }
     return 0;

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "filters/runs.h"
+#include "filters/runs_form.h"
 #include "filters/sums.h"
 #include "filters/union.h"
 #include "model/devfile.h"
@@ -176,7 +177,7 @@ void TestFilterEngines::sameAsPlain() {
     // Run listing, from the file and from memory.
     QList<qint64> progress;
     const RunListing fromFile = listRuns(path, [&](qint64 done) { progress << done; });
-    QVERIFY(fromFile.error.isEmpty());
+    QVERIFY(!fromFile.failure);
     QCOMPARE(fromFile.counts, plainRunCounts(body));
     QCOMPARE(progress, plainProgress(columns));
     QBuffer memory;
@@ -188,14 +189,14 @@ void TestFilterEngines::sameAsPlain() {
         progress.clear();
         const RunFilterResult r =
             filterRuns(path, out, codes, [&](qint64 done) { progress << done; });
-        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY2(!r.failure, qPrintable(filterFailureText(r.failure)));
         const QByteArray kept = plainRunFilter(body, codes);
         QCOMPARE(r.kept, kept.size() / kColumnBytes);
         QCOMPARE(readFile(out), kept.isEmpty() ? kSeguidosHead : kSeguidosHead.left(14) + kept);
         QCOMPARE(progress, plainProgress(columns));
         QBuffer source, target;
         source.setData(file);
-        QVERIFY(filterRuns(source, target, codes).error.isEmpty());
+        QVERIFY(!filterRuns(source, target, codes).failure);
         QCOMPARE(target.data(), readFile(out));
     }
 
@@ -205,7 +206,7 @@ void TestFilterEngines::sameAsPlain() {
             ++counts[std::size_t(plainValue(mode, body.constData() + k * kColumnBytes))];
         progress.clear();
         const ValueListing l = listValues(mode, path, [&](qint64 done) { progress << done; });
-        QVERIFY(l.error.isEmpty());
+        QVERIFY(!l.failure);
         QCOMPARE(l.counts, counts);
         QCOMPARE(progress, plainProgress(columns));
 
@@ -214,25 +215,25 @@ void TestFilterEngines::sameAsPlain() {
                                     : parseValueCode(mode, QStringLiteral("79B")).values;
         const QString out = dir_->filePath(QStringLiteral("v.QUB"));
         const ValueFilterResult r = filterValues(mode, keep, path, out);
-        QVERIFY(r.error.isEmpty());
+        QVERIFY(!r.failure);
         const QByteArray kept = plainValueFilter(mode, keep, body);
         QCOMPARE(readFile(out), kept.isEmpty() ? QByteArray() : QByteArray(14, '\0') + kept);
         QBuffer source, target;
         source.setData(file);
-        QVERIFY(filterValues(mode, keep, source, target).error.isEmpty());
+        QVERIFY(!filterValues(mode, keep, source, target).failure);
         QCOMPARE(target.data(), readFile(out));
     }
 
     // The union with itself, and the image.
     const QString joined = dir_->filePath(QStringLiteral("u.QUB"));
     const UnionResult u = uniteDevelopments(path, path, joined, unionHeader(QStringLiteral("D")));
-    QVERIFY(u.error.isEmpty());
+    QVERIFY(!u.failure);
     QCOMPARE(u.columns, 2 * columns);
     QCOMPARE(readFile(joined), unionHeader(QStringLiteral("D")) + body + body);
     const QString image = dir_->filePath(QStringLiteral("i.QUB"));
-    QVERIFY(copyDevelopment(path, image).error.isEmpty());
+    QVERIFY(!copyDevelopment(path, image).failure);
     QCOMPARE(readFile(image), file);
-    QVERIFY(developmentFileError(path).isEmpty());
+    QVERIFY(!developmentFileFailure(path));
 }
 
 void TestFilterEngines::damagedColumn_data() {
@@ -262,7 +263,9 @@ void TestFilterEngines::damagedColumn() {
 
     QList<qint64> progress;
     const RunListing l = listRuns(path, [&](qint64 done) { progress << done; });
-    QCOMPARE(l.error, message);
+    QCOMPARE(filterFailureText(l.failure), message);
+    QCOMPARE(l.failure.kind, FailureKind::Damaged);
+    QCOMPARE(l.failure.column, damaged);
     QCOMPARE(l.counts, (std::array<std::array<qint32, 16>, 3>{}));
     QCOMPARE(progress, progressBefore);
 
@@ -271,32 +274,35 @@ void TestFilterEngines::damagedColumn() {
     progress.clear();
     const RunFilterResult r =
         filterRuns(path, old, kRunCodes[0], [&](qint64 done) { progress << done; });
-    QCOMPARE(r.error, message);
+    QCOMPARE(filterFailureText(r.failure), message);
     QVERIFY(!r.written);
     QCOMPARE(progress, progressBefore);
     QCOMPARE(readFile(old), QByteArrayLiteral("old"));
 
     for (ValueMode mode : {ValueMode::Sums, ValueMode::Changes}) {
-        QCOMPARE(listValues(mode, path).error, message);
+        QCOMPARE(filterFailureText(listValues(mode, path).failure), message);
         std::bitset<31> all;
         all.set();
         const ValueFilterResult v = filterValues(mode, all, path, old);
-        QCOMPARE(v.error, message);
+        QCOMPARE(filterFailureText(v.failure), message);
         QCOMPARE(readFile(old), QByteArrayLiteral("old"));
     }
 
     const QString good = dir_->filePath(QStringLiteral("g.QUB"));
     writeFile(good, QByteArray(kHeaderBytes, '\0') + randomColumns(3000, 50, 7));
-    QCOMPARE(uniteDevelopments(good, path, old, unionHeader(QStringLiteral("G"))).error, message);
+    QCOMPARE(filterFailureText(
+                 uniteDevelopments(good, path, old, unionHeader(QStringLiteral("G"))).failure),
+             message);
     QCOMPARE(readFile(old), QByteArrayLiteral("old"));
-    QCOMPARE(copyDevelopment(path, old).error, message);
+    QCOMPARE(filterFailureText(copyDevelopment(path, old).failure), message);
     QCOMPARE(readFile(old), QByteArrayLiteral("old"));
-    QCOMPARE(developmentFileError(path), message);
+    QCOMPARE(filterFailureText(developmentFileFailure(path)), message);
 
     // From memory the message names the device.
     QBuffer memory;
     memory.setData(file);
-    QCOMPARE(listRuns(memory).error, damagedText(QStringLiteral("(memoria)"), damaged));
+    QCOMPARE(filterFailureText(listRuns(memory).failure),
+             damagedText(QStringLiteral("(memoria)"), damaged));
 }
 
 void TestFilterEngines::imageKeepsTrailingBytes_data() {
@@ -315,7 +321,7 @@ void TestFilterEngines::imageKeepsTrailingBytes() {
     writeFile(path, bytes);
     const QString image = dir_->filePath(QStringLiteral("imagen.QUB"));
     const UnionResult r = copyDevelopment(path, image);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY2(!r.failure, qPrintable(filterFailureText(r.failure)));
     QCOMPARE(r.columns, columnCount(bytes.size()));
     QCOMPARE(readFile(image), bytes);
 }

@@ -688,7 +688,7 @@ void TestRed13::everyColumnWithinOneSign() {
         QByteArray outBytes;
         QBuffer out(&outBytes);
         const Red13Result r = reduceRed13(source, marks, out);
-        QVERIFY(r.ok);
+        QVERIFY(!r.failure);
         const QStringList kept = signColumns(outBytes);
         QCOMPARE(kept.size(), red13Table(type).size() * 3);
         QCOMPARE(r.kept, kept.size());
@@ -774,11 +774,11 @@ void TestRed13::largeSourcesAsThePlainWay() {
     const Red13Result r = reduceRed13(device, marks, out);
     QCOMPARE(r.columns, n);
     if (firstDamaged) {
-        QVERIFY(!r.ok);
-        QCOMPARE(r.damaged, firstDamaged);
+        QCOMPARE(r.failure.kind, FailureKind::Damaged);
+        QCOMPARE(r.failure.column, firstDamaged);
         return;
     }
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.kept, (plain.size() - 14) / 15);
     QVERIFY(outBytes == plain);
 }

@@ -22,6 +22,15 @@ using platform::Icon;
 
 namespace {
 
+// What a run came to, in one word.
+enum Status { Done, Damaged, SeedMissing, TooManyKept, Failed };
+int statusOf(const ReductionOutcome& r) {
+    if (r.failure.kind == FailureKind::Damaged) return Damaged;
+    if (r.stopped == ReductionOutcome::Stop::SeedMissing) return SeedMissing;
+    if (r.stopped == ReductionOutcome::Stop::TooManyKept) return TooManyKept;
+    return r.done() ? Done : Failed;
+}
+
 const QByteArray kMarker = QByteArrayLiteral("1+++++++++++++ ");
 
 // Column k (0-based) of every development of these tests: a distinct column
@@ -346,7 +355,7 @@ void TestReductions::sectorRecords() {
     Folder f(distinct(100));
     const ReductionOutcome r =
         runSectorReduction(f.files, sector(QStringLiteral("0040084"), 1, 100));
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(statusOf(r), int(Done));
     QList<QByteArray> expected;
     for (int rec : {4,  8,  12, 16, 20, 24, 28, 32, 44, 48, 52,
                     56, 60, 64, 68, 72, 84, 88, 92, 96, 100})  // 104, 108 and 112 lie past the end
@@ -361,7 +370,7 @@ void TestReductions::passesJoined() {
     Folder f(distinct(108));
     const ReductionOutcome r =
         runSectorReduction(f.files, sector(QStringLiteral("0040084"), 1, 108, 12, 3));
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(statusOf(r), int(Done));
     QCOMPARE(r.passesJoined, 3);
     QList<int> records;
     for (int rec = 4; rec <= 32; rec += 4) records << rec;
@@ -381,7 +390,7 @@ void TestReductions::repeatsWithinAPassStay() {
     Folder f(src);
     const ReductionOutcome r =
         runSectorReduction(f.files, sector(QStringLiteral("0001011"), 1, 40, 5, 2));
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(statusOf(r), int(Done));
     // Pass one keeps records 1..39, repeats and all; pass two finds them all joined.
     QCOMPARE(columnsOf(readBytes(f.files.output)), src.mid(0, 39));
     QCOMPARE(readBytes(f.files.passFile), QByteArray(14, '\0') + kMarker.repeated(34));
@@ -443,12 +452,12 @@ void TestReductions::sectorAsThePlainWay() {
     const PlainSector p = plainSector(src, code, start, end, drift, passes);
     // A damaged column is refused whether a pass reads it or not.
     if (damaged) {
-        QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
-        QCOMPARE(r.damagedColumn, damaged);
+        QCOMPARE(statusOf(r), int(Damaged));
+        QCOMPARE(r.failure.column, damaged);
         QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
         return;
     }
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(statusOf(r), int(Done));
     QCOMPARE(r.passesJoined, p.passes);
     QCOMPARE(r.reachedSource, p.reached);
     QCOMPARE(r.reachedSource, QTest::currentDataTag() == QByteArray("the whole source"));
@@ -494,7 +503,7 @@ void TestReductions::identityAsThePlainWay() {
     const ReductionOutcome r =
         runIdentityReduction(f.files, identitySettings(code, start, end, drift, passes));
     const Plain p = plainIdentity(src, start, end, identityCode(code), drift, passes);
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(statusOf(r), int(Done));
     QCOMPARE(columnsOf(readBytes(f.files.output)), p.output);
     QCOMPARE(r.histogram, p.histogram);
     QCOMPARE(r.outputColumns, p.output.size());
@@ -532,12 +541,11 @@ void TestReductions::fromMemoryAsFromTheFile() {
                        : runIdentityReduction(f.files, s);
         else
             r = device ? runSectorReduction(*device, f.files, s) : runSectorReduction(f.files, s);
-        return std::make_tuple(int(r.status), r.damagedColumn, r.passesJoined, r.outputColumns,
+        return std::make_tuple(statusOf(r), r.failure.column, r.passesJoined, r.outputColumns,
                                r.histogram, readBytes(f.files.output), readBytes(f.files.passFile));
     };
     const auto fromFile = run(nullptr);
-    QCOMPARE(std::get<0>(fromFile),
-             int(damaged ? ReductionOutcome::Damaged : ReductionOutcome::Done));
+    QCOMPARE(std::get<0>(fromFile), int(damaged ? Damaged : Done));
     QBuffer inMemory;
     inMemory.setData(development(src));
     const auto fromMemory = run(&inMemory);
@@ -554,7 +562,7 @@ void TestReductions::identityKeepsTheSeedTwiceWithoutF() {
     // Every column plays "1" at match 1: no identity count is 0.
     Folder f(distinct(20));
     const ReductionOutcome r = runIdentityReduction(f.files, identitySettings("0", 1, 20));
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(statusOf(r), int(Done));
     QList<QByteArray> expected{column(5 + 1 - 1)};  // the seed: record 20 \ 4 + 1 = 6
     expected << distinct(20);
     QCOMPARE(columnsOf(readBytes(f.files.output)), expected);
@@ -565,10 +573,10 @@ void TestReductions::identitySeedPastTheEnd() {
     Folder f(distinct(40));
     // 40 \ 4 = 10: the seed of pass 1 is record 40 with a drift of 30, of pass 2 record 70.
     ReductionOutcome r = runIdentityReduction(f.files, identitySettings("CDE", 1, 40, 30, 5));
-    QCOMPARE(int(r.status), int(ReductionOutcome::Done));
+    QCOMPARE(statusOf(r), int(Done));
     QCOMPARE(r.passesJoined, 1);
     r = runIdentityReduction(f.files, identitySettings("CDE", 1, 40, 31, 5));
-    QCOMPARE(int(r.status), int(ReductionOutcome::SeedMissing));
+    QCOMPARE(statusOf(r), int(SeedMissing));
     QVERIFY(!r.written);
 }
 
@@ -576,7 +584,7 @@ void TestReductions::identityKeepsAtMost18000() {
     Folder f(distinct(19683));
     writeBytes(f.files.output, "previous");
     const ReductionOutcome r = runIdentityReduction(f.files, identitySettings("F", 1, 19683));
-    QCOMPARE(int(r.status), int(ReductionOutcome::TooManyKept));
+    QCOMPARE(statusOf(r), int(TooManyKept));
     QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
     QVERIFY(!QFile::exists(f.files.passFile));
 }
@@ -604,8 +612,8 @@ void TestReductions::damagedSourceWritesNothing() {
     const ReductionOutcome r =
         identity ? runIdentityReduction(f.files, identitySettings("CDE", 1, end))
                  : runSectorReduction(f.files, sector("0040084", 1, end, 12, passes));
-    QCOMPARE(int(r.status), int(ReductionOutcome::Damaged));
-    QCOMPARE(r.damagedColumn, 36);
+    QCOMPARE(statusOf(r), int(Damaged));
+    QCOMPARE(r.failure.column, 36);
     QCOMPARE(readBytes(f.files.output), QByteArray("previous"));
     QVERIFY(!QFile::exists(f.files.passFile));
     QCOMPARE(QDir(f.tmp.path()).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),

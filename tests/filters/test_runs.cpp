@@ -168,7 +168,7 @@ void TestRuns::listerCountsColumnsOncePerLength() {
     QBuffer file;
     file.setData(developmentBytes(columns));
     const RunListing r = listRuns(file);
-    QCOMPARE(r.error, QString());
+    QVERIFY(!r.failure);
     QCOMPARE(r.columns, columns.size() / 15);
     QList<int> counts;
     for (int length = 2; length <= 10; ++length) counts.append(r.counts[sign][length]);
@@ -210,7 +210,7 @@ void TestRuns::filterKeepsColumnsByCode() {
     QBuffer source, target;
     source.setData(developmentBytes(columns));
     const RunFilterResult r = filterRuns(source, target, {codes[0], codes[1], codes[2]});
-    QCOMPARE(r.error, QString());
+    QVERIFY(!r.failure);
     QVERIFY(r.written);
     QFETCH(QByteArray, kept);
     QCOMPARE(r.kept, kept.size() / 15);
@@ -244,7 +244,7 @@ void TestRuns::smallSourcesAreLeftAlone() {
         source.setData(bytes);
         const RunFilterResult r = filterRuns(source, target, {"2", "2", "2"});
         QVERIFY(!r.written);
-        QVERIFY(r.error.isEmpty());
+        QVERIFY(!r.failure);
         QCOMPARE(target.data(), QByteArray());
         source.seek(0);
         const RunListing l = listRuns(source);
@@ -290,12 +290,12 @@ void TestRuns::largeSourcesAgreeColumnByColumn() {
         const RunListing listing = listRuns(source);
         const RunFilterResult r = filterRuns(source, target, {codes[0], codes[1], codes[2]});
         allowWideRuns(true);
-        QCOMPARE(listing.error, QString());
+        QVERIFY(!listing.failure);
         QCOMPARE(listing.columns, n);
         for (int s = 0; s < 3; ++s)
             for (int length = 2; length <= 15; ++length)
                 QCOMPARE(listing.counts[s][length], counts[s][length]);
-        QCOMPARE(r.error, QString());
+        QVERIFY(!r.failure);
         QCOMPARE(r.kept, kept.size() / kColumnBytes);
         QFile written(target);
         QVERIFY(written.open(QIODevice::ReadOnly));

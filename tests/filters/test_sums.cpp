@@ -115,7 +115,7 @@ void TestSums::codes() {
     for (int v = 0; v <= 30; ++v)
         if (c.values.test(std::size_t(v))) values.append(v);
     QTEST(values, "values");
-    QTEST(c.error.isEmpty(), "valid");
+    QTEST(!c.failure, "valid");
 }
 
 void TestSums::blocksOf1000_data() {

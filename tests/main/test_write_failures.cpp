@@ -70,20 +70,20 @@ Writer writerOf(const QString& name) {
                         s.forbidden = forbiddenCounts(identityCode(QStringLiteral("CDE")));
                     const ReductionOutcome o =
                         sector ? runSectorReduction(files, s) : runIdentityReduction(files, s);
-                    return Said{o.status == ReductionOutcome::Done || o.written, o.error};
+                    return Said{o.done() || o.written, o.failure.reason};
                 }};
     }
     if (name == "union")
         return {{"Ju.QUB"}, [](const QString& dir) {
                     const UnionResult r = uniteDevelopments(in(dir, "J01.QUB"), in(dir, "J01.QUB"),
                                                             in(dir, "Ju.QUB"), QByteArray());
-                    return Said{r.error.isEmpty(), r.error};
+                    return Said{!r.failure, r.failure.reason};
                 }};
     if (name == "runs filter")
         return {{"Jr.QUB"}, [](const QString& dir) {
                     const RunFilterResult r =
                         filterRuns(in(dir, "J01.QUB"), in(dir, "Jr.QUB"), {"1", "", ""});
-                    return Said{r.error.isEmpty(), r.error};
+                    return Said{!r.failure, r.failure.reason};
                 }};
     if (name == "sums filter")
         return {{"Js.QUB"}, [](const QString& dir) {
@@ -91,7 +91,7 @@ Writer writerOf(const QString& name) {
                     keep.set();
                     const ValueFilterResult r =
                         filterValues(ValueMode::Sums, keep, in(dir, "J01.QUB"), in(dir, "Js.QUB"));
-                    return Said{r.error.isEmpty(), r.error};
+                    return Said{!r.failure, r.failure.reason};
                 }};
     if (name == "import")
         return {{"Ji.QUB"}, [](const QString& dir) {
