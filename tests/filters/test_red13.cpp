@@ -19,6 +19,7 @@
 #include "model/kinds.h"
 #include "model/limit_code.h"
 #include "platform/testing/scripted_desktop.h"
+#include "tests/filters/developments.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -104,6 +105,57 @@ int count(const QString& column, QChar sign, int from, int to) {
     return n;
 }
 
+// The reduction of a pure development in a folder of its own, run by the
+// engine: the 81 columns of "1X2" at matches 1 to 4, four triples marked, 9 kept.
+struct Red13Folder {
+    QTemporaryDir dir;
+    Red13Job job;
+    QByteArray reduced;  // the files the reduction writes
+
+    explicit Red13Folder(bool groupsToo) {
+        const QString d = dir.path() + QLatin1Char('/');
+        job.files = {d + kPureFileName, d + kGroupsFileName, d + QStringLiteral("J01.QUB"),
+                     d + kRunRecordFileName};
+        job.red13 = d + QStringLiteral("J01r.QUB");
+        job.groupsToo = groupsToo;
+        for (int m = 1; m <= 15; ++m)
+            job.conditions.general[std::size_t(m - 1)] =
+                m <= 4 ? QStringLiteral("1X2") : QStringLiteral("1  ");
+        for (int m = 1; m <= 4; ++m) job.marks.append({m, QStringLiteral("1X2")});
+        const QByteArray pure = developmentBytes(columns81());
+        writeBytes(job.files.pure, pure);
+        writeBytes(job.files.groups, "old groups");
+        writeBytes(job.files.final, "old final");
+        writeBytes(job.red13, "old Red-13");
+        writeBytes(job.files.record,
+                   reducedPureRecord(job.conditions, job.files.record, 81, true).toBytes());
+        QByteArray out;
+        QBuffer source, target(&out);
+        source.setData(pure);
+        reduceRed13(source, job.marks, target);
+        reduced = out;
+    }
+    // The four files of the set and the record, "-" for a file that is not there.
+    QByteArrayList files() const {
+        QByteArrayList out;
+        for (const QString& f :
+             {job.red13, job.files.pure, job.files.groups, job.files.final, job.files.record})
+            out << (QFile::exists(f) ? readBytes(f) : QByteArray("-"));
+        return out;
+    }
+    // The set as the reduction leaves it, the record aside.
+    QByteArrayList reducedSet(const QByteArrayList& before) const {
+        return {reduced, reduced, job.groupsToo ? reduced : before[2],
+                job.groupsToo ? QByteArray("-") : before[3]};
+    }
+    QStringList leftovers() const {
+        QStringList out;
+        for (const QString& n : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            if (isStagedName(n)) out << n;
+        return out;
+    }
+};
+
 }  // namespace
 
 class TestRed13 : public QObject {
@@ -178,6 +230,14 @@ class TestRed13 : public QObject {
     void groupLimitsRefilterTheReduction();
     void baseLimitsFilterTheReduction();
     void baseLimitAddedAfterAReductionWithoutLimits();
+
+    // ---- the engine's commit ----
+    void commitPutsTheWholeSet_data();
+    void commitPutsTheWholeSet();
+    void fullDiskLeavesTheOldSet_data();
+    void fullDiskLeavesTheOldSet();
+    void failureAtEveryCallIsAllOrNone_data();
+    void failureAtEveryCallIsAllOrNone();
 
     // ---- the tables ----
     void everyColumnWithinOneSign_data();
@@ -632,6 +692,108 @@ void TestRed13::baseLimitAddedAfterAReductionWithoutLimits() {
     for (const QString& c : reduced)
         if (count(c, QLatin1Char('1'), 1, 4) <= 2) kept << c;
     QCOMPARE(signColumns(readBytes(w().archFinal)), kept);
+}
+
+// ---- the engine's commit ----
+
+void TestRed13::commitPutsTheWholeSet_data() {
+    QTest::addColumn<bool>("groupsToo");
+    QTest::newRow("without limits") << true;
+    QTest::newRow("with limits") << false;
+}
+
+void TestRed13::commitPutsTheWholeSet() {
+    QFETCH(bool, groupsToo);
+    Red13Folder f(groupsToo);
+    const QByteArrayList before = f.files();
+    QList<qint64> heard;
+    const Red13Outcome o =
+        reducePureDevelopment(f.job, [&](qint64 done, qint64) { heard << done; });
+    QVERIFY2(!o.failure, qPrintable(o.failure.reason));
+    QCOMPARE(o.columns, qint64(81));
+    QCOMPARE(o.kept, qint64(9));
+    QCOMPARE(f.reduced.size(), 14 + 9 * 15);
+    QCOMPARE(f.files().mid(0, 4), f.reducedSet(before));
+    // Told once it is open, then as it goes.
+    QCOMPARE(heard, (QList<qint64>{0, 81}));
+    // The record vouches for the reduced pure development.
+    const RunRecord record = RunRecord::read(f.job.files.record);
+    QVERIFY(record.valid && !record.replacing);
+    QCOMPARE(record.pureCount, qint64(9));
+    QVERIFY(pureDevelopmentIsCurrent(f.job.conditions, f.job.files));
+    QCOMPARE(f.leftovers(), QStringList());
+}
+
+void TestRed13::fullDiskLeavesTheOldSet_data() {
+    QTest::addColumn<bool>("groupsToo");
+    QTest::addColumn<int>("room");      // bytes the disk takes; each new file is 149
+    QTest::addColumn<QString>("file");  // the one that did not fit
+    QTest::newRow("the Red-13 file") << true << 100 << "J01r.QUB";
+    QTest::newRow("the pure development") << true << 200 << "mv.tmp";
+    QTest::newRow("the groups development") << true << 350 << "mvc.QUB";
+    QTest::newRow("the pure development, with limits") << false << 200 << "mv.tmp";
+}
+
+void TestRed13::fullDiskLeavesTheOldSet() {
+    QFETCH(bool, groupsToo);
+    QFETCH(int, room);
+    QFETCH(QString, file);
+    Red13Folder f(groupsToo);
+    const QByteArrayList before = f.files();
+    DiskFile::setRoomForTesting(room);
+    const Red13Outcome o = reducePureDevelopment(f.job);
+    DiskFile::setRoomForTesting(-1);
+    QCOMPARE(o.failure.kind, FailureKind::Write);
+    QVERIFY(!o.reducing);
+    QCOMPARE(o.failure.file, f.dir.filePath(file));
+    QVERIFY2(o.failure.reason.startsWith(QStringLiteral("No queda espacio en el disco")),
+             qPrintable(o.failure.reason));
+    QCOMPARE(f.files(), before);
+    QCOMPARE(f.leftovers(), QStringList());
+}
+
+void TestRed13::failureAtEveryCallIsAllOrNone_data() {
+    QTest::addColumn<bool>("groupsToo");
+    QTest::newRow("without limits") << true;
+    QTest::newRow("with limits") << false;
+}
+
+void TestRed13::failureAtEveryCallIsAllOrNone() {
+    QFETCH(bool, groupsToo);
+    int calls = 0;
+    {
+        Red13Folder f(groupsToo);
+        DiskFile::failCallForTesting(-1);
+        QVERIFY(!reducePureDevelopment(f.job).failure);
+        calls = DiskFile::callsForTesting();
+    }
+    QVERIFY(calls > 6);
+    for (int call = 0; call < calls; ++call) {
+        Red13Folder f(groupsToo);
+        const QByteArrayList before = f.files();
+        const QStringList named{f.job.red13, f.job.files.pure, f.job.files.groups};
+        DiskFile::failCallForTesting(call);
+        const Red13Outcome o = reducePureDevelopment(f.job);
+        DiskFile::failCallForTesting(-1);
+        const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
+        QVERIFY2(o.failure.kind == FailureKind::Write || o.failure.kind == FailureKind::Put,
+                 qPrintable(at + o.failure.reason));
+        QVERIFY2(!o.reducing, qPrintable(at));
+        QVERIFY2(named.contains(o.failure.file), qPrintable(at + o.failure.file));
+        QVERIFY2(o.failure.kind == FailureKind::Put || named.indexOf(o.failure.file) < 3,
+                 qPrintable(at));
+        if (o.failure.kind == FailureKind::Write) {
+            // Nothing was put: the files and the record are the old ones.
+            QVERIFY2(f.files() == before, qPrintable(at));
+        } else {
+            // The set is finished forward or back at the next start, whole.
+            QVERIFY2(finishInterruptedReplacement(f.job.files.record) != Recovery::Failed,
+                     qPrintable(at));
+            const QByteArrayList set = f.files().mid(0, 4);
+            QVERIFY2(set == before.mid(0, 4) || set == f.reducedSet(before), qPrintable(at));
+        }
+        QVERIFY2(f.leftovers().isEmpty(), qPrintable(at + f.leftovers().join(' ')));
+    }
 }
 
 // ---- the tables ----
