@@ -30,6 +30,8 @@ class TestFiles : public QObject {
   private slots:
     void readValues_data();
     void readValues();
+    void valuesByRules_data();
+    void valuesByRules();
     void writeValues_data();
     void writeValues();
     void valuesRoundTripThroughAFile();
@@ -101,6 +103,61 @@ void TestFiles::readValues() {
     QStringList fromFile{QStringLiteral("stale")};
     QVERIFY(readValuesFile(file, &fromFile));
     QCOMPARE(fromFile, expected);
+}
+
+// The rules a format may change, each row read with the common ones and with
+// those of a file of one value a line. A file's bytes give the same values as
+// its decoded text.
+void TestFiles::valuesByRules_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("common");
+    QTest::addColumn<QStringList>("oneALine");
+    QTest::newRow("a line of tabs")
+        << "1X2\r\n\t\t\t\r\n \t \r\n2" << QStringList{"1X2", "2"} << QStringList{"1X2", "2"};
+    QTest::newRow("blanks around a bare value")
+        << "1X2 \r\n1X2\t\v\f\r\n \v1X2" << QStringList{"1X2", "1X2", "1X2"}
+        << QStringList{"1X2", "1X2", "1X2"};
+    QTest::newRow("blanks inside quotes") << "\" 1X2\t\"\r\n"
+                                          << QStringList{" 1X2\t"} << QStringList{" 1X2\t"};
+    // The blanks are the same whatever the encoding: a byte reader cannot tell
+    // a no-break space from part of another character.
+    QTest::newRow("a no-break space is kept")
+        << QStringLiteral("\u00A01X2\u00A0\r\n") << QStringList{QStringLiteral("\u00A01X2\u00A0")}
+        << QStringList{QStringLiteral("\u00A01X2\u00A0")};
+    QTest::newRow("a final comma")
+        << "1X2,\r\n2,,\r\n," << QStringList{"1X2", "", "2", "", "", "", ""}
+        << QStringList{"1X2", "2", "", ""};
+    QTest::newRow("a final comma, blanks after it")
+        << "1X2, \t" << QStringList{"1X2", ""} << QStringList{"1X2"};
+    QTest::newRow("a quote open at the line's end")
+        << "\"1X2\r\n2\r\n\"X\",1" << QStringList{"1X2\r\n2\r\n", "1"}
+        << QStringList{"1X2", "2", "X", "1"};
+    QTest::newRow("a quote open at the text's end")
+        << "1,\"X2" << QStringList{"1", "X2"} << QStringList{"1", "X2"};
+}
+
+void TestFiles::valuesByRules() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, common);
+    QFETCH(QStringList, oneALine);
+    const QuotedValueRules lineRules{true, false};
+    QCOMPARE(readQuotedValues(text), common);
+    QCOMPARE(readQuotedValues(text, lineRules), oneALine);
+    struct Bytes {
+        QStringList values;
+        QByteArray value;
+        void start(qint64, bool, bool) { value.clear(); }
+        void character(char c) { value.append(c); }
+        void end(qsizetype length, bool) { values << QString::fromUtf8(value.left(length)); }
+    };
+    const QByteArray bytes = text.toUtf8();
+    for (const bool oneValueALine : {false, true}) {
+        Bytes sink;
+        QuotedValueReader<char, Bytes> reader(sink, oneValueALine ? lineRules : QuotedValueRules{});
+        for (qsizetype i = 0; i < bytes.size(); ++i) reader.step(bytes[i], i);
+        reader.finish(bytes.size());
+        QCOMPARE(sink.values, oneValueALine ? oneALine : common);
+    }
 }
 
 void TestFiles::writeValues_data() {
