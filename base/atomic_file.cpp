@@ -38,31 +38,51 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return end(staged, error);
 }
 
-bool copyFileAtomically(const QString& from, const QString& to, QString* error) {
+CopyFailure copyFile(const QString& from, const QString& to, QString* error,
+                     const FileCopyOptions& options) {
+    QString ignored;
+    if (!error) error = &ignored;
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = fileErrorText(in);
-        return false;
-    }
+    const auto sourceFailed = [&] {
+        *error = options.sourceError ? options.sourceError(in) : fileErrorText(in);
+        return CopyFailure::Source;
+    };
+    if (!in.open(QIODevice::ReadOnly)) return sourceFailed();
     StagedFile out(to);
+    if (!options.synced) out.setRemakeable();
     if (!out.open()) {
-        if (error) *error = out.errorString();
-        return false;
+        *error = out.errorString();
+        return CopyFailure::Target;
     }
-    QByteArray buffer;
     constexpr qint64 kBlock = 4 << 20;
-    while (!in.atEnd()) {
-        buffer = in.read(kBlock);
-        if (buffer.isEmpty() && in.error() != QFile::NoError) {
-            if (error) *error = fileErrorText(in);
-            return false;
+    QByteArray block;
+    qint64 offset = 0;
+    for (;;) {
+        block = in.read(kBlock);
+        if (block.isEmpty()) {
+            if (in.error() != QFileDevice::NoError) return sourceFailed();
+            break;
         }
-        if (out.device().write(buffer) != buffer.size()) {
-            if (error) *error = out.errorString();
-            return false;
+        if (options.onBlock && !options.onBlock(block.constData(), block.size(), offset, error))
+            return CopyFailure::Block;
+        if (out.device().write(block) != block.size()) {
+            *error = out.errorString();
+            return CopyFailure::Target;
         }
+        offset += block.size();
     }
-    return end(out, error);
+    if (options.keepPermissions && !keepPermissions(out, error)) return CopyFailure::Target;
+    if (!out.finish() || !out.put()) {
+        *error = out.errorString();
+        return CopyFailure::Target;
+    }
+    return CopyFailure::None;
+}
+
+bool copyFileAtomically(const QString& from, const QString& to, QString* error) {
+    FileCopyOptions options;
+    options.keepPermissions = true;
+    return copyFile(from, to, error, options) == CopyFailure::None;
 }
 
 }  // namespace mv

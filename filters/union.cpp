@@ -1,7 +1,9 @@
 #include "filters/union.h"
 
 #include <QFile>
+#include <cstring>
 
+#include "base/atomic_file.h"
 #include "base/file_errors.h"
 #include "base/textfile.h"
 #include "model/signs.h"
@@ -92,61 +94,61 @@ UnionResult uniteDevelopments(QIODevice& first, QIODevice& second, QIODevice& ta
 
 UnionResult copyDevelopment(const QString& source, const QString& target) {
     UnionResult out;
-    // One pass: every chunk is checked and copied, and a damaged one leaves
-    // the staged copy to be thrown away.
-    QFile in(source);
-    SourceScan scan(source, &in);
+    SourceScan scan(source);
     if (!scan.open()) {
         out.error = scan.error();
         return out;
     }
-    StagedFile staged(target);
-    if (!staged.open()) {
-        // A damaged source is told before a target that cannot be written.
-        out.error = developmentFileError(source);
-        if (out.error.isEmpty()) out.error = staged.errorString();
-        return out;
-    }
-    const auto write = [&](const QByteArray& bytes) {
-        if (staged.device().write(bytes) == bytes.size()) return true;
-        out.error = staged.errorString();
-        return false;
-    };
-    const auto readAt = [&](qint64 offset, qint64 size) {
-        return in.seek(offset) ? in.read(size) : QByteArray();
-    };
-    const qint64 size = in.size();
+    // One pass: every block is checked before it is copied, and a damaged
+    // column leaves the staged copy to be thrown away. The bytes after the
+    // last whole column are copied unchecked.
     const qint64 columns = scan.count();
-    const qint64 headEnd = qMin<qint64>(size, kHeaderBytes);
-    const QByteArray head = readAt(0, headEnd);
-    if (head.size() != headEnd) {
-        out.error = unreadableDevelopmentText(source, fileErrorReasonOf(in));
-        return out;
+    qint64 checked = 0;  // columns found sound
+    qint64 size = 0;     // bytes read
+    char column[kColumnBytes];
+    int held = 0;  // bytes of a column split between two blocks
+    const auto sound = [&](const char* data, qint64 n) {
+        if (const qint64 bad = firstDamagedColumn(data, n); bad >= 0) {
+            scan.setDamaged(checked + bad + 1);
+            return false;
+        }
+        checked += n;
+        return true;
+    };
+    FileCopyOptions options;
+    options.sourceError = [&](const QFileDevice& in) {
+        return unreadableDevelopmentText(source, fileErrorReasonOf(in));
+    };
+    options.onBlock = [&](const char* data, qint64 n, qint64 offset, QString* error) {
+        size = offset + n;
+        const char* end = data + n;
+        if (offset < kHeaderBytes) data += qMin(n, kHeaderBytes - offset);
+        if (held > 0 && checked < columns) {
+            const qint64 take = qMin<qint64>(kColumnBytes - held, end - data);
+            memcpy(column + held, data, size_t(take));
+            held += int(take);
+            data += take;
+            if (held == kColumnBytes) {
+                held = 0;
+                if (!sound(column, 1)) return *error = scan.error(), false;
+            }
+        }
+        const qint64 whole = qMin<qint64>((end - data) / kColumnBytes, columns - checked);
+        if (!sound(data, whole)) return *error = scan.error(), false;
+        data += whole * kColumnBytes;
+        if (checked < columns && data < end) {
+            held = int(end - data);
+            memcpy(column, data, size_t(held));
+        }
+        return true;
+    };
+    const CopyFailure failure = copyFile(source, target, &out.error, options);
+    // A damaged source is told before a target that cannot be written.
+    if (failure == CopyFailure::Target && size == 0) {
+        const QString damage = developmentFileError(source);
+        if (!damage.isEmpty()) out.error = damage;
     }
-    if (!write(head)) return out;
-    const bool copied = scanChunks<int>(
-        scan, [](const char*, qint64, int&) {},
-        [&](int, const char* data, qint64 n, qint64) {
-            return write(QByteArray::fromRawData(data, n * kColumnBytes));
-        });
-    if (!copied) return out;
-    if (scan.failed()) {
-        out.error = scan.error();
-        return out;
-    }
-    // The bytes after the last whole column.
-    const qint64 tailStart = columns > 0 ? kHeaderBytes + columns * kColumnBytes : headEnd;
-    const QByteArray tail = readAt(tailStart, size - tailStart);
-    if (in.error() != QFileDevice::NoError || tail.size() != size - tailStart) {
-        out.error = unreadableDevelopmentText(source, fileErrorReasonOf(in));
-        return out;
-    }
-    if (!write(tail)) return out;
-    if (!staged.finish() || !staged.put()) {
-        out.error = staged.errorString();
-        return out;
-    }
-    out.columns = columnCount(size);
+    if (failure == CopyFailure::None) out.columns = columnCount(size);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "base/atomic_file.h"
+#include "base/file_errors.h"
 #include "base/quoted_values.h"
 #include "base/staged_file.h"
 #include "base/textfile.h"
@@ -49,6 +50,8 @@ class TestFiles : public QObject {
     void writeReplacesTheOldFile();
     void copyReplacesTheTarget();
     void copyOfALargeFile();
+    void oneCopy_data();
+    void oneCopy();
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
     void failedCopyLeavesOldFile_data();
@@ -414,6 +417,89 @@ void TestFiles::copyOfALargeFile() {
     writeBytes(from, big);
     QVERIFY(copyFileAtomically(from, to));
     QVERIFY(readBytes(to) == big);
+}
+
+void TestFiles::oneCopy_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("synced");
+    QTest::newRow("empty") << 0 << true;
+    QTest::newRow("one byte") << 1 << true;
+    QTest::newRow("several blocks") << (8 << 20) + 3 << true;
+    QTest::newRow("several blocks, not synced") << (8 << 20) + 3 << false;
+}
+
+// The copy every copier of the program uses: the blocks it reads are seen in
+// order, and a failure of any call on the way, or a block refused, leaves the
+// old target whole and no staged file behind.
+void TestFiles::oneCopy() {
+    QFETCH(int, bytes);
+    QFETCH(bool, synced);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("J01.QUB"));
+    const QString to = dir.filePath(QStringLiteral("J01u.QUB"));
+    QByteArray content;
+    for (int i = 0; i < bytes; ++i) content.append(char(49 + i % 47));
+    writeBytes(from, content);
+    const QByteArray old(700, 'o');
+    writeBytes(to, old);
+    const QStringList before = entries(dir.path());
+
+    QByteArray seen;
+    bool refuseLast = false;
+    FileCopyOptions options;
+    options.synced = synced;
+    options.onBlock = [&](const char* data, qint64 size, qint64 offset, QString* error) {
+        if (offset != seen.size()) return false;
+        seen.append(data, size);
+        if (refuseLast && seen.size() == content.size()) {
+            *error = QStringLiteral("rechazado");
+            return false;
+        }
+        return true;
+    };
+    const auto oldIsWhole = [&] {
+        return entries(dir.path()) == before && readBytes(to) == old && readBytes(from) == content;
+    };
+
+    // Each call that writes fails in turn, with a full disk.
+    DiskFile::failCallForTesting(-1);
+    QString error;
+    QCOMPARE(copyFile(from, to, &error, options), CopyFailure::None);
+    const int calls = DiskFile::callsForTesting();
+    QVERIFY(calls >= 3);  // create, sync or close, rename at least
+    writeBytes(to, old);
+    for (int call = 0; call < calls; ++call) {
+        seen.clear();
+        error.clear();
+        DiskFile::failCallForTesting(call);
+        const CopyFailure failure = copyFile(from, to, &error, options);
+        DiskFile::failCallForTesting(-1);
+        QCOMPARE(failure, CopyFailure::Target);
+        QVERIFY2(error.contains(fileErrorReason(QFileDevice::WriteError, ENOSPC)),
+                 qPrintable(error));
+        QVERIFY2(oldIsWhole(), qPrintable(QString::number(call)));
+    }
+
+    // A block refused by the copier.
+    if (bytes > 0) {
+        seen.clear();
+        refuseLast = true;
+        QCOMPARE(copyFile(from, to, &error, options), CopyFailure::Block);
+        QCOMPARE(error, QStringLiteral("rechazado"));
+        QVERIFY(oldIsWhole());
+        refuseLast = false;
+    }
+
+    // A source that cannot be read.
+    QCOMPARE(copyFile(dir.filePath(QStringLiteral("missing")), to, &error, options),
+             CopyFailure::Source);
+    QVERIFY(oldIsWhole());
+
+    seen.clear();
+    QCOMPARE(copyFile(from, to, &error, options), CopyFailure::None);
+    QVERIFY(seen == content);
+    QVERIFY(readBytes(to) == content);
+    QCOMPARE(entries(dir.path()), before);
 }
 
 void TestFiles::failedWriteLeavesOldFile_data() {
