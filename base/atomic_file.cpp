@@ -55,21 +55,20 @@ CopyFailure copyFile(const QString& from, const QString& to, QString* error,
         return CopyFailure::Target;
     }
     constexpr qint64 kBlock = 4 << 20;
-    QByteArray block;
+    // One block's room, read into again and again.
+    QByteArray block(kBlock, Qt::Uninitialized);
     qint64 offset = 0;
     for (;;) {
-        block = in.read(kBlock);
-        if (block.isEmpty()) {
-            if (in.error() != QFileDevice::NoError) return sourceFailed();
-            break;
-        }
-        if (options.onBlock && !options.onBlock(block.constData(), block.size(), offset, error))
+        const qint64 n = in.read(block.data(), kBlock);
+        if (n < 0 || (n == 0 && in.error() != QFileDevice::NoError)) return sourceFailed();
+        if (n == 0) break;
+        if (options.onBlock && !options.onBlock(block.constData(), n, offset, error))
             return CopyFailure::Block;
-        if (out.device().write(block) != block.size()) {
+        if (out.device().write(block.constData(), n) != n) {
             *error = out.errorString();
             return CopyFailure::Target;
         }
-        offset += block.size();
+        offset += n;
     }
     if (options.keepPermissions && !keepPermissions(out, error)) return CopyFailure::Target;
     if (!out.finish() || !out.put()) {
