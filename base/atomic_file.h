@@ -22,7 +22,12 @@ struct FileCopyOptions {
     bool keepPermissions = false;
     // Each block read, before it is written, with its offset in the source:
     // false ends the copy, the old target left whole, and `error` says why.
+    // It may run on a kept thread, one block at a time and in order, while the
+    // block before is written.
     std::function<bool(const char* data, qint64 size, qint64 offset, QString* error)> onBlock;
+    // When not negative, the bytes copied: a source that ends before them
+    // cannot be read, and what follows them is left out.
+    qint64 size = -1;
     // The message of a source that cannot be opened or read; fileErrorText
     // of it when not given.
     std::function<QString(const QFileDevice& source)> sourceError;

@@ -1,6 +1,7 @@
 #include "filters/union.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 
 #include "base/atomic_file.h"
@@ -116,6 +117,9 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
         return true;
     };
     FileCopyOptions options;
+    // The copy is of the file as it was counted: one that shrinks on the way
+    // cannot be read, and what grows on it is left out, unchecked.
+    options.size = QFileInfo(source).size();
     options.sourceError = [&](const QFileDevice& in) {
         return unreadableDevelopmentText(source, fileErrorReasonOf(in));
     };

@@ -495,6 +495,26 @@ void TestFiles::oneCopy() {
              CopyFailure::Source);
     QVERIFY(oldIsWhole());
 
+    // A copy of the size counted before it: a source of several blocks that
+    // shrinks on the way cannot be read, and what grows on one is left out.
+    FileCopyOptions counted;
+    counted.synced = synced;
+    counted.size = bytes;
+    if (bytes > (2 << 20)) {
+        counted.onBlock = [&](const char*, qint64, qint64 offset, QString*) {
+            return offset > 0 || QFile::resize(from, 2 << 20);
+        };
+        QCOMPARE(copyFile(from, to, &error, counted), CopyFailure::Source);
+        writeBytes(from, content);
+        QVERIFY(oldIsWhole());
+        counted.onBlock = {};
+    }
+    if (bytes > 0) {
+        counted.size = bytes - 1;
+        QCOMPARE(copyFile(from, to, &error, counted), CopyFailure::None);
+        QVERIFY(readBytes(to) == content.chopped(1));
+    }
+
     seen.clear();
     QCOMPARE(copyFile(from, to, &error, options), CopyFailure::None);
     QVERIFY(seen == content);
