@@ -1,9 +1,12 @@
 #include "base/atomic_file.h"
 
 #include <QFile>
+#include <algorithm>
+#include <limits>
 
 #include "base/file_errors.h"
 #include "base/staged_file.h"
+#include "base/workers.h"
 
 namespace mv {
 
@@ -38,31 +41,89 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return end(staged, error);
 }
 
-bool copyFileAtomically(const QString& from, const QString& to, QString* error) {
+CopyFailure copyFile(const QString& from, const QString& to, QString* error,
+                     const FileCopyOptions& options) {
+    QString ignored;
+    if (!error) error = &ignored;
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = fileErrorText(in);
-        return false;
-    }
+    const auto sourceFailed = [&] {
+        *error = options.sourceError ? options.sourceError(in) : fileErrorText(in);
+        return CopyFailure::Source;
+    };
+    if (!in.open(QIODevice::ReadOnly)) return sourceFailed();
     StagedFile out(to);
+    if (!options.synced) out.setRemakeable();
     if (!out.open()) {
-        if (error) *error = out.errorString();
-        return false;
+        *error = out.errorString();
+        return CopyFailure::Target;
     }
-    QByteArray buffer;
-    constexpr qint64 kBlock = 4 << 20;
-    while (!in.atEnd()) {
-        buffer = in.read(kBlock);
-        if (buffer.isEmpty() && in.error() != QFile::NoError) {
-            if (error) *error = fileErrorText(in);
-            return false;
+    // A block stays in a core's cache from its read to its write: blocks of
+    // 4 MB did not, and made a large copy several times slower.
+    constexpr qint64 kBlock = 1 << 20;
+    const qint64 want = options.size >= 0 ? options.size : std::numeric_limits<qint64>::max();
+    // A file larger than a block is read a block ahead, and each block seen by
+    // onBlock, on a kept thread while the block before is written; two rooms in
+    // turn, each read into again and again.
+    const qint64 left = in.size() - in.pos();
+    const qint64 room = in.isSequential() ? kBlock : std::clamp<qint64>(left + 1, 1, kBlock);
+    const bool readingAhead = !in.isSequential() && left > room;
+    QByteArray rooms[2];
+    rooms[0].resize(room);
+    if (readingAhead) rooms[1].resize(room);
+    struct Block {
+        qint64 size = 0;  // read; -1 when the read failed
+        bool refused = false;
+    };
+    QString refusal;
+    const auto readBlock = [&](int k, qint64 offset) {
+        Block b;
+        b.size = in.read(rooms[k].data(), qMin(room, want - offset));
+        if (b.size > 0 && options.onBlock)
+            b.refused = !options.onBlock(rooms[k].constData(), b.size, offset, &refusal);
+        return b;
+    };
+    qint64 offset = 0;
+    int current = 0;
+    Block block = readBlock(current, offset);
+    for (;;) {
+        if (block.size < 0 || (block.size == 0 && in.error() != QFileDevice::NoError))
+            return sourceFailed();
+        if (block.size == 0) break;
+        if (block.refused) {
+            *error = refusal;
+            return CopyFailure::Block;
         }
-        if (out.device().write(buffer) != buffer.size()) {
-            if (error) *error = out.errorString();
-            return false;
+        const qint64 next = offset + block.size;
+        // Waited for on every way out of this round.
+        StartedValue<Block> ahead;
+        if (readingAhead && next < want)
+            ahead = startTask([&readBlock, k = 1 - current, next] { return readBlock(k, next); });
+        if (out.device().write(rooms[current].constData(), block.size) != block.size) {
+            *error = out.errorString();
+            return CopyFailure::Target;
+        }
+        offset = next;
+        if (ahead.valid()) {
+            block = ahead.get();
+            current = 1 - current;
+        } else {
+            block = offset < want ? readBlock(current, offset) : Block();
         }
     }
-    return end(out, error);
+    // A source that ended before the bytes it was to give.
+    if (options.size >= 0 && offset < options.size) return sourceFailed();
+    if (options.keepPermissions && !keepPermissions(out, error)) return CopyFailure::Target;
+    if (!out.finish() || !out.put()) {
+        *error = out.errorString();
+        return CopyFailure::Target;
+    }
+    return CopyFailure::None;
+}
+
+bool copyFileAtomically(const QString& from, const QString& to, QString* error) {
+    FileCopyOptions options;
+    options.keepPermissions = true;
+    return copyFile(from, to, error, options) == CopyFailure::None;
 }
 
 }  // namespace mv

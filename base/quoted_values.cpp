@@ -10,78 +10,47 @@ namespace mv {
 namespace {
 
 // The values of `text` in order: `take(value, start, clean)` gets each value,
-// the position its text starts at and whether it was read as written (false
-// for a quote left open or text dropped after the closing quote).
+// the position it starts at and whether it was read as written.
 template <typename Take>
-void forEachQuotedValue(const QString& text, Take take) {
+void forEachQuotedValue(const QString& text, QuotedValueRules rules, Take take) {
+    struct Sink {
+        explicit Sink(Take& t) : take(t) {}
+        Take& take;
+        QString value;
+        qsizetype from = 0;
+        void start(qint64 at, bool, bool) {
+            value.clear();
+            from = qsizetype(at);
+        }
+        void character(QChar c) { value.append(c); }
+        void end(qsizetype length, bool clean) {
+            value.truncate(length);
+            take(std::move(value), from, clean);
+            value = QString();
+        }
+    } sink(take);
+    QuotedValueReader<QChar, Sink> reader(sink, rules);
     const QChar* p = text.constData();
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    auto isLineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
-    auto endOfValue = [&](qsizetype k) {
-        while (k < n && p[k] != QLatin1Char(',') && !isLineEnd(p[k])) ++k;
-        return k;
-    };
-    bool expectValue = false;  // a comma was read: a value follows, empty if need be
-    while (true) {
-        // Blanks before a value do not belong to it.
-        while (i < n && (p[i] == QLatin1Char(' ') || p[i] == QLatin1Char('\t'))) ++i;
-        if (i >= n) {
-            if (expectValue) take(QString(), i, true);
-            break;
-        }
-        if (isLineEnd(p[i])) {
-            if (expectValue) take(QString(), i, true);
-            expectValue = false;
-            ++i;
-            continue;
-        }
-        if (p[i] == QLatin1Char(',')) {
-            take(QString(), i, true);
-            expectValue = true;
-            ++i;
-            continue;
-        }
-        if (p[i] == QLatin1Char('"')) {
-            const qsizetype start = i;
-            ++i;
-            const qsizetype close = text.indexOf(QLatin1Char('"'), i);
-            const qsizetype end = close < 0 ? n : close;
-            // Whatever stands between the closing quote and the separator is dropped.
-            const qsizetype next = close < 0 ? n : endOfValue(close + 1);
-            bool clean = close >= 0;
-            for (qsizetype k = close + 1; clean && k < next; ++k)
-                clean = p[k] == QLatin1Char(' ') || p[k] == QLatin1Char('\t');
-            take(text.mid(i, end - i), start, clean);
-            i = next;
-        } else {
-            const qsizetype start = i;
-            i = endOfValue(i);
-            take(QStringView(p + start, i - start).trimmed().toString(), start, true);
-        }
-        expectValue = false;
-        if (i < n && p[i] == QLatin1Char(',')) {
-            expectValue = true;
-            ++i;
-        }
-    }
+    for (qsizetype i = 0; i < n; ++i) reader.step(p[i], i);
+    reader.finish(n);
 }
 
 }  // namespace
 
-QStringList readQuotedValues(const QString& text) {
+QStringList readQuotedValues(const QString& text, QuotedValueRules rules) {
     QStringList values;
-    forEachQuotedValue(text,
+    forEachQuotedValue(text, rules,
                        [&](QString&& value, qsizetype, bool) { values.append(std::move(value)); });
     return values;
 }
 
-QList<QuotedValue> readQuotedValueLines(const QString& text) {
+QList<QuotedValue> readQuotedValueLines(const QString& text, QuotedValueRules rules) {
     QList<QuotedValue> values;
     const QChar* p = text.constData();
     qsizetype counted = 0;  // line ends are counted up to here
     int line = 1;
-    forEachQuotedValue(text, [&](QString&& value, qsizetype start, bool clean) {
+    forEachQuotedValue(text, rules, [&](QString&& value, qsizetype start, bool clean) {
         // CR LF, CR alone and LF alone each end one line.
         for (; counted < start; ++counted) {
             if (p[counted] == QLatin1Char('\n') ||

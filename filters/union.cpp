@@ -1,7 +1,10 @@
 #include "filters/union.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstring>
 
+#include "base/atomic_file.h"
 #include "base/file_errors.h"
 #include "base/textfile.h"
 #include "model/signs.h"
@@ -92,63 +95,72 @@ UnionResult uniteDevelopments(QIODevice& first, QIODevice& second, QIODevice& ta
 
 UnionResult copyDevelopment(const QString& source, const QString& target) {
     UnionResult out;
-    // One pass: every chunk is checked and copied, and a damaged one leaves
-    // the staged copy to be thrown away.
-    QFile in(source);
-    SourceScan scan(source, &in);
+    SourceScan scan(source);
     if (!scan.open()) {
         out.failure = scan.failure();
         return out;
     }
-    StagedFile staged(target);
-    if (!staged.open()) {
-        // A damaged source is told before a target that cannot be written.
-        out.failure = developmentFileFailure(source);
-        if (!out.failure) out.failure = stagedFailure(staged);
-        return out;
-    }
-    const auto write = [&](const QByteArray& bytes) {
-        if (staged.device().write(bytes) == bytes.size()) return true;
-        out.failure = stagedFailure(staged);
-        return false;
-    };
-    const auto unread = [&] {
-        out.failure = failureOf(FailureKind::Read, source, fileErrorReasonOf(in));
-        return out;
-    };
-    const auto readAt = [&](qint64 offset, qint64 size) {
-        return in.seek(offset) ? in.read(size) : QByteArray();
-    };
-    const qint64 size = in.size();
+    // One pass: every block is checked before it is copied, and a damaged
+    // column leaves the staged copy to be thrown away. The bytes after the
+    // last whole column are copied unchecked.
     const qint64 columns = scan.count();
-    const qint64 headEnd = qMin<qint64>(size, kHeaderBytes);
-    const QByteArray head = readAt(0, headEnd);
-    if (head.size() != headEnd) return unread();
-    if (!write(head)) return out;
-    const bool copied = scanChunks<int>(
-        scan, [](const char*, qint64, int&) {},
-        [&](int, const char* data, qint64 n, qint64) {
-            return write(QByteArray::fromRawData(data, n * kColumnBytes));
-        });
-    if (!copied) return out;
-    if (scan.failed()) {
-        out.failure = scan.failure();
-        return out;
+    qint64 checked = 0;  // columns found sound
+    qint64 size = 0;     // bytes read
+    char column[kColumnBytes];
+    int held = 0;  // bytes of a column split between two blocks
+    const auto sound = [&](const char* data, qint64 n) {
+        if (const qint64 bad = firstDamagedColumn(data, n); bad >= 0) {
+            scan.setDamaged(checked + bad + 1);
+            return false;
+        }
+        checked += n;
+        return true;
+    };
+    FileCopyOptions options;
+    // The copy is of the file as it was counted: one that shrinks on the way
+    // cannot be read, and what grows on it is left out, unchecked.
+    options.size = QFileInfo(source).size();
+    options.sourceError = [](const QFileDevice& in) { return fileErrorReasonOf(in); };
+    options.onBlock = [&](const char* data, qint64 n, qint64 offset, QString* error) {
+        size = offset + n;
+        const char* end = data + n;
+        if (offset < kHeaderBytes) data += qMin(n, kHeaderBytes - offset);
+        if (held > 0 && checked < columns) {
+            const qint64 take = qMin<qint64>(kColumnBytes - held, end - data);
+            memcpy(column + held, data, size_t(take));
+            held += int(take);
+            data += take;
+            if (held == kColumnBytes) {
+                held = 0;
+                if (!sound(column, 1)) return false;
+            }
+        }
+        const qint64 whole = qMin<qint64>((end - data) / kColumnBytes, columns - checked);
+        if (!sound(data, whole)) return false;
+        data += whole * kColumnBytes;
+        if (checked < columns && data < end) {
+            held = int(end - data);
+            memcpy(column, data, size_t(held));
+        }
+        return true;
+    };
+    QString error;
+    switch (copyFile(source, target, &error, options)) {
+        case CopyFailure::None:
+            out.columns = columnCount(size);
+            break;
+        case CopyFailure::Source:
+            out.failure = failureOf(FailureKind::Read, source, error);
+            break;
+        case CopyFailure::Block:
+            out.failure = scan.failure();
+            break;
+        case CopyFailure::Target:
+            // A damaged source is told before a target that cannot be written.
+            if (size == 0) out.failure = developmentFileFailure(source);
+            if (!out.failure) out.failure = failureOf(FailureKind::Write, target, error);
+            break;
     }
-    // The bytes after the last whole column.
-    const qint64 tailStart = columns > 0 ? kHeaderBytes + columns * kColumnBytes : headEnd;
-    const QByteArray tail = readAt(tailStart, size - tailStart);
-    if (in.error() != QFileDevice::NoError || tail.size() != size - tailStart) return unread();
-    if (!write(tail)) return out;
-    if (!staged.finish()) {
-        out.failure = stagedFailure(staged);
-        return out;
-    }
-    if (!staged.put()) {
-        out.failure = stagedFailure(staged, FailureKind::Put);
-        return out;
-    }
-    out.columns = columnCount(size);
     return out;
 }
 

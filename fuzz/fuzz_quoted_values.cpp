@@ -24,6 +24,11 @@ bool storable(const QString& v) {
            !v.contains(QLatin1Char('\n'));
 }
 
+// The blanks a bare value loses at either end, whatever the file's encoding.
+bool outerBlank(QChar c) {
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const QString& v : values) {
             check(!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('\r')) &&
                   !v.contains(QLatin1Char('\n')));
-            check(v == v.trimmed());
+            check(v.isEmpty() || (!outerBlank(v.front()) && !outerBlank(v.back())));
         }
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_errors.h"
+#include "base/quoted_values.h"
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
@@ -26,6 +27,10 @@ qint64 readRoom(const QIODevice& in) {
     if (in.isSequential()) return kReadBlock;
     return std::clamp<qint64>(in.size() - in.pos() + 1, 1, kReadBlock);
 }
+
+// A bet a line: a quote left open ends with its line, and a comma closing a
+// line leaves no empty bet behind it.
+constexpr QuotedValueRules kBetLineRules{true, false};
 
 QString notText(qint64 line) {
     return QStringLiteral("no es un archivo de texto (la línea %1 tiene un carácter nulo)")
@@ -70,6 +75,21 @@ int recordInto(const char* p, qsizetype len, char* rec) {
     std::fill(rec + codes, rec + kColumnBytes, ' ');
     return codes;
 }
+
+// The first 15 characters of each value read, handed to `take` with how many
+// of them the value holds.
+template <typename Take>
+struct ItemSink {
+    explicit ItemSink(Take& t) : take(t) {}
+    Take& take;
+    char item[kColumnBytes];
+    qsizetype held = 0;
+    void start(qint64, bool, bool) { held = 0; }
+    void character(char c) {
+        if (held < kColumnBytes) item[held++] = c;
+    }
+    void end(qsizetype length, bool) { take(item, std::min(held, length)); }
+};
 
 }  // namespace
 
@@ -135,30 +155,9 @@ bool readBetsInto(QIODevice& in,
             read->error = notText(lineNo);
             return false;
         }
-        char rec[kColumnBytes];
-        qsizetype i = 0;
-        for (;;) {
-            while (i < size && (p[i] == ' ' || p[i] == '\t')) ++i;
-            // An empty line, or nothing after a last comma: no item.
-            if (i >= size) return true;
-            const char* item;
-            qsizetype length;
-            if (p[i] == '"') {
-                item = p + i + 1;
-                const auto* close =
-                    static_cast<const char*>(memchr(item, '"', size_t(p + size - item)));
-                length = close ? close - item : p + size - item;
-                i = close ? close - p + 1 : size;
-            } else {
-                item = p + i;
-                const auto* comma = static_cast<const char*>(memchr(item, ',', size_t(size - i)));
-                length = comma ? comma - item : p + size - item;
-                i = item - p + length;
-            }
-            // Past the item to the character after its comma.
-            const auto* comma = static_cast<const char*>(memchr(p + i, ',', size_t(size - i)));
-            const bool more = comma != nullptr;
-            i = more ? comma - p + 1 : size;
+        // Any other line, value by value.
+        const auto take = [&](const char* item, qsizetype length) {
+            char rec[kColumnBytes];
             const int codes = recordInto(item, length, rec);
             ++read->records;
             if (codes > 0) read->anyCode = true;
@@ -167,8 +166,12 @@ bool readBetsInto(QIODevice& in,
                 read->firstShortText = QString::fromLatin1(p, std::min<qsizetype>(size, 60));
             }
             memcpy(nextRecord(), rec, kColumnBytes);
-            if (!more) return true;
-        }
+        };
+        ItemSink<decltype(take)> items(take);
+        QuotedValueReader<char, decltype(items)> reader(items, kBetLineRules);
+        for (qsizetype i = 0; i < size; ++i) reader.step(p[i], i);
+        reader.step('\n', size);
+        return true;
     };
     const auto handOver = [&]() {
         if (used == 0) return true;

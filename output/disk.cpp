@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/atomic_file.h"
 #include "base/file_errors.h"
-#include "base/staged_file.h"
 
 namespace mv {
 
@@ -19,36 +19,7 @@ QString diskPath(const QString& root, const QString& name) {
 }
 
 bool copyToDisk(const QString& from, const QString& to, QString* error) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = fileErrorText(in);
-        return false;
-    }
-    StagedFile out(to);
-    if (!out.open()) {
-        *error = out.errorString();
-        return false;
-    }
-    QByteArray block;
-    for (;;) {
-        block = in.read(4 << 20);
-        if (block.isEmpty()) {
-            if (in.error() != QFileDevice::NoError) {
-                *error = fileErrorText(in);
-                return false;
-            }
-            break;
-        }
-        if (out.device().write(block) != block.size()) {
-            *error = out.errorString();
-            return false;
-        }
-    }
-    if (!out.finish() || !out.put()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
+    return copyFile(from, to, error) == CopyFailure::None;
 }
 
 EraseOutcome eraseRootFiles(const QString& root) {

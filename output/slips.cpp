@@ -9,6 +9,7 @@
 #endif
 
 #include "base/file_errors.h"
+#include "base/quoted_values.h"
 #include "base/text.h"
 #include "output/ad243.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr qint64 kBlock = 1 << 20;
 
-// Where the reading of values stands: between values (after a line end, or
-// after a comma, when an empty value may follow), in a bare value, in a quoted
-// one, or behind its closing quote.
-enum State : quint8 { Idle, Expect, Bare, Quoted, AfterQuote };
-
 inline bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -30,109 +26,30 @@ inline bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-// One byte through the reader of values. The sink hears where each value
-// starts (and in which state the reader stood), its bytes and its end.
-template <typename Sink>
-inline void step(State& s, char c, qint64 at, Sink& sink) {
-    switch (s) {
-        case Idle:
-        case Expect:
-            if (isBlank(c)) return;
-            if (isLineEnd(c)) {
-                if (s == Expect) {  // "a," ends with an empty value
-                    sink.start(at, s, false);
-                    sink.end();
-                }
-                s = Idle;
-                return;
-            }
-            if (c == ',') {
-                sink.start(at, s, false);
-                sink.end();
-                s = Expect;
-                return;
-            }
-            if (c == '"') {
-                sink.start(at, s, true);
-                s = Quoted;
-                return;
-            }
-            sink.start(at, s, false);
-            sink.byte(c);
-            s = Bare;
-            return;
-        case Bare:
-            if (c == ',' || isLineEnd(c)) {
-                sink.end();
-                s = c == ',' ? Expect : Idle;
-                return;
-            }
-            sink.byte(c);
-            return;
-        case Quoted:
-            if (c == '"') {
-                sink.end();
-                s = AfterQuote;  // what follows up to the separator is dropped
-                return;
-            }
-            sink.byte(c);
-            return;
-        case AfterQuote:
-            if (c == ',') s = Expect;
-            if (isLineEnd(c)) s = Idle;
-            return;
-    }
-}
-
-// The end of the text: a value still open ends, a comma at the very end leaves
-// an empty value behind it.
-template <typename Sink>
-inline void finish(State& s, qint64 at, Sink& sink) {
-    if (s == Expect) {
-        sink.start(at, s, false);
-        sink.end();
-    } else if (s == Bare || s == Quoted) {
-        sink.end();
-    }
-    s = Idle;
-}
-
 // Counts values and keeps where every eighth one starts.
 struct Counter {
     qint64 values = 0;
     QVector<quint64>* starts;
-    void start(qint64 at, State before, bool) {
-        if (values % kSlipBets == 0) starts->append(quint64(at) << 1 | (before == Expect ? 1 : 0));
+    void start(qint64 at, bool afterComma, bool) {
+        if (values % kSlipBets == 0) starts->append(quint64(at) << 1 | (afterComma ? 1 : 0));
         ++values;
     }
-    void byte(char) {}
-    void end() {}
+    void character(char) {}
+    void end(qsizetype, bool) {}
 };
+using CountingReader = QuotedValueReader<char, Counter>;
 
-// Keeps the first 15 characters of each value, as the value reads once its
-// outer blanks are gone (a quoted value keeps all of its own).
+// Keeps the first 15 characters of each value.
 struct Capture {
     int want = 0;
     QList<QByteArray> values;
     QByteArray current;
-    int length = 0;        // bytes of the current value after its leading blanks
-    int lastContent = -1;  // the last byte of it that is not blank
-    bool quoted = false;
-    void start(qint64, State, bool q) {
-        current.clear();
-        length = 0;
-        lastContent = -1;
-        quoted = q;
-    }
-    void byte(char c) {
-        const bool space = c == ' ' || c == '\t' || c == '\v' || c == '\f';
-        if (!quoted && space && length == 0) return;
+    void start(qint64, bool, bool) { current.clear(); }
+    void character(char c) {
         if (current.size() < kBetSigns + 1) current.append(c);
-        if (quoted || !space) lastContent = length;
-        ++length;
     }
-    void end() {
-        if (!quoted) current.truncate(qMin<qsizetype>(current.size(), lastContent + 1));
+    void end(qsizetype length, bool) {
+        current.truncate(qMin<qsizetype>(current.size(), length));
         values.append(current);
     }
     bool done() const { return values.size() >= want; }
@@ -176,7 +93,8 @@ inline unsigned bitsFrom(int from, int to) {
 // goes through the reader of values a byte at a time.
 class ValueCounter {
   public:
-    explicit ValueCounter(QVector<quint64>* starts, qint64 origin) : lineStart_(origin) {
+    explicit ValueCounter(QVector<quint64>* starts, qint64 origin)
+        : reader_(counter_), lineStart_(origin) {
         counter_.starts = starts;
     }
     void feed(const char* p, qint64 n, qint64 base) {
@@ -188,12 +106,8 @@ class ValueCounter {
                 chunkMasks(p + i, len, &ends, &content, &special);
                 if (special) {
                     // Into the byte reader, standing where the line stands.
-                    if (lineContent_) {
-                        counter_.start(lineStart_, Idle, false);
-                        state_ = Bare;
-                    } else {
-                        state_ = Idle;
-                    }
+                    if (lineContent_) counter_.start(lineStart_, false, false);
+                    reader_.resume(lineContent_ ? CountingReader::Bare : CountingReader::Between);
                     fast_ = false;
                     continue;
                 }
@@ -201,7 +115,7 @@ class ValueCounter {
                 while (ends) {
                     const int q = __builtin_ctz(ends);
                     if (!lineContent_) lineContent_ = (content & bitsFrom(from, q)) != 0;
-                    if (lineContent_) counter_.start(lineStart_, Idle, false);
+                    if (lineContent_) counter_.start(lineStart_, false, false);
                     lineContent_ = false;
                     lineStart_ = base + i + q + 1;
                     from = q + 1;
@@ -211,9 +125,9 @@ class ValueCounter {
                 i += len;
             } else {
                 const char c = p[i];
-                step(state_, c, base + i, counter_);
+                reader_.step(c, base + i);
                 ++i;
-                if (state_ == Idle && isLineEnd(c)) {
+                if (reader_.state() == CountingReader::Between && isLineEnd(c)) {
                     fast_ = true;
                     lineContent_ = false;
                     lineStart_ = base + i;
@@ -223,16 +137,16 @@ class ValueCounter {
     }
     qint64 end(qint64 size) {
         if (fast_) {
-            if (lineContent_) counter_.start(lineStart_, Idle, false);
+            if (lineContent_) counter_.start(lineStart_, false, false);
         } else {
-            finish(state_, size, counter_);
+            reader_.finish(size);
         }
         return counter_.values;
     }
 
   private:
     Counter counter_;
-    State state_ = Idle;
+    CountingReader reader_;
     bool fast_ = true;
     bool lineContent_ = false;
     qint64 lineStart_ = 0;
@@ -387,9 +301,9 @@ SlipSource::Status SlipSource::readAd243(QIODevice& d, qint64 slip, SlipText* ou
 SlipSource::Status SlipSource::readText(QIODevice& d, qint64 slip, SlipText* out, QString* error) {
     if (slip < 1 || slip > starts_.size()) return Beyond;
     const quint64 start = starts_[slip - 1];
-    State state = (start & 1) ? Expect : Idle;
     qint64 at = qint64(start >> 1);
     Capture capture;
+    QuotedValueReader<char, Capture> reader(capture, {}, (start & 1) != 0);
     capture.want = int(qMin<qint64>(kSlipBets, bets_ - kSlipBets * (slip - 1)));
     if (!d.seek(at)) {
         *error = readFailure(d);
@@ -403,10 +317,10 @@ SlipSource::Status SlipSource::readText(QIODevice& d, qint64 slip, SlipText* out
             return Failed;
         }
         if (n == 0) {
-            finish(state, at, capture);
+            reader.finish(at);
             break;
         }
-        for (qint64 i = 0; i < n && !capture.done(); ++i) step(state, block[i], at + i, capture);
+        for (qint64 i = 0; i < n && !capture.done(); ++i) reader.step(block[i], at + i);
         at += n;
     }
     if (!capture.done()) {

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "base/atomic_file.h"
+#include "base/file_errors.h"
 #include "base/quoted_values.h"
 #include "base/staged_file.h"
 #include "base/textfile.h"
@@ -30,6 +31,8 @@ class TestFiles : public QObject {
   private slots:
     void readValues_data();
     void readValues();
+    void valuesByRules_data();
+    void valuesByRules();
     void writeValues_data();
     void writeValues();
     void valuesRoundTripThroughAFile();
@@ -47,6 +50,8 @@ class TestFiles : public QObject {
     void writeReplacesTheOldFile();
     void copyReplacesTheTarget();
     void copyOfALargeFile();
+    void oneCopy_data();
+    void oneCopy();
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
     void failedCopyLeavesOldFile_data();
@@ -101,6 +106,61 @@ void TestFiles::readValues() {
     QStringList fromFile{QStringLiteral("stale")};
     QVERIFY(readValuesFile(file, &fromFile));
     QCOMPARE(fromFile, expected);
+}
+
+// The rules a format may change, each row read with the common ones and with
+// those of a file of one value a line. A file's bytes give the same values as
+// its decoded text.
+void TestFiles::valuesByRules_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("common");
+    QTest::addColumn<QStringList>("oneALine");
+    QTest::newRow("a line of tabs")
+        << "1X2\r\n\t\t\t\r\n \t \r\n2" << QStringList{"1X2", "2"} << QStringList{"1X2", "2"};
+    QTest::newRow("blanks around a bare value")
+        << "1X2 \r\n1X2\t\v\f\r\n \v1X2" << QStringList{"1X2", "1X2", "1X2"}
+        << QStringList{"1X2", "1X2", "1X2"};
+    QTest::newRow("blanks inside quotes") << "\" 1X2\t\"\r\n"
+                                          << QStringList{" 1X2\t"} << QStringList{" 1X2\t"};
+    // The blanks are the same whatever the encoding: a byte reader cannot tell
+    // a no-break space from part of another character.
+    QTest::newRow("a no-break space is kept")
+        << QStringLiteral("\u00A01X2\u00A0\r\n") << QStringList{QStringLiteral("\u00A01X2\u00A0")}
+        << QStringList{QStringLiteral("\u00A01X2\u00A0")};
+    QTest::newRow("a final comma")
+        << "1X2,\r\n2,,\r\n," << QStringList{"1X2", "", "2", "", "", "", ""}
+        << QStringList{"1X2", "2", "", ""};
+    QTest::newRow("a final comma, blanks after it")
+        << "1X2, \t" << QStringList{"1X2", ""} << QStringList{"1X2"};
+    QTest::newRow("a quote open at the line's end")
+        << "\"1X2\r\n2\r\n\"X\",1" << QStringList{"1X2\r\n2\r\n", "1"}
+        << QStringList{"1X2", "2", "X", "1"};
+    QTest::newRow("a quote open at the text's end")
+        << "1,\"X2" << QStringList{"1", "X2"} << QStringList{"1", "X2"};
+}
+
+void TestFiles::valuesByRules() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, common);
+    QFETCH(QStringList, oneALine);
+    const QuotedValueRules lineRules{true, false};
+    QCOMPARE(readQuotedValues(text), common);
+    QCOMPARE(readQuotedValues(text, lineRules), oneALine);
+    struct Bytes {
+        QStringList values;
+        QByteArray value;
+        void start(qint64, bool, bool) { value.clear(); }
+        void character(char c) { value.append(c); }
+        void end(qsizetype length, bool) { values << QString::fromUtf8(value.left(length)); }
+    };
+    const QByteArray bytes = text.toUtf8();
+    for (const bool oneValueALine : {false, true}) {
+        Bytes sink;
+        QuotedValueReader<char, Bytes> reader(sink, oneValueALine ? lineRules : QuotedValueRules{});
+        for (qsizetype i = 0; i < bytes.size(); ++i) reader.step(bytes[i], i);
+        reader.finish(bytes.size());
+        QCOMPARE(sink.values, oneValueALine ? oneALine : common);
+    }
 }
 
 void TestFiles::writeValues_data() {
@@ -357,6 +417,109 @@ void TestFiles::copyOfALargeFile() {
     writeBytes(from, big);
     QVERIFY(copyFileAtomically(from, to));
     QVERIFY(readBytes(to) == big);
+}
+
+void TestFiles::oneCopy_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("synced");
+    QTest::newRow("empty") << 0 << true;
+    QTest::newRow("one byte") << 1 << true;
+    QTest::newRow("several blocks") << (8 << 20) + 3 << true;
+    QTest::newRow("several blocks, not synced") << (8 << 20) + 3 << false;
+}
+
+// The copy every copier of the program uses: the blocks it reads are seen in
+// order, and a failure of any call on the way, or a block refused, leaves the
+// old target whole and no staged file behind.
+void TestFiles::oneCopy() {
+    QFETCH(int, bytes);
+    QFETCH(bool, synced);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("J01.QUB"));
+    const QString to = dir.filePath(QStringLiteral("J01u.QUB"));
+    QByteArray content;
+    for (int i = 0; i < bytes; ++i) content.append(char(49 + i % 47));
+    writeBytes(from, content);
+    const QByteArray old(700, 'o');
+    writeBytes(to, old);
+    const QStringList before = entries(dir.path());
+
+    QByteArray seen;
+    bool refuseLast = false;
+    FileCopyOptions options;
+    options.synced = synced;
+    options.onBlock = [&](const char* data, qint64 size, qint64 offset, QString* error) {
+        if (offset != seen.size()) return false;
+        seen.append(data, size);
+        if (refuseLast && seen.size() == content.size()) {
+            *error = QStringLiteral("rechazado");
+            return false;
+        }
+        return true;
+    };
+    const auto oldIsWhole = [&] {
+        return entries(dir.path()) == before && readBytes(to) == old && readBytes(from) == content;
+    };
+
+    // Each call that writes fails in turn, with a full disk.
+    DiskFile::failCallForTesting(-1);
+    QString error;
+    QCOMPARE(copyFile(from, to, &error, options), CopyFailure::None);
+    const int calls = DiskFile::callsForTesting();
+    QVERIFY(calls >= 3);  // create, sync or close, rename at least
+    writeBytes(to, old);
+    for (int call = 0; call < calls; ++call) {
+        seen.clear();
+        error.clear();
+        DiskFile::failCallForTesting(call);
+        const CopyFailure failure = copyFile(from, to, &error, options);
+        DiskFile::failCallForTesting(-1);
+        QCOMPARE(failure, CopyFailure::Target);
+        QVERIFY2(error.contains(fileErrorReason(QFileDevice::WriteError, ENOSPC)),
+                 qPrintable(error));
+        QVERIFY2(oldIsWhole(), qPrintable(QString::number(call)));
+    }
+
+    // A block refused by the copier.
+    if (bytes > 0) {
+        seen.clear();
+        refuseLast = true;
+        QCOMPARE(copyFile(from, to, &error, options), CopyFailure::Block);
+        QCOMPARE(error, QStringLiteral("rechazado"));
+        QVERIFY(oldIsWhole());
+        refuseLast = false;
+    }
+
+    // A source that cannot be read.
+    QCOMPARE(copyFile(dir.filePath(QStringLiteral("missing")), to, &error, options),
+             CopyFailure::Source);
+    QVERIFY(oldIsWhole());
+
+    // A copy of the size counted before it: a source of several blocks that
+    // shrinks on the way cannot be read, and what grows on one is left out.
+    FileCopyOptions counted;
+    counted.synced = synced;
+    counted.size = bytes;
+    if (bytes > (2 << 20)) {
+        counted.onBlock = [&](const char*, qint64, qint64 offset, QString*) {
+            return offset > 0 || QFile::resize(from, 2 << 20);
+        };
+        QCOMPARE(copyFile(from, to, &error, counted), CopyFailure::Source);
+        writeBytes(from, content);
+        QVERIFY(oldIsWhole());
+        counted.onBlock = {};
+    }
+    if (bytes > 0) {
+        counted.size = bytes - 1;
+        QCOMPARE(copyFile(from, to, &error, counted), CopyFailure::None);
+        QVERIFY(readBytes(to) == content.chopped(1));
+    }
+
+    seen.clear();
+    QCOMPARE(copyFile(from, to, &error, options), CopyFailure::None);
+    QVERIFY(seen == content);
+    QVERIFY(readBytes(to) == content);
+    QCOMPARE(entries(dir.path()), before);
 }
 
 void TestFiles::failedWriteLeavesOldFile_data() {

@@ -244,6 +244,10 @@ void TestFilterEngines::damagedColumn_data() {
     QTest::newRow("first of a chunk") << qint64(300000) << 2 * kChunkColumns + 1 << 15;
     QTest::newRow("middle of a later chunk") << qint64(300000) << qint64(257777) << 8;
     QTest::newRow("last column") << qint64(300500) << qint64(300500) << 3;
+    // Column 279620 lies across two blocks of a copy: its first 5 bytes end
+    // the block that ends at 4 MB, the rest start the next.
+    QTest::newRow("across copy blocks, first part") << qint64(300000) << qint64(279620) << 3;
+    QTest::newRow("across copy blocks, second part") << qint64(300000) << qint64(279620) << 8;
 }
 
 void TestFilterEngines::damagedColumn() {

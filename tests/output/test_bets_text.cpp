@@ -279,6 +279,13 @@ void TestBetsText::records_data() {
         << QByteArray("111111111111111\r\n\t\t\t\r\n \t \r\n") << QByteArrayList{"111111111111111"};
     QTest::newRow("tabs before a bet")
         << QByteArray("\t\tX2X2X2X2X2X2X2X\r\n") << QByteArrayList{"X2X2X2X2X2X2X2X"};
+    // A bet a line: a comma ending a line leaves no empty bet, and a quote left
+    // open ends with its line.
+    QTest::newRow("a comma ending a line") << QByteArray("111111111111111,\r\n1X2, \t\r\n")
+                                           << QByteArrayList{"111111111111111", "1X2            "};
+    QTest::newRow("a quote left open")
+        << QByteArray("\"111111111111111\r\n\"X2X2X2X2X2X2X2X\r\n2\"")
+        << QByteArrayList{"111111111111111", "X2X2X2X2X2X2X2X", "2              "};
     QTest::newRow("CR alone ends a line")
         << QByteArray("111111111111111\rX2X2X2X2X2X2X2X\r222222222222222\r")
         << QByteArrayList{"111111111111111", "X2X2X2X2X2X2X2X", "222222222222222"};
