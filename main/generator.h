@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/outcome.h"
 #include "model/limit_code.h"
 
 namespace mv {
@@ -71,8 +72,10 @@ struct RunRecord {
 };
 
 struct GenerationResult {
-    bool ok = false;
-    QString error;
+    // Refused: conditions that cannot be developed (`reason` says why); Write or
+    // Put: a new file (the old ones stay); Damaged: an input file, rebuilt once
+    // and found damaged again.
+    Failure failure;
     int stageRun =
         0;  // the stage the run actually started from (a damaged pure file restarts at 1)
     qint64 pureCount = -1;  // -1: that file was not rewritten

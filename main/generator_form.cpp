@@ -197,8 +197,8 @@ void V1ravudS::Command1_Click() {
                                             shown = percent;
                                             desk.repaint();
                                         });
-    if (!r.ok) {
-        desk.message(r.error, QStringLiteral("   A V I S O"), platform::Icon::None,
+    if (r.failure) {
+        desk.message(r.failure.reason, QStringLiteral("   A V I S O"), platform::Icon::None,
                      platform::Buttons::Ok);
         endRun();
         return;

@@ -18,37 +18,23 @@ QString diskPath(const QString& root, const QString& name) {
     return dir.filePath(name);
 }
 
-bool copyToDisk(const QString& from, const QString& to, QString* error) {
+Failure copyToDisk(const QString& from, const QString& to) {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = fileErrorText(in);
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly)) return readFailure(in, from);
     StagedFile out(to);
-    if (!out.open()) {
-        *error = out.errorString();
-        return false;
-    }
+    if (!out.open()) return stagedFailure(out);
     QByteArray block;
     for (;;) {
         block = in.read(4 << 20);
         if (block.isEmpty()) {
-            if (in.error() != QFileDevice::NoError) {
-                *error = fileErrorText(in);
-                return false;
-            }
+            if (in.error() != QFileDevice::NoError) return readFailure(in, from);
             break;
         }
-        if (out.device().write(block) != block.size()) {
-            *error = out.errorString();
-            return false;
-        }
+        if (out.device().write(block) != block.size()) return stagedFailure(out);
     }
-    if (!out.finish() || !out.put()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
+    if (!out.finish()) return stagedFailure(out);
+    if (!out.put()) return stagedFailure(out, FailureKind::Put);
+    return Failure();
 }
 
 EraseOutcome eraseRootFiles(const QString& root) {
@@ -59,14 +45,11 @@ EraseOutcome eraseRootFiles(const QString& root) {
         if (e.isSymLink() || !e.isFile()) continue;
         QFile f(e.absoluteFilePath());
         if (!f.remove()) {
-            out.error = QStringLiteral("No se puede borrar ") + e.fileName() +
-                        QStringLiteral(": ") + fileErrorReasonOf(f);
+            out.failure = failureOf(FailureKind::Write, e.absoluteFilePath(), fileErrorReasonOf(f));
             return out;
         }
         out.deleted << e.fileName();
     }
-    if (out.deleted.isEmpty())
-        out.error = QStringLiteral("No hay ningún archivo que borrar en la unidad A:");
     return out;
 }
 

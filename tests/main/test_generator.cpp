@@ -91,7 +91,7 @@ void TestGenerator::pureOrder() {
         conditions.general[match - 1] = c.section(':', 1);
     }
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(!r.failure, qPrintable(r.failure.reason));
     QCOMPARE(columnsOf(d.files().pure), expected);
     QCOMPARE(r.pureCount, expected.size());
     QCOMPARE(readBytes(d.files().pure).left(14), QByteArray(14, '\0'));
@@ -109,7 +109,7 @@ void TestGenerator::oneColumn() {
     g.limitX = QStringLiteral("1");
     conditions.groups.append(g);
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     const QByteArray pure = readBytes(d.files().pure);
     QCOMPARE(pure.size(), 29);
     QCOMPARE(pure.left(14), QByteArray(14, '\0'));
@@ -119,7 +119,7 @@ void TestGenerator::oneColumn() {
 
     // The restart at stage 2 finds one column and rebuilds it once, no more.
     const auto again = generate(conditions, 2, d.files(), kRecord);
-    QVERIFY(again.ok);
+    QVERIFY(!again.failure);
     QCOMPARE(again.stageRun, 1);
     QCOMPARE(again.finalCount, 1);
 }
@@ -178,7 +178,7 @@ void TestGenerator::cellThatIsNoSignSetIsRefused() {
     conditions.bases = {c1};
     // The files of sound conditions, for a restart to build on.
     const auto first = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(first.ok);
+    QVERIFY(!first.failure);
     const QByteArray pure = readBytes(d.files().pure), groups = readBytes(d.files().groups),
                      final = readBytes(d.files().final);
 
@@ -191,8 +191,8 @@ void TestGenerator::cellThatIsNoSignSetIsRefused() {
         conditions.bases[0].cells[8] = cell;
     }
     const auto r = generate(conditions, stage, d.files(), kRecord);
-    QVERIFY(!r.ok);
-    QCOMPARE(r.error, error);
+    QCOMPARE(r.failure.kind, FailureKind::Refused);
+    QCOMPARE(r.failure.reason, error);
     // Nothing was written.
     QCOMPARE(readBytes(d.files().pure), pure);
     QCOMPARE(readBytes(d.files().groups), groups);
@@ -207,7 +207,7 @@ void TestGenerator::noLimitsGivesThreeEqualFiles() {
     conditions.general[7] = QStringLiteral("X2 ");
     conditions.general[14] = QStringLiteral("12 ");
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.pureCount, 12);
     QCOMPARE(r.groupsCount, 12);
     QCOMPARE(r.finalCount, 12);
@@ -290,7 +290,7 @@ void TestGenerator::groupLimit() {
     g1.limit2 = limit2;
     conditions.groups.append(g1);
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.groupsCount, kept);
     QCOMPARE(r.rechazos[2], rejected);
     QCOMPARE(r.rechazos[1], 0);
@@ -325,7 +325,7 @@ void TestGenerator::baseLimits() {
     c2.limit = QStringLiteral("0");
     conditions.bases = {c1, c2};
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.pureCount, 81);
     // Two "1" among four matches: 6 · 4 = 24 columns; of these, those with X at match 1
     // (3 · 2 = 6... counted below) fall to C2.
@@ -359,7 +359,7 @@ void TestGenerator::emptyBaseLimitSetsNoCondition() {
     c2.limit = QStringLiteral("1");
     conditions.bases = {c1, c2};
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.rechazos[5], 0);
     QCOMPARE(r.rechazos[6], 2);
     QCOMPARE(columnsOf(d.files().final), QStringList{"X11111111111111"});
@@ -377,7 +377,7 @@ void TestGenerator::emptyResults() {
     g.limitX = QStringLiteral("5");
     conditions.groups.append(g);
     auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.groupsCount, 0);
     QCOMPARE(readBytes(d.files().groups), QByteArray());
     QCOMPARE(readBytes(d.files().final), QByteArray());  // a copy of the empty groups file
@@ -388,7 +388,7 @@ void TestGenerator::emptyResults() {
     c.limit = QStringLiteral("e");
     conditions.bases.append(c);
     r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.finalCount, 0);
     QCOMPARE(readBytes(d.files().final), kRecord);
     QCOMPARE(columnCount(kRecord.size()), 0);
@@ -442,7 +442,7 @@ void TestGenerator::restartsFromFiles() {
         conditions.groups.append(g);
     }
     const auto r = generate(conditions, stage, d.files(), kRecord);
-    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(!r.failure, qPrintable(r.failure.reason));
     QCOMPARE(r.stageRun, stage);
     QStringList expectGroups, expectFinal;
     for (const QString& s : plain) {
@@ -468,7 +468,7 @@ void TestGenerator::damagedPureFileIsRebuiltOnce() {
     g.limitX = QStringLiteral("0");
     conditions.groups.append(g);
     const auto r = generate(conditions, 2, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.stageRun, 1);
     QCOMPARE(r.pureCount, 3);
     QCOMPARE(r.groupsCount, 2);
@@ -484,8 +484,8 @@ void TestGenerator::failureKeepsOldFiles() {
     GenerationFiles files = d.files();
     files.final = d.tmp.filePath("no/such/folder/J01.QUB");
     const auto r = generate(conditions, 1, files, kRecord);
-    QVERIFY(!r.ok);
-    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(r.failure.kind, FailureKind::Write);
+    QVERIFY(!r.failure.reason.isEmpty());
     QCOMPARE(readBytes(d.files().pure), QByteArray("old pure"));
     QCOMPARE(readBytes(d.files().groups), QByteArray("old groups"));
 }
@@ -542,7 +542,7 @@ void TestGenerator::matchesPlainEnumeration() {
         }
 
         const auto r = generate(conditions, 1, d.files(), kRecord);
-        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY2(!r.failure, qPrintable(r.failure.reason));
 
         // The oracle.
         QStringList pure, grouped, fin;
@@ -604,11 +604,11 @@ void TestGenerator::matchesPlainEnumeration() {
         const QByteArray groupsBytes = readBytes(d.files().groups);
         const QByteArray finalBytes = readBytes(d.files().final);
         const auto r2 = generate(conditions, 2, d.files(), kRecord);
-        QVERIFY(r2.ok);
+        QVERIFY(!r2.failure);
         QCOMPARE(readBytes(d.files().groups), groupsBytes);
         QCOMPARE(readBytes(d.files().final), finalBytes);
         const auto r3 = generate(conditions, 3, d.files(), kRecord);
-        QVERIFY(r3.ok);
+        QVERIFY(!r3.failure);
         QCOMPARE(readBytes(d.files().final), finalBytes);
         for (int k = 5; k <= 10; ++k) QCOMPARE(r3.rechazos[k], rejected[k]);
     }
