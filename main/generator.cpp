@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "base/file_calls.h"
@@ -640,14 +641,18 @@ bool putDevelopmentSet(const QString& recordPath, RunRecord after,
     return true;
 }
 
-Recovery finishInterruptedReplacement(const QString& recordPath, QString* error) {
+namespace {
+
+// The recovery of finishInterruptedReplacement; nothing when the files could
+// not be put right, with `error` saying why.
+std::optional<Recovery> recover(const QString& recordPath, QString* error) {
     if (!QFileInfo::exists(recordPath)) return Recovery::None;
     RunRecord r = RunRecord::read(recordPath);
     if (r.valid && !r.replacing) return Recovery::None;
     if (!r.valid || r.steps.isEmpty()) {
         // Which files were being replaced is not known: none is vouched for.
-        return replaceFile(recordPath, untrusted(r).toBytes(), error) ? Recovery::Untrusted
-                                                                      : Recovery::Failed;
+        if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return std::nullopt;
+        return Recovery::Untrusted;
     }
     // Forward when every new file is whole, in its staged name or in place.
     bool forward = true;
@@ -662,17 +667,16 @@ Recovery finishInterruptedReplacement(const QString& recordPath, QString* error)
     if (forward) {
         for (const ReplacementStep& s : r.steps) {
             if (s.remove) {
-                if (!removeFile(s.target, error)) return Recovery::Failed;
+                if (!removeFile(s.target, error)) return std::nullopt;
             } else if (QFileInfo(besideTarget(s, s.temporary)).isFile()) {
-                if (!renameFile(besideTarget(s, s.temporary), s.target, error))
-                    return Recovery::Failed;
+                if (!renameFile(besideTarget(s, s.temporary), s.target, error)) return std::nullopt;
             }
         }
-        if (!syncFoldersOf(r.steps, error)) return Recovery::Failed;
+        if (!syncFoldersOf(r.steps, error)) return std::nullopt;
         const QVector<ReplacementStep> steps = r.steps;
         r.replacing = false;
         r.steps.clear();
-        if (!replaceFile(recordPath, r.toBytes(), error)) return Recovery::Failed;
+        if (!replaceFile(recordPath, r.toBytes(), error)) return std::nullopt;
         removeBackups(steps);
         return Recovery::Forward;
     }
@@ -680,21 +684,33 @@ Recovery finishInterruptedReplacement(const QString& recordPath, QString* error)
     for (const ReplacementStep& s : r.steps) {
         const QString staged = s.remove ? QString() : besideTarget(s, s.temporary);
         const bool done = s.remove ? !exists(s.target) : !exists(staged);
-        if (!s.remove && !done && !removeFile(staged, error)) return Recovery::Failed;
+        if (!s.remove && !done && !removeFile(staged, error)) return std::nullopt;
         if (!done) continue;
         if (s.backup == QLatin1String("?")) continue;  // the old file was not kept
         if (s.backup == QLatin1String("-")) {
-            if (!removeFile(s.target, error)) return Recovery::Failed;
+            if (!removeFile(s.target, error)) return std::nullopt;
         } else if (!renameFile(besideTarget(s, s.backup), s.target, error)) {
-            return Recovery::Failed;
+            return std::nullopt;
         }
     }
-    if (!syncFoldersOf(r.steps, error)) return Recovery::Failed;
+    if (!syncFoldersOf(r.steps, error)) return std::nullopt;
     // The old record is gone: the old files are kept, but not vouched for.
     const QVector<ReplacementStep> steps = r.steps;
-    if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return Recovery::Failed;
+    if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return std::nullopt;
     removeBackups(steps);
     return Recovery::Back;
+}
+
+}  // namespace
+
+RecoveryOutcome finishInterruptedReplacement(const QString& recordPath) {
+    RecoveryOutcome out;
+    QString error;
+    if (const std::optional<Recovery> r = recover(recordPath, &error))
+        out.recovery = *r;
+    else
+        out.failure = failureOf(FailureKind::Put, recordPath, error);
+    return out;
 }
 
 QByteArray pureDevelopmentKey(const GenerationConditions& conditions) {

@@ -112,9 +112,12 @@ enum class Recovery {
     Forward,    // every new file was complete: the new set was put in place
     Back,       // a new file was incomplete: the old set was put back
     Untrusted,  // the record did not say which files: they are no longer vouched for
-    Failed,     // the files could not be put right (see the error)
 };
-Recovery finishInterruptedReplacement(const QString& recordPath, QString* error = nullptr);
+struct RecoveryOutcome {
+    Recovery recovery = Recovery::None;  // when nothing failed
+    Failure failure;                     // Put: the files could not be put right, `reason` says why
+};
+RecoveryOutcome finishInterruptedReplacement(const QString& recordPath);
 
 // The digests the record keeps of what the pure and the groups developments
 // were made from.

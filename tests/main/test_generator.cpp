@@ -62,6 +62,7 @@ class TestGenerator : public QObject {
     void restartsFromFiles();
     void damagedPureFileIsRebuiltOnce();
     void failureKeepsOldFiles();
+    void recoveryThatCannotFinishSaysWhy();
     void matchesPlainEnumeration();
 };
 
@@ -485,9 +486,40 @@ void TestGenerator::failureKeepsOldFiles() {
     files.final = d.tmp.filePath("no/such/folder/J01.QUB");
     const auto r = generate(conditions, 1, files, kRecord);
     QCOMPARE(r.failure.kind, FailureKind::Write);
+    QCOMPARE(r.failure.file, files.final);
     QVERIFY(!r.failure.reason.isEmpty());
     QCOMPARE(readBytes(d.files().pure), QByteArray("old pure"));
     QCOMPARE(readBytes(d.files().groups), QByteArray("old groups"));
+}
+
+// A replacement left half-done whose new file cannot be put in place (a folder
+// stands at its name) is told as such, and its record stays for the next start.
+void TestGenerator::recoveryThatCannotFinishSaysWhy() {
+    Dir d;
+    const QString record = d.tmp.filePath("mv.est");
+    const QString target = d.files().final;
+    QVERIFY(QDir(d.tmp.path()).mkpath(target + "/x"));
+    writeBytes(d.tmp.filePath("~mvnew1"), QByteArray(29, 'n'));
+    RunRecord r;
+    r.valid = true;
+    r.replacing = true;
+    r.finalCount = 1;
+    r.finalFile = target;
+    ReplacementStep step;
+    step.size = 29;
+    step.temporary = "~mvnew1";
+    step.backup = "-";
+    step.target = target;
+    r.steps << step;
+    writeBytes(record, r.toBytes());
+
+    const RecoveryOutcome found = finishInterruptedReplacement(record);
+    QCOMPARE(found.failure.kind, FailureKind::Put);
+    QCOMPARE(found.failure.file, record);
+    QVERIFY2(found.failure.reason.contains(QFileInfo(target).fileName()),
+             qPrintable(found.failure.reason));
+    QCOMPARE(readBytes(record), r.toBytes());
+    QCOMPARE(readBytes(d.tmp.filePath("~mvnew1")), QByteArray(29, 'n'));
 }
 
 // A plain enumeration of the general column, every limit checked as the program
