@@ -697,8 +697,26 @@ void TestScrutiny::prizeCodeFileKeptOnFailure() {
     QVERIFY(!completed);
     QCOMPARE(p.desk.messages.size(), 1);
     QCOMPARE(p.desk.messages[0].title, QStringLiteral("Morvalen 1X2"));
+    QVERIFY2(p.desk.messages[0].text.startsWith(QStringLiteral("No queda espacio en el disco")),
+             qPrintable(p.desk.messages[0].text));
+    QVERIFY(!p.form.ProgressBar1.visible);
     QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), before);
     QCOMPARE(QDir(p.tmp.path()).entryList(QDir::Files).filter(QStringLiteral("ltt")).size(), 1);
+
+    // A file that cannot even be begun: the scrutiny never starts, nor its progress.
+    p.form.ProgressBar1.setMax(7);
+    p.form.ProgressBar1.setValue(3);
+    DiskFile::setRoomForTesting(0);
+    p.desk.messages.clear();
+    p.form.modoOper = 11;
+    const bool begun = escruta(p.form).completed;
+    DiskFile::setRoomForTesting(-1);
+    QVERIFY(!begun);
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Morvalen 1X2"));
+    QCOMPARE(p.form.ProgressBar1.max, 7);
+    QCOMPARE(p.form.ProgressBar1.value(), 3);
+    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), before);
 }
 
 void TestScrutiny::printedPrizeList() {
