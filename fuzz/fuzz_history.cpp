@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray after = f.readAll();
     check(after.startsWith(bytes));
     check(after.endsWith(line.toLatin1() + "\r\n"));
-    check(historyLineCount(after) == before + 1);
+    check(historyLineCount(after) == added.before + 1);
     check(readSeries(after).size() == qMin<qint64>(240, series.size() + 1) || series.size() == 240);
     check(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
     return 0;
