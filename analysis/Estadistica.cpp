@@ -111,8 +111,11 @@ void Estadistica::calcula(int mode) {
     }
     QStringList series;
     if (problem.isEmpty()) {
-        QString error;
-        if (!readSeriesFile(dataFile(main_.dire, ficheroEst), &series, &error)) problem = error;
+        SeriesRead read = readSeriesFile(dataFile(main_.dire, ficheroEst));
+        if (read.failure)
+            problem = read.failure.reason;
+        else
+            series = std::move(read.series);
     }
     Label2.caption =
         problem.isEmpty()

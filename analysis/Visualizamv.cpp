@@ -130,8 +130,8 @@ bool Visualizamv::abrir() {
     for (int m = 1; m <= 14; ++m) signs += main_.tab15.text(m, 0) + QLatin1Char(' ');
     const QString path = dataFile(main_.dire, kPrizeCodeFileName);
     PrizeCodes codes;
-    QString error;
-    if (!readPrizeCodeFile(path, &codes, &error)) {
+    if (const Failure failed = readPrizeCodeFile(path, &codes)) {
+        QString error = failed.reason;
         if (QFile::exists(path))
             error = QStringLiteral("Archivo de premios dañado:") + kCrLf + path + kCrLf + error;
         fail(error);

@@ -11,7 +11,6 @@
 #include "analysis/Visualizamv.h"
 #include "analysis/panels_form.h"
 #include "analysis/scrutiny.h"
-#include "base/staged_file.h"
 #include "base/text.h"
 #include "base/textfile.h"
 #include "filters/red13_form.h"
@@ -87,10 +86,11 @@ QString damagedText(qint64 column) {
 
 // Shows why a scrutiny could not go on.
 void reportOutcome(V1ravudS& w, const ScrutinyOutcome& o) {
-    if (o.status == ScrutinyStatus::Damaged)
-        w.desk.message(damagedText(o.badColumn), QStringLiteral("Aviso"), Icon::None, Buttons::Ok);
+    if (o.failure.kind == FailureKind::Damaged)
+        w.desk.message(damagedText(o.failure.column), QStringLiteral("Aviso"), Icon::None,
+                       Buttons::Ok);
     else
-        w.desk.message(o.error, kDefaultTitle, Icon::None, Buttons::Ok);
+        w.desk.message(o.failure.reason, kDefaultTitle, Icon::None, Buttons::Ok);
 }
 
 // The prize code file's header line: "FP", the end of the development's path
@@ -139,8 +139,6 @@ Escrutinio escruta(V1ravudS& w) {
         if (listing) w.impref(1);
         listing = false;
     };
-    std::unique_ptr<StagedFile> codes;
-    QString codesError;
     ScrutinyOutcome outcome;
     try {
         if (mode == 10) {
@@ -149,20 +147,15 @@ Escrutinio escruta(V1ravudS& w) {
             w.Printer.print({title});
             w.Printer.print({heading + QStringLiteral(" Serie= ") + resultText(w)});
         }
-        if (mode == 11) {
-            codes = std::make_unique<StagedFile>(w.dire + kPrizeCodeFileName);
-            codes->setRemakeable();  // a scrutiny makes it again at will
-            const QByteArray header = prizeHeader(w.nombret, n);
-            if (!codes->open() || codes->device().write(header) != header.size()) {
-                w.desk.message(codes->errorString(), kDefaultTitle, Icon::None, Buttons::Ok);
-                return result;
-            }
-        }
-        w.ProgressBar1.visible = true;
-        w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
-        w.ProgressBar1.setValue(0);
         qint64 shown = 0;
+        bool begun = false;  // the progress is shown: not when the prize code file failed at once
         ScrutinySinks sinks;
+        sinks.begin = [&] {
+            begun = true;
+            w.ProgressBar1.visible = true;
+            w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
+            w.ProgressBar1.setValue(0);
+        };
         sinks.progress = [&](qint64 done) {
             w.ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
             if (done - shown >= n / 100 || done == n) {  // at most a hundred repaints a pass
@@ -174,14 +167,11 @@ Escrutinio escruta(V1ravudS& w) {
             sinks.prized = [&](qint64 column, int hits, qint64 rank) {
                 w.Printer.print({listingLine(column, hits, rank)});
             };
-        if (codes)
-            sinks.codes = [&, items = QByteArray()](const QByteArray& block) mutable {
-                items.resize(0);
-                appendPrizeCodeItems(block, items);
-                if (codesError.isEmpty() && codes->device().write(items) != items.size())
-                    codesError = codes->errorString();
-            };
-        if (currentRun && mode == 0) {
+        if (mode == 11) {
+            outcome = scrutinizeToPrizeCodes(reader, coded, w.dire + kPrizeCodeFileName,
+                                             prizeHeader(w.nombret, n), sinks);
+        } else if (currentRun && mode == 0) {
+            sinks.begin();
             Run& run = *currentRun;
             if (!run.loaded || run.file != w.nombret) {
                 run.loaded = run.development.load(reader, &outcome);
@@ -191,19 +181,13 @@ Escrutinio escruta(V1ravudS& w) {
         } else {
             outcome = scrutinize(reader, coded, sinks);
         }
-        w.ProgressBar1.visible = false;
-        if (outcome.status != ScrutinyStatus::Completed) {
+        if (begun) w.ProgressBar1.visible = false;
+        // A damaged column or a read failure is told before a prize code file
+        // that could not be written: the engine gives the first of them.
+        if (outcome.failure) {
             reportOutcome(w, outcome);
             endListing();
             return result;
-        }
-        if (codes) {
-            if (codesError.isEmpty() && !(codes->finish() && codes->put()))
-                codesError = codes->errorString();
-            if (!codesError.isEmpty()) {
-                w.desk.message(codesError, kDefaultTitle, Icon::None, Buttons::Ok);
-                return result;
-            }
         }
     } catch (const PrinterError& e) {
         w.abortListing();

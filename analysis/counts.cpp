@@ -1,5 +1,6 @@
 #include "analysis/counts.h"
 
+#include <QFileDevice>
 #include <cstdint>
 
 #include "model/devfile.h"
@@ -15,9 +16,9 @@ constexpr qint64 kDirectColumns = 4096;
 const QString kUnreadable = QStringLiteral("No se pudo leer el desarrollo entero.");
 
 // Reads the file block by block and hands each block of whole columns to `work`;
-// false when a block came short.
+// false, with the failure, when a block came short.
 template <typename Work>
-bool eachBlock(DevelopmentReader& reader, const CountProgress& progress, QString* error,
+bool eachBlock(DevelopmentReader& reader, const CountProgress& progress, Failure* failure,
                Work work) {
     QByteArray block;
     const qint64 n = reader.count();
@@ -25,7 +26,9 @@ bool eachBlock(DevelopmentReader& reader, const CountProgress& progress, QString
         if (progress) progress(j);
         const qint64 want = qMin(kCountBlockColumns, n - j + 1);
         if (!reader.readBlock(j, want, block) || block.size() != want * 15) {
-            if (error) *error = kUnreadable;
+            const auto* file = qobject_cast<const QFileDevice*>(reader.device());
+            *failure =
+                failureOf(FailureKind::Read, file ? file->fileName() : QString(), kUnreadable);
             return false;
         }
         work(reinterpret_cast<const unsigned char*>(block.constData()), want);
@@ -35,37 +38,39 @@ bool eachBlock(DevelopmentReader& reader, const CountProgress& progress, QString
 
 }  // namespace
 
-bool countSigns(DevelopmentReader& reader, SignCounts* out, const CountProgress& progress,
-                QString* error) {
-    *out = SignCounts{};
+SignCounts countSigns(DevelopmentReader& reader, const CountProgress& progress) {
+    SignCounts counts;
+    SignCounts* out = &counts;
     out->columns = reader.count();
     // Four histograms side by side, so that equal bytes in a row do not wait
     // for each other's count.
     std::array<std::array<quint64, 256>, 4> hist{};
-    const bool ok = eachBlock(reader, progress, error, [&](const unsigned char* p, qint64 cols) {
-        const qint64 bytes = cols * 15;
-        qint64 i = 0;
-        for (; i + 4 <= bytes; i += 4) {
-            ++hist[0][p[i]];
-            ++hist[1][p[i + 1]];
-            ++hist[2][p[i + 2]];
-            ++hist[3][p[i + 3]];
-        }
-        for (; i < bytes; ++i) ++hist[0][p[i]];
-    });
-    if (!ok) return false;
+    const bool ok =
+        eachBlock(reader, progress, &out->failure, [&](const unsigned char* p, qint64 cols) {
+            const qint64 bytes = cols * 15;
+            qint64 i = 0;
+            for (; i + 4 <= bytes; i += 4) {
+                ++hist[0][p[i]];
+                ++hist[1][p[i + 1]];
+                ++hist[2][p[i + 2]];
+                ++hist[3][p[i + 3]];
+            }
+            for (; i < bytes; ++i) ++hist[0][p[i]];
+        });
+    if (!ok) return counts;
     for (int m = 1; m <= 15; ++m)
         for (int s = 0; s < 3; ++s) {
             const auto code = static_cast<unsigned char>(signCode(m, s));
             out->bySign[m][s] =
                 qint64(hist[0][code] + hist[1][code] + hist[2][code] + hist[3][code]);
         }
-    return true;
+    return counts;
 }
 
-bool countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& sets,
-                     CodeSetCounts* out, const CountProgress& progress, QString* error) {
-    *out = CodeSetCounts{};
+CodeSetCounts countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& sets,
+                              const CountProgress& progress) {
+    CodeSetCounts counts;
+    CodeSetCounts* out = &counts;
     out->columns = reader.count();
     const int nsets = int(qMin<size_t>(sets.size(), kMaxCodeSets));
     out->rows.assign(size_t(nsets), {});
@@ -87,31 +92,32 @@ bool countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& s
         // A few columns go straight to their rows: the histograms would cost
         // more to clear and to read than they save.
         const bool read =
-            eachBlock(reader, progress, error, [&](const unsigned char* p, qint64 cols) {
+            eachBlock(reader, progress, &out->failure, [&](const unsigned char* p, qint64 cols) {
                 for (qint64 c = 0; c < cols; ++c, p += 15) {
                     const std::uint32_t acc = fields(p);
                     for (int f = 0; f < nsets; ++f) ++out->rows[size_t(f)][(acc >> (4 * f)) & 15];
                 }
             });
         if (!read) out->rows.assign(size_t(nsets), {});  // as when nothing was counted
-        return read;
+        return counts;
     }
     // The fields of sets 0..2 and 3..5 (and 6..7) counted together, a
     // histogram of 4096 entries for each group of three.
     const int groups = (nsets + 2) / 3;
     std::vector<quint64> hist(size_t(qMax(groups, 1)) * 4096, 0);
-    const bool ok = eachBlock(reader, progress, error, [&](const unsigned char* p, qint64 cols) {
-        quint64* h0 = hist.data();
-        quint64* h1 = hist.data() + 4096;
-        quint64* h2 = hist.data() + (groups > 2 ? 2 * 4096 : 0);
-        for (qint64 c = 0; c < cols; ++c, p += 15) {
-            const std::uint32_t acc = fields(p);
-            ++h0[acc & 0xfff];
-            if (groups > 1) ++h1[(acc >> 12) & 0xfff];
-            if (groups > 2) ++h2[acc >> 24];
-        }
-    });
-    if (!ok) return false;
+    const bool ok =
+        eachBlock(reader, progress, &out->failure, [&](const unsigned char* p, qint64 cols) {
+            quint64* h0 = hist.data();
+            quint64* h1 = hist.data() + 4096;
+            quint64* h2 = hist.data() + (groups > 2 ? 2 * 4096 : 0);
+            for (qint64 c = 0; c < cols; ++c, p += 15) {
+                const std::uint32_t acc = fields(p);
+                ++h0[acc & 0xfff];
+                if (groups > 1) ++h1[(acc >> 12) & 0xfff];
+                if (groups > 2) ++h2[acc >> 24];
+            }
+        });
+    if (!ok) return counts;
     for (int g = 0; g < groups; ++g)
         for (int v = 0; v < 4096; ++v) {
             const quint64 k = hist[size_t(g) * 4096 + size_t(v)];
@@ -119,7 +125,7 @@ bool countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& s
             for (int f = 0; f < 3 && 3 * g + f < nsets; ++f)
                 out->rows[size_t(3 * g + f)][(v >> (4 * f)) & 15] += qint64(k);
         }
-    return true;
+    return counts;
 }
 
 GroupCodes groupCodes(const QStringList& cells) {

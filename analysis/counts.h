@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 class DevelopmentReader;
@@ -29,6 +31,7 @@ struct SignCounts {
     // [match 1..15][sign 0 "1", 1 "X", 2 "2"]: the occurrences of that sign code,
     // one per column in a sound file.
     std::array<std::array<qint64, 3>, 16> bySign{};
+    Failure failure;  // Read: the file could not be read whole
 };
 
 struct CodeSetCounts {
@@ -36,15 +39,15 @@ struct CodeSetCounts {
     // [set][h]: the columns with exactly h bytes in the set; each set's 16
     // rows add up to `columns`.
     std::vector<std::array<qint64, 16>> rows;
+    Failure failure;  // Read: the file could not be read whole
 };
 
-// False, with the reason in Spanish, when the file could not be read whole.
-bool countSigns(DevelopmentReader& reader, SignCounts* out, const CountProgress& progress = {},
-                QString* error = nullptr);
+// The counts carry a Read failure, with the reason in Spanish, when the file
+// could not be read whole.
+SignCounts countSigns(DevelopmentReader& reader, const CountProgress& progress = {});
 // `sets` holds at most kMaxCodeSets sets; an empty set counts every column in row 0.
-bool countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& sets,
-                     CodeSetCounts* out, const CountProgress& progress = {},
-                     QString* error = nullptr);
+CodeSetCounts countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& sets,
+                              const CountProgress& progress = {});
 
 // The codes of a group's V, X and 2 from its 15 cells (match 1 first): a cell
 // that holds "X" gives the code of X at its match, one that holds "2" the code

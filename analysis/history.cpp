@@ -54,27 +54,31 @@ QByteArray appendedHistory(const QByteArray& old, const QString& line) {
     return out;
 }
 
-bool appendHistory(const QString& path, const QString& line, qint64* before, QString* error) {
+HistoryAppend appendHistory(const QString& path, const QString& line) {
+    HistoryAppend out;
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = fileErrorText(in);
-        return false;
+        out.failure = readFailure(in, path);
+        return out;
     }
     const QByteArray old = in.readAll();
     if (in.error() != QFile::NoError) {
-        if (error) *error = fileErrorText(in);
-        return false;
+        out.failure = readFailure(in, path);
+        return out;
     }
     in.close();
     const QByteArray bytes = appendedHistory(old, line);
     StagedFile staged(path);
-    if (!staged.open() || staged.device().write(bytes) != bytes.size() || !staged.finish() ||
-        !staged.put()) {
-        if (error) *error = staged.errorString();
-        return false;
+    if (!staged.open() || staged.device().write(bytes) != bytes.size() || !staged.finish()) {
+        out.failure = stagedFailure(staged);
+        return out;
     }
-    if (before) *before = historyLineCount(old);
-    return true;
+    if (!staged.put()) {
+        out.failure = stagedFailure(staged, FailureKind::Put);
+        return out;
+    }
+    out.before = historyLineCount(old);
+    return out;
 }
 
 }  // namespace mv

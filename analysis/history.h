@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 // "Fquinielas" + the season's last two characters + ".dat"; "" when those are
@@ -22,10 +24,14 @@ qint64 historyLineCount(const QByteArray& bytes);
 // The history with `line` added: a last line without its end gets CR LF first.
 QByteArray appendedHistory(const QByteArray& old, const QString& line);
 
+struct HistoryAppend {
+    qint64 before = 0;  // the lines the history held
+    Failure failure;    // Read, Write or Put of the history file
+};
 // Adds `line` to the history file at `path`, which must exist, by writing the
 // whole new content beside it and putting it in its place: a failure leaves the
-// old file whole. `before` gets the lines it held. False with the reason.
-bool appendHistory(const QString& path, const QString& line, qint64* before, QString* error);
+// old file whole.
+HistoryAppend appendHistory(const QString& path, const QString& line);
 
 // The series a history holds are read by readSeries (analysis/statistics.h).
 

@@ -51,13 +51,13 @@ void Label1_Click(V1ravudS& w) {
                     w.dire);
         return;
     }
-    qint64 before = 0;
-    if (!appendHistory(path, line, &before, &error)) {
+    const HistoryAppend added = appendHistory(path, line);
+    if (added.failure) {
         tell(w, QStringLiteral("No se pudo añadir al archivo ") + name + QStringLiteral(":") +
-                    kCrLf + error);
+                    kCrLf + added.failure.reason);
         return;
     }
-    w.Text8(3).text = QStringLiteral("Quinielas= ") + Str(before + 1);
+    w.Text8(3).text = QStringLiteral("Quinielas= ") + Str(added.before + 1);
 }
 
 }  // namespace mv

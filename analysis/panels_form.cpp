@@ -175,8 +175,8 @@ void porcent(V1ravudS& w, int lado) {
     const qint64 n = reader.count();
     w.napuestas = qint32(n);
     if (n < 2) return;
-    SignCounts counts;
-    if (!countSigns(reader, &counts, showProgress(w, n))) {
+    const SignCounts counts = countSigns(reader, showProgress(w, n));
+    if (counts.failure) {
         percentFailure(w);
         return;
     }
@@ -254,8 +254,8 @@ void LGC(V1ravudS& w, int lado) {
     if (n < 2) return;
     const GroupCodes codes = groupCodes(columnCells(w.tabla, g + 1));
     const std::vector<QByteArray> sets{codes.v, codes.x, codes.two};
-    CodeSetCounts counts;
-    if (!countByCodeSets(reader, sets, &counts, showProgress(w, n))) {
+    const CodeSetCounts counts = countByCodeSets(reader, sets, showProgress(w, n));
+    if (counts.failure) {
         groupFailure(w);
         return;
     }
@@ -349,11 +349,10 @@ void Command32_Click(V1ravudS& w) {
     }
     std::vector<QByteArray> sets;
     for (int c = 0; c < inUse; ++c) sets.push_back(baseColumnCodes(columnCells(w.tablac, c)));
-    CodeSetCounts counts;
-    QString error;
-    if (!countByCodeSets(reader, sets, &counts, showProgress(w, n), &error)) {
+    const CodeSetCounts counts = countByCodeSets(reader, sets, showProgress(w, n));
+    if (counts.failure) {
         w.ProgressBar1.visible = false;
-        w.desk.message(error, kDefaultTitle, Icon::None, Buttons::Ok);
+        w.desk.message(counts.failure.reason, kDefaultTitle, Icon::None, Buttons::Ok);
         consumeChoice(w);
         w.modoOper = 0;
         return;

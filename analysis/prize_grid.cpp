@@ -135,10 +135,9 @@ void PrizeCodeReader::feed(const char* data, qsizetype size) {
     }
 }
 
-bool PrizeCodeReader::finish(PrizeCodes* out, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
+Failure PrizeCodeReader::finish(PrizeCodes* out) {
+    auto fail = [](const QString& why, qint64 column = 0) {
+        return damagedAt(QString(), column, why);
     };
     if (fieldLength_ > 0) endField();  // the last code without its comma
     if (!header_.startsWith("FP") || header_.size() > kHeaderLimit)
@@ -153,7 +152,8 @@ bool PrizeCodeReader::finish(PrizeCodes* out, QString* error) {
         return fail(QStringLiteral("su cabecera no termina en el número de apuestas."));
     if (tooLong_)
         return fail(QStringLiteral("el código ") + QString::number(tooLongAt_) +
-                    QStringLiteral(" tiene más de un carácter."));
+                        QStringLiteral(" tiene más de un carácter."),
+                    tooLongAt_);
     display_.resize(used_);
     if (count != qint64(used_))
         return fail(QStringLiteral("tiene ") + QString::number(used_) +
@@ -163,36 +163,35 @@ bool PrizeCodeReader::finish(PrizeCodes* out, QString* error) {
     out->display = std::move(display_);
     display_.clear();
     used_ = 0;
-    return true;
+    return Failure();
 }
 
-bool readPrizeCodeBytes(const QByteArray& bytes, PrizeCodes* out, QString* error) {
+Failure readPrizeCodeBytes(const QByteArray& bytes, PrizeCodes* out) {
     PrizeCodeReader reader;
     reader.feed(bytes);
-    return reader.finish(out, error);
+    return reader.finish(out);
 }
 
-bool readPrizeCodeFile(const QString& path, PrizeCodes* out, QString* error) {
+Failure readPrizeCodeFile(const QString& path, PrizeCodes* out) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = (QFileInfo::exists(path) ? QStringLiteral("No se puede leer el archivo ")
-                                              : QStringLiteral("No existe el archivo ")) +
-                     path;
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return failureOf(FailureKind::Read, path,
+                         (QFileInfo::exists(path) ? QStringLiteral("No se puede leer el archivo ")
+                                                  : QStringLiteral("No existe el archivo ")) +
+                             path);
     PrizeCodeReader reader;
     QByteArray block(kReadBlock, Qt::Uninitialized);
     for (;;) {
         const qint64 got = f.read(block.data(), kReadBlock);
-        if (got < 0) {
-            if (error) *error = QStringLiteral("No se puede leer el archivo ") + path;
-            return false;
-        }
+        if (got < 0)
+            return failureOf(FailureKind::Read, path,
+                             QStringLiteral("No se puede leer el archivo ") + path);
         if (got == 0) break;
         reader.feed(block.constData(), got);
     }
-    return reader.finish(out, error);
+    Failure refused = reader.finish(out);
+    if (refused) refused.file = path;
+    return refused;
 }
 
 void PrizeList::setGrid(const PrizeCodes& codes, const QString& signs) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 inline constexpr int kPrizeRowCodes = 121;
@@ -29,8 +31,9 @@ class PrizeCodeReader {
   public:
     void feed(const char* data, qsizetype size);
     void feed(const QByteArray& bytes) { feed(bytes.constData(), bytes.size()); }
-    // Ends the reading; false with the reason when the file is refused.
-    bool finish(PrizeCodes* out, QString* error);
+    // Ends the reading; Damaged, with the reason, when the file is refused
+    // (`column` is the code that holds more than one character, when that is why).
+    Failure finish(PrizeCodes* out);
 
   private:
     void endField();
@@ -47,9 +50,11 @@ class PrizeCodeReader {
 // The display code of a code of the file: the two lowest prizes in lower case,
 // 9 hits as no prize, anything else as it is; an empty field shows a blank.
 char displayCode(char code);
-bool readPrizeCodeBytes(const QByteArray& bytes, PrizeCodes* out, QString* error);
-// The file at `path`, read in large blocks.
-bool readPrizeCodeFile(const QString& path, PrizeCodes* out, QString* error);
+// `out` changes only when the file is read whole.
+Failure readPrizeCodeBytes(const QByteArray& bytes, PrizeCodes* out);
+// The file at `path`, read in large blocks; Read when it cannot be (the reason
+// names the file: "No existe el archivo …" or "No se puede leer el archivo …").
+Failure readPrizeCodeFile(const QString& path, PrizeCodes* out);
 
 // The lines of the viewer's list: the prize grid of the codes, or the lines
 // that a paste put there.

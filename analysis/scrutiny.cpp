@@ -1,6 +1,7 @@
 #include "analysis/scrutiny.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/staged_file.h"
 #include "base/text.h"
 #include "base/workers.h"
 #include "model/devformat.h"
@@ -20,6 +22,16 @@ namespace {
 
 // Columns per block read: about 3 MB, whole columns.
 constexpr qint64 kBlockColumns = 200000;
+
+// The file the reader reads, when it has a name.
+QString readerFile(const DevelopmentReader& reader) {
+    if (const auto* f = qobject_cast<const QFileDevice*>(reader.device())) return f->fileName();
+    return QString();
+}
+
+Failure readerFailure(const DevelopmentReader& reader, const QString& reason) {
+    return failureOf(FailureKind::Read, readerFile(reader), reason);
+}
 
 }  // namespace
 
@@ -143,6 +155,7 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
     ScrutinyOutcome out;
     ScrutinyCounts& c = out.counts;
     c.n = reader.count();
+    if (sinks.begin) sinks.begin();
     if (sinks.prized) {
         // The listing numbers each prize in column order: one pass, in order,
         // the scan of a block overlapping the reading of the next.
@@ -154,18 +167,14 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
                     scanPart(block.constData(), m, result, c.counts,
                              sinks.codes ? codes.data() : nullptr, sinks.prized, first - 1);
                 if (bad >= 0) {
-                    out.status = ScrutinyStatus::Damaged;
-                    out.badColumn = first + bad;
+                    out.failure = damagedAt(readerFile(reader), first + bad);
                     return false;
                 }
                 if (sinks.codes) sinks.codes(codes);
                 if (sinks.progress) sinks.progress(first - 1 + m);
                 return true;
             });
-        if (!read && out.status == ScrutinyStatus::Completed) {
-            out.status = ScrutinyStatus::ReadError;
-            out.error = reader.errorString();
-        }
+        if (!read && !out.failure) out.failure = readerFailure(reader, reader.errorString());
         return out;
     }
     // Counts need no order: the file is read and scanned in parts at once,
@@ -209,15 +218,15 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
         made ? ReadOrder::Stripes : ReadOrder::Ranges);
     // Each part stops at its first damaged column: the file's first is the
     // smallest of those.
+    qint64 firstBad = 0;
     for (const qint64 b : partBad)
-        if (b >= 0 && (out.badColumn == 0 || b < out.badColumn)) {
-            out.status = ScrutinyStatus::Damaged;
-            out.badColumn = b;
-        }
-    if (out.status != ScrutinyStatus::Completed) return out;
+        if (b >= 0 && (firstBad == 0 || b < firstBad)) firstBad = b;
+    if (firstBad > 0) {
+        out.failure = damagedAt(readerFile(reader), firstBad);
+        return out;
+    }
     if (!read) {
-        out.status = ScrutinyStatus::ReadError;
-        out.error = error;
+        out.failure = readerFailure(reader, error);
         return out;
     }
     for (const auto& counts : partCounts)
@@ -233,11 +242,38 @@ ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& resul
     DevelopmentReader reader;
     if (!reader.open(buffer)) {
         ScrutinyOutcome out;
-        out.status = ScrutinyStatus::ReadError;
-        out.error = reader.errorString();
+        out.failure = readerFailure(reader, reader.errorString());
         return out;
     }
     return scrutinize(reader, result, sinks);
+}
+
+ScrutinyOutcome scrutinizeToPrizeCodes(DevelopmentReader& reader, const CodedResult& result,
+                                       const QString& path, const QByteArray& header,
+                                       const ScrutinySinks& sinks) {
+    StagedFile file(path);
+    file.setRemakeable();
+    ScrutinyOutcome out;
+    if (!file.open() || file.device().write(header) != header.size()) {
+        out.failure = stagedFailure(file);
+        return out;
+    }
+    // The first failed write is the one told; the scrutiny still runs through,
+    // so that a damaged column, which says more, is told before it.
+    Failure written;
+    ScrutinySinks withFile = sinks;
+    withFile.codes = [&, items = QByteArray()](const QByteArray& codes) mutable {
+        items.resize(0);
+        appendPrizeCodeItems(codes, items);
+        if (!written && file.device().write(items) != items.size()) written = stagedFailure(file);
+        if (sinks.codes) sinks.codes(codes);
+    };
+    out = scrutinize(reader, result, withFile);
+    if (out.failure) return out;
+    if (!written && !file.finish()) written = stagedFailure(file);
+    if (!written && !file.put()) written = stagedFailure(file, FailureKind::Put);
+    out.failure = written;
+    return out;
 }
 
 namespace {
@@ -315,25 +351,21 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
                 const char* p = block.constData();
                 for (qint64 j = 0; j < block.size() / kColumnBytes; ++j, p += kColumnBytes) {
                     if (!isDevelopmentColumnPadded(p)) {
-                        out.status = ScrutinyStatus::Damaged;
-                        out.badColumn = first + j;
+                        out.failure = damagedAt(readerFile(reader), first + j);
                         return false;
                     }
                     packed.push_back(packColumn(p));
                 }
                 return true;
             });
-        if (out.status == ScrutinyStatus::Completed && !read) {
-            out.status = ScrutinyStatus::ReadError;
-            out.error = reader.errorString();
-        }
-        if (out.status == ScrutinyStatus::Completed) {
+        if (!out.failure && !read) out.failure = readerFailure(reader, reader.errorString());
+        if (!out.failure) {
             repeated_ = std::move(packed);
             size_ = n;
         }
         out.counts.n = n;
         if (outcome) *outcome = out;
-        return out.status == ScrutinyStatus::Completed;
+        return !out.failure;
     }
     // Each part sets the bits of its own columns in a set of its own; a bit
     // found set already is a column seen before, kept on the side. The sets
@@ -372,15 +404,11 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
         &error);
     for (const qint64 b : partBad)
         if (b >= 0) {
-            out.status = ScrutinyStatus::Damaged;
-            out.badColumn = b;
+            out.failure = damagedAt(readerFile(reader), b);
             break;
         }
-    if (out.status == ScrutinyStatus::Completed && !read) {
-        out.status = ScrutinyStatus::ReadError;
-        out.error = error;
-    }
-    if (out.status == ScrutinyStatus::Completed) {
+    if (!out.failure && !read) out.failure = readerFailure(reader, error);
+    if (!out.failure) {
         bits_ = std::move(partBits[0]);
         quint64* bits = bits_.get();
         for (size_t t = 1; t < partBits.size(); ++t) {
@@ -397,7 +425,7 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
     }
     out.counts.n = n;
     if (outcome) *outcome = out;
-    return out.status == ScrutinyStatus::Completed;
+    return !out.failure;
 }
 
 bool LoadedDevelopment::loadBytes(const QByteArray& file, ScrutinyOutcome* outcome) {
@@ -405,10 +433,7 @@ bool LoadedDevelopment::loadBytes(const QByteArray& file, ScrutinyOutcome* outco
     QBuffer buffer(&copy);
     DevelopmentReader reader;
     if (!reader.open(buffer)) {
-        if (outcome) {
-            outcome->status = ScrutinyStatus::ReadError;
-            outcome->error = reader.errorString();
-        }
+        if (outcome) outcome->failure = readerFailure(reader, reader.errorString());
         return false;
     }
     return load(reader, outcome);

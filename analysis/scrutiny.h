@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/outcome.h"
 #include "model/devfile.h"
 
 namespace mv {
@@ -52,19 +53,15 @@ struct ScrutinySinks {
     std::function<void(const QByteArray& codes)> codes;
     // The columns done so far.
     std::function<void(qint64 done)> progress;
-};
-
-enum class ScrutinyStatus {
-    Completed,
-    Damaged,    // a column holds a byte out of place: `badColumn` tells which
-    ReadError,  // the file could not be read: `error` tells why
+    // Once, when the columns are about to go by (any file to write is open by then).
+    std::function<void()> begin;
 };
 
 struct ScrutinyOutcome {
-    ScrutinyStatus status = ScrutinyStatus::Completed;
     ScrutinyCounts counts;
-    qint64 badColumn = 0;
-    QString error;
+    // Read: the development could not be read; Damaged: `failure.column` is its
+    // first column out of place; Write or Put: the prize code file.
+    Failure failure;
 };
 
 // The prize codes as the prize code file holds them: each code followed by a comma.
@@ -76,6 +73,14 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
 // The same over the bytes of a whole development file.
 ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& result,
                                 const ScrutinySinks& sinks = {});
+// Scrutinises the reader's columns as `scrutinize` does and writes the prize
+// code file at `path`: `header`, then the code of every column. The new file is
+// made beside the old one and put in its place only when the scrutiny ran
+// through and the file is whole; otherwise the old one stays as it was. The
+// file is made again by any scrutiny, so it is not synced to the disk.
+ScrutinyOutcome scrutinizeToPrizeCodes(DevelopmentReader& reader, const CodedResult& result,
+                                       const QString& path, const QByteArray& header,
+                                       const ScrutinySinks& sinks = {});
 
 // A development held in memory for a run of scrutinies against many result
 // columns. Every possible column has one bit, set when the development holds it

@@ -97,22 +97,25 @@ QStringList readSeries(const QByteArray& bytes) {
     return series;
 }
 
-bool readSeriesFile(const QString& path, QStringList* series, QString* error) {
+SeriesRead readSeriesFile(const QString& path) {
+    SeriesRead out;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QFileInfo::exists(path) ? QStringLiteral("No se puede leer el archivo")
-                                             : QStringLiteral("No existe el archivo");
-        return false;
+        out.failure =
+            failureOf(FailureKind::Read, path,
+                      QFileInfo::exists(path) ? QStringLiteral("No se puede leer el archivo")
+                                              : QStringLiteral("No existe el archivo"));
+        return out;
     }
     // 240 series take a few kilobytes; a larger file is read only so far.
     const QByteArray bytes = f.read(1 << 20);
     if (f.error() != QFileDevice::NoError) {
-        if (error) *error = QStringLiteral("No se puede leer el archivo");
-        return false;
+        out.failure =
+            failureOf(FailureKind::Read, path, QStringLiteral("No se puede leer el archivo"));
+        return out;
     }
-    *series = readSeries(bytes);
-    return true;
+    out.series = readSeries(bytes);
+    return out;
 }
 
 SeriesCounts seriesCounts(const QString& series) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <array>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 // A window reads at most this many series of a history file.
@@ -20,9 +22,14 @@ inline constexpr int kMaxSeries = 240;
 // gives one series per comma-separated field, its blanks removed. Lines and
 // fields with nothing but blanks are no series.
 QStringList readSeries(const QByteArray& bytes);
-// The same from a file; false with the reason ("No existe el archivo", "No se
-// puede leer el archivo") when it cannot be read.
-bool readSeriesFile(const QString& path, QStringList* series, QString* error);
+struct SeriesRead {
+    QStringList series;
+    // Read, with the reason ("No existe el archivo", "No se puede leer el
+    // archivo"), when the file cannot be read.
+    Failure failure;
+};
+// The same from a file.
+SeriesRead readSeriesFile(const QString& path);
 
 // The counts of a series of 15 characters; anything that is not "X" or "2"
 // counts as a "1".

@@ -97,7 +97,7 @@ void BM_Genera(benchmark::State& state) {
     const auto once = [&] { out = generateAd243(gDev1M, "1X ", kFields, gOrdered, gAd243); };
     settle(once);
     for (auto _ : state) once();
-    if (out.kind != Ad243Outcome::Written || out.bets != 666672 || out.slips != 83334 ||
+    if (!out.written() || out.bets != 666672 || out.slips != 83334 ||
         QFileInfo(gAd243).size() != 10250205) {
         state.SkipWithError("unexpected AD243 file");
         return;
@@ -173,7 +173,7 @@ void BM_Refuse(benchmark::State& state) {
     const auto once = [&] { out = generateAd243(gDev15, "1X2", kFields, gOrdered, gAd243); };
     settle(once);
     for (auto _ : state) once();
-    if (out.kind != Ad243Outcome::TooMany ||
+    if (out.failure || out.kind != Ad243Outcome::TooMany ||
         QFileInfo(gAd243).lastModified().toString(Qt::ISODateWithMs).toLatin1() != before ||
         QFileInfo(gAd243).size() != 10250205) {
         state.SkipWithError("the pure development was not refused cleanly");

@@ -107,17 +107,17 @@ int main(int argc, char** argv) {
     const double hits = best([&] {
         DevelopmentReader r;
         CodeSetCounts c;
-        right &= r.open(dev) && countByCodeSets(r, base, &c) && c.rows[1][15] == 1;
+        right &= r.open(dev) && !(c = countByCodeSets(r, base)).failure && c.rows[1][15] == 1;
     });
     const double groups = best([&] {
         DevelopmentReader r;
         CodeSetCounts c;
-        right &= r.open(dev) && countByCodeSets(r, group, &c) && c.rows[1][15] == 1;
+        right &= r.open(dev) && !(c = countByCodeSets(r, group)).failure && c.rows[1][15] == 1;
     });
     const double signs = best([&] {
         DevelopmentReader r;
         SignCounts c;
-        right &= r.open(dev) && countSigns(r, &c) && c.bySign[7][1] == 4782969;
+        right &= r.open(dev) && !(c = countSigns(r)).failure && c.bySign[7][1] == 4782969;
     });
     if (!right) {
         std::fprintf(stderr, "unexpected counts\n");

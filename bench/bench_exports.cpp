@@ -136,7 +136,7 @@ void BM_Export(benchmark::State& state) {
     const auto once = [&] { out = exportBetsText(gDev15, gText, false); };
     settle(once);
     for (auto _ : state) once();
-    if (out.kind != BetsExport::Written || QFileInfo(gText).size() != 17 * 14348907LL) {
+    if (out.failure || QFileInfo(gText).size() != 17 * 14348907LL) {
         state.SkipWithError("unexpected text file");
         return;
     }
@@ -170,8 +170,7 @@ void BM_Import(benchmark::State& state) {
     const auto once = [&] { out = importBetsText(gText, gImported); };
     settle(once);
     for (auto _ : state) once();
-    if (out.kind != BetsImport::Written ||
-        QFileInfo(gImported).size() != QFileInfo(gDev15).size()) {
+    if (out.failure || QFileInfo(gImported).size() != QFileInfo(gDev15).size()) {
         state.SkipWithError("unexpected development");
         return;
     }

@@ -72,8 +72,8 @@ void BM_Generation(benchmark::State& state) {
                                 gFolder + "/mv.est"};
     GenerationResult r;
     for (auto _ : state) r = generate(conditions, 1, files, QByteArray(15, '0'));
-    if (!r.ok) {
-        state.SkipWithError(qPrintable(r.error));
+    if (r.failure) {
+        state.SkipWithError(qPrintable(r.failure.reason));
         return;
     }
     const qint64 bytes = fileSize(files.pure) + fileSize(files.groups) + fileSize(files.final);

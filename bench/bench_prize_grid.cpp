@@ -85,16 +85,14 @@ int main(int argc, char** argv) {
     PrizeList list;
     const double load = best([&] {
         PrizeCodes codes;
-        QString error;
-        if (!readPrizeCodeFile(path, &codes, &error))
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        if (const Failure f = readPrizeCodeFile(path, &codes))
+            std::fprintf(stderr, "%s\n", qPrintable(f.reason));
         list.setGrid(codes, QStringLiteral("1 X 2 "));
     });
     std::vector<qint64> found;
     const double loadSearch = best([&] {
         PrizeCodes codes;
-        QString error;
-        readPrizeCodeFile(path, &codes, &error);
+        readPrizeCodeFile(path, &codes);
         list.setGrid(codes, QStringLiteral("1 X 2 "));
         found = list.search(QStringLiteral("F"));
     });

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "analysis/scrutiny.h"
-#include "base/staged_file.h"
 #include "model/signs.h"
 
 using namespace mv;
@@ -115,19 +114,8 @@ int main(int argc, char** argv) {
     const double mode11 = best([&] {
         DevelopmentReader r;
         r.open(dev);
-        StagedFile out(codesPath);
-        out.setRemakeable();  // as the scrutiny writes it
-        out.open();
-        ScrutinySinks sinks;
-        QByteArray items;
-        sinks.codes = [&](const QByteArray& block) {
-            items.resize(0);
-            appendPrizeCodeItems(block, items);
-            out.device().write(items);
-        };
-        scrutinize(r, fixed, sinks);
-        out.finish();
-        out.put();
+        if (scrutinizeToPrizeCodes(r, fixed, codesPath, "FP bench\r\n").failure)
+            std::fprintf(stderr, "the prize code file was not written\n");
     });
 
     const double run = best([&] {

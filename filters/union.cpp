@@ -121,7 +121,7 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
     // cannot be read, and what grows on it is left out, unchecked.
     options.size = QFileInfo(source).size();
     options.sourceError = [](const QFileDevice& in) { return fileErrorReasonOf(in); };
-    options.onBlock = [&](const char* data, qint64 n, qint64 offset, QString* error) {
+    options.onBlock = [&](const char* data, qint64 n, qint64 offset, QString*) {
         size = offset + n;
         const char* end = data + n;
         if (offset < kHeaderBytes) data += qMin(n, kHeaderBytes - offset);

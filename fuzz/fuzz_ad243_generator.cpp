@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     source.setData(development);
     const Ad243Outcome out =
         generateAd243(source, cell, {"09", "121002", "12", "34567"}, ordered, ad);
-    if (out.kind != Ad243Outcome::Written) {
+    if (!out.written()) {
         check(readAll(ad) == before);
         return 0;
     }

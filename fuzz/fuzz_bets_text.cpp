@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         &read);
     check(ok ? seen == read.records : seen <= read.records);
     check(read.shortRecords <= read.records);
-    check(ok == read.error.isEmpty());
+    check(ok == !read.failure);
 
     QBuffer again;
     again.setData(bytes);

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qint64 n = reader.count();
 
     SignCounts signs;
-    check(countSigns(reader, &signs));
+    signs = countSigns(reader);
+    check(!signs.failure);
     check(signs.columns == n);
     // Counted from the bytes themselves: only codes 51..95 of the columns.
     qint64 codes = 0, counted = 0;
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sets.push_back(g.v);
     sets.push_back(QByteArray("0 \xff", 3));  // never a sign code: nothing counts
     CodeSetCounts counts;
-    check(countByCodeSets(reader, sets, &counts));
+    counts = countByCodeSets(reader, sets);
+    check(!counts.failure);
     check(counts.rows.size() == sets.size());
     for (const auto& rows : counts.rows)
         check(std::accumulate(rows.begin(), rows.end(), qint64(0)) == n);

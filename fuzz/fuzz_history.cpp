@@ -38,16 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(f.write(bytes) == bytes.size());
     }
     const QString line = QStringLiteral("1 X 2 1 1 1 1 1 1 1 1 1 1 1 X ");
-    qint64 before = -1;
-    QString error;
-    check(appendHistory(path, line, &before, &error));
-    check(before == historyLineCount(bytes));
+    const HistoryAppend added = appendHistory(path, line);
+    check(!added.failure);
+    check(added.before == historyLineCount(bytes));
     QFile f(path);
     check(f.open(QIODevice::ReadOnly));
     const QByteArray after = f.readAll();
     check(after.startsWith(bytes));
     check(after.endsWith(line.toLatin1() + "\r\n"));
-    check(historyLineCount(after) == before + 1);
+    check(historyLineCount(after) == added.before + 1);
     check(readSeries(after).size() == qMin<qint64>(240, series.size() + 1) || series.size() == 240);
     check(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
     return 0;

@@ -29,16 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray file(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
 
     PrizeCodes whole;
-    QString error;
-    const bool ok = readPrizeCodeBytes(file, &whole, &error);
+    const Failure refused = readPrizeCodeBytes(file, &whole);
+    const bool ok = !refused;
     PrizeCodeReader pieces;
     pieces.feed(file.left(qsizetype(cut)));
     pieces.feed(file.mid(qsizetype(cut)));
     PrizeCodes parts;
-    QString partsError;
-    check(pieces.finish(&parts, &partsError) == ok);
+    const Failure partsRefused = pieces.finish(&parts);
+    check(!partsRefused == ok);
     if (!ok) {
-        check(!error.isEmpty() && error == partsError);
+        check(!refused.reason.isEmpty() && refused.reason == partsRefused.reason);
         return 0;
     }
     check(parts.display == whole.display && parts.header == whole.header);

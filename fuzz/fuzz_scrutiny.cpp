@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadedDevelopment dev;
     ScrutinyOutcome loaded;
     const bool ok = dev.loadBytes(file, &loaded);
-    check(ok == (o.status == ScrutinyStatus::Completed));
+    check(ok == (!o.failure));
     if (!ok) {
-        check(loaded.status == o.status);
-        check(loaded.badColumn == o.badColumn);
+        check(loaded.failure.kind == o.failure.kind);
+        check(loaded.failure.column == o.failure.column);
         return 0;
     }
     const ScrutinyCounts c = dev.scrutinize(result);

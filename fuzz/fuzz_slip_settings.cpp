@@ -36,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             QString::number(s.verticalidad)};
     const SlipSettings inForce = slipSettingsFromBoxes(&boxes);
     QByteArray saved;
-    QString error;
-    if (!savedSlipSettingsBytes(boxes, inForce, f.item6, f.preciosAjustes, QStringLiteral("J.VAC"),
-                                &saved, &error))
+    if (savedSlipSettingsBytes(boxes, inForce, f.item6, f.preciosAjustes, QStringLiteral("J.VAC"),
+                               &saved))
         return 0;  // a mark or a carried text that the file cannot hold is refused
     // Windows-1252 bytes that happen to be valid UTF-8 read back as UTF-8.
     if (decodeText(saved) != decodeWindows1252(saved)) return 0;

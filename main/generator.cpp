@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "base/file_calls.h"
@@ -174,9 +175,9 @@ struct PureSource {
     }
 };
 
-void setError(GenerationResult& r, const QString& what) {
-    if (r.error.isEmpty()) r.error = what;
-    r.ok = false;
+// The first failure of a run is the one told.
+void setFailure(GenerationResult& r, FailureKind kind, const QString& file, const QString& reason) {
+    if (!r.failure) r.failure = failureOf(kind, file, reason);
 }
 
 // Whether every byte of every column is the code of a sign of its own match.
@@ -260,7 +261,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     staged.push_back(&finalFile);
     for (StagedFile* f : staged) {
         if (!f->open()) {
-            setError(result, f->errorString());
+            setFailure(result, FailureKind::Write, f->target(), f->errorString());
             return Attempt::Failed;
         }
     }
@@ -290,17 +291,17 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         }
         for (int r = 1; r <= 10; ++r) result.rechazos[r] += c.rejected[r];
         if (writePure && !pureOut.append(c.pure)) {
-            setError(result, pureOut.errorString());
+            setFailure(result, FailureKind::Write, files.pure, pureOut.errorString());
             return false;
         }
         const QByteArray& kept = doGroups ? c.groups : c.pure;
         if (writeGroups && !groupsOut.append(kept)) {
-            setError(result, groupsOut.errorString());
+            setFailure(result, FailureKind::Write, files.groups, groupsOut.errorString());
             return false;
         }
         const QByteArray& fin = doBases ? c.final : kept;
         if (!finalOut.append(fin)) {
-            setError(result, finalOut.errorString());
+            setFailure(result, FailureKind::Write, files.final, finalOut.errorString());
             return false;
         }
         done += c.inputColumns;
@@ -357,12 +358,16 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     if (!ok) return Attempt::Failed;
 
     // Complete: every new file goes to the disk first.
-    if (writePure && !pureOut.commit()) setError(result, pureOut.errorString());
-    if (result.ok && writeGroups && !groupsOut.commit()) setError(result, groupsOut.errorString());
-    if (result.ok && !finalOut.commit()) setError(result, finalOut.errorString());
+    if (writePure && !pureOut.commit())
+        setFailure(result, FailureKind::Write, files.pure, pureOut.errorString());
+    if (!result.failure && writeGroups && !groupsOut.commit())
+        setFailure(result, FailureKind::Write, files.groups, groupsOut.errorString());
+    if (!result.failure && !finalOut.commit())
+        setFailure(result, FailureKind::Write, files.final, finalOut.errorString());
     for (StagedFile* f : staged)
-        if (result.ok && !f->finish()) setError(result, f->errorString());
-    if (!result.ok) return Attempt::Failed;
+        if (!result.failure && !f->finish())
+            setFailure(result, FailureKind::Write, f->target(), f->errorString());
+    if (result.failure) return Attempt::Failed;
     if (writeGroups) result.groupsCount = groupsOut.columnsWritten();
     result.finalCount = finalOut.columnsWritten();
     if (stage == 3) result.groupsCount = total;
@@ -385,7 +390,8 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     after.finalFile = files.final;
     QString error;
     if (!putDevelopmentSet(files.record, after, staged, {}, &error)) {
-        setError(result, error);
+        // The reason names the file of the set that could not be put.
+        setFailure(result, FailureKind::Put, files.final, error);
         return Attempt::Failed;
     }
     return Attempt::Done;
@@ -635,14 +641,18 @@ bool putDevelopmentSet(const QString& recordPath, RunRecord after,
     return true;
 }
 
-Recovery finishInterruptedReplacement(const QString& recordPath, QString* error) {
+namespace {
+
+// The recovery of finishInterruptedReplacement; nothing when the files could
+// not be put right, with `error` saying why.
+std::optional<Recovery> recover(const QString& recordPath, QString* error) {
     if (!QFileInfo::exists(recordPath)) return Recovery::None;
     RunRecord r = RunRecord::read(recordPath);
     if (r.valid && !r.replacing) return Recovery::None;
     if (!r.valid || r.steps.isEmpty()) {
         // Which files were being replaced is not known: none is vouched for.
-        return replaceFile(recordPath, untrusted(r).toBytes(), error) ? Recovery::Untrusted
-                                                                      : Recovery::Failed;
+        if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return std::nullopt;
+        return Recovery::Untrusted;
     }
     // Forward when every new file is whole, in its staged name or in place.
     bool forward = true;
@@ -657,17 +667,16 @@ Recovery finishInterruptedReplacement(const QString& recordPath, QString* error)
     if (forward) {
         for (const ReplacementStep& s : r.steps) {
             if (s.remove) {
-                if (!removeFile(s.target, error)) return Recovery::Failed;
+                if (!removeFile(s.target, error)) return std::nullopt;
             } else if (QFileInfo(besideTarget(s, s.temporary)).isFile()) {
-                if (!renameFile(besideTarget(s, s.temporary), s.target, error))
-                    return Recovery::Failed;
+                if (!renameFile(besideTarget(s, s.temporary), s.target, error)) return std::nullopt;
             }
         }
-        if (!syncFoldersOf(r.steps, error)) return Recovery::Failed;
+        if (!syncFoldersOf(r.steps, error)) return std::nullopt;
         const QVector<ReplacementStep> steps = r.steps;
         r.replacing = false;
         r.steps.clear();
-        if (!replaceFile(recordPath, r.toBytes(), error)) return Recovery::Failed;
+        if (!replaceFile(recordPath, r.toBytes(), error)) return std::nullopt;
         removeBackups(steps);
         return Recovery::Forward;
     }
@@ -675,21 +684,33 @@ Recovery finishInterruptedReplacement(const QString& recordPath, QString* error)
     for (const ReplacementStep& s : r.steps) {
         const QString staged = s.remove ? QString() : besideTarget(s, s.temporary);
         const bool done = s.remove ? !exists(s.target) : !exists(staged);
-        if (!s.remove && !done && !removeFile(staged, error)) return Recovery::Failed;
+        if (!s.remove && !done && !removeFile(staged, error)) return std::nullopt;
         if (!done) continue;
         if (s.backup == QLatin1String("?")) continue;  // the old file was not kept
         if (s.backup == QLatin1String("-")) {
-            if (!removeFile(s.target, error)) return Recovery::Failed;
+            if (!removeFile(s.target, error)) return std::nullopt;
         } else if (!renameFile(besideTarget(s, s.backup), s.target, error)) {
-            return Recovery::Failed;
+            return std::nullopt;
         }
     }
-    if (!syncFoldersOf(r.steps, error)) return Recovery::Failed;
+    if (!syncFoldersOf(r.steps, error)) return std::nullopt;
     // The old record is gone: the old files are kept, but not vouched for.
     const QVector<ReplacementStep> steps = r.steps;
-    if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return Recovery::Failed;
+    if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return std::nullopt;
     removeBackups(steps);
     return Recovery::Back;
+}
+
+}  // namespace
+
+RecoveryOutcome finishInterruptedReplacement(const QString& recordPath) {
+    RecoveryOutcome out;
+    QString error;
+    if (const std::optional<Recovery> r = recover(recordPath, &error))
+        out.recovery = *r;
+    else
+        out.failure = failureOf(FailureKind::Put, recordPath, error);
+    return out;
 }
 
 QByteArray pureDevelopmentKey(const GenerationConditions& conditions) {
@@ -735,10 +756,9 @@ GenerationResult generate(const GenerationConditions& conditions, int stage,
 
     for (int attempt = 0;; ++attempt) {
         GenerationResult result;
-        result.ok = true;
         result.stageRun = stage;
         if (const QString why = conditionsError(conditions); !why.isEmpty()) {
-            setError(result, why);
+            setFailure(result, FailureKind::Refused, QString(), why);
             return result;
         }
         const Attempt a = runFrom(conditions, stage, files, finalHeader, progress, before, result);
@@ -748,7 +768,12 @@ GenerationResult generate(const GenerationConditions& conditions, int stage,
             stage = 1;
             continue;
         }
-        if (a == Attempt::Damaged) setError(result, QStringLiteral("Desarrollo dañado"));
+        if (a == Attempt::Damaged)
+            setFailure(result, FailureKind::Damaged,
+                       stage == 1   ? QString()
+                       : stage == 2 ? files.pure
+                                    : files.groups,
+                       QStringLiteral("Desarrollo dañado"));
         return result;
     }
 }

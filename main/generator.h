@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/outcome.h"
 #include "model/limit_code.h"
 
 namespace mv {
@@ -71,8 +72,10 @@ struct RunRecord {
 };
 
 struct GenerationResult {
-    bool ok = false;
-    QString error;
+    // Refused: conditions that cannot be developed (`reason` says why); Write or
+    // Put: a new file (the old ones stay); Damaged: an input file, rebuilt once
+    // and found damaged again.
+    Failure failure;
     int stageRun =
         0;  // the stage the run actually started from (a damaged pure file restarts at 1)
     qint64 pureCount = -1;  // -1: that file was not rewritten
@@ -109,9 +112,12 @@ enum class Recovery {
     Forward,    // every new file was complete: the new set was put in place
     Back,       // a new file was incomplete: the old set was put back
     Untrusted,  // the record did not say which files: they are no longer vouched for
-    Failed,     // the files could not be put right (see the error)
 };
-Recovery finishInterruptedReplacement(const QString& recordPath, QString* error = nullptr);
+struct RecoveryOutcome {
+    Recovery recovery = Recovery::None;  // when nothing failed
+    Failure failure;                     // Put: the files could not be put right, `reason` says why
+};
+RecoveryOutcome finishInterruptedReplacement(const QString& recordPath);
 
 // The digests the record keeps of what the pure and the groups developments
 // were made from.

@@ -45,13 +45,19 @@ bool V1ravudS::tomaCarpetaDatos() {
 void V1ravudS::ordenaCarpetaDatos() {
     // A replacement of the development files that a copy ended half-way through
     // is finished before anything reads them, and before its staged files go.
-    QString error;
-    const Recovery recovery = finishInterruptedReplacement(dire + kRunRecordFileName, &error);
+    const RecoveryOutcome found = finishInterruptedReplacement(dire + kRunRecordFileName);
     removeWriterLeftovers(dire);
     const QString cut =
         QStringLiteral("El programa se cerró mientras guardaba los archivos de un desarrollo.\r\n");
+    if (found.failure) {
+        desk.message(
+            cut + QStringLiteral("No se pudieron poner en orden:\r\n") + found.failure.reason +
+                QStringLiteral("\r\nPulse DESARROLLAR para hacer el desarrollo de nuevo."),
+            QStringLiteral("   A V I S O"), platform::Icon::Exclamation, platform::Buttons::Ok);
+        return;
+    }
     QString text;
-    switch (recovery) {
+    switch (found.recovery) {
         case Recovery::None:
             return;
         case Recovery::Forward:
@@ -68,10 +74,6 @@ void V1ravudS::ordenaCarpetaDatos() {
             text = cut + QStringLiteral(
                              "No se sabe qué archivos se cambiaron: pulse "
                              "DESARROLLAR para hacer el desarrollo de nuevo.");
-            break;
-        case Recovery::Failed:
-            text = cut + QStringLiteral("No se pudieron poner en orden:\r\n") + error +
-                   QStringLiteral("\r\nPulse DESARROLLAR para hacer el desarrollo de nuevo.");
             break;
     }
     desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
@@ -197,8 +199,8 @@ void V1ravudS::Command1_Click() {
                                             shown = percent;
                                             desk.repaint();
                                         });
-    if (!r.ok) {
-        desk.message(r.error, QStringLiteral("   A V I S O"), platform::Icon::None,
+    if (r.failure) {
+        desk.message(r.failure.reason, QStringLiteral("   A V I S O"), platform::Icon::None,
                      platform::Buttons::Ok);
         endRun();
         return;

@@ -652,6 +652,17 @@ void EDITaD234::genera() {
                                                desk.repaint();
                                            });
     bar.visible = false;
+    if (out.failure.kind == FailureKind::Damaged) {
+        desk.message(QStringLiteral("Archivo de desarrollo dañado:") + kCrLf +
+                         QStringLiteral("la apuesta ") + QString::number(out.failure.column) +
+                         QStringLiteral(" no es válida."),
+                     kTitle, Icon::Exclamation, Buttons::Ok);
+        return;
+    }
+    if (out.failure) {
+        desk.message(out.failure.reason, QString(), Icon::None, Buttons::Ok);
+        return;
+    }
     switch (out.kind) {
         case Ad243Outcome::TooFew:
             tooFew();
@@ -660,15 +671,6 @@ void EDITaD234::genera() {
             desk.message(QStringLiteral("Demasiadas apuestas para el AD243:") + kCrLf +
                              u("el máximo es 999.999."),
                          QStringLiteral("Proceso no Realizado!!"), Icon::Critical, Buttons::Ok);
-            return;
-        case Ad243Outcome::Damaged:
-            desk.message(QStringLiteral("Archivo de desarrollo dañado:") + kCrLf +
-                             QStringLiteral("la apuesta ") + QString::number(out.badBet) +
-                             QStringLiteral(" no es válida."),
-                         kTitle, Icon::Exclamation, Buttons::Ok);
-            return;
-        case Ad243Outcome::Failed:
-            desk.message(out.error, QString(), Icon::None, Buttons::Ok);
             return;
         case Ad243Outcome::Written:
             break;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 inline const QString kAd243FileName = QStringLiteral("ad243");
@@ -89,14 +91,19 @@ class Ad243Reader {
 
 // ---- Generation ----
 struct Ad243Outcome {
-    enum Kind { Written, TooFew, TooMany, Damaged, Failed };
-    Kind kind = Failed;
+    // When nothing failed: the files were written, or none was, since the bets
+    // kept were too few or too many for the file.
+    enum Kind { Written, TooFew, TooMany };
+    Kind kind = Written;
     qint64 developmentBets = 0;  // columns of the development
     qint64 leftOut = 0;          // bets whose 15th sign the general column does not play
     qint64 bets = 0, slips = 0;  // of the new file
-    qint64 badBet = 0;           // the first bet that is not made of sign codes
     QByteArray header;
-    QString error;  // why writing failed
+    // Read: the development; Damaged: `column` is its first bet that is not made
+    // of sign codes; Refused: no memory for the work; Write or Put: the file
+    // that could not be written or put in place.
+    Failure failure;
+    bool written() const { return !failure && kind == Written; }
 };
 // The order of the groups by the cell of match 15: "1", "X", "2" as it plays
 // them (as sign indexes); all three when the cell is empty or blank.

@@ -62,7 +62,7 @@ Ad243Outcome generateAd243(const QString& development, const QString& cell15, co
     QFile file(development);
     if (!file.open(QIODevice::ReadOnly)) {
         Ad243Outcome out;
-        out.error = fileErrorText(file);
+        out.failure = readFailure(file, development);
         return out;
     }
     return generateAd243(file, cell15, f, orderedPath, ad243Path, progress);
@@ -72,9 +72,11 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
                            const QString& orderedPath, const QString& ad243Path,
                            const std::function<void(qint64)>& progress) {
     Ad243Outcome out;
+    const auto* named = qobject_cast<const QFileDevice*>(&development);
+    const QString file = named ? named->fileName() : QString();
     DevelopmentReader reader;
     if (!reader.open(development)) {
-        out.error = reader.errorString();
+        out.failure = failureOf(FailureKind::Read, file, reader.errorString());
         return out;
     }
     const qint64 n = reader.count();
@@ -100,11 +102,13 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     for (LargeBuffer& g : groups) {
         g = LargeBuffer(room);
         if (g.isNull()) {
-            out.error = QStringLiteral("no hay memoria para ordenar el desarrollo");
+            out.failure = failureOf(FailureKind::Refused, file,
+                                    QStringLiteral("no hay memoria para ordenar el desarrollo"));
             return out;
         }
     }
     std::array<qint64, 3> sizes{};
+    bool stopped = false;  // at a damaged bet, or with too many bets
     const bool read =
         readAhead(reader, 1, kBlockColumns, [&](const QByteArray& block, qint64 first) {
             // A readable byte follows the last column: the array's own end.
@@ -114,8 +118,8 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
             for (size_t g = 0; g < 3; ++g) at[g] = groups[g].data() + sizes[g] * kColumnBytes;
             for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
                 if (!isDevelopmentColumnPadded(p)) {
-                    out.kind = Ad243Outcome::Damaged;
-                    out.badBet = first + i;
+                    out.failure = damagedAt(file, first + i);
+                    stopped = true;
                     return false;
                 }
                 const int g = slot[static_cast<unsigned char>(p[kColumnBytes - 1]) - 93];
@@ -127,15 +131,17 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
             if (wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2]) >
                 kMaxAd243Bets) {
                 out.kind = Ad243Outcome::TooMany;
+                stopped = true;
                 return false;
             }
             if (progress) progress(first + columns - 1);
             return true;
         });
-    if (out.kind != Ad243Outcome::Failed) return out;
+    if (stopped) return out;
     if (!read) {
-        out.error =
-            reader.errorString().isEmpty() ? development.errorString() : reader.errorString();
+        out.failure = failureOf(
+            FailureKind::Read, file,
+            reader.errorString().isEmpty() ? development.errorString() : reader.errorString());
         return out;
     }
     const qint64 kept = sizes[0] + sizes[1] + sizes[2];
@@ -181,9 +187,8 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     // The ordered development is made again with every AD243 file; the AD243
     // file itself, the bets to be played, waits for the disk.
     orderedFile.setRemakeable();
-    const auto failWith = [&out](const StagedFile& s) {
-        out.kind = Ad243Outcome::Failed;
-        out.error = s.errorString();
+    const auto failWith = [&out](const StagedFile& s, FailureKind kind = FailureKind::Write) {
+        out.failure = stagedFailure(s, kind);
         return out;
     };
 
@@ -213,7 +218,8 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     for (size_t g = 0; g < 3; ++g) firstSlip[g + 1] = firstSlip[g] + sizes[g] / kBetsPerSlip;
     LargeBuffer slips(size_t(out.slips * kAd243Record));
     if (slips.isNull()) {
-        out.error = QStringLiteral("no hay memoria para los boletos");
+        out.failure = failureOf(FailureKind::Refused, file,
+                                QStringLiteral("no hay memoria para los boletos"));
         return out;
     }
     const int parts = out.slips < 4096 ? 1 : workerCount();
@@ -246,9 +252,9 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     writingOrdered.wait();
     if (!adWritten) return failWith(adFile);
     if (!orderedWritten) return failWith(orderedFile);
-    if (StagedFile* failed = putTogether({&adFile, &orderedFile})) return failWith(*failed);
+    if (StagedFile* failed = putTogether({&adFile, &orderedFile}))
+        return failWith(*failed, FailureKind::Put);
     removeOtherSpellings(ad243Path);
-    out.kind = Ad243Outcome::Written;
     return out;
 }
 

@@ -7,16 +7,17 @@
 #include <QString>
 #include <functional>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 inline const QString kBetsTextFileName = QStringLiteral("morvalen.TXT");
 
 struct BetsExport {
-    enum Kind { Written, Damaged, Failed };
-    Kind kind = Failed;
-    qint64 bets = 0;
-    qint64 badColumn = 0;  // the first column holding a byte that is not a sign code
-    QString error;
+    qint64 bets = 0;  // the lines written
+    // Read: the development; Damaged: `column` is its first holding a byte that
+    // is not a sign code; Write or Put: the text file.
+    Failure failure;
 };
 // Writes every column of the development at `development` as a line of
 // `target`, which is replaced only when the whole file is written. It is not
@@ -31,7 +32,7 @@ struct BetsTextRead {
     qint64 firstShortLine = 0;
     QString firstShortText;
     bool anyCode = false;  // some record holds a sign code
-    QString error;         // why the file was refused
+    Failure failure;       // Read, or Refused for a file that is not text
 };
 // Reads the items of a text file of bets, an item ending at a comma or a line
 // end (CR LF, LF or CR alone), one between double quotes taken without them; each item gives the
@@ -47,10 +48,10 @@ bool readBetsText(QIODevice& in,
 QByteArray betRecord(const QByteArray& item);
 
 struct BetsImport {
-    enum Kind { Written, Refused, Failed };
-    Kind kind = Failed;
     BetsTextRead read;
-    QString error;
+    // Read: the text file; Refused: it is not text or holds no sign; Write or
+    // Put: the development.
+    Failure failure;
 };
 // Writes the records of the text file `source` as the development `target`:
 // 14 zero bytes, then one record per item. The old target stays whole unless

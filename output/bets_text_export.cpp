@@ -71,7 +71,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
     BetsExport out;
     DevelopmentReader reader;
     if (!reader.open(development)) {
-        out.error = reader.errorString();
+        out.failure = failureOf(FailureKind::Read, development, reader.errorString());
         return out;
     }
     StagedFile staged(target);
@@ -80,7 +80,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
     // synced.
     staged.setRemakeable();
     if (!staged.open()) {
-        out.error = staged.errorString();
+        out.failure = stagedFailure(staged);
         return out;
     }
     const int lineBytes = quoted ? 19 : 17;
@@ -90,7 +90,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
     QByteArray texts[2];
     int current = 0;
     StartedValue<bool> writing;
-    QString writeError;
+    Failure writeFailed;
     const auto written = [&] {
         if (!writing.valid()) return true;
         return writing.get();
@@ -110,7 +110,8 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
             const bool firstGood = encodeLines(block.constData(), half, text.data(), quoted);
             if (!second.get() || !firstGood) {
                 damaged = true;
-                out.badColumn = column + firstBadColumn(block.constData(), count);
+                out.failure =
+                    damagedAt(development, column + firstBadColumn(block.constData(), count));
                 return false;
             }
             text.resize(count * lineBytes);
@@ -118,9 +119,9 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
                 failed = true;
                 return false;
             }
-            writing = startTask([&staged, &text, &writeError] {
+            writing = startTask([&staged, &text, &writeFailed] {
                 if (staged.device().write(text) == text.size()) return true;
-                writeError = staged.errorString();
+                writeFailed = stagedFailure(staged);
                 return false;
             });
             current = 1 - current;
@@ -128,24 +129,24 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
             return true;
         });
     if (!written()) failed = true;
-    if (damaged) {
-        out.kind = BetsExport::Damaged;
-        return out;
-    }
+    if (damaged) return out;
     if (failed) {
-        out.error = writeError;
+        out.failure = writeFailed;
         return out;
     }
     if (!read) {
-        out.error = reader.errorString();
+        out.failure = failureOf(FailureKind::Read, development, reader.errorString());
         return out;
     }
-    if (!staged.finish() || !staged.put()) {
-        out.error = staged.errorString();
+    if (!staged.finish()) {
+        out.failure = stagedFailure(staged);
+        return out;
+    }
+    if (!staged.put()) {
+        out.failure = stagedFailure(staged, FailureKind::Put);
         return out;
     }
     out.bets = n;
-    out.kind = BetsExport::Written;
     return out;
 }
 

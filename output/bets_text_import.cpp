@@ -108,7 +108,7 @@ bool readBetsInto(QIODevice& in,
                   BetsTextRead* read, std::vector<char> (&rooms)[2]) {
     *read = BetsTextRead();
     if (!in.isOpen() && !in.open(QIODevice::ReadOnly)) {
-        read->error = fileErrorText(in);
+        read->failure = readFailure(in);
         return false;
     }
     QByteArray pending;      // the part of a line that the last block cut
@@ -152,7 +152,7 @@ bool readBetsInto(QIODevice& in,
         }
         if (len == kColumnBytes && signsRecord(q)) return true;
         if (size > 0 && memchr(p, '\0', size_t(size))) {
-            read->error = notText(lineNo);
+            read->failure = failureOf(FailureKind::Refused, QString(), notText(lineNo));
             return false;
         }
         // Any other line, value by value.
@@ -194,7 +194,7 @@ bool readBetsInto(QIODevice& in,
     readInto(current);
     for (;;) {
         if (got[current] < 0) {
-            read->error = fileErrorText(in);
+            read->failure = readFailure(in);
             return false;
         }
         if (got[current] == 0) break;
@@ -294,7 +294,7 @@ BetsImport importBetsText(const QString& source, const QString& target,
     BetsImport out;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        out.error = fileErrorText(in);
+        out.failure = readFailure(in, source);
         return out;
     }
     StagedFile staged(target);
@@ -303,20 +303,20 @@ BetsImport importBetsText(const QString& source, const QString& target,
     // a power cut. The copies that leave the machine are the ones synced.
     staged.setRemakeable();
     if (!staged.open()) {
-        out.error = staged.errorString();
+        out.failure = stagedFailure(staged);
         return out;
     }
-    QString writeError;
+    Failure writeFailed;
     const auto write = [&](const char* data, qint64 size) {
         if (staged.device().write(data, size) != size) {
-            writeError = staged.errorString();
+            writeFailed = stagedFailure(staged);
             return false;
         }
         return true;
     };
     const char header[kHeaderBytes] = {};
     if (!write(header, kHeaderBytes)) {
-        out.error = writeError;
+        out.failure = writeFailed;
         return out;
     }
     // Each lot of records is written on a thread of its own while the reader
@@ -335,26 +335,30 @@ BetsImport importBetsText(const QString& source, const QString& target,
         },
         &out.read, rooms);
     if (!written()) ok = false;
-    if (!writeError.isEmpty()) {
-        out.error = writeError;
+    if (writeFailed) {
+        out.failure = writeFailed;
         return out;
     }
     if (!ok) {
-        out.kind = BetsImport::Refused;
-        out.error = out.read.error;
+        out.failure = out.read.failure;
+        if (out.failure.file.isEmpty()) out.failure.file = source;
         return out;
     }
     if (!out.read.anyCode) {
-        out.kind = BetsImport::Refused;
-        out.error = out.read.records == 0 ? QStringLiteral("no contiene ninguna apuesta")
-                                          : QStringLiteral("ninguna línea tiene signos 1, X o 2");
+        out.failure = failureOf(FailureKind::Refused, source,
+                                out.read.records == 0
+                                    ? QStringLiteral("no contiene ninguna apuesta")
+                                    : QStringLiteral("ninguna línea tiene signos 1, X o 2"));
         return out;
     }
-    if (!staged.finish() || !staged.put()) {
-        out.error = staged.errorString();
+    if (!staged.finish()) {
+        out.failure = stagedFailure(staged);
         return out;
     }
-    out.kind = BetsImport::Written;
+    if (!staged.put()) {
+        out.failure = stagedFailure(staged, FailureKind::Put);
+        return out;
+    }
     return out;
 }
 

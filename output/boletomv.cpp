@@ -272,49 +272,45 @@ void boletomv::Form_Load() {
 
 bool boletomv::readSettings() {
     const QString path = settingsPath();
-    SlipSettingsFile file;
-    QString error;
-    switch (readSlipSettings(path, &file, &error)) {
-        case SlipSettingsRead::Ok:
-            ajustes = file.settings;
-            item6 = file.item6;
-            preciosAjustes = file.preciosAjustes;
-            protectSettingsFile(path);
-            return true;
-        case SlipSettingsRead::Missing: {
-            // The defaults go into a new file, for the next opening; this one
-            // draws with its fallbacks and holds the new file's prices.
-            if (!writeDefaultSlipSettings(path, item6, main_.cd1.FileTitle, &error)) {
-                configuracionIlegible = true;
-                main_.desk.message(
-                    QStringLiteral("No se ha podido crear el archivo de configuración ") +
-                        kSettingsFileName + QStringLiteral(" (") + error +
-                        QStringLiteral("). Los boletos se dibujarán con los valores por defecto."),
-                    QString(), Icon::Exclamation, Buttons::Ok);
-                return false;
-            }
-            SlipSettingsFile written;
-            slipSettingsFromItems(
-                readQuotedValues(decodeText(defaultSlipSettingsBytes(item6, QString()))), &written);
-            item6 = written.item6;
-            preciosAjustes = written.preciosAjustes;
-            Label13.caption = QStringLiteral(
-                " Se ha creado el archivo de configuración con los "
-                "valores por defecto; se usarán al abrir de nuevo "
-                "esta ventana.");
-            return false;
-        }
-        case SlipSettingsRead::Unreadable:
-            configuracionIlegible = true;
-            main_.desk.message(
-                QStringLiteral("No se ha podido leer el archivo de configuración ") +
-                    kSettingsFileName + QStringLiteral(" (") + error + QStringLiteral(").") +
-                    kCrLf +
-                    QStringLiteral("Se deja como está: los boletos se dibujan con los valores por "
-                                   "defecto y «Cerrar» no guardará la configuración."),
-                QString(), Icon::Exclamation, Buttons::Ok);
-            return false;
+    const SlipSettingsRead read = readSlipSettings(path);
+    if (read.failure) {
+        configuracionIlegible = true;
+        main_.desk.message(
+            QStringLiteral("No se ha podido leer el archivo de configuración ") +
+                kSettingsFileName + QStringLiteral(" (") + read.failure.reason +
+                QStringLiteral(").") + kCrLf +
+                QStringLiteral("Se deja como está: los boletos se dibujan con los valores por "
+                               "defecto y «Cerrar» no guardará la configuración."),
+            QString(), Icon::Exclamation, Buttons::Ok);
+        return false;
     }
+    if (!read.missing) {
+        ajustes = read.file.settings;
+        item6 = read.file.item6;
+        preciosAjustes = read.file.preciosAjustes;
+        protectSettingsFile(path);
+        return true;
+    }
+    // The defaults go into a new file, for the next opening; this one draws
+    // with its fallbacks and holds the new file's prices.
+    if (const Failure failed = writeDefaultSlipSettings(path, item6, main_.cd1.FileTitle)) {
+        configuracionIlegible = true;
+        main_.desk.message(
+            QStringLiteral("No se ha podido crear el archivo de configuración ") +
+                kSettingsFileName + QStringLiteral(" (") + failed.reason +
+                QStringLiteral("). Los boletos se dibujarán con los valores por defecto."),
+            QString(), Icon::Exclamation, Buttons::Ok);
+        return false;
+    }
+    SlipSettingsFile written;
+    slipSettingsFromItems(readQuotedValues(decodeText(defaultSlipSettingsBytes(item6, QString()))),
+                          &written);
+    item6 = written.item6;
+    preciosAjustes = written.preciosAjustes;
+    Label13.caption = QStringLiteral(
+        " Se ha creado el archivo de configuración con los "
+        "valores por defecto; se usarán al abrir de nuevo "
+        "esta ventana.");
     return false;
 }
 
@@ -643,11 +639,10 @@ void boletomv::Command5_Click() {
                             Text3(6).text, Text3(7).text, Text3(8).text};
     SlipSettings inForce = slipSettingsFromBoxes(&boxes);
     QByteArray bytes;
-    QString error;
-    if (!savedSlipSettingsBytes(boxes, inForce, item6, preciosAjustes, main_.cd1.FileTitle, &bytes,
-                                &error)) {
+    if (const Failure refused = savedSlipSettingsBytes(boxes, inForce, item6, preciosAjustes,
+                                                       main_.cd1.FileTitle, &bytes)) {
         // Nothing is written and nothing changes: the frame stays for the box to be mended.
-        failure(error + QStringLiteral(" No se ha guardado la configuración."));
+        failure(refused.reason + QStringLiteral(" No se ha guardado la configuración."));
         return;
     }
     setFrame1Visible(true);
@@ -657,8 +652,8 @@ void boletomv::Command5_Click() {
         failure(QStringLiteral("No se guarda la configuración: el archivo ") + kSettingsFileName +
                 QStringLiteral(" no se pudo leer al abrir esta ventana y se deja como está. Los "
                                "valores nuevos se usan mientras la ventana siga abierta."));
-    } else if (!replaceSlipSettingsFile(settingsPath(), bytes, &error)) {
-        failure(QStringLiteral("No se ha podido guardar la configuración (") + error +
+    } else if (const Failure failed = replaceSlipSettingsFile(settingsPath(), bytes)) {
+        failure(QStringLiteral("No se ha podido guardar la configuración (") + failed.reason +
                 QStringLiteral(")."));
         setFrame2Visible(false);
         return;

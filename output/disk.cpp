@@ -18,8 +18,18 @@ QString diskPath(const QString& root, const QString& name) {
     return dir.filePath(name);
 }
 
-bool copyToDisk(const QString& from, const QString& to, QString* error) {
-    return copyFile(from, to, error) == CopyFailure::None;
+Failure copyToDisk(const QString& from, const QString& to) {
+    QString error;
+    switch (copyFile(from, to, &error)) {
+        case CopyFailure::None:
+            return Failure();
+        case CopyFailure::Source:
+        case CopyFailure::Block:
+            return failureOf(FailureKind::Read, from, error);
+        case CopyFailure::Target:
+            break;
+    }
+    return failureOf(FailureKind::Write, to, error);
 }
 
 EraseOutcome eraseRootFiles(const QString& root) {
@@ -30,14 +40,11 @@ EraseOutcome eraseRootFiles(const QString& root) {
         if (e.isSymLink() || !e.isFile()) continue;
         QFile f(e.absoluteFilePath());
         if (!f.remove()) {
-            out.error = QStringLiteral("No se puede borrar ") + e.fileName() +
-                        QStringLiteral(": ") + fileErrorReasonOf(f);
+            out.failure = failureOf(FailureKind::Write, e.absoluteFilePath(), fileErrorReasonOf(f));
             return out;
         }
         out.deleted << e.fileName();
     }
-    if (out.deleted.isEmpty())
-        out.error = QStringLiteral("No hay ningún archivo que borrar en la unidad A:");
     return out;
 }
 

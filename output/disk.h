@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 // The file `name` in `root`: the one there whose name matches it without regard
@@ -12,15 +14,15 @@ namespace mv {
 QString diskPath(const QString& root, const QString& name);
 
 // Copies `from` over `to` through a staged file synced to the disk: a failure
-// leaves the old `to` whole.
-bool copyToDisk(const QString& from, const QString& to, QString* error);
+// (Read of `from`, Write or Put of `to`) leaves the old `to` whole.
+Failure copyToDisk(const QString& from, const QString& to);
 
 struct EraseOutcome {
-    QStringList deleted;
-    QString error;  // the first failure, or why nothing was there to delete
-    bool ok() const { return error.isEmpty(); }
+    QStringList deleted;  // the names of the files deleted, none when there were none
+    Failure failure;      // Write: the file that could not be deleted, and why
 };
-// Deletes the regular files of `root` (folders and links stay).
+// Deletes the regular files of `root` (folders and links stay), up to the first
+// that cannot be deleted.
 EraseOutcome eraseRootFiles(const QString& root);
 
 }  // namespace mv

@@ -57,17 +57,17 @@ void EDITaD234::Command7_Click() {
         desk.repaint();
     });
     bar.visible = false;
-    if (out.kind == BetsExport::Damaged) {
-        desk.message(
-            QStringLiteral("Archivo de desarrollo dañado:") + kCrLf +
-                QStringLiteral("la apuesta %1 no es válida; no se ha escrito ").arg(out.badColumn) +
-                kBetsTextFileName + QStringLiteral("."),
-            kTitleExports, Icon::Exclamation, Buttons::Ok);
+    if (out.failure.kind == FailureKind::Damaged) {
+        desk.message(QStringLiteral("Archivo de desarrollo dañado:") + kCrLf +
+                         QStringLiteral("la apuesta %1 no es válida; no se ha escrito ")
+                             .arg(out.failure.column) +
+                         kBetsTextFileName + QStringLiteral("."),
+                     kTitleExports, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    if (out.kind == BetsExport::Failed) {
+    if (out.failure) {
         desk.message(QStringLiteral("No se ha escrito ") + kBetsTextFileName +
-                         QStringLiteral(": ") + out.error,
+                         QStringLiteral(": ") + out.failure.reason,
                      kTitleExports, Icon::Exclamation, Buttons::Ok);
         return;
     }
@@ -82,10 +82,9 @@ void EDITaD234::Command7_Click() {
         desk.message(kNoDisk, kTitleExports, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    QString error;
-    if (!copyToDisk(text, diskPath(*root, kBetsTextFileName), &error))
+    if (const Failure failed = copyToDisk(text, diskPath(*root, kBetsTextFileName)))
         desk.message(QStringLiteral("No se ha copiado ") + kBetsTextFileName +
-                         QStringLiteral(" en la unidad A: ") + error,
+                         QStringLiteral(" en la unidad A: ") + failed.reason,
                      kTitleExports, Icon::Exclamation, Buttons::Ok);
 }
 
@@ -159,9 +158,8 @@ void EDITaD234::copiara() {
         desk.message(kNoDisk, kTitleExports, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    QString error;
-    if (!copyToDisk(ad243Path(), diskPath(*root, kAd243FileName), &error))
-        desk.message(QStringLiteral("No se ha copiado el AD243 en la unidad A: ") + error,
+    if (const Failure failed = copyToDisk(ad243Path(), diskPath(*root, kAd243FileName)))
+        desk.message(QStringLiteral("No se ha copiado el AD243 en la unidad A: ") + failed.reason,
                      kTitleExports, Icon::Exclamation, Buttons::Ok);
 }
 
@@ -185,7 +183,14 @@ void EDITaD234::borrara() {
         return;
     }
     const EraseOutcome out = eraseRootFiles(*root);
-    if (!out.ok()) desk.message(out.error, title, Icon::Exclamation, Buttons::Ok);
+    if (out.failure)
+        desk.message(QStringLiteral("No se puede borrar ") +
+                         QFileInfo(out.failure.file).fileName() + QStringLiteral(": ") +
+                         out.failure.reason,
+                     title, Icon::Exclamation, Buttons::Ok);
+    else if (out.deleted.isEmpty())
+        desk.message(QStringLiteral("No hay ningún archivo que borrar en la unidad A:"), title,
+                     Icon::Exclamation, Buttons::Ok);
 }
 
 // ---- The mail ----

@@ -97,9 +97,11 @@ void buildMatchLines(const char* data, qint64 blocks, QString* lines) {
 ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
                                const ListingSink& sink) {
     ListingOutcome out;
+    const auto* named = qobject_cast<const QFileDevice*>(&device);
+    const QString file = named ? named->fileName() : QString();
     DevelopmentReader reader;
     if (!reader.open(device)) {
-        out.error = reader.errorString();
+        out.failure = failureOf(FailureKind::Read, file, reader.errorString());
         return out;
     }
     const qint64 n = reader.count();
@@ -178,7 +180,7 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
         next.wait();
         const ListingLines& lot = lots[current];
         if (!lot.error.isEmpty() || lot.columns <= 0) {
-            out.error = lot.error;
+            out.failure = failureOf(FailureKind::Read, file, lot.error);
             return out;
         }
         if (i + lot.columns <= n)
@@ -216,7 +218,7 @@ ListingOutcome listDevelopment(const QString& path, const QString& shownName,
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         ListingOutcome out;
-        out.error = fileErrorText(f);
+        out.failure = readFailure(f, path);
         return out;
     }
     return listDevelopment(f, shownName, sink);

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+#include "base/outcome.h"
 #include "platform/print_items.h"
 
 namespace mv {
@@ -29,10 +30,10 @@ using ListingSink = std::function<void(const ListingStatement&)>;
 char listingSign(unsigned char code);
 
 struct ListingOutcome {
-    enum Kind { Printed, Empty, Failed };
-    Kind kind = Failed;
+    enum Kind { Printed, Empty };
+    Kind kind = Empty;  // when nothing failed
     qint64 bets = 0;
-    QString error;
+    Failure failure;  // Read: the development could not be read
 };
 // Prints the development that `device` holds as blocks of eleven slips of
 // eight bets, `shownName` naming it in the heading; reads the file in blocks of

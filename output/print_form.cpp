@@ -111,11 +111,11 @@ void printDevelopment(V1ravudS& w, int figu) {
             w.Printer.print(s.items, s.continued);
         });
     w.napuestas = qint32(std::min<qint64>(out.bets, INT32_MAX));
-    if (out.kind == ListingOutcome::Empty) return;
-    if (out.kind == ListingOutcome::Failed) {
-        printFailure(w, out.error);
+    if (out.failure) {
+        printFailure(w, out.failure.reason);
         return;
     }
+    if (out.kind == ListingOutcome::Empty) return;
     w.impref(1);
     blackCell(w);
 }
@@ -254,9 +254,9 @@ void mnuimptxt_Click(V1ravudS& w) {
     });
     bar.visible = false;
     restore();
-    if (out.kind != BetsImport::Written) {
+    if (out.failure) {
         w.desk.message(QStringLiteral("No se ha importado ") + QFileInfo(source).fileName() +
-                           QStringLiteral(": ") + out.error,
+                           QStringLiteral(": ") + out.failure.reason,
                        kProgramTitle, Icon::None, Buttons::Ok);
         return;
     }

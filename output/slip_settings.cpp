@@ -78,19 +78,22 @@ bool slipSettingsFromItems(const QStringList& items, SlipSettingsFile* out) {
     return true;
 }
 
-SlipSettingsRead readSlipSettings(const QString& path, SlipSettingsFile* out, QString* error) {
-    if (!QFile::exists(path)) return SlipSettingsRead::Missing;
+SlipSettingsRead readSlipSettings(const QString& path) {
+    SlipSettingsRead out;
+    if (!QFile::exists(path)) {
+        out.missing = true;
+        return out;
+    }
     QStringList items;
     QString why;
     if (!readSettingsFile(path, &items, &why)) {
-        *error = why;
-        return SlipSettingsRead::Unreadable;
+        out.failure = failureOf(FailureKind::Read, path, why);
+        return out;
     }
-    if (!slipSettingsFromItems(items, out)) {
-        *error = QStringLiteral("tiene %1 valores y necesita al menos 14").arg(items.size());
-        return SlipSettingsRead::Unreadable;
-    }
-    return SlipSettingsRead::Ok;
+    if (!slipSettingsFromItems(items, &out.file))
+        out.failure = damagedAt(
+            path, 0, QStringLiteral("tiene %1 valores y necesita al menos 14").arg(items.size()));
+    return out;
 }
 
 QByteArray defaultSlipSettingsBytes(const QString& item6, const QString& title) {
@@ -101,14 +104,15 @@ QByteArray defaultSlipSettingsBytes(const QString& item6, const QString& title) 
     return encodeWindows1252(text);
 }
 
-bool writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title,
-                              QString* error) {
-    if (QFile::exists(path)) return true;  // never over a file that is there
+Failure writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title) {
+    if (QFile::exists(path)) return Failure();  // never over a file that is there
     QString checked = title;
     if (!unstorable(QString(), title).isEmpty()) checked.clear();
-    if (!writeFileAtomically(path, defaultSlipSettingsBytes(item6, checked), error)) return false;
+    QString error;
+    if (!writeFileAtomically(path, defaultSlipSettingsBytes(item6, checked), &error))
+        return failureOf(FailureKind::Write, path, error);
     protectSettingsFile(path);
-    return true;
+    return Failure();
 }
 
 SlipSettings slipSettingsFromBoxes(SlipSettingsBoxes* b) {
@@ -126,9 +130,9 @@ SlipSettings slipSettingsFromBoxes(SlipSettingsBoxes* b) {
     return s;
 }
 
-bool savedSlipSettingsBytes(const SlipSettingsBoxes& b, const SlipSettings& s, const QString& item6,
-                            const std::array<double, 8>& precios, const QString& title,
-                            QByteArray* bytes, QString* error) {
+Failure savedSlipSettingsBytes(const SlipSettingsBoxes& b, const SlipSettings& s,
+                               const QString& item6, const std::array<double, 8>& precios,
+                               const QString& title, QByteArray* bytes) {
     const struct {
         const char* what;
         const QString& text;
@@ -143,10 +147,7 @@ bool savedSlipSettingsBytes(const SlipSettingsBoxes& b, const SlipSettings& s, c
     };
     for (const auto& t : typed) {
         const QString why = unstorable(QString::fromUtf8(t.what), t.text);
-        if (!why.isEmpty()) {
-            *error = why;
-            return false;
-        }
+        if (!why.isEmpty()) return failureOf(FailureKind::Refused, QString(), why);
     }
     const QString item2 =
         s.negrita.leftJustified(5, QLatin1Char(' ')) +
@@ -160,20 +161,20 @@ bool savedSlipSettingsBytes(const SlipSettingsBoxes& b, const SlipSettings& s, c
     text += quoted(title) + crlf;
     bool lossless = true;
     *bytes = encodeWindows1252(text, &lossless);
-    if (!lossless) {
-        *error =
-            QStringLiteral("La configuración lleva caracteres que el archivo no puede guardar.");
-        return false;
-    }
-    return true;
+    if (!lossless)
+        return failureOf(
+            FailureKind::Refused, QString(),
+            QStringLiteral("La configuración lleva caracteres que el archivo no puede guardar."));
+    return Failure();
 }
 
-bool replaceSlipSettingsFile(const QString& path, const QByteArray& bytes, QString* error) {
+Failure replaceSlipSettingsFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.exists()) file.setPermissions(file.permissions() | QFile::WriteOwner);
-    const bool ok = writeFileAtomically(path, bytes, error);
+    QString error;
+    const bool ok = writeFileAtomically(path, bytes, &error);
     protectSettingsFile(path);
-    return ok;
+    return ok ? Failure() : failureOf(FailureKind::Write, path, error);
 }
 
 }  // namespace mv

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 
+#include "base/outcome.h"
 #include "output/slip_drawing.h"
 
 namespace mv {
@@ -23,17 +24,18 @@ struct SlipSettingsFile {
 // holds fewer than 14.
 bool slipSettingsFromItems(const QStringList& items, SlipSettingsFile* out);
 
-enum class SlipSettingsRead { Ok, Missing, Unreadable };
-// Reads the file; Unreadable (with the reason) when it exists but cannot be
-// read or holds fewer than 14 items.
-SlipSettingsRead readSlipSettings(const QString& path, SlipSettingsFile* out, QString* error);
+struct SlipSettingsRead {
+    bool missing = false;  // there is no file
+    SlipSettingsFile file;
+    // Read: it cannot be read; Damaged: it holds fewer than 14 items.
+    Failure failure;
+};
+SlipSettingsRead readSlipSettings(const QString& path);
 
 // The file of defaults, one line of 15 items; `title` is item 15.
 QByteArray defaultSlipSettingsBytes(const QString& item6, const QString& title);
-// Writes it only when there is no settings file; false with the reason when
-// it cannot be written.
-bool writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title,
-                              QString* error);
+// Writes it only when there is no settings file; Write when it cannot be written.
+Failure writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title);
 
 // What the settings frame holds when "Cerrar" saves it: the texts of its boxes.
 struct SlipSettingsBoxes {
@@ -49,13 +51,13 @@ struct SlipSettingsBoxes {
 // box with it).
 SlipSettings slipSettingsFromBoxes(SlipSettingsBoxes* boxes);
 // The ten lines of the saved file: line 1 items 1 to 6 (the boxes as typed),
-// then items 7 to 14, then item 15. False, with the reason, when a text
+// then items 7 to 14, then item 15. Refused, with the reason, when a text
 // cannot be stored (a double quote, a control character or a character
 // outside Windows-1252).
-bool savedSlipSettingsBytes(const SlipSettingsBoxes& boxes, const SlipSettings& inForce,
-                            const QString& item6, const std::array<double, 8>& precios,
-                            const QString& title, QByteArray* bytes, QString* error);
+Failure savedSlipSettingsBytes(const SlipSettingsBoxes& boxes, const SlipSettings& inForce,
+                               const QString& item6, const std::array<double, 8>& precios,
+                               const QString& title, QByteArray* bytes);
 // Replaces the file with `bytes` through a temporary file; read-only after.
-bool replaceSlipSettingsFile(const QString& path, const QByteArray& bytes, QString* error);
+Failure replaceSlipSettingsFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace mv

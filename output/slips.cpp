@@ -158,7 +158,7 @@ qint64 textOrigin(QIODevice& device) {
     return head == QByteArray("\xEF\xBB\xBF") ? 3 : 0;
 }
 
-QString readFailure(const QIODevice& device) {
+QString readFailureText(const QIODevice& device) {
     return QStringLiteral("No se puede leer el archivo (") + fileErrorReasonOf(device) +
            QStringLiteral(").");
 }
@@ -227,7 +227,7 @@ bool SlipSource::countValues(QIODevice& device, QString* error, const Progress& 
     while (true) {
         const qint64 n = device.read(block.data(), room);
         if (n < 0) {
-            *error = readFailure(device);
+            *error = readFailureText(device);
             starts_.clear();
             return false;
         }
@@ -285,7 +285,7 @@ SlipSource::Status SlipSource::readAd243(QIODevice& d, qint64 slip, SlipText* ou
     if (headerBets_ < 1) headerBets_ = kSlipBets * headerSlips_;
     if (slip < 1 || slip > (d.size() + 1) / kAd243Record - 1) return Beyond;
     if (!d.seek(slip * kAd243Record)) {
-        *error = readFailure(d);
+        *error = readFailureText(d);
         return Failed;
     }
     const QByteArray record = d.read(kAd243Record);
@@ -306,14 +306,14 @@ SlipSource::Status SlipSource::readText(QIODevice& d, qint64 slip, SlipText* out
     QuotedValueReader<char, Capture> reader(capture, {}, (start & 1) != 0);
     capture.want = int(qMin<qint64>(kSlipBets, bets_ - kSlipBets * (slip - 1)));
     if (!d.seek(at)) {
-        *error = readFailure(d);
+        *error = readFailureText(d);
         return Failed;
     }
     QByteArray block(64 * 1024, Qt::Uninitialized);
     while (!capture.done()) {
         const qint64 n = d.read(block.data(), block.size());
         if (n < 0) {
-            *error = readFailure(d);
+            *error = readFailureText(d);
             return Failed;
         }
         if (n == 0) {

@@ -91,6 +91,8 @@ class TestCounts : public QObject {
     void blockEdgesLoseNoColumn();
     void codeSetCounts();
     void bytesThatAreNoSignCodeNeverCount();
+    void fileCutShortIsARead_data();
+    void fileCutShortIsARead();
     void baseColumnsInUse_data();
     void baseColumnsInUse();
 
@@ -110,7 +112,8 @@ void TestCounts::signCountsOfFxA() {
     DevelopmentReader r;
     QVERIFY(r.open(buf));
     SignCounts c;
-    QVERIFY(countSigns(r, &c));
+    c = countSigns(r);
+    QVERIFY(!c.failure);
     QCOMPARE(c.columns, 54);
     QCOMPARE(c.bySign[1], (std::array<qint64, 3>{18, 18, 18}));
     QCOMPARE(c.bySign[4], (std::array<qint64, 3>{54, 0, 0}));
@@ -131,8 +134,8 @@ void TestCounts::blockEdgesLoseNoColumn() {
     DevelopmentReader r;
     QVERIFY(r.open(buf));
     QList<qint64> starts;
-    SignCounts s;
-    QVERIFY(countSigns(r, &s, [&](qint64 j) { starts << j; }));
+    const SignCounts s = countSigns(r, [&](qint64 j) { starts << j; });
+    QVERIFY(!s.failure);
     QCOMPARE(s.bySign[15][1], n / 7);
     QCOMPARE(s.bySign[15][0], n - n / 7);
     QCOMPARE(s.bySign[3][0], n);
@@ -141,7 +144,8 @@ void TestCounts::blockEdgesLoseNoColumn() {
     QCOMPARE(starts, expected);
     // One set: the X of match 15; another that no byte holds.
     CodeSetCounts c;
-    QVERIFY(countByCodeSets(r, {QByteArray(1, signCode(15, 1)), QByteArray()}, &c));
+    c = countByCodeSets(r, {QByteArray(1, signCode(15, 1)), QByteArray()});
+    QVERIFY(!c.failure);
     QCOMPARE(c.rows[0][1], n / 7);
     QCOMPARE(c.rows[0][0], n - n / 7);
     QCOMPARE(c.rows[1][0], n);
@@ -164,7 +168,8 @@ void TestCounts::codeSetCounts() {
     std::vector<QByteArray> sets{codes.v,      codes.x,   codes.two, codes.x,
                                  QByteArray(), codes.two, codes.v};
     CodeSetCounts c;
-    QVERIFY(countByCodeSets(r, sets, &c));
+    c = countByCodeSets(r, sets);
+    QVERIFY(!c.failure);
     const std::array<qint64, 16> x{8, 20, 18, 7, 1};
     const std::array<qint64, 16> two{16, 24, 12, 2};
     QCOMPARE(c.rows[1], x);
@@ -184,7 +189,8 @@ void TestCounts::codeSetCounts() {
     DevelopmentReader manyReader;
     QVERIFY(manyReader.open(many));
     CodeSetCounts hundred;
-    QVERIFY(countByCodeSets(manyReader, sets, &hundred));
+    hundred = countByCodeSets(manyReader, sets);
+    QVERIFY(!hundred.failure);
     for (size_t k = 0; k < sets.size(); ++k)
         for (int v = 0; v < 16; ++v) QCOMPARE(hundred.rows[k][v], 100 * c.rows[k][v]);
     // A base column: "1", "X", "2" at matches 1-3.
@@ -206,12 +212,40 @@ void TestCounts::bytesThatAreNoSignCodeNeverCount() {
     QVERIFY(r.open(buf));
     QCOMPARE(r.count(), 3);
     SignCounts s;
-    QVERIFY(countSigns(r, &s));
+    s = countSigns(r);
+    QVERIFY(!s.failure);
     for (int m = 1; m <= 15; ++m) QCOMPARE(s.bySign[m], (std::array<qint64, 3>{1, 0, 0}));
     CodeSetCounts c;
-    QVERIFY(countByCodeSets(r, {baseColumnCodes(cells(QString(15, QLatin1Char('1'))))}, &c));
+    c = countByCodeSets(r, {baseColumnCodes(cells(QString(15, QLatin1Char('1'))))});
+    QVERIFY(!c.failure);
     QCOMPARE(c.rows[0][0], 2);
     QCOMPARE(c.rows[0][15], 1);
+}
+
+void TestCounts::fileCutShortIsARead_data() {
+    QTest::addColumn<bool>("bySets");
+    QTest::addColumn<qint64>("columns");
+    QTest::newRow("signs") << false << qint64(3000);
+    QTest::newRow("sets, a few columns") << true << qint64(3000);
+    QTest::newRow("sets, many columns") << true << qint64(200000);
+}
+
+// A file cut short after it was opened: the counts say that it could not be
+// read whole, of which file, and count nothing.
+void TestCounts::fileCutShortIsARead() {
+    QFETCH(bool, bySets);
+    QFETCH(qint64, columns);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("J01.QUB"));
+    writeBytes(path, plainDevelopment(columns));
+    DevelopmentReader r;
+    QVERIFY(r.open(path));
+    QVERIFY(QFile::resize(path, kHeaderBytes + 15 * (columns - 1)));
+    const Failure failure = bySets ? countByCodeSets(r, {QByteArray(1, signCode(15, 1))}).failure
+                                   : countSigns(r).failure;
+    QCOMPARE(failure.kind, FailureKind::Read);
+    QCOMPARE(failure.file, path);
+    QCOMPARE(failure.reason, QStringLiteral("No se pudo leer el desarrollo entero."));
 }
 
 void TestCounts::baseColumnsInUse_data() {

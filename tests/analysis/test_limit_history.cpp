@@ -219,11 +219,10 @@ void TestLimitHistory::historyAppendAndCount() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Fquinielas06.dat"));
     writeBytes(path, old);
-    qint64 n = -1;
-    QString error;
-    QVERIFY2(appendHistory(path, QStringLiteral("1 X 2 1 1 1 1 1 1 1 1 1 1 1 X "), &n, &error),
-             qPrintable(error));
-    QCOMPARE(n, before);
+    const HistoryAppend added =
+        appendHistory(path, QStringLiteral("1 X 2 1 1 1 1 1 1 1 1 1 1 1 X "));
+    QVERIFY2(!added.failure, qPrintable(added.failure.reason));
+    QCOMPARE(added.before, before);
     QCOMPARE(readBytes(path), after);
     QCOMPARE(historyLineCount(after), before + 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -18,8 +18,7 @@ QByteArray prizeFile(const QByteArray& codes, const QByteArray& end = "mv.tmp") 
 
 PrizeList gridOf(const QByteArray& codes) {
     PrizeCodes pc;
-    QString error;
-    if (!readPrizeCodeBytes(prizeFile(codes), &pc, &error)) qWarning() << error;
+    if (const Failure f = readPrizeCodeBytes(prizeFile(codes), &pc)) qWarning() << f.reason;
     PrizeList list;
     list.setGrid(pc, QStringLiteral("1 X 2 1 1 1 1 1 1 1 1 1 1 1 "));
     return list;
@@ -93,13 +92,14 @@ void TestPrizeGrid::readsFiles() {
     QFETCH(QString, error);
     PrizeCodes pc;
     pc.display = "kept";
-    QString why;
-    QCOMPARE(readPrizeCodeBytes(file, &pc, &why), ok);
+    const Failure refused = readPrizeCodeBytes(file, &pc);
+    QCOMPARE(!refused, ok);
     if (ok) {
         QCOMPARE(pc.display, display);
         QVERIFY(pc.header.startsWith(QStringLiteral("FP")));
     } else {
-        QCOMPARE(why, error);
+        QCOMPARE(refused.kind, FailureKind::Damaged);
+        QCOMPARE(refused.reason, error);
         QCOMPARE(pc.display, QByteArray("kept"));  // a refused file changes nothing
     }
 }
@@ -112,8 +112,8 @@ void TestPrizeGrid::readsInPieces() {
         r.feed(file.left(cut));
         r.feed(file.mid(cut));
         PrizeCodes pc;
-        QString error;
-        QVERIFY2(r.finish(&pc, &error), qPrintable(QString::number(cut) + error));
+        const Failure refused = r.finish(&pc);
+        QVERIFY2(!refused, qPrintable(QString::number(cut) + refused.reason));
         QCOMPARE(pc.display, QByteArray("..E.F.ab.C"));
     }
 }
@@ -152,8 +152,7 @@ void TestPrizeGrid::rowsOf121() {
 
 void TestPrizeGrid::headerAndLegend() {
     PrizeCodes pc;
-    QString error;
-    QVERIFY(readPrizeCodeBytes(prizeFile("..E", "ra/J01.QUB"), &pc, &error));
+    QVERIFY(!readPrizeCodeBytes(prizeFile("..E", "ra/J01.QUB"), &pc));
     PrizeList list;
     list.setGrid(pc, QStringLiteral("1 x 2 1 1 1 1 1 1 1 1 1 1 1 "));
     QCOMPARE(list.line(0),

@@ -66,6 +66,8 @@ class TestScrutiny : public QObject {
     void prizeCodeItems_data();
     void prizeCodeItems();
     void damagedColumnStops();
+    void prizeCodeFileAllOrNone_data();
+    void prizeCodeFileAllOrNone();
     void loadedFormAgrees();
     void loadedFourteenWithAWrongFifteenth_data();
     void loadedFourteenWithAWrongFifteenth();
@@ -127,7 +129,7 @@ void TestScrutiny::counts() {
     sinks.codes = [&](const QByteArray& b) { got += b; };
     const ScrutinyOutcome o =
         scrutinizeBytes(development(columns), codeResult(cellsOf(result)), sinks);
-    QCOMPARE(o.status, ScrutinyStatus::Completed);
+    QCOMPARE(o.failure.kind, FailureKind::None);
     QCOMPARE(o.counts.n, qint64(columns.size()));
     QList<qint64> classes;
     for (int h = 15; h >= 9; --h) classes << o.counts.counts[h];
@@ -150,13 +152,107 @@ void TestScrutiny::damagedColumnStops() {
     bytes[kHeaderBytes + 15 + 3] =
         bytes[kHeaderBytes + 15 + 4];  // column 2, match 4 holds match 5's code
     const ScrutinyOutcome o = scrutinizeBytes(bytes, codeResult(cellsOf(kFxD)));
-    QCOMPARE(o.status, ScrutinyStatus::Damaged);
-    QCOMPARE(o.badColumn, qint64(2));
+    QCOMPARE(o.failure.kind, FailureKind::Damaged);
+    QCOMPARE(o.failure.column, qint64(2));
     // A trailing part of a column is left out by the count.
     const ScrutinyOutcome part =
         scrutinizeBytes(development({kFxD}) + "1234", codeResult(cellsOf(kFxD)));
-    QCOMPARE(part.status, ScrutinyStatus::Completed);
+    QCOMPARE(part.failure.kind, FailureKind::None);
     QCOMPARE(part.counts.n, qint64(1));
+}
+
+namespace {
+// How a test makes the prize code file's writing fail.
+enum class Fault {
+    Room,      // the disk takes only `at` bytes more
+    Call,      // file call `at` fails (counted from the creation of the new file)
+    LastCall,  // the last file call fails: the new file is put in place
+    Damage,    // column `at` of the development is damaged
+};
+}  // namespace
+
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(mv::FailureKind)
+
+void TestScrutiny::prizeCodeFileAllOrNone_data() {
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::newRow("no room for the header") << Fault::Room << 0 << FailureKind::Write;
+    QTest::newRow("the header in, no room for the codes")
+        << Fault::Room << 30 << FailureKind::Write;
+    QTest::newRow("the new file cannot be made") << Fault::Call << 0 << FailureKind::Write;
+    QTest::newRow("the header cut short") << Fault::Call << 1 << FailureKind::Write;
+    QTest::newRow("the codes cut short") << Fault::Call << 2 << FailureKind::Write;
+    QTest::newRow("the new file cannot be put") << Fault::LastCall << 0 << FailureKind::Put;
+    QTest::newRow("a damaged first column") << Fault::Damage << 1 << FailureKind::Damaged;
+    QTest::newRow("a damaged last column") << Fault::Damage << 54 << FailureKind::Damaged;
+}
+
+// The prize code file is the old one or the whole new one: a failure of any
+// step, or a damaged development, leaves the old one and no temporary file.
+void TestScrutiny::prizeCodeFileAllOrNone() {
+    QFETCH(Fault, fault);
+    QFETCH(int, at);
+    QFETCH(FailureKind, kind);
+    QTemporaryDir tmp;
+    const QString devPath = tmp.filePath(QStringLiteral("des.QUB"));
+    const QString codesPath = tmp.filePath(kPrizeCodeFileName);
+    const QByteArray header = "FP des.QUB 54\r\n";
+    const CodedResult result = codeResult(cellsOf(kRA));
+    const QByteArray old = "FP old.QUB 1\r\nF,";
+    const auto run = [&] {
+        DevelopmentReader reader;
+        if (!reader.open(devPath)) qFatal("the development cannot be read");
+        return scrutinizeToPrizeCodes(reader, result, codesPath, header);
+    };
+
+    // Whole, the file holds the header and every column's code.
+    writeBytes(devPath, development(fxA()));
+    writeBytes(codesPath, old);
+    DiskFile::failCallForTesting(-1);
+    ScrutinyOutcome o = run();
+    const int calls = DiskFile::callsForTesting();
+    QCOMPARE(o.failure.kind, FailureKind::None);
+    QByteArray whole = header;
+    QByteArray codes;
+    ScrutinySinks sinks;
+    sinks.codes = [&](const QByteArray& b) { codes += b; };
+    scrutinizeBytes(development(fxA()), result, sinks);
+    appendPrizeCodeItems(codes, whole);
+    QCOMPARE(readBytes(codesPath), whole);
+
+    writeBytes(codesPath, old);
+    QByteArray dev = development(fxA());
+    switch (fault) {
+        case Fault::Room:
+            DiskFile::setRoomForTesting(at);
+            break;
+        case Fault::Call:
+            DiskFile::failCallForTesting(at);
+            break;
+        case Fault::LastCall:
+            DiskFile::failCallForTesting(calls - 1);
+            break;
+        case Fault::Damage:
+            dev[kHeaderBytes + 15 * (at - 1) + 14] = 'z';
+            break;
+    }
+    writeBytes(devPath, dev);
+    o = run();
+    DiskFile::setRoomForTesting(-1);
+    DiskFile::failCallForTesting(-1);
+    QCOMPARE(o.failure.kind, kind);
+    if (kind == FailureKind::Damaged) {
+        QCOMPARE(o.failure.column, qint64(at));
+        QCOMPARE(o.failure.file, devPath);
+    } else {
+        QCOMPARE(o.failure.file, codesPath);
+        QVERIFY(!o.failure.reason.isEmpty());
+    }
+    QCOMPARE(readBytes(codesPath), old);
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("des.QUB"), kPrizeCodeFileName}));
 }
 
 void TestScrutiny::prizeCodeItems_data() {
@@ -221,9 +317,10 @@ void TestScrutiny::loadedFormAgrees() {
     damaged[kHeaderBytes + 15 * 2000 + 4] = 'x';
     ScrutinyOutcome refused;
     QVERIFY(!dev.loadBytes(damaged, &refused));
-    QCOMPARE(refused.status, ScrutinyStatus::Damaged);
-    QCOMPARE(refused.badColumn, qint64(2001));
-    QCOMPARE(refused.badColumn, scrutinizeBytes(damaged, codeResult(cellsOf(kFxD))).badColumn);
+    QCOMPARE(refused.failure.kind, FailureKind::Damaged);
+    QCOMPARE(refused.failure.column, qint64(2001));
+    QCOMPARE(refused.failure.column,
+             scrutinizeBytes(damaged, codeResult(cellsOf(kFxD))).failure.column);
 }
 
 void TestScrutiny::loadedFourteenWithAWrongFifteenth_data() {
@@ -270,7 +367,7 @@ void TestScrutiny::largeDevelopment() {
     ScrutinySinks sinks;
     sinks.codes = [&](const QByteArray& b) { codes += b; };
     const ScrutinyOutcome o = scrutinizeBytes(file, all1, sinks);
-    QCOMPARE(o.status, ScrutinyStatus::Completed);
+    QCOMPARE(o.failure.kind, FailureKind::None);
     auto binomial = [](int a, int b) {
         qint64 r = 1;
         for (int i = 1; i <= b; ++i) r = r * (a - b + i) / i;
@@ -291,11 +388,11 @@ void TestScrutiny::largeDevelopment() {
     // A damaged column far into the block is found at its number.
     file[kHeaderBytes + 15 * 150000 + 7] = '0';
     const ScrutinyOutcome bad = scrutinizeBytes(file, all1);
-    QCOMPARE(bad.status, ScrutinyStatus::Damaged);
-    QCOMPARE(bad.badColumn, qint64(150001));
+    QCOMPARE(bad.failure.kind, FailureKind::Damaged);
+    QCOMPARE(bad.failure.column, qint64(150001));
     ScrutinyOutcome loaded;
     QVERIFY(!dev.loadBytes(file, &loaded));
-    QCOMPARE(loaded.badColumn, qint64(150001));
+    QCOMPARE(loaded.failure.column, qint64(150001));
 }
 
 // A development file large enough to be read in parts gives the counts, codes
@@ -325,7 +422,7 @@ void TestScrutiny::fileReadInParts() {
     DevelopmentReader reader;
     QVERIFY(reader.open(path));
     const ScrutinyOutcome inParts = scrutinize(reader, result, parts);
-    QCOMPARE(inParts.status, ScrutinyStatus::Completed);
+    QCOMPARE(inParts.failure.kind, FailureKind::None);
     QCOMPARE(inParts.counts.counts, inOne.counts.counts);
     QCOMPARE(inParts.counts.n, qint64(n));
     QCOMPARE(lastProgress, qint64(n));
@@ -356,8 +453,8 @@ void TestScrutiny::fileReadInParts() {
     writeBytes(path, file);
     QVERIFY(reader.open(path));
     const ScrutinyOutcome bad = scrutinize(reader, result);
-    QCOMPARE(bad.status, ScrutinyStatus::Damaged);
-    QCOMPARE(bad.badColumn, qint64(300001));
+    QCOMPARE(bad.failure.kind, FailureKind::Damaged);
+    QCOMPARE(bad.failure.column, qint64(300001));
     // Dealt out in turn for the codes, the same; only the codes of the blocks
     // before the damaged one went on.
     QByteArray before;
@@ -365,14 +462,14 @@ void TestScrutiny::fileReadInParts() {
     damagedSinks.codes = [&](const QByteArray& b) { before += b; };
     QVERIFY(reader.open(path));
     const ScrutinyOutcome badWithCodes = scrutinize(reader, result, damagedSinks);
-    QCOMPARE(badWithCodes.status, ScrutinyStatus::Damaged);
-    QCOMPARE(badWithCodes.badColumn, qint64(300001));
+    QCOMPARE(badWithCodes.failure.kind, FailureKind::Damaged);
+    QCOMPARE(badWithCodes.failure.column, qint64(300001));
     QVERIFY(before.size() < 300000);
     QVERIFY(before == oneCodes.left(before.size()));
     ScrutinyOutcome loaded;
     QVERIFY(reader.open(path));
     QVERIFY(!dev.load(reader, &loaded));
-    QCOMPARE(loaded.badColumn, qint64(300001));
+    QCOMPARE(loaded.failure.column, qint64(300001));
     QCOMPARE(dev.count(), qint64(0));
 }
 
@@ -600,8 +697,26 @@ void TestScrutiny::prizeCodeFileKeptOnFailure() {
     QVERIFY(!completed);
     QCOMPARE(p.desk.messages.size(), 1);
     QCOMPARE(p.desk.messages[0].title, QStringLiteral("Morvalen 1X2"));
+    QVERIFY2(p.desk.messages[0].text.startsWith(QStringLiteral("No queda espacio en el disco")),
+             qPrintable(p.desk.messages[0].text));
+    QVERIFY(!p.form.ProgressBar1.visible);
     QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), before);
     QCOMPARE(QDir(p.tmp.path()).entryList(QDir::Files).filter(QStringLiteral("ltt")).size(), 1);
+
+    // A file that cannot even be begun: the scrutiny never starts, nor its progress.
+    p.form.ProgressBar1.setMax(7);
+    p.form.ProgressBar1.setValue(3);
+    DiskFile::setRoomForTesting(0);
+    p.desk.messages.clear();
+    p.form.modoOper = 11;
+    const bool begun = escruta(p.form).completed;
+    DiskFile::setRoomForTesting(-1);
+    QVERIFY(!begun);
+    QCOMPARE(p.desk.messages.size(), 1);
+    QCOMPARE(p.desk.messages[0].title, QStringLiteral("Morvalen 1X2"));
+    QCOMPARE(p.form.ProgressBar1.max, 7);
+    QCOMPARE(p.form.ProgressBar1.value(), 3);
+    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), before);
 }
 
 void TestScrutiny::printedPrizeList() {

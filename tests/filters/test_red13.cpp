@@ -787,8 +787,8 @@ void TestRed13::failureAtEveryCallIsAllOrNone() {
             QVERIFY2(f.files() == before, qPrintable(at));
         } else {
             // The set is finished forward or back at the next start, whole.
-            QVERIFY2(finishInterruptedReplacement(f.job.files.record) != Recovery::Failed,
-                     qPrintable(at));
+            const RecoveryOutcome recovered = finishInterruptedReplacement(f.job.files.record);
+            QVERIFY2(!recovered.failure, qPrintable(at + recovered.failure.reason));
             const QByteArrayList set = f.files().mid(0, 4);
             QVERIFY2(set == before.mid(0, 4) || set == f.reducedSet(before), qPrintable(at));
         }

@@ -409,8 +409,7 @@ void TestGuiLayout::statisticsWindow() {
 void TestGuiLayout::slipWindow() {
     Shown s;
     s.form.Text11.text = QStringLiteral("12");
-    QString error;
-    QVERIFY(writeDefaultSlipSettings(s.form.dire + "configmv.cfg", QString(), QString(), &error));
+    QVERIFY(!writeDefaultSlipSettings(s.form.dire + "configmv.cfg", QString(), QString()));
     const QString ad = s.form.dire + "ad243";
     writeBytes(ad, ad243File(3));
     s.desk.files.push_back(ad);

@@ -75,8 +75,7 @@ void TestGuiSlips::printARunOfThreeAtPhysicalSize() {
     MainForm w(desk, printer, dir.path());
     w.load();
     w.Text11.text = QStringLiteral("12");
-    QString error;
-    QVERIFY(writeDefaultSlipSettings(w.dire + "configmv.cfg", QString(), QString(), &error));
+    QVERIFY(!writeDefaultSlipSettings(w.dire + "configmv.cfg", QString(), QString()));
     QFile ad(w.dire + "ad243");
     QVERIFY(ad.open(QIODevice::WriteOnly));
     ad.write(ad243File(3));

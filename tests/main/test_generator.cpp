@@ -62,6 +62,7 @@ class TestGenerator : public QObject {
     void restartsFromFiles();
     void damagedPureFileIsRebuiltOnce();
     void failureKeepsOldFiles();
+    void recoveryThatCannotFinishSaysWhy();
     void matchesPlainEnumeration();
 };
 
@@ -91,7 +92,7 @@ void TestGenerator::pureOrder() {
         conditions.general[match - 1] = c.section(':', 1);
     }
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(!r.failure, qPrintable(r.failure.reason));
     QCOMPARE(columnsOf(d.files().pure), expected);
     QCOMPARE(r.pureCount, expected.size());
     QCOMPARE(readBytes(d.files().pure).left(14), QByteArray(14, '\0'));
@@ -109,7 +110,7 @@ void TestGenerator::oneColumn() {
     g.limitX = QStringLiteral("1");
     conditions.groups.append(g);
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     const QByteArray pure = readBytes(d.files().pure);
     QCOMPARE(pure.size(), 29);
     QCOMPARE(pure.left(14), QByteArray(14, '\0'));
@@ -119,7 +120,7 @@ void TestGenerator::oneColumn() {
 
     // The restart at stage 2 finds one column and rebuilds it once, no more.
     const auto again = generate(conditions, 2, d.files(), kRecord);
-    QVERIFY(again.ok);
+    QVERIFY(!again.failure);
     QCOMPARE(again.stageRun, 1);
     QCOMPARE(again.finalCount, 1);
 }
@@ -178,7 +179,7 @@ void TestGenerator::cellThatIsNoSignSetIsRefused() {
     conditions.bases = {c1};
     // The files of sound conditions, for a restart to build on.
     const auto first = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(first.ok);
+    QVERIFY(!first.failure);
     const QByteArray pure = readBytes(d.files().pure), groups = readBytes(d.files().groups),
                      final = readBytes(d.files().final);
 
@@ -191,8 +192,8 @@ void TestGenerator::cellThatIsNoSignSetIsRefused() {
         conditions.bases[0].cells[8] = cell;
     }
     const auto r = generate(conditions, stage, d.files(), kRecord);
-    QVERIFY(!r.ok);
-    QCOMPARE(r.error, error);
+    QCOMPARE(r.failure.kind, FailureKind::Refused);
+    QCOMPARE(r.failure.reason, error);
     // Nothing was written.
     QCOMPARE(readBytes(d.files().pure), pure);
     QCOMPARE(readBytes(d.files().groups), groups);
@@ -207,7 +208,7 @@ void TestGenerator::noLimitsGivesThreeEqualFiles() {
     conditions.general[7] = QStringLiteral("X2 ");
     conditions.general[14] = QStringLiteral("12 ");
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.pureCount, 12);
     QCOMPARE(r.groupsCount, 12);
     QCOMPARE(r.finalCount, 12);
@@ -290,7 +291,7 @@ void TestGenerator::groupLimit() {
     g1.limit2 = limit2;
     conditions.groups.append(g1);
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.groupsCount, kept);
     QCOMPARE(r.rechazos[2], rejected);
     QCOMPARE(r.rechazos[1], 0);
@@ -325,7 +326,7 @@ void TestGenerator::baseLimits() {
     c2.limit = QStringLiteral("0");
     conditions.bases = {c1, c2};
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.pureCount, 81);
     // Two "1" among four matches: 6 · 4 = 24 columns; of these, those with X at match 1
     // (3 · 2 = 6... counted below) fall to C2.
@@ -359,7 +360,7 @@ void TestGenerator::emptyBaseLimitSetsNoCondition() {
     c2.limit = QStringLiteral("1");
     conditions.bases = {c1, c2};
     const auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.rechazos[5], 0);
     QCOMPARE(r.rechazos[6], 2);
     QCOMPARE(columnsOf(d.files().final), QStringList{"X11111111111111"});
@@ -377,7 +378,7 @@ void TestGenerator::emptyResults() {
     g.limitX = QStringLiteral("5");
     conditions.groups.append(g);
     auto r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.groupsCount, 0);
     QCOMPARE(readBytes(d.files().groups), QByteArray());
     QCOMPARE(readBytes(d.files().final), QByteArray());  // a copy of the empty groups file
@@ -388,7 +389,7 @@ void TestGenerator::emptyResults() {
     c.limit = QStringLiteral("e");
     conditions.bases.append(c);
     r = generate(conditions, 1, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.finalCount, 0);
     QCOMPARE(readBytes(d.files().final), kRecord);
     QCOMPARE(columnCount(kRecord.size()), 0);
@@ -442,7 +443,7 @@ void TestGenerator::restartsFromFiles() {
         conditions.groups.append(g);
     }
     const auto r = generate(conditions, stage, d.files(), kRecord);
-    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(!r.failure, qPrintable(r.failure.reason));
     QCOMPARE(r.stageRun, stage);
     QStringList expectGroups, expectFinal;
     for (const QString& s : plain) {
@@ -468,7 +469,7 @@ void TestGenerator::damagedPureFileIsRebuiltOnce() {
     g.limitX = QStringLiteral("0");
     conditions.groups.append(g);
     const auto r = generate(conditions, 2, d.files(), kRecord);
-    QVERIFY(r.ok);
+    QVERIFY(!r.failure);
     QCOMPARE(r.stageRun, 1);
     QCOMPARE(r.pureCount, 3);
     QCOMPARE(r.groupsCount, 2);
@@ -484,10 +485,41 @@ void TestGenerator::failureKeepsOldFiles() {
     GenerationFiles files = d.files();
     files.final = d.tmp.filePath("no/such/folder/J01.QUB");
     const auto r = generate(conditions, 1, files, kRecord);
-    QVERIFY(!r.ok);
-    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(r.failure.kind, FailureKind::Write);
+    QCOMPARE(r.failure.file, files.final);
+    QVERIFY(!r.failure.reason.isEmpty());
     QCOMPARE(readBytes(d.files().pure), QByteArray("old pure"));
     QCOMPARE(readBytes(d.files().groups), QByteArray("old groups"));
+}
+
+// A replacement left half-done whose new file cannot be put in place (a folder
+// stands at its name) is told as such, and its record stays for the next start.
+void TestGenerator::recoveryThatCannotFinishSaysWhy() {
+    Dir d;
+    const QString record = d.tmp.filePath("mv.est");
+    const QString target = d.files().final;
+    QVERIFY(QDir(d.tmp.path()).mkpath(target + "/x"));
+    writeBytes(d.tmp.filePath("~mvnew1"), QByteArray(29, 'n'));
+    RunRecord r;
+    r.valid = true;
+    r.replacing = true;
+    r.finalCount = 1;
+    r.finalFile = target;
+    ReplacementStep step;
+    step.size = 29;
+    step.temporary = "~mvnew1";
+    step.backup = "-";
+    step.target = target;
+    r.steps << step;
+    writeBytes(record, r.toBytes());
+
+    const RecoveryOutcome found = finishInterruptedReplacement(record);
+    QCOMPARE(found.failure.kind, FailureKind::Put);
+    QCOMPARE(found.failure.file, record);
+    QVERIFY2(found.failure.reason.contains(QFileInfo(target).fileName()),
+             qPrintable(found.failure.reason));
+    QCOMPARE(readBytes(record), r.toBytes());
+    QCOMPARE(readBytes(d.tmp.filePath("~mvnew1")), QByteArray(29, 'n'));
 }
 
 // A plain enumeration of the general column, every limit checked as the program
@@ -542,7 +574,7 @@ void TestGenerator::matchesPlainEnumeration() {
         }
 
         const auto r = generate(conditions, 1, d.files(), kRecord);
-        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY2(!r.failure, qPrintable(r.failure.reason));
 
         // The oracle.
         QStringList pure, grouped, fin;
@@ -604,11 +636,11 @@ void TestGenerator::matchesPlainEnumeration() {
         const QByteArray groupsBytes = readBytes(d.files().groups);
         const QByteArray finalBytes = readBytes(d.files().final);
         const auto r2 = generate(conditions, 2, d.files(), kRecord);
-        QVERIFY(r2.ok);
+        QVERIFY(!r2.failure);
         QCOMPARE(readBytes(d.files().groups), groupsBytes);
         QCOMPARE(readBytes(d.files().final), finalBytes);
         const auto r3 = generate(conditions, 3, d.files(), kRecord);
-        QVERIFY(r3.ok);
+        QVERIFY(!r3.failure);
         QCOMPARE(readBytes(d.files().final), finalBytes);
         for (int k = 5; k <= 10; ++k) QCOMPARE(r3.rechazos[k], rejected[k]);
     }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "analysis/history.h"
+#include "analysis/scrutiny.h"
 #include "base/atomic_file.h"
 #include "base/staged_file.h"
 #include "filters/reductions.h"
@@ -18,6 +19,7 @@
 #include "filters/union.h"
 #include "main/combination_file.h"
 #include "main/settings_file.h"
+#include "model/devfile.h"
 #include "output/ad243.h"
 #include "output/bets_text.h"
 #include "output/disk.h"
@@ -96,29 +98,36 @@ Writer writerOf(const QString& name) {
     if (name == "import")
         return {{"Ji.QUB"}, [](const QString& dir) {
                     const BetsImport r = importBetsText(in(dir, "bets.txt"), in(dir, "Ji.QUB"));
-                    return Said{r.kind == BetsImport::Written, r.error};
+                    return Said{!r.failure, r.failure.reason};
                 }};
     if (name == "export")
         return {{"morvalen.TXT"}, [](const QString& dir) {
                     const BetsExport r =
                         exportBetsText(in(dir, "J01.QUB"), in(dir, "morvalen.TXT"), true);
-                    return Said{r.kind == BetsExport::Written, r.error};
+                    return Said{!r.failure, r.failure.reason};
                 }};
     if (name == "AD243 file")
         return {{"ordenado.qub", "ad243"}, [](const QString& dir) {
                     const Ad243Outcome r = generateAd243(in(dir, "fxb.QUB"), QStringLiteral("1  "),
                                                          Ad243Fields{"09", "121002", "12", "34567"},
                                                          in(dir, "ordenado.qub"), in(dir, "ad243"));
-                    return Said{r.kind == Ad243Outcome::Written, r.error};
+                    return Said{r.written(), r.failure.reason};
+                }};
+    if (name == "prize code file")
+        return {{"lpremiosmv.ltt"}, [](const QString& dir) {
+                    DevelopmentReader reader;
+                    if (!reader.open(in(dir, "fxb.QUB"))) return Said{false, reader.errorString()};
+                    const ScrutinyOutcome o = scrutinizeToPrizeCodes(
+                        reader, codeResult(QStringList(15, QStringLiteral("1"))),
+                        in(dir, "lpremiosmv.ltt"), "FP fxb.QUB\r\n");
+                    return Said{!o.failure, o.failure.reason};
                 }};
     if (name == "history")
         return {{"Fquinielas06.dat"}, [](const QString& dir) {
-                    qint64 before = 0;
-                    QString error;
-                    const bool ok = appendHistory(in(dir, "Fquinielas06.dat"),
-                                                  QStringLiteral("1 X 2 1 1 1 1 1 1 1 1 1 1 1 X "),
-                                                  &before, &error);
-                    return Said{ok, error};
+                    const HistoryAppend r =
+                        appendHistory(in(dir, "Fquinielas06.dat"),
+                                      QStringLiteral("1 X 2 1 1 1 1 1 1 1 1 1 1 1 X "));
+                    return Said{!r.failure, r.failure.reason};
                 }};
     if (name == "combination")
         // The values of a freshly loaded window: a combination the program
@@ -138,9 +147,8 @@ Writer writerOf(const QString& name) {
                 }};
     if (name == "copy to the removable disk")
         return {{"AD243"}, [](const QString& dir) {
-                    QString error;
-                    const bool ok = copyToDisk(in(dir, "fxb.QUB"), in(dir, "AD243"), &error);
-                    return Said{ok, error};
+                    const Failure f = copyToDisk(in(dir, "fxb.QUB"), in(dir, "AD243"));
+                    return Said{!f, f.reason};
                 }};
     return {};
 }
@@ -177,8 +185,8 @@ class TestWriteFailures : public QObject {
 void TestWriteFailures::failureAtEveryCall_data() {
     QTest::addColumn<QString>("writer");
     for (const char* name : {"sector reduction", "identity reduction", "union", "runs filter",
-                             "sums filter", "import", "export", "AD243 file", "history",
-                             "combination", "settings", "copy to the removable disk"})
+                             "sums filter", "import", "export", "AD243 file", "prize code file",
+                             "history", "combination", "settings", "copy to the removable disk"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -133,7 +133,7 @@ void TestAd243::fxbWrittenToTheByte() {
     QFETCH(QString, cell);
     Run run;
     const Ad243Outcome out = run.generate(fxbColumns(), cell);
-    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QVERIFY2(out.written(), qPrintable(out.failure.reason));
     QCOMPARE(out.bets, 48);
     QCOMPARE(out.slips, 6);
     QCOMPARE(out.leftOut, 0);
@@ -156,36 +156,42 @@ void TestAd243::fxbWrittenToTheByte() {
 void TestAd243::refusalsLeaveOldFilesWhole_data() {
     QTest::addColumn<QByteArray>("columns");
     QTest::addColumn<QString>("cell");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("kind");     // when nothing failed
+    QTest::addColumn<int>("failure");  // the kind of failure
     QTest::addColumn<qint64>("badBet");
     QByteArray damaged = fxbColumns();
     damaged[15 * 19 + 2] = ' ';
-    QTest::newRow("X keeps nothing") << fxbColumns() << "X  " << int(Ad243Outcome::TooFew) << 0LL;
-    QTest::newRow("no sign in the cell")
-        << fxbColumns() << "a  " << int(Ad243Outcome::TooFew) << 0LL;
-    QTest::newRow("47 bets") << numberedColumns(1, 47, '1') << "1  " << int(Ad243Outcome::TooFew)
-                             << 0LL;
+    const int none = int(FailureKind::None);
+    const int tooFew = int(Ad243Outcome::TooFew);
+    QTest::newRow("X keeps nothing") << fxbColumns() << "X  " << tooFew << none << 0LL;
+    QTest::newRow("no sign in the cell") << fxbColumns() << "a  " << tooFew << none << 0LL;
+    QTest::newRow("47 bets") << numberedColumns(1, 47, '1') << "1  " << tooFew << none << 0LL;
     QTest::newRow("40 kept of 60") << numberedColumns(1, 40, '1') + numberedColumns(41, 20, 'X')
-                                   << "1  " << int(Ad243Outcome::TooFew) << 0LL;
-    QTest::newRow("bet 20 damaged") << damaged << "1  " << int(Ad243Outcome::Damaged) << 20LL;
+                                   << "1  " << tooFew << none << 0LL;
+    QTest::newRow("bet 20 damaged")
+        << damaged << "1  " << int(Ad243Outcome::Written) << int(FailureKind::Damaged) << 20LL;
     QByteArray late = fxbColumns() + numberedColumns(49, 10, 'X');
     late[15 * 57 + 14] = 'a';
     QTest::newRow("damage in a bet left out")
-        << late << "1  " << int(Ad243Outcome::Damaged) << 58LL;
+        << late << "1  " << int(Ad243Outcome::Written) << int(FailureKind::Damaged) << 58LL;
 }
 
 void TestAd243::refusalsLeaveOldFilesWhole() {
     QFETCH(QByteArray, columns);
     QFETCH(QString, cell);
     QFETCH(int, kind);
+    QFETCH(int, failure);
     QFETCH(qint64, badBet);
     Run run;
     const QByteArray oldAd("old ad243"), oldOrdered("old ordered");
     writeBytes(run.ad(), oldAd);
     writeBytes(run.ordered(), oldOrdered);
     const Ad243Outcome out = run.generate(columns, cell);
-    QCOMPARE(int(out.kind), kind);
-    QCOMPARE(out.badBet, badBet);
+    QCOMPARE(int(out.failure.kind), failure);
+    if (!out.failure) QCOMPARE(int(out.kind), kind);
+    QVERIFY(!out.written());
+    QCOMPARE(out.failure.column, badBet);
+    if (badBet) QCOMPARE(out.failure.file, run.dev());
     QCOMPARE(readBytes(run.ad()), oldAd);
     QCOMPARE(readBytes(run.ordered()), oldOrdered);
     QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files).size(), 3);
@@ -196,7 +202,7 @@ void TestAd243::evenGroupsTakeEveryOtherBetOfTheirSecondHalf() {
     const QByteArray cols =
         numberedColumns(1, 50, '1') + numberedColumns(51, 50, 'X') + numberedColumns(101, 50, '2');
     const Ad243Outcome out = run.generate(cols, "1X2");
-    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QVERIFY2(out.written(), qPrintable(out.failure.reason));
     QCOMPARE(out.bets, 168);
     QCOMPARE(out.slips, 21);
     // Copies of 26, 28 ... 36; 81 ... 91; 136 ... 146 of the ordered file.
@@ -218,7 +224,7 @@ void TestAd243::unevenGroupsCompleteWithTheirOwnBets() {
     Run run;
     const QByteArray cols = numberedColumns(1, 50, '1') + numberedColumns(51, 3, 'X');
     const Ad243Outcome out = run.generate(cols, "1X ");
-    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QVERIFY2(out.written(), qPrintable(out.failure.reason));
     QCOMPARE(out.slips, 8);
     QByteArray slip7 =
         "D000000078" + signsOf(numberedColumn(49, '1')) + signsOf(numberedColumn(50, '1'));
@@ -237,7 +243,7 @@ void TestAd243::needOfAsManyAsTheSecondHalfTakesEveryOtherBet() {
     const QByteArray cols =
         numberedColumns(1, 16, '1') + numberedColumns(17, 10, 'X') + numberedColumns(27, 22, '2');
     const Ad243Outcome out = run.generate(cols, "1X2");
-    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QVERIFY2(out.written(), qPrintable(out.failure.reason));
     QCOMPARE(out.bets, 56);
     QCOMPARE(out.slips, 7);
     QByteArray slip4 = "D000000048";
@@ -252,7 +258,7 @@ void TestAd243::betsOutsideTheGeneralColumnAreLeftOut() {
     const QByteArray cols = pureColumns(cells);
     QCOMPARE(cols.size(), 162 * 15);
     const Ad243Outcome out = run.generate(cols, "1  ");
-    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QVERIFY2(out.written(), qPrintable(out.failure.reason));
     QCOMPARE(out.bets, 88);
     QCOMPARE(out.leftOut, 81);
     for (int k = 0; k < 7; ++k) QCOMPARE(run.orderedBet(82 + k), run.orderedBet(42 + 2 * k));
@@ -274,6 +280,7 @@ void TestAd243::sixDigitsAtMost() {
     QFETCH(QByteArray, counts);
     Run run;
     const Ad243Outcome out = run.generate(numberedColumns(1, count, '2'), "");
+    QCOMPARE(out.failure.kind, FailureKind::None);
     QCOMPARE(int(out.kind), kind);
     if (counts.isEmpty()) {
         QVERIFY(!QFile::exists(run.ad()));
@@ -293,8 +300,9 @@ void TestAd243::writeFailureKeepsTheOldFile() {
     DiskFile::setRoomForTesting(734 + 123 + 2 * 123);
     const Ad243Outcome out = generateAd243(run.dev(), "1  ", kFxbFields, run.ordered(), run.ad());
     DiskFile::setRoomForTesting(-1);
-    QCOMPARE(out.kind, Ad243Outcome::Failed);
-    QVERIFY(!out.error.isEmpty());
+    QCOMPARE(out.failure.kind, FailureKind::Write);
+    QCOMPARE(out.failure.file, run.ad());
+    QVERIFY(!out.failure.reason.isEmpty());
     QCOMPARE(readBytes(run.ad()), oldAd);
     QVERIFY(!QFile::exists(run.ordered()));
     QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files).size(), 2);
@@ -303,7 +311,7 @@ void TestAd243::writeFailureKeepsTheOldFile() {
 void TestAd243::otherSpellingsGoOnceTheNewFileIsIn() {
     Run run;
     writeBytes(run.dir.filePath("AD243"), "old");
-    QCOMPARE(run.generate(fxbColumns(), "1  ").kind, Ad243Outcome::Written);
+    QVERIFY(run.generate(fxbColumns(), "1  ").written());
     QCOMPARE(QDir(run.dir.path()).entryList({"*243*"}, QDir::Files), QStringList{"ad243"});
 }
 
@@ -445,7 +453,7 @@ void TestAd243::scrutinyChecksTheWholeFileFirst() {
 void TestAd243::scrutinyInPartsAsInOne() {
     Run run;
     const qint64 columns = 8 * 9000;
-    QCOMPARE(run.generate(numberedColumns(1, columns, '1'), "1  ").kind, Ad243Outcome::Written);
+    QVERIFY(run.generate(numberedColumns(1, columns, '1'), "1  ").written());
     const QByteArray result = QByteArray(14, '1') + "1";
     auto scrutinyOf = [&](Ad243Reader& reader, QList<Ad243Prize>* prizes, Ad243Totals* t) {
         return scrutinizeAd243(
@@ -503,7 +511,7 @@ void TestAd243::scrutinyCountsAsBetByBet() {
         }
         cols += codedColumn(signs);
     }
-    QCOMPARE(run.generate(cols, "").kind, Ad243Outcome::Written);
+    QVERIFY(run.generate(cols, "").written());
     const QByteArray bytes = readBytes(run.ad());
     const Ad243Totals expected = plainTotals(bytes, result);
     qint64 prizes = 0;
@@ -533,7 +541,7 @@ void TestAd243::largeDevelopmentToTheByte() {
         groups[size_t(sign)] += col;
     }
     const Ad243Outcome out = run.generate(cols, "");
-    QCOMPARE(out.kind, Ad243Outcome::Written);
+    QVERIFY2(out.written(), qPrintable(out.failure.reason));
     const QByteArray ordered = readBytes(run.ordered());
     qint64 at = 14;
     for (const QByteArray& g : groups) {

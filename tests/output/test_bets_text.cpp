@@ -337,7 +337,8 @@ void TestBetsText::readerRefusesBinary() {
     BetsTextRead read;
     QVERIFY(!readBetsText(
         b, [](const char*, qint64) { return true; }, &read));
-    QCOMPARE(read.error, "no es un archivo de texto (la línea 2 tiene un carácter nulo)");
+    QCOMPARE(read.failure.kind, FailureKind::Refused);
+    QCOMPARE(read.failure.reason, "no es un archivo de texto (la línea 2 tiene un carácter nulo)");
 }
 
 void TestBetsText::importAsksTheLetter() {
@@ -468,11 +469,11 @@ void TestBetsText::largeFilesThroughTheBlocks() {
         expected += quoted ? "\"\r\n" : "\r\n";
     }
     const BetsExport out = exportBetsText(dev, text, quoted);
-    QCOMPARE(out.kind, BetsExport::Written);
+    QCOMPARE(out.failure.kind, FailureKind::None);
     QCOMPARE(out.bets, n);
     QVERIFY(readBytes(text) == expected);
     const BetsImport in = importBetsText(text, back);
-    QCOMPARE(in.kind, BetsImport::Written);
+    QCOMPARE(in.failure.kind, FailureKind::None);
     QCOMPARE(in.read.records, n);
     QCOMPARE(in.read.shortRecords, 0);
     QVERIFY(readBytes(back) == developmentOf(cols));
@@ -482,12 +483,13 @@ void TestBetsText::largeFilesThroughTheBlocks() {
     DiskFile::setRoomForTesting(3 << 20);
     const BetsImport full = importBetsText(text, back);
     DiskFile::setRoomForTesting(-1);
-    QCOMPARE(full.kind, BetsImport::Failed);
-    QVERIFY(!full.error.isEmpty());
+    QCOMPARE(full.failure.kind, FailureKind::Write);
+    QCOMPARE(full.failure.file, back);
+    QVERIFY(!full.failure.reason.isEmpty());
     QVERIFY(readBytes(back) == developmentOf(cols));
     const QString small = tmp.filePath("small.txt");
     writeBytes(small, "111111111111111\r\n1X2111111111112\r\n");
-    QCOMPARE(importBetsText(small, back).kind, BetsImport::Written);
+    QCOMPARE(importBetsText(small, back).failure.kind, FailureKind::None);
     QCOMPARE(readBytes(back),
              developmentOf(codedColumn("111111111111111") + codedColumn("1X2111111111112")));
     QVERIFY(QFile::remove(small));
@@ -498,8 +500,8 @@ void TestBetsText::largeFilesThroughTheBlocks() {
         damaged[(bad - 1) * kColumnBytes + 7] = ' ';
         writeBytes(dev, developmentOf(damaged));
         const BetsExport refused = exportBetsText(dev, text, quoted);
-        QCOMPARE(refused.kind, BetsExport::Damaged);
-        QCOMPARE(refused.badColumn, bad);
+        QCOMPARE(refused.failure.kind, FailureKind::Damaged);
+        QCOMPARE(refused.failure.column, bad);
         QVERIFY(readBytes(text) == expected);
     }
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
@@ -548,7 +550,7 @@ void TestBetsText::largeImportOfMixedLines() {
     const QString source = tmp.filePath("bets.txt"), target = tmp.filePath("in.QUB");
     writeBytes(source, text);
     const BetsImport in = importBetsText(source, target);
-    QCOMPARE(in.kind, BetsImport::Written);
+    QCOMPARE(in.failure.kind, FailureKind::None);
     QCOMPARE(in.read.records, records);
     QCOMPARE(in.read.shortRecords, shortRecords);
     QCOMPARE(in.read.firstShortLine, 5);

@@ -33,9 +33,9 @@ struct Window {
         writeBytes(pure, developmentOf(fxbColumns()));
         const Ad243Outcome made = generateAd243(pure, "1  ", {"09", "121002", "12", "34567"},
                                                 w.form.dire + "ordenado.qub", ad());
-        if (made.kind != Ad243Outcome::Written) {
-            qWarning("the AD243 file was not written (outcome %d): %s", int(made.kind),
-                     qPrintable(made.error));
+        if (!made.written()) {
+            qWarning("the AD243 file was not written (outcome %d, failure %d): %s", int(made.kind),
+                     int(made.failure.kind), qPrintable(made.failure.reason));
             return false;
         }
         *bytes = readBytes(ad());

@@ -39,10 +39,9 @@ struct Ad243Window {
     // FX-B's AD243 file in the data folder, as the generator writes it.
     void writeFxbAd243() {
         writeBytes(pure(), developmentOf(fxbColumns()));
-        QCOMPARE(generateAd243(pure(), "1  ", {"09", "121002", "12", "34567"},
-                               w.form.dire + "ordenado.qub", ad())
-                     .kind,
-                 Ad243Outcome::Written);
+        QVERIFY(generateAd243(pure(), "1  ", {"09", "121002", "12", "34567"},
+                              w.form.dire + "ordenado.qub", ad())
+                    .written());
     }
     void open() { QVERIFY(click(w.form, "Command68")); }
     void type(const QStringList& fields) {

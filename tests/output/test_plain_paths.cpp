@@ -123,13 +123,14 @@ void TestPlainPaths::ad243MadeAlike() {
         made[plain] = readBytes(dir.filePath("ad243")) + readBytes(dir.filePath("ordenado.qub"));
     }
     QCOMPARE(outcome[1].kind, outcome[0].kind);
-    QCOMPARE(outcome[1].badBet, outcome[0].badBet);
+    QCOMPARE(outcome[1].failure.kind, outcome[0].failure.kind);
+    QCOMPARE(outcome[1].failure.column, outcome[0].failure.column);
     QCOMPARE(sha256Hex(made[1]), sha256Hex(made[0]));
     if (damagedBet) {
-        QCOMPARE(outcome[0].kind, Ad243Outcome::Damaged);
-        QCOMPARE(outcome[0].badBet, damagedBet);
+        QCOMPARE(outcome[0].failure.kind, FailureKind::Damaged);
+        QCOMPARE(outcome[0].failure.column, damagedBet);
     } else {
-        QCOMPARE(outcome[0].kind, Ad243Outcome::Written);
+        QVERIFY(outcome[0].written());
         QVERIFY(outcome[0].slips >= 4000);
     }
 }
@@ -148,10 +149,9 @@ void TestPlainPaths::ad243ScrutinyAlike() {
     QFETCH(qint64, damagedSlip);
     QTemporaryDir dir;
     writeBytes(dir.filePath("dev.QUB"), developmentOf(randomColumns(8 * 6000)));
-    QCOMPARE(generateAd243(dir.filePath("dev.QUB"), "", kFields, dir.filePath("ordenado.qub"),
-                           dir.filePath("ad243"))
-                 .kind,
-             Ad243Outcome::Written);
+    QVERIFY(generateAd243(dir.filePath("dev.QUB"), "", kFields, dir.filePath("ordenado.qub"),
+                          dir.filePath("ad243"))
+                .written());
     QByteArray bytes = readBytes(dir.filePath("ad243"));
     if (damagedSlip) bytes[123 * damagedSlip + 40] = '0';
     Ad243Scrutiny s[2];
@@ -216,8 +216,8 @@ void TestPlainPaths::developmentScrutinyAlike() {
     for (const auto& [a, b] :
          {std::pair{&s[0].ordered, &s[1].ordered}, std::pair{&s[0].inParts, &s[1].inParts},
           std::pair{&s[0].loadOutcome, &s[1].loadOutcome}}) {
-        QCOMPARE(int(b->status), int(a->status));
-        QCOMPARE(b->badColumn, a->badColumn);
+        QCOMPARE(int(b->failure.kind), int(a->failure.kind));
+        QCOMPARE(b->failure.column, a->failure.column);
         QVERIFY(b->counts.counts == a->counts.counts);
     }
     QCOMPARE(s[1].prized, s[0].prized);
@@ -225,13 +225,13 @@ void TestPlainPaths::developmentScrutinyAlike() {
     QCOMPARE(s[1].loaded, s[0].loaded);
     QVERIFY(s[1].fromLoaded.counts == s[0].fromLoaded.counts);
     if (damaged) {
-        QCOMPARE(int(s[0].ordered.status), int(ScrutinyStatus::Damaged));
-        QCOMPARE(s[0].ordered.badColumn, damaged);
-        QCOMPARE(s[0].inParts.badColumn, damaged);
-        QCOMPARE(s[0].loadOutcome.badColumn, damaged);
+        QCOMPARE(int(s[0].ordered.failure.kind), int(FailureKind::Damaged));
+        QCOMPARE(s[0].ordered.failure.column, damaged);
+        QCOMPARE(s[0].inParts.failure.column, damaged);
+        QCOMPARE(s[0].loadOutcome.failure.column, damaged);
         QVERIFY(!s[0].loaded);
     } else {
-        QCOMPARE(int(s[0].ordered.status), int(ScrutinyStatus::Completed));
+        QCOMPARE(int(s[0].ordered.failure.kind), int(FailureKind::None));
         QVERIFY(s[0].loaded);
         // The loaded development counts as the scan does; 15 hits count among 14 too.
         QVERIFY(s[0].fromLoaded.counts == s[0].inParts.counts.counts);

@@ -96,9 +96,10 @@ void TestSlipSettings::everyLayoutGivesTheSameSettings() {
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         f.close();
-        SlipSettingsFile read;
-        QString error;
-        QCOMPARE(readSlipSettings(path, &read, &error), SlipSettingsRead::Ok);
+        const SlipSettingsRead got = readSlipSettings(path);
+        QCOMPARE(got.failure.kind, FailureKind::None);
+        QVERIFY(!got.missing);
+        const SlipSettingsFile& read = got.file;
         QCOMPARE(read.settings.signoMarca, QStringLiteral("»"));
         QCOMPARE(read.settings.bloqueVertical, qint64(2080));
         QCOMPARE(read.preciosAjustes,
@@ -113,8 +114,7 @@ void TestSlipSettings::defaultFile() {
                         "0.5,500000,60000,900,120,9,5,5,\"J01.VAC\"\r\n"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("configmv.cfg"));
-    QString error;
-    QVERIFY(writeDefaultSlipSettings(path, QString(), QString(), &error));
+    QVERIFY(!writeDefaultSlipSettings(path, QString(), QString()));
     QVERIFY(!(QFile(path).permissions() & QFile::WriteOwner));
     // A file that is there is never replaced by defaults.
     QFile f(path);
@@ -122,7 +122,7 @@ void TestSlipSettings::defaultFile() {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("damaged");
     f.close();
-    QVERIFY(writeDefaultSlipSettings(path, QString(), QString(), &error));
+    QVERIFY(!writeDefaultSlipSettings(path, QString(), QString()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("damaged"));
 }
@@ -160,9 +160,8 @@ void TestSlipSettings::savedFileReadsBack() {
     QCOMPARE(b.mark.isEmpty(), false);
     const std::array<double, 8> precios{0.5, 500000, 60000, 900, 120, 9, 5, 5};
     QByteArray bytes;
-    QString error;
-    QVERIFY(savedSlipSettingsBytes(b, inForce, kSettingsText, precios, QStringLiteral("J01.VAC"),
-                                   &bytes, &error));
+    QVERIFY(!savedSlipSettingsBytes(b, inForce, kSettingsText, precios, QStringLiteral("J01.VAC"),
+                                    &bytes));
     const QString text = QString::fromLatin1(bytes);
     QCOMPARE(text.split(QStringLiteral("\r\n")).size(), 11);  // ten lines, each ended
     QCOMPARE(text.section(QStringLiteral("\r\n"), 0, 0),
@@ -171,9 +170,11 @@ void TestSlipSettings::savedFileReadsBack() {
              QStringLiteral("0.5\r\n500000\r\n60000\r\n900\r\n120\r\n9\r\n5\r\n5\r\n\"J01.VAC\""));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("configmv.cfg"));
-    QVERIFY(replaceSlipSettingsFile(path, bytes, &error));
-    SlipSettingsFile read;
-    QCOMPARE(readSlipSettings(path, &read, &error), SlipSettingsRead::Ok);
+    QVERIFY(!replaceSlipSettingsFile(path, bytes));
+    const SlipSettingsRead got = readSlipSettings(path);
+    QCOMPARE(got.failure.kind, FailureKind::None);
+    QVERIFY(!got.missing);
+    const SlipSettingsFile& read = got.file;
     QCOMPARE(read.preciosAjustes, precios);
     QTEST(read.settings.signoMarca, "markRead");
     QCOMPARE(read.settings.bloqueVertical, inForce.bloqueVertical);
@@ -203,9 +204,9 @@ void TestSlipSettings::unstorableBoxesAreRefused() {
     SlipSettingsBoxes b{"2080", "640", "T", mark, "9", "0", "0"};
     const SlipSettings s = slipSettingsFromBoxes(&b);
     QByteArray bytes;
-    QString error;
-    QVERIFY(!savedSlipSettingsBytes(b, s, kSettingsText, {}, QString(), &bytes, &error));
-    QTEST(error, "error");
+    const Failure refused = savedSlipSettingsBytes(b, s, kSettingsText, {}, QString(), &bytes);
+    QCOMPARE(refused.kind, FailureKind::Refused);
+    QTEST(refused.reason, "error");
 }
 
 QTEST_APPLESS_MAIN(TestSlipSettings)
