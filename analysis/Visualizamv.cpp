@@ -218,7 +218,7 @@ void Visualizamv::mnuISel_Click() {
 
 void Visualizamv::mnuCopiarP_Click() {
     // The legend is not copied; pasted lines are all rows.
-    const qint64 last = lista.isGrid() ? lista.rows() : lista.lineCount() - 1;
+    const qint64 last = lista.lastRow();
     QStringList lines;
     for (qint64 i : List1.selectedItems())
         if (i <= last) lines.append(lista.line(i));

@@ -70,9 +70,8 @@ class PrizeList {
     bool isGrid() const { return grid_; }
     qint64 lineCount() const;
     QString line(qint64 i) const;
-    // The rows that search and copy go over: between the header and the legend
-    // of a grid, every line of pasted lines.
-    qint64 firstRow() const { return grid_ ? 1 : 0; }
+    // The last row that search and copy go over: a grid's header and legend
+    // are left out, pasted lines are all rows.
     qint64 lastRow() const { return grid_ ? rows() : lineCount() - 1; }
     // Complete rows of 121 codes (the load's `nfilas`), and all rows.
     qint64 completeRows() const { return grid_ ? qint64(display_.size()) / kPrizeRowCodes : 0; }

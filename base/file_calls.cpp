@@ -15,10 +15,6 @@ void fileCall() {
     if (killAt.load(std::memory_order_relaxed) == n) ::raise(SIGKILL);
 }
 
-qint64 fileCallsMade() {
-    return made.load();
-}
-
 void setKillAtFileCallForTesting(qint64 n) {
     killAt = n;
 }

@@ -9,8 +9,6 @@ namespace mv {
 
 // Marks a call about to change a file.
 void fileCall();
-// The calls made so far.
-qint64 fileCallsMade();
 // Tests: the program is killed, as by the system, just before call `n` (from 1);
 // 0 lifts it.
 void setKillAtFileCallForTesting(qint64 n);

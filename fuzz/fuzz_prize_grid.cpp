@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(copies.text().size() == copies.size());
     check(copies.pasteLines().size() == 2 * block.size() - 1 + 2);
     list.setLines(copies.pasteLines());
-    check(list.firstRow() == 0 && list.lastRow() == list.lineCount() - 1);
+    check(list.lastRow() == list.lineCount() - 1);
     for (qint64 r : list.search(text)) check(list.line(r).contains(text));
     return 0;
 }

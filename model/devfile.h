@@ -25,11 +25,6 @@ constexpr qint64 columnCount(qint64 length) {
 constexpr qint64 columnOffset(qint64 k) {
     return 15 * k - 1;
 }
-// Where a block appended to a file of `length` bytes goes (offset from 0):
-// at byte 15 when the file holds at most 15 bytes, else right after its end.
-constexpr qint64 appendOffset(qint64 length) {
-    return length <= 15 ? 14 : length;
-}
 
 // The number of columns of the file at `path`; 0 when it is missing or short.
 qint64 fileColumnCount(const QString& path);

@@ -83,10 +83,7 @@ constexpr int firstWrongMatch(const char* column) {
 
 // Whether every byte of the column is a code of its own match: the plain twin.
 inline bool isDevelopmentColumnPlain(const char* column) {
-    bool ok = true;
-    for (int i = 0; i < kMatches; ++i)
-        ok &= kMatchOfByte[static_cast<unsigned char>(column[i])] == i + 1;
-    return ok;
+    return firstWrongMatch(column) == 0;
 }
 
 #if defined(__SSE2__)

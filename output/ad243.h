@@ -56,7 +56,6 @@ class Ad243Reader {
     const QByteArray& header() const { return header_; }
     QByteArray field(int from, int length) const { return header_.mid(from - 1, length); }
     qint64 bets() const { return bets_; }  // 0 when the header leaves the count blank
-    bool betsBlank() const { return betsBlank_; }
     qint64 slips() const { return slips_; }
     // Slip records first..first+count-1 (from 1), cut at the last slip, each
     // checked; empty with the damage set when one is not a valid slip.

@@ -163,7 +163,6 @@ void TestPrizeGrid::headerAndLegend() {
                                           "Premio de 10, -b- de 11, -C- de 12, -D- de 13, -E- de "
                                           "14., -F- de 15.           "));
     QCOMPARE(list.line(3), QString());
-    QCOMPARE(list.firstRow(), 1);
     QCOMPARE(list.lastRow(), 1);
 }
 
@@ -240,7 +239,6 @@ void TestPrizeGrid::pastedLinesAreRows() {
     list.setLines({QStringLiteral("Filas   x"), QStringLiteral("     1..E"), QString()});
     QVERIFY(!list.isGrid());
     QCOMPARE(list.lineCount(), qint64(3));
-    QCOMPARE(list.firstRow(), 0);
     QCOMPARE(list.lastRow(), 2);
     QCOMPARE(list.search(QStringLiteral("Filas")), std::vector<qint64>{0});
     QCOMPARE(list.search(QStringLiteral("E")), std::vector<qint64>{1});

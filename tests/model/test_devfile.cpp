@@ -58,8 +58,6 @@ class TestDevfile : public QObject {
     void countRule_data();
     void countRule();
     void fileColumnCountOfFiles();
-    void appendOffset_data();
-    void appendOffset();
 
     void blockReads_data();
     void blockReads();
@@ -222,23 +220,6 @@ void TestDevfile::fileColumnCountOfFiles() {
         QVERIFY(stream.open(QIODevice::ReadOnly));
         QCOMPARE(fileColumnCount(stream), 0);
     }
-}
-
-void TestDevfile::appendOffset_data() {
-    QTest::addColumn<qint64>("length");
-    QTest::addColumn<qint64>("offset");
-    QTest::newRow("empty file") << qint64(0) << qint64(14);
-    QTest::newRow("header only") << qint64(14) << qint64(14);
-    QTest::newRow("record buffer") << qint64(15) << qint64(14);
-    QTest::newRow("16 bytes") << qint64(16) << qint64(16);
-    QTest::newRow("one column") << qint64(29) << qint64(29);
-    QTest::newRow("two columns") << qint64(44) << qint64(44);
-}
-
-void TestDevfile::appendOffset() {
-    QFETCH(qint64, length);
-    QFETCH(qint64, offset);
-    QCOMPARE(mv::appendOffset(length), offset);
 }
 
 // ---- Development files: reading ----

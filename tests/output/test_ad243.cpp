@@ -370,7 +370,6 @@ void TestAd243::readerAcceptsBlankBetsAndHeaderOnly() {
     QBuffer buffer(&bytes);
     Ad243Reader reader;
     QCOMPARE(reader.open(buffer), Ad243Reader::Ok);
-    QVERIFY(reader.betsBlank());
     QCOMPARE(reader.bets(), 0);
     QCOMPARE(reader.slips(), 6);
     int seen = 0;
