@@ -165,6 +165,12 @@ int systemErrorOf(const QFileDevice& file, bool writing) {
 
 }  // namespace
 
+int fileSystemError(const QIODevice& device, bool writing) {
+    if (const auto* disk = dynamic_cast<const DiskFile*>(&device)) return disk->lastError();
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file ? systemErrorOf(*file, writing) : 0;
+}
+
 QString fileErrorReasonOf(const QIODevice& device, bool writing) {
     if (dynamic_cast<const DiskFile*>(&device)) return device.errorString();
     const auto* file = qobject_cast<const QFileDevice*>(&device);

@@ -24,6 +24,10 @@ QString fileErrorText(const QIODevice& device, bool writing = false);
 // The same reason without the file's name, for messages that name it already.
 QString fileErrorReasonOf(const QIODevice& device, bool writing = false);
 
+// The system's error number behind the last failure of `device`, found again
+// from its name where the device does not keep it; 0 when it cannot be told.
+int fileSystemError(const QIODevice& device, bool writing = false);
+
 // The system's error number that opening `path` for reading or writing meets
 // now; 0 when nothing stands in the way that can be told.
 int probeFileError(const QString& path, bool writing);

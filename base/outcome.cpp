@@ -27,18 +27,17 @@ Failure failureOf(FailureKind kind, const QString& file, const QString& reason, 
 }
 
 Failure readFailure(const QIODevice& device, const QString& file) {
-    return failureOf(FailureKind::Read, nameOf(device, file), fileErrorText(device, false));
+    return failureOf(FailureKind::Read, nameOf(device, file), fileErrorText(device, false),
+                     fileSystemError(device, false));
 }
 
 Failure writeFailure(const QIODevice& device, const QString& file) {
-    int systemError = 0;
-    if (const auto* disk = dynamic_cast<const DiskFile*>(&device)) systemError = disk->lastError();
     return failureOf(FailureKind::Write, nameOf(device, file), fileErrorText(device, true),
-                     systemError);
+                     fileSystemError(device, true));
 }
 
 Failure stagedFailure(const StagedFile& staged, FailureKind kind) {
-    return failureOf(kind, staged.target(), staged.errorString());
+    return failureOf(kind, staged.target(), staged.errorString(), staged.systemError());
 }
 
 Failure damagedAt(const QString& file, qint64 column, const QString& reason) {

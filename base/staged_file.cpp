@@ -116,9 +116,9 @@ bool DiskFile::exchangeFiles(const QString& a, const QString& b, int* error) {
 #endif
 }
 
-bool DiskFile::create(const QString& path) {
+bool DiskFile::create(const QString& path, const QString& shownAs) {
     close();
-    path_ = path;
+    path_ = shownAs.isEmpty() ? path : shownAs;
     failed_ = false;
     failNext_ = false;
     fd_ = injectedFailure() ? -1
@@ -126,7 +126,7 @@ bool DiskFile::create(const QString& path) {
                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         lastError_ = errno;
-        setErrorString(fileErrorText(lastError_, path));
+        setErrorString(fileErrorText(lastError_, path_));
         return false;
     }
     written_ = 0;
@@ -183,6 +183,7 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
 
 qint64 DiskFile::fail(int error) {
     failed_ = true;
+    lastError_ = error;
     setErrorString(fileErrorText(error, path_));
     return -1;
 }
@@ -227,6 +228,7 @@ StagedFile::~StagedFile() {
 bool StagedFile::open() {
     const QFileInfo info(target_);
     if (info.exists() && !info.isFile()) {
+        systemError_ = EISDIR;
         error_ = fileErrorText(EISDIR, target_);
         return false;
     }
@@ -234,10 +236,11 @@ bool StagedFile::open() {
     // A name taken already is tried again with another.
     for (int attempt = 0; attempt < 20; ++attempt) {
         temporary_ = folder + QLatin1Char('/') + temporaryName(info.fileName());
-        if (file_.create(temporary_)) return true;
+        if (file_.create(temporary_, target_)) return true;
         if (file_.lastError() != EEXIST) break;
     }
     error_ = file_.errorString();
+    systemError_ = file_.lastError();
     temporary_.clear();
     return false;
 }
@@ -245,6 +248,7 @@ bool StagedFile::open() {
 bool StagedFile::finish() {
     if (!(remakeable_ ? file_.closeChecked() : file_.sync())) {
         error_ = file_.errorString();
+        systemError_ = file_.lastError();
         return false;
     }
     return true;
@@ -279,6 +283,7 @@ bool StagedFile::put() {
 #endif
     int renameError = 0;
     if (!exchanged && !DiskFile::renameFile(temporary_, target_, &renameError)) {
+        systemError_ = renameError;
         error_ = fileErrorText(renameError, target_);
         if (replaced >= 0) ::close(replaced);
         return false;
@@ -317,6 +322,7 @@ StagedFile* putTogether(const std::vector<StagedFile*>& files) {
             f->holdsOld_ = true;
         } else if ((replaces && error != EINVAL && error != ENOSYS) ||
                    !DiskFile::renameFile(f->temporary_, f->target_, &error)) {
+            f->systemError_ = error;
             f->error_ = fileErrorText(error, f->target_);
             failed = f;
             break;

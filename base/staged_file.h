@@ -20,8 +20,10 @@ class DiskFile : public QIODevice {
   public:
     DiskFile() = default;
     ~DiskFile() override;
-    // Creates `path`, which must not exist yet.
-    bool create(const QString& path);
+    // Creates `path`, which must not exist yet; failures name `shownAs` when
+    // given (a staged file is told by the file it replaces, not by its
+    // temporary name, which means nothing to the user).
+    bool create(const QString& path, const QString& shownAs = {});
     // Flushes the file to the disk and closes it.
     bool sync();
     // Closes the file, telling a failure, without waiting for the disk.
@@ -31,7 +33,7 @@ class DiskFile : public QIODevice {
     void setRemakeable(bool remakeable) { remakeable_ = remakeable; }
     void close() override;
     bool isSequential() const override { return true; }
-    int lastError() const { return lastError_; }  // errno of the last failed create
+    int lastError() const { return lastError_; }  // errno of the last failed call
     // Tests: from now on the disk takes only `bytes` more bytes of every DiskFile
     // together, then answers as a full disk does; -1 lifts the limit.
     static void setRoomForTesting(qint64 bytes);
@@ -95,12 +97,15 @@ class StagedFile {
     const QString& target() const { return target_; }
     const QString& temporary() const { return temporary_; }
     QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
+    // The system's error number behind errorString(); 0 when none was told.
+    int systemError() const { return systemError_ ? systemError_ : file_.lastError(); }
 
   private:
     QString target_;
     QString temporary_;
     DiskFile file_;
     QString error_;
+    int systemError_ = 0;
     bool put_ = false;
     bool remakeable_ = false;
     bool holdsOld_ = false;  // put by a swap: the temporary name holds the old file

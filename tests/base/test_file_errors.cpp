@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/file_errors.h"
+#include "base/outcome.h"
 #include "base/staged_file.h"
 
 using namespace mv;
@@ -20,6 +21,10 @@ class TestFileErrors : public QObject {
     void reasons();
     void realFailures_data();
     void realFailures();
+    void readFailuresKeepTheNumber_data();
+    void readFailuresKeepTheNumber();
+    void stagedFailuresKeepTheNumber_data();
+    void stagedFailuresKeepTheNumber();
 };
 
 void TestFileErrors::reasons_data() {
@@ -89,6 +94,66 @@ void TestFileErrors::realFailures() {
         QVERIFY(!replaceFile(path, "x", &error));
         QVERIFY2(error.startsWith(reason), qPrintable(error));
     }
+}
+
+// An engine's failure carries the system's number with the reason, whichever
+// file call failed.
+void TestFileErrors::readFailuresKeepTheNumber_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing file") << "missing" << ENOENT;
+    QTest::newRow("a folder") << "folder" << EISDIR;
+}
+
+void TestFileErrors::readFailuresKeepTheNumber() {
+    QFETCH(QString, what);
+    QFETCH(int, error);
+    QTemporaryDir tmp;
+    QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("folder")));
+    QFile f(tmp.filePath(what));
+    if (f.open(QIODevice::ReadOnly)) f.read(1);  // a folder opens on some systems
+    const Failure failure = readFailure(f);
+    QCOMPARE(failure.kind, FailureKind::Read);
+    QCOMPARE(failure.file, f.fileName());
+    QCOMPARE(failure.systemError, error);
+    QCOMPARE(failure.reason, fileErrorText(error, f.fileName()));
+}
+
+void TestFileErrors::stagedFailuresKeepTheNumber_data() {
+    QTest::addColumn<int>("error");
+    QTest::newRow("full disk") << ENOSPC;
+    QTest::newRow("no permission") << EACCES;
+    QTest::newRow("disk error") << EIO;
+}
+
+void TestFileErrors::stagedFailuresKeepTheNumber() {
+    QFETCH(int, error);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("f.QUB"));
+    QVERIFY(replaceFile(path, "old"));
+    const QByteArray bytes(100, 'n');
+    int failedCalls = 0;
+    for (int call = 0; call < 20; ++call) {
+        StagedFile staged(path);
+        DiskFile::failCallForTesting(call, error);
+        FailureKind kind = FailureKind::None;
+        if (!staged.open() || staged.device().write(bytes) != bytes.size() ||
+            staged.device().write(bytes) != bytes.size() || !staged.finish())
+            kind = FailureKind::Write;
+        else if (!staged.put())
+            kind = FailureKind::Put;
+        DiskFile::failCallForTesting(-1);
+        if (kind == FailureKind::None) continue;
+        ++failedCalls;
+        const QString at = QStringLiteral("call %1").arg(call);
+        const Failure failure = stagedFailure(staged, kind);
+        QVERIFY2(failure.failed(), qPrintable(at));
+        QCOMPARE(failure.file, path);
+        QVERIFY2(failure.systemError == error,
+                 qPrintable(at + QStringLiteral(": %1").arg(failure.systemError)));
+        QVERIFY2(failure.reason == fileErrorText(error, path), qPrintable(at + failure.reason));
+    }
+    QVERIFY(failedCalls >= 4);  // create, write, sync and rename at least
 }
 
 QTEST_GUILESS_MAIN(TestFileErrors)
