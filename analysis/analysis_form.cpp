@@ -123,7 +123,7 @@ Escrutinio escruta(V1ravudS& w) {
 
     DevelopmentReader reader;
     if (!reader.open(w.nombret)) {
-        w.desk.message(reader.errorString(), kDefaultTitle, Icon::None, Buttons::Ok);
+        w.desk.message(reader.failure().reason, kDefaultTitle, Icon::None, Buttons::Ok);
         return result;
     }
     const qint64 n = reader.count();

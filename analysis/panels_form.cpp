@@ -336,7 +336,7 @@ void Command32_Click(V1ravudS& w) {
     }
     DevelopmentReader reader;
     if (!reader.open(w.nombret)) {
-        w.desk.message(reader.errorString(), kDefaultTitle, Icon::None, Buttons::Ok);
+        w.desk.message(reader.failure().reason, kDefaultTitle, Icon::None, Buttons::Ok);
         consumeChoice(w);
         w.modoOper = 0;
         return;

@@ -29,8 +29,12 @@ QString readerFile(const DevelopmentReader& reader) {
     return QString();
 }
 
-Failure readerFailure(const DevelopmentReader& reader, const QString& reason) {
-    return failureOf(FailureKind::Read, readerFile(reader), reason);
+// The reader's failure, or that of reading it in parts, told as a read of the
+// reader's file.
+Failure readerFailure(const DevelopmentReader& reader, Failure failure) {
+    failure.kind = FailureKind::Read;
+    failure.file = readerFile(reader);
+    return failure;
 }
 
 }  // namespace
@@ -174,7 +178,7 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
                 if (sinks.progress) sinks.progress(first - 1 + m);
                 return true;
             });
-        if (!read && !out.failure) out.failure = readerFailure(reader, reader.errorString());
+        if (!read && !out.failure) out.failure = readerFailure(reader, reader.failure());
         return out;
     }
     // Counts need no order: the file is read and scanned in parts at once,
@@ -196,7 +200,7 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
                 QByteArray::fromRawData(codes.constData() + from, qMin(kBlockColumns, c.n - from)));
         }
     };
-    QString error;
+    Failure error;
     const bool read = readInParts(
         reader, parts, kBlockColumns,
         [&](int part, const QByteArray& block, qint64 first) {
@@ -242,7 +246,7 @@ ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& resul
     DevelopmentReader reader;
     if (!reader.open(buffer)) {
         ScrutinyOutcome out;
-        out.failure = readerFailure(reader, reader.errorString());
+        out.failure = readerFailure(reader, reader.failure());
         return out;
     }
     return scrutinize(reader, result, sinks);
@@ -358,7 +362,7 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
                 }
                 return true;
             });
-        if (!out.failure && !read) out.failure = readerFailure(reader, reader.errorString());
+        if (!out.failure && !read) out.failure = readerFailure(reader, reader.failure());
         if (!out.failure) {
             repeated_ = std::move(packed);
             size_ = n;
@@ -375,7 +379,7 @@ bool LoadedDevelopment::load(DevelopmentReader& reader, ScrutinyOutcome* outcome
     for (auto& b : partBits) b.reset(new quint64[kLeafWords]());
     std::vector<qint64> partBad(size_t(parts), -1);
     std::vector<std::vector<quint32>> partRepeated(static_cast<size_t>(parts));
-    QString error;
+    Failure error;
     const bool read = readInParts(
         reader, parts, kBlockColumns,
         [&](int part, const QByteArray& block, qint64 first) {
@@ -433,7 +437,7 @@ bool LoadedDevelopment::loadBytes(const QByteArray& file, ScrutinyOutcome* outco
     QBuffer buffer(&copy);
     DevelopmentReader reader;
     if (!reader.open(buffer)) {
-        if (outcome) outcome->failure = readerFailure(reader, reader.errorString());
+        if (outcome) outcome->failure = readerFailure(reader, reader.failure());
         return false;
     }
     return load(reader, outcome);

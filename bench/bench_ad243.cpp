@@ -147,8 +147,7 @@ void BM_Escrutad(benchmark::State& state) {
     Ad243Totals t;
     const auto once = [&t] {
         Ad243Reader reader;
-        return reader.open(gAd243) == Ad243Reader::Ok &&
-               scrutinizeAd243(reader, QByteArray(15, '1'), {}, &t);
+        return reader.open(gAd243) && scrutinizeAd243(reader, QByteArray(15, '1'), {}, &t);
     };
     settle(once);
     for (auto _ : state)

@@ -58,14 +58,12 @@ void BM_OpenAndDrawLast(benchmark::State& state) {
     correctSlipSettings(&s);
     for (auto _ : state) {
         SlipSource src;
-        QString error;
-        if (!src.open(gText, SlipSource::TextFile, &error)) state.SkipWithError("open");
+        if (!src.open(gText, SlipSource::TextFile)) state.SkipWithError("open");
         SlipText slip;
-        if (src.read(src.slips(), &slip, &error) != SlipSource::Ok) state.SkipWithError("read");
+        if (!src.read(src.slips(), &slip).ok()) state.SkipWithError("read");
         SlipCounts counts{src.bets(), src.slips(), src.slips(), 0, QStringLiteral("x.TXT"), "01"};
         const SlipDrawing d = drawSlip(slip, counts, s);
-        if (src.bets() != kLines || d.status != SlipDrawing::Drawn)
-            state.SkipWithError("wrong slip");
+        if (src.bets() != kLines || !d.drawn()) state.SkipWithError("wrong slip");
         benchmark::DoNotOptimize(d.texts.size());
     }
 }

@@ -119,13 +119,15 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
 
     DevelopmentReader reader;
     if (!reader.open(source)) {
-        result.failure = failureOf(FailureKind::Read, path, reader.errorString());
+        result.failure = reader.failure();
+        result.failure.file = path;
         return result;
     }
     result.columns = reader.count();
     DevelopmentWriter writer(out);
     const auto writeFailed = [&] {
-        result.failure = failureOf(FailureKind::Write, QString(), writer.errorString());
+        result.failure = writer.failure();
+        result.failure.file.clear();  // the caller names the file it writes
     };
     if (!writer.open()) {
         writeFailed();

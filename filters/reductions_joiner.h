@@ -232,9 +232,11 @@ class SourceReader {
     bool open(QIODevice& device, const QString& name) {
         name_ = name;
         if (!reader_.open(device)) {
-            QString reason = reader_.errorString();
-            if (reason.isEmpty()) reason = QStringLiteral("No se puede leer ") + name;
-            failure_ = failureOf(FailureKind::Read, name, reason);
+            failure_ = reader_.failure();
+            failure_.kind = FailureKind::Read;
+            failure_.file = name;
+            if (failure_.reason.isEmpty())
+                failure_.reason = QStringLiteral("No se puede leer ") + name;
             return false;
         }
         return true;
@@ -276,7 +278,7 @@ class SourceReader {
     qint64 firstDamaged() {
         const int parts = workerCount();
         std::vector<qint64> found(size_t(qMax(1, parts)), 0);
-        QString error;
+        Failure failure;
         const bool read = readInParts(
             reader_, parts, kReadColumns,
             [&found](int part, const QByteArray& block, qint64 column) {
@@ -285,9 +287,10 @@ class SourceReader {
                 found[size_t(part)] = column + bad;
                 return false;  // the rest of this part comes after it
             },
-            &error);
+            &failure);
         if (!read) {
-            failure_ = failureOf(FailureKind::Read, name_, error);
+            failure_ = failure;
+            failure_.file = name_;
             return -1;
         }
         // The parts hold the columns in order.

@@ -14,7 +14,7 @@ SourceScan::SourceScan(const QString& path, QIODevice* device) : path_(path), de
 
 bool SourceScan::open() {
     const bool ok = device_ ? reader_.open(*device_) : reader_.open(path_);
-    if (!ok) failure_ = failureOf(FailureKind::Read, path_, reader_.errorString());
+    if (!ok) readFailed();
     // A file is read by the threads that work on it, each chunk at its offset.
     const auto* file = qobject_cast<const QFileDevice*>(reader_.device());
     handle_ = ok && file ? file->handle() : -1;
@@ -38,7 +38,7 @@ bool SourceScan::nextChunk(SourceChunk& chunk) {
     chunk.columns = chunk.bytes.size() / kColumnBytes;
     if (chunk.columns != want) {
         // The file shrank or failed while it was read.
-        failure_ = failureOf(FailureKind::Read, path_, reader_.errorString());
+        readFailed();
         return false;
     }
     return true;
@@ -66,9 +66,17 @@ bool SourceScan::load(SourceChunk& chunk) const {
 
 void SourceScan::setUnreadable(const SourceChunk& chunk) {
     const int error = qMax(0, chunk.readError);
-    failure_ = failureOf(
-        FailureKind::Read, path_,
-        error > 0 ? fileErrorReason(QFileDevice::ReadError, error) : reader_.errorString(), error);
+    if (error > 0)
+        failure_ = failureOf(FailureKind::Read, path_,
+                             fileErrorReason(QFileDevice::ReadError, error), error);
+    else
+        readFailed();
+}
+
+void SourceScan::readFailed() {
+    failure_ = reader_.failure();
+    failure_.kind = FailureKind::Read;
+    failure_.file = path_;
 }
 
 void SourceScan::setDamaged(qint64 column) {
@@ -94,7 +102,9 @@ bool FilterOutput::open(const QByteArray& header, const QByteArray& whenEmpty) {
 }
 
 bool FilterOutput::writeFailed() {
-    failure_ = failureOf(FailureKind::Write, target_, writer_->errorString());
+    failure_ = writer_->failure();
+    failure_.kind = FailureKind::Write;
+    failure_.file = target_;
     return false;
 }
 

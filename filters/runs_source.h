@@ -66,6 +66,7 @@ class SourceScan {
     const Failure& failure() const { return failure_; }
 
   private:
+    void readFailed();  // the reader's failure, told by the scan's name
     QString path_;
     QIODevice* device_;
     DevelopmentReader reader_;

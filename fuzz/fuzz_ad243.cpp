@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QBuffer file;
     file.setData(bytes);
     Ad243Reader reader;
-    const Ad243Reader::Status status = reader.open(file);
-    if (status != Ad243Reader::Ok) {
-        check(status == Ad243Reader::Damaged ? !reader.damage().isEmpty() : size == 0);
+    if (!reader.open(file)) {
+        check(reader.missing() ? size == 0 && !reader.failure()
+                               : reader.failure().kind == FailureKind::Damaged &&
+                                     !reader.failure().reason.isEmpty());
         return 0;
     }
     check(qint64(size) == kAd243Record * (reader.slips() + 1));
@@ -34,17 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(reader.bets() >= 0 && reader.bets() <= 999999);
 
     // Every page of eight slips, as the viewer pages through them.
-    for (qint64 first = 1; first <= reader.slips() && reader.status() == Ad243Reader::Ok;
-         first += 8) {
+    for (qint64 first = 1; first <= reader.slips() && reader.good(); first += 8) {
         const QByteArray page = reader.readSlips(first, 8);
-        if (reader.status() != Ad243Reader::Ok) break;
+        if (!reader.good()) {
+            // A slip of this page that is not one, named by its number.
+            check(reader.failure().kind == FailureKind::Damaged);
+            check(reader.failure().column >= first && reader.failure().column < first + 8);
+            break;
+        }
         check(page == bytes.mid(kAd243Record * first, page.size()));
         check(page.size() == kAd243Record * std::min<qint64>(8, reader.slips() - first + 1));
         for (qsizetype r = 0; r < page.size(); r += kAd243Record) check(page[r] == 'D');
     }
 
     Ad243Reader again;
-    check(again.open(file) == Ad243Reader::Ok);
+    check(again.open(file));
     Ad243Totals totals;
     qint64 prizes = 0;
     const bool counted = scrutinizeAd243(
@@ -62,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(totals.t[1] + totals.t[2] + totals.t[3] + totals.t[4] + totals.t[5] <=
               8 * again.slips());
     } else {
-        check(!again.damage().isEmpty());
+        check(again.failure().kind == FailureKind::Damaged && again.failure().column >= 1 &&
+              again.failure().column <= again.slips() && !again.failure().reason.isEmpty());
     }
     return 0;
 }

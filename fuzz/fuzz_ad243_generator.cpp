@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QBuffer written;
     written.setData(before);
     Ad243Reader reader;
-    check(reader.open(written) == Ad243Reader::Ok);
+    check(reader.open(written));
     check(reader.bets() == 8 * reader.slips());
     check(reader.bets() >= kMinAd243Bets && reader.slips() == out.slips);
 

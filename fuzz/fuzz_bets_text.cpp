@@ -53,10 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QBuffer again;
     again.setData(bytes);
-    qint64 lines = 0;
-    QString error;
-    const bool counted = countBetLines(again, &lines, &error);
+    const BetLineCount count = countBetLines(again);
+    const bool counted = !count.failure;
+    const qint64 lines = count.lines;
     check(counted == ok);
+    check(counted || (count.failure.kind == FailureKind::Refused && lines == 0));
     check(!counted || lines >= 0);
     check(!counted || read.records == 0 || lines > 0);
     return 0;

@@ -24,18 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QBuffer file;
     file.setData(bytes);
     const DiskAd243 d = describeDiskAd243(file, 0.5);
-    switch (d.status) {
-        case DiskAd243::Missing:
-            check(size == 0);
-            break;
-        case DiskAd243::Damaged:
-            check(!d.damage.isEmpty() && d.text.isEmpty());
-            break;
-        case DiskAd243::Ok:
-            check(size % kAd243Record == 0 && bytes.startsWith("C01243"));
-            check(d.text.startsWith(QStringLiteral("Comprueba el AD243 en la unidad A:")));
-            check(d.text.endsWith(QStringLiteral(". . . . . .")));
-            break;
+    if (d.missing) {
+        check(size == 0 && !d.failure && d.text.isEmpty());
+    } else if (d.failure) {
+        check(!d.failure.reason.isEmpty() && d.text.isEmpty());
+    } else {
+        check(size % kAd243Record == 0 && bytes.startsWith("C01243"));
+        check(d.text.startsWith(QStringLiteral("Comprueba el AD243 en la unidad A:")));
+        check(d.text.endsWith(QStringLiteral(". . . . . .")));
     }
     return 0;
 }

@@ -21,14 +21,15 @@ void drawAll(SlipSource& src, qint64 upTo) {
     correctSlipSettings(&s);
     for (qint64 k = 1; k <= upTo; ++k) {
         SlipText t;
-        QString error;
-        const SlipSource::Status st = src.read(k, &t, &error);
-        if (st == SlipSource::Failed && error.isEmpty()) std::abort();
-        if (st != SlipSource::Ok) continue;
+        const SlipRead st = src.read(k, &t);
+        if (st.failure && st.failure.reason.isEmpty()) std::abort();
+        if (st.beyond && st.failure) std::abort();
+        if (!st.ok()) continue;
         if (t.bets.size() != kSlipTextLength) std::abort();
         SlipCounts counts{src.bets(), src.slips(), k, int(k % 9), QStringLiteral("f"), "1"};
         const SlipDrawing d = drawSlip(t, counts, s);
-        if (d.status == SlipDrawing::Drawn && d.problem.size() != 0) std::abort();
+        if (d.drawn() != d.failure.reason.isEmpty()) std::abort();
+        if (d.failure.kind == FailureKind::Damaged && d.failure.column != k) std::abort();
         if (d.texts.size() > 6 + 1 + 8 * 14 || d.betsDrawn > 8) std::abort();
     }
 }
@@ -37,10 +38,8 @@ void drawAll(SlipSource& src, qint64 upTo) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    QString error;
-
     SlipSource text;
-    if (!text.openBytes(bytes, SlipSource::TextFile, &error)) std::abort();
+    if (!text.openBytes(bytes, SlipSource::TextFile)) std::abort();
     if (text.bets() != countSlipValues(bytes)) std::abort();
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     if (!bom) {
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ascii)
             for (qint64 k = 1; k <= text.slips(); ++k) {
                 SlipText t;
-                if (text.read(k, &t, &error) != SlipSource::Ok) std::abort();
+                if (!text.read(k, &t).ok()) std::abort();
                 const qsizetype first = (k - 1) * kSlipBets;
                 QByteArray expected;
                 for (qsizetype j = first; j < qMin<qsizetype>(first + kSlipBets, values.size());
@@ -67,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drawAll(text, qMin<qint64>(text.slips() + 1, 64));
 
     SlipSource ad;
-    if (ad.openBytes(bytes, SlipSource::Ad243, &error)) {
+    if (ad.openBytes(bytes, SlipSource::Ad243)) {
         if (ad.slips() != qMax<qint64>(0, (bytes.size() + 1) / 123 - 1)) std::abort();
         drawAll(ad, qMin<qint64>(ad.slips() + 1, 64));
-    } else if (bytes.startsWith("C01243")) {
+    } else if (bytes.startsWith("C01243") || ad.failure().kind != FailureKind::Damaged) {
         std::abort();
     }
     return 0;

@@ -41,9 +41,12 @@ bool DevelopmentReader::open(QIODevice& device) {
     return true;
 }
 
-QString DevelopmentReader::errorString() const {
-    if (!error_.isEmpty() || !device_) return error_;
-    return fileErrorText(*device_);
+Failure DevelopmentReader::failure(const QString& file) const {
+    if (!device_) return Failure();
+    if (error_.isEmpty()) return readFailure(*device_, file);
+    const auto* named = qobject_cast<const QFileDevice*>(device_);
+    return failureOf(FailureKind::Read, !file.isEmpty() || !named ? file : named->fileName(),
+                     error_);
 }
 
 QByteArray DevelopmentReader::readBlock(qint64 first, qint64 max) {
@@ -101,7 +104,7 @@ qint64 partStart(qint64 columns, int parts, int t) {
 
 bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
                  const std::function<bool(int part, const QByteArray& block, qint64 column)>& work,
-                 QString* error, const std::function<void(qint64 done)>& progress,
+                 Failure* failure, const std::function<void(qint64 done)>& progress,
                  ReadOrder order) {
     const qint64 n = reader.count();
     auto* file = qobject_cast<QFile*>(reader.device());
@@ -113,12 +116,12 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
             if (progress) progress(done);
             return goOn;
         });
-        if (!read && error) *error = reader.errorString();
+        if (!read && failure) *failure = reader.failure();
         return read;
     }
     parts = int(qMin<qint64>(parts, n));
     std::atomic<qint64> done{0};
-    std::vector<QString> errors(static_cast<size_t>(parts));
+    std::vector<Failure> failures(static_cast<size_t>(parts));
     const QString path = file->fileName();
     // The calling thread tells the progress while the parts read: often when
     // the blocks are dealt in turn, for a caller that hands on what they made.
@@ -133,14 +136,14 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
             DevelopmentReader own;
             QByteArray block;
             if (!own.open(path) || own.count() < to - 1) {
-                errors[size_t(t)] = own.errorString().isEmpty()
-                                        ? QStringLiteral("El desarrollo cambió mientras se leía")
-                                        : own.errorString();
+                Failure& f = failures[size_t(t)] = own.failure();
+                if (f.reason.isEmpty())
+                    f.reason = QStringLiteral("El desarrollo cambió mientras se leía");
                 return;
             }
             for (qint64 c = from; c < to && !partsStopping();) {
                 if (!own.readBlock(c, qMin(blockColumns, to - c), block)) {
-                    errors[size_t(t)] = own.errorString();
+                    failures[size_t(t)] = own.failure();
                     break;
                 }
                 const qint64 m = block.size() / kColumnBytes;
@@ -153,9 +156,9 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
         [&] {
             if (progress) progress(done.load());
         });
-    for (const QString& e : errors)
-        if (!e.isEmpty()) {
-            if (error) *error = e;
+    for (const Failure& f : failures)
+        if (f) {
+            if (failure) *failure = f;
             return false;
         }
     if (progress) progress(done.load());
@@ -200,14 +203,16 @@ bool DevelopmentWriter::open(const QByteArray& header) {
         if (opened)
             out_ = &file_->device();
         else
-            error_ = file_->errorString();
+            failure_ = stagedFailure(*file_);
     } else {
         opened = out_->isOpen() || out_->open(QIODevice::WriteOnly);
-        if (!opened) error_ = fileErrorText(*out_, true);
+        if (!opened) failure_ = writeFailure(*out_);
     }
     if (!opened || !out_->isWritable()) {
         failed_ = true;
-        if (opened) error_ = QStringLiteral("No se puede escribir el desarrollo ahí");
+        if (opened)
+            failure_ = failureOf(FailureKind::Write, target(),
+                                 QStringLiteral("No se puede escribir el desarrollo ahí"));
         return false;
     }
     // The buffer grows with what is appended, up to kWriteBuffer, and keeps its
@@ -225,7 +230,7 @@ bool DevelopmentWriter::append(const char* data, qint64 size) {
         if (size >= kDirectWrite) {
             if (out_->write(data, size) != size) {
                 failed_ = true;
-                error_ = fileErrorText(*out_, true);
+                failure_ = writeFailure(*out_, target());
                 return false;
             }
             return true;
@@ -239,7 +244,7 @@ bool DevelopmentWriter::flush() {
     if (buffer_.isEmpty()) return true;
     if (out_->write(buffer_) != buffer_.size()) {
         failed_ = true;
-        error_ = fileErrorText(*out_, true);
+        failure_ = writeFailure(*out_, target());
         return false;
     }
     buffer_.resize(0);
@@ -253,10 +258,15 @@ bool DevelopmentWriter::commit() {
     }
     if (written_ == 0 && whenEmptySet_) buffer_ = whenEmpty_;
     if (!flush()) return false;
-    if (replacing() && !(file_->finish() && file_->put())) {
-        error_ = file_->errorString();
-        failed_ = true;
-        return false;
+    if (replacing()) {
+        if (!file_->finish())
+            failure_ = stagedFailure(*file_);
+        else if (!file_->put())
+            failure_ = stagedFailure(*file_, FailureKind::Put);
+        if (failure_) {
+            failed_ = true;
+            return false;
+        }
     }
     return true;
 }
@@ -266,16 +276,22 @@ void DevelopmentWriter::cancel() {
     failed_ = true;
 }
 
-QString DevelopmentWriter::errorString() const {
-    if (!error_.isEmpty()) return error_;
-    return out_ ? fileErrorText(*out_, true) : QString();
+QString DevelopmentWriter::target() const {
+    if (replacing()) return file_->target();
+    const auto* file = qobject_cast<const QFileDevice*>(out_);
+    return file ? file->fileName() : QString();
+}
+
+Failure DevelopmentWriter::failure() const {
+    if (failure_ || !out_) return failure_;
+    return writeFailure(*out_, target());
 }
 
 namespace {
 bool writeWhole(DevelopmentWriter& w, const QByteArray& columns, const QByteArray& header,
-                QString* error) {
+                Failure* failure) {
     if (!w.open(header) || !w.append(columns) || !w.commit()) {
-        if (error) *error = w.errorString();
+        if (failure) *failure = w.failure();
         return false;
     }
     return true;
@@ -283,15 +299,15 @@ bool writeWhole(DevelopmentWriter& w, const QByteArray& columns, const QByteArra
 }  // namespace
 
 bool writeDevelopment(const QString& path, const QByteArray& columns, const QByteArray& header,
-                      QString* error) {
+                      Failure* failure) {
     DevelopmentWriter w(path);
-    return writeWhole(w, columns, header, error);
+    return writeWhole(w, columns, header, failure);
 }
 
 bool writeDevelopment(QIODevice& device, const QByteArray& columns, const QByteArray& header,
-                      QString* error) {
+                      Failure* failure) {
     DevelopmentWriter w(device);
-    return writeWhole(w, columns, header, error);
+    return writeWhole(w, columns, header, failure);
 }
 
 QByteArray readAllColumns(const QString& path) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/outcome.h"
 #include "base/staged_file.h"
 #include "model/signs.h"
 
@@ -40,7 +41,10 @@ class DevelopmentReader {
     // closed device is opened for reading; a sequential one is refused, since
     // blocks are read at their offsets.
     bool open(QIODevice& device);
-    QString errorString() const;
+    // Why the last open or read failed: Read, with the file's name (or `file`,
+    // the name the caller knows it by, when given), the reason in Spanish and
+    // the system's error where one was told. None before any device was given.
+    Failure failure(const QString& file = {}) const;
     qint64 count() const { return count_; }
     // Columns first..first+max-1 (from 1), cut at the last column; empty past the end.
     QByteArray readBlock(qint64 first, qint64 max);
@@ -67,7 +71,7 @@ class DevelopmentReader {
 // thread of its own: the work on a block overlaps the reading of the next.
 // `work` gets the block (followed by a zero byte) and the number of its first
 // column, and returns false to stop. Returns false when a block could not be
-// read (the reader's errorString() says why); true at the end or on a stop.
+// read (the reader's failure() says why); true at the end or on a stop.
 bool readAhead(DevelopmentReader& reader, qint64 first, qint64 blockColumns,
                const std::function<bool(const QByteArray& block, qint64 column)>& work);
 
@@ -80,7 +84,7 @@ bool readAhead(DevelopmentReader& reader, qint64 first, qint64 blockColumns,
 // false to stop its part. A device that is not a file opened by its name is read
 // as one part. `progress`, when given, hears on the calling thread how many
 // columns were worked so far, now and then and at the end. Returns false when a
-// block could not be read; `error` then says why.
+// block could not be read; `failure` then says why (Read).
 //
 // With `ReadOrder::Stripes` the blocks are dealt out in turn instead (part t
 // reads blocks t, t + parts, t + 2 parts, ...), so that the blocks are done
@@ -90,7 +94,7 @@ bool readAhead(DevelopmentReader& reader, qint64 first, qint64 blockColumns,
 enum class ReadOrder { Ranges, Stripes };
 bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
                  const std::function<bool(int part, const QByteArray& block, qint64 column)>& work,
-                 QString* error, const std::function<void(qint64 done)>& progress = {},
+                 Failure* failure, const std::function<void(qint64 done)>& progress = {},
                  ReadOrder order = ReadOrder::Ranges);
 // The ranges of readInParts: the first column of part t (from 1), for t in 0..parts.
 qint64 partStart(qint64 columns, int parts, int t);
@@ -120,11 +124,16 @@ class DevelopmentWriter {
     qint64 columnsWritten() const { return written_ / kColumnBytes; }
     bool commit();
     void cancel();
-    QString errorString() const;
+    // Why opening, writing or committing failed: Write (the file could not be
+    // made or written) or Put (it was whole but could not be put in place),
+    // naming the file it replaces and the system's error where one was told.
+    Failure failure() const;
+    QString errorString() const { return failure().reason; }
 
   private:
     bool flush();
     bool replacing() const { return file_ != nullptr; }
+    QString target() const;  // the file written, as the user knows it
     std::unique_ptr<StagedFile> file_;
     QIODevice* out_ = nullptr;  // the file above, or the caller's device
     QByteArray buffer_;
@@ -132,14 +141,15 @@ class DevelopmentWriter {
     bool failed_ = false;
     QByteArray whenEmpty_;
     bool whenEmptySet_ = false;
-    QString error_;
+    Failure failure_;
 };
 
-// Writes a whole development file: header and columns.
+// Writes a whole development file: header and columns; false, with `failure`
+// as the writer tells it, when it could not.
 bool writeDevelopment(const QString& path, const QByteArray& columns,
-                      const QByteArray& header = QByteArray(), QString* error = nullptr);
+                      const QByteArray& header = QByteArray(), Failure* failure = nullptr);
 bool writeDevelopment(QIODevice& device, const QByteArray& columns,
-                      const QByteArray& header = QByteArray(), QString* error = nullptr);
+                      const QByteArray& header = QByteArray(), Failure* failure = nullptr);
 // All columns of a development file (for small files and tests).
 QByteArray readAllColumns(const QString& path);
 QByteArray readAllColumns(QIODevice& device);

@@ -10,6 +10,7 @@
 #include "main/data_folder.h"
 #include "model/devfile.h"
 #include "output/ad243.h"
+#include "output/sending.h"
 
 namespace mv {
 
@@ -326,8 +327,7 @@ void EDITaD234::Form_Unload() {
 }
 
 void EDITaD234::damaged(const Ad243Reader& reader) {
-    main_.desk.message(QStringLiteral("Archivo AD243 dañado:") + kCrLf + reader.damage(), kTitle,
-                       Icon::Exclamation, Buttons::Ok);
+    main_.desk.message(ad243DamageText(reader.failure()), kTitle, Icon::Exclamation, Buttons::Ok);
 }
 
 void EDITaD234::showTotals(const QByteArray& header) {
@@ -345,9 +345,9 @@ void EDITaD234::showTotals(const QByteArray& header) {
 
 void EDITaD234::cabecera(bool quiet) {
     Ad243Reader reader;
-    const Ad243Reader::Status status = reader.open(ad243Path());
-    if (status == Ad243Reader::Damaged && !quiet) damaged(reader);
-    const QByteArray h = status == Ad243Reader::Ok ? reader.header() : QByteArray();
+    const bool opened = reader.open(ad243Path());
+    if (reader.failure() && !quiet) damaged(reader);
+    const QByteArray h = opened ? reader.header() : QByteArray();
     const auto field = [&h](int from, int length) {
         return QString::fromLatin1(h.mid(from - 1, length));
     };
@@ -553,16 +553,13 @@ void EDITaD234::visualiza(int kind) {
 
 void EDITaD234::ver() {
     Ad243Reader reader;
-    switch (reader.open(ad243Path())) {
-        case Ad243Reader::Missing:
+    if (!reader.open(ad243Path())) {
+        if (reader.missing())
             main_.desk.message(QStringLiteral(" No Existe Archivo!!"), QStringLiteral("Aviso"),
                                Icon::None, Buttons::Ok);
-            return;
-        case Ad243Reader::Damaged:
+        else
             damaged(reader);
-            return;
-        case Ad243Reader::Ok:
-            break;
+        return;
     }
     cabecera(true);
     if (modoVista != 2) posVista = 1;
@@ -572,7 +569,7 @@ void EDITaD234::ver() {
     const qint64 slips = reader.slips();
     const qint64 first = 8 * (posVista - 1) + 1;
     const QByteArray block = reader.readSlips(first, 8);
-    if (reader.status() != Ad243Reader::Ok) {
+    if (reader.failure()) {
         damaged(reader);
         return;
     }
@@ -691,18 +688,14 @@ void EDITaD234::genera() {
 void EDITaD234::escrutad() {
     platform::Desktop& desk = main_.desk;
     Ad243Reader reader;
-    switch (reader.open(ad243Path())) {
-        case Ad243Reader::Missing:
+    if (!reader.open(ad243Path())) {
+        if (reader.missing())
             desk.message(QStringLiteral(" No Existe Archivo!!"), QStringLiteral("Aviso"),
                          Icon::None, Buttons::Ok);
-            imprimir = false;
-            return;
-        case Ad243Reader::Damaged:
+        else
             damaged(reader);
-            imprimir = false;
-            return;
-        case Ad243Reader::Ok:
-            break;
+        imprimir = false;
+        return;
     }
     QByteArray result(kMatches, '\0');
     for (int k = 1; k <= kMatches; ++k) {

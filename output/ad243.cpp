@@ -68,70 +68,89 @@ QByteArray ad243Header(const Ad243Fields& f, qint64 bets, qint64 slips) {
 
 // ---- Reader ----
 
-Ad243Reader::Status Ad243Reader::fail(const QString& why) {
-    damage_ = why;
-    status_ = Damaged;
-    return status_;
+bool Ad243Reader::fail(FailureKind kind, const QString& why, qint64 slip, int systemError) {
+    failure_ = failureOf(kind, path_, why, systemError);
+    failure_.column = slip;
+    return false;
 }
 
-Ad243Reader::Status Ad243Reader::open(const QString& path) {
+bool Ad243Reader::failReading(const QIODevice& device, const QString& why, qint64 slip) {
+    return fail(FailureKind::Read, why, slip, fileSystemError(device));
+}
+
+bool Ad243Reader::open(const QString& path) {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() == 0) return status_ = Missing;
+    failure_ = Failure();
+    missing_ = path.isEmpty() || !info.isFile() || info.size() == 0;
+    if (missing_) return false;
     auto file = std::make_unique<QFile>(path);
+    path_ = path;
     if (!file->open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("no se puede leer (") + fileErrorReasonOf(*file) +
-                    QLatin1Char(')'));
+        return failReading(*file, QStringLiteral("no se puede leer (") + fileErrorReasonOf(*file) +
+                                      QLatin1Char(')'));
     owned_ = std::move(file);
     return open(*owned_);
 }
 
-Ad243Reader::Status Ad243Reader::open(QIODevice& device) {
+bool Ad243Reader::open(QIODevice& device) {
     device_ = &device;
+    failure_ = Failure();
+    missing_ = false;
+    if (const auto* file = qobject_cast<const QFileDevice*>(&device)) path_ = file->fileName();
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("no se puede leer (") + fileErrorReasonOf(device) +
-                    QLatin1Char(')'));
+        return failReading(device, QStringLiteral("no se puede leer (") +
+                                       fileErrorReasonOf(device) + QLatin1Char(')'));
     const qint64 size = device.size();
-    if (size == 0) return status_ = Missing;
+    if (size == 0) {
+        missing_ = true;
+        return false;
+    }
     if (size < kAd243Record || size % kAd243Record != 0)
-        return fail(QStringLiteral("el archivo tiene %1 bytes, que no son registros enteros de 123")
+        return fail(FailureKind::Damaged,
+                    QStringLiteral("el archivo tiene %1 bytes, que no son registros enteros de 123")
                         .arg(size));
-    if (!device.seek(0)) return fail(fileErrorReasonOf(device));
+    if (!device.seek(0)) return failReading(device, fileErrorReasonOf(device));
     header_ = device.read(kAd243Record);
-    if (header_.size() != kAd243Record) return fail(QStringLiteral("no se puede leer la cabecera"));
+    if (header_.size() != kAd243Record)
+        return failReading(device, QStringLiteral("no se puede leer la cabecera"));
     if (!header_.startsWith("C01243"))
-        return fail(QStringLiteral("la cabecera no empieza por C01243"));
+        return fail(FailureKind::Damaged, QStringLiteral("la cabecera no empieza por C01243"));
     const QByteArray slipField = field(30, 6);
     if (!allDigits(slipField))
-        return fail(QStringLiteral("el número de boletos de la cabecera no es válido"));
+        return fail(FailureKind::Damaged,
+                    QStringLiteral("el número de boletos de la cabecera no es válido"));
     slips_ = slipField.toLongLong();
     const qint64 records = size / kAd243Record - 1;
     if (slips_ != records)
-        return fail(QStringLiteral("la cabecera indica %1 boletos y el archivo tiene %2")
+        return fail(FailureKind::Damaged,
+                    QStringLiteral("la cabecera indica %1 boletos y el archivo tiene %2")
                         .arg(slips_)
                         .arg(records));
     const QByteArray betField = field(22, 6);
     betsBlank_ = betField == QByteArray(6, ' ');
     if (!betsBlank_ && !allDigits(betField))
-        return fail(QStringLiteral("el número de apuestas de la cabecera no es válido"));
+        return fail(FailureKind::Damaged,
+                    QStringLiteral("el número de apuestas de la cabecera no es válido"));
     bets_ = betsBlank_ ? 0 : betField.toLongLong();
-    return status_ = Ok;
+    return true;
 }
 
 QByteArray Ad243Reader::readSlips(qint64 first, qint64 count) {
-    if (status_ != Ok || first < 1 || first > slips_ || count < 1) return {};
+    if (!good() || first < 1 || first > slips_ || count < 1) return {};
     count = std::min(count, slips_ - first + 1);
     if (!device_->seek(first * kAd243Record)) {
-        fail(fileErrorReasonOf(*device_));
+        failReading(*device_, fileErrorReasonOf(*device_));
         return {};
     }
     QByteArray block = device_->read(count * kAd243Record);
     if (block.size() != count * kAd243Record) {
-        fail(QStringLiteral("no se pueden leer los boletos"));
+        failReading(*device_, QStringLiteral("no se pueden leer los boletos"));
         return {};
     }
     for (qint64 i = 0; i < count; ++i)
         if (!validSlip(block.constData() + i * kAd243Record)) {
-            fail(QStringLiteral("el boleto %1 no es válido").arg(first + i));
+            const qint64 slip = first + i;
+            fail(FailureKind::Damaged, QStringLiteral("el boleto %1 no es válido").arg(slip), slip);
             return {};
         }
     return block;
@@ -150,55 +169,48 @@ bool Ad243Reader::forEachSlip(const std::function<void(qint64, const char*)>& f)
 bool Ad243Reader::forEachRawBlockInParts(
     int parts,
     const std::function<qint64(int part, qint64 first, const char* records, qint64 count)>& f) {
-    if (status_ != Ok) return false;
+    if (!good()) return false;
     constexpr qint64 kBlock = 1024;
     auto* file = qobject_cast<QFile*>(device_);
     if (parts <= 1 || slips_ < 2 * kBlock || !file || file->fileName().isEmpty()) parts = 1;
     // Each part notes its first damaged slip or read failure; the file's first
     // is the damage reported.
-    struct PartEnd {
-        qint64 slip = 0;
-        QString why;
-    };
-    std::vector<PartEnd> ends(static_cast<size_t>(parts));
+    std::vector<Failure> ends(static_cast<size_t>(parts));
     const QString path = parts > 1 ? file->fileName() : QString();
     runParts(parts, [&](int t) {
         const qint64 from = 1 + slips_ * t / parts, to = 1 + slips_ * (t + 1) / parts;
-        PartEnd& end = ends[size_t(t)];
+        Failure& end = ends[size_t(t)];
+        const auto unread = [&](const QIODevice& d) {
+            end = failureOf(FailureKind::Read, path_,
+                            QStringLiteral("no se pueden leer los boletos"), fileSystemError(d));
+        };
         // A part reads through a handle of its own; a single part through the
         // reader's device.
         QFile own(path);
         QIODevice* in = device_;
         if (parts > 1) {
             in = &own;
-            if (!own.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-                end = {from, QStringLiteral("no se pueden leer los boletos")};
-                return;
-            }
+            if (!own.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return unread(own);
         }
-        if (!in->seek(from * kAd243Record)) {
-            end = {from, QStringLiteral("no se pueden leer los boletos")};
-            return;
-        }
+        if (!in->seek(from * kAd243Record)) return unread(*in);
         // Room behind the last record for the wide reads of the checks; no
         // more records than the part holds.
         QByteArray buffer(std::min(kBlock, to - from) * kAd243Record + 16, '\0');
         for (qint64 first = from; first < to; first += kBlock) {
             const qint64 count = std::min(kBlock, to - first);
-            if (in->read(buffer.data(), count * kAd243Record) != count * kAd243Record) {
-                end = {first, QStringLiteral("no se pueden leer los boletos")};
-                return;
-            }
-            const qint64 good = f(t, first, buffer.constData(), count);
-            if (good < count) {
-                end = {first + good, QStringLiteral("el boleto %1 no es válido").arg(first + good)};
+            if (in->read(buffer.data(), count * kAd243Record) != count * kAd243Record)
+                return unread(*in);
+            const qint64 valid = f(t, first, buffer.constData(), count);
+            if (valid < count) {
+                const qint64 slip = first + valid;
+                end = damagedAt(path_, slip, QStringLiteral("el boleto %1 no es válido").arg(slip));
                 return;
             }
         }
     });
-    for (const PartEnd& end : ends)
-        if (!end.why.isEmpty()) {
-            fail(end.why);
+    for (const Failure& end : ends)
+        if (end) {
+            failure_ = end;
             return false;
         }
     return true;

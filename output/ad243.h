@@ -45,20 +45,25 @@ QByteArray ad243Header(const Ad243Fields& f, qint64 bets, qint64 slips);
 // slip record as it is read. An empty file counts as no file.
 class Ad243Reader {
   public:
-    enum Status { Missing, Damaged, Ok };
-    Status open(const QString& path);
+    // True when the file holds a valid header and whole records. False when it
+    // is missing or empty (missing(), with no failure), or cannot be read or is
+    // damaged (failure()).
+    bool open(const QString& path);
     // Reads `device` (kept by the caller; a closed one is opened for reading).
-    Status open(QIODevice& device);
-    Status status() const { return status_; }
-    // Why the file is damaged, in plain Spanish ("la cabecera indica 7 boletos y
-    // el archivo tiene 6").
-    const QString& damage() const { return damage_; }
+    bool open(QIODevice& device);
+    bool missing() const { return missing_; }
+    // Why the file could not be read (Read, with the system's error where it
+    // was told) or is not an AD243 file (Damaged: `column` is the first damaged
+    // slip, 0 for the header or the length). Its reason says it in plain Spanish
+    // ("la cabecera indica 7 boletos y el archivo tiene 6").
+    const Failure& failure() const { return failure_; }
+    bool good() const { return !missing_ && !failure_; }
     const QByteArray& header() const { return header_; }
     QByteArray field(int from, int length) const { return header_.mid(from - 1, length); }
     qint64 bets() const { return bets_; }  // 0 when the header leaves the count blank
     qint64 slips() const { return slips_; }
     // Slip records first..first+count-1 (from 1), cut at the last slip, each
-    // checked; empty with the damage set when one is not a valid slip.
+    // checked; empty with the failure set when one is not a valid slip.
     QByteArray readSlips(qint64 first, qint64 count);
     // Every slip record in order, each block checked before its slips are
     // handed on; false at the first damaged one.
@@ -72,17 +77,19 @@ class Ad243Reader {
     // of slips (part t the t-th of `parts` equal stretches, in order) through
     // a file handle of its own, and `f` runs on those threads; a device that
     // is not a file opened by its name is read as one part. False, with the
-    // damage of the first damaged slip of the file, when one is damaged.
+    // failure of the first damaged or unreadable slip of the file, when one is.
     bool forEachRawBlockInParts(
         int parts,
         const std::function<qint64(int part, qint64 first, const char* records, qint64 count)>& f);
 
   private:
-    Status fail(const QString& why);
+    bool fail(FailureKind kind, const QString& why, qint64 slip = 0, int systemError = 0);
+    bool failReading(const QIODevice& device, const QString& why, qint64 slip = 0);
     std::unique_ptr<QIODevice> owned_;
     QIODevice* device_ = nullptr;
-    Status status_ = Missing;
-    QString damage_;
+    QString path_;  // the file's name, when it has one
+    bool missing_ = true;
+    Failure failure_;
     QByteArray header_;
     qint64 bets_ = 0, slips_ = 0;
     bool betsBlank_ = false;
@@ -132,7 +139,7 @@ struct Ad243Totals {
 // Counts the bets of a checked file against the result (15 signs, any other
 // character matching nothing); the slip's 15th sign counts only for a bet with
 // 14 hits. The whole file is checked before the first prize is reported: false,
-// with the reader's damage, and no call, when a slip is not valid.
+// with the reader's failure, and no call, when a slip is not valid.
 bool scrutinizeAd243(Ad243Reader& reader, const QByteArray& result,
                      const std::function<void(const Ad243Prize&)>& onPrize, Ad243Totals* totals);
 

@@ -76,7 +76,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     const QString file = named ? named->fileName() : QString();
     DevelopmentReader reader;
     if (!reader.open(development)) {
-        out.failure = failureOf(FailureKind::Read, file, reader.errorString());
+        out.failure = reader.failure(file);
         return out;
     }
     const qint64 n = reader.count();
@@ -139,9 +139,8 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
         });
     if (stopped) return out;
     if (!read) {
-        out.failure = failureOf(
-            FailureKind::Read, file,
-            reader.errorString().isEmpty() ? development.errorString() : reader.errorString());
+        out.failure = reader.failure(file);
+        if (out.failure.reason.isEmpty()) out.failure.reason = development.errorString();
         return out;
     }
     const qint64 kept = sizes[0] + sizes[1] + sizes[2];

@@ -60,9 +60,12 @@ BetsImport importBetsText(const QString& source, const QString& target,
                           const std::function<void(qint64)>& progress = {});
 
 // The lines of a text file (ended by CR LF, LF or CR alone; a last line
-// without its end counts); false, with
-// the reason, for a file that cannot be read or is not text.
-bool countBetLines(QIODevice& in, qint64* lines, QString* error);
-bool countBetLines(const QString& path, qint64* lines, QString* error);
+// without its end counts).
+struct BetLineCount {
+    qint64 lines = 0;
+    Failure failure;  // Read, or Refused for a file that is not text (no lines then)
+};
+BetLineCount countBetLines(QIODevice& in);
+BetLineCount countBetLines(const QString& path);
 
 }  // namespace mv

@@ -71,7 +71,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
     BetsExport out;
     DevelopmentReader reader;
     if (!reader.open(development)) {
-        out.failure = failureOf(FailureKind::Read, development, reader.errorString());
+        out.failure = reader.failure(development);
         return out;
     }
     StagedFile staged(target);
@@ -135,7 +135,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
         return out;
     }
     if (!read) {
-        out.failure = failureOf(FailureKind::Read, development, reader.errorString());
+        out.failure = reader.failure(development);
         return out;
     }
     if (!staged.finish()) {

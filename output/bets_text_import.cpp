@@ -362,11 +362,12 @@ BetsImport importBetsText(const QString& source, const QString& target,
     return out;
 }
 
-bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
-    *lines = 0;
+BetLineCount countBetLines(QIODevice& in) {
+    BetLineCount count;
+    qint64* lines = &count.lines;
     if (!in.isOpen() && !in.open(QIODevice::ReadOnly)) {
-        if (error) *error = fileErrorText(in);
-        return false;
+        count.failure = readFailure(in);
+        return count;
     }
     const qint64 room = readRoom(in);
     QByteArray block(room, Qt::Uninitialized);
@@ -376,8 +377,9 @@ bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
         block.resize(room);
         const qint64 got = in.read(block.data(), room);
         if (got < 0) {
-            if (error) *error = fileErrorText(in);
-            return false;
+            count.failure = readFailure(in);
+            count.lines = 0;
+            return count;
         }
         if (got == 0) break;
         block.resize(got);
@@ -389,8 +391,9 @@ bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
             for (const char* q = p; q < nul; ++q)
                 if (*q == '\n' ? !(q > p && q[-1] == '\r') && !(q == p && lfAfterCr) : *q == '\r')
                     ++line;
-            if (error) *error = notText(line);
-            return false;
+            count.failure = failureOf(FailureKind::Refused, QString(), notText(line));
+            count.lines = 0;
+            return count;
         }
         // LF, CR LF and CR alone each end one line.
         const char* q = p;
@@ -407,17 +410,19 @@ bool countBetLines(QIODevice& in, qint64* lines, QString* error) {
         open = end[-1] != '\n' && end[-1] != '\r';
     }
     if (open) ++*lines;
-    return true;
+    return count;
 }
 
-bool countBetLines(const QString& path, qint64* lines, QString* error) {
+BetLineCount countBetLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *lines = 0;
-        if (error) *error = fileErrorText(f);
-        return false;
+        BetLineCount count;
+        count.failure = readFailure(f);
+        return count;
     }
-    return countBetLines(f, lines, error);
+    BetLineCount count = countBetLines(f);
+    if (count.failure.file.isEmpty()) count.failure.file = path;
+    return count;
 }
 
 }  // namespace mv

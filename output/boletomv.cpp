@@ -343,12 +343,11 @@ void boletomv::mnuAbrir_Click() {
         Label13.caption = QStringLiteral(" Contando las apuestas del archivo... %1 %").arg(percent);
         main_.desk.repaint();
     };
-    QString error;
     const bool opened =
-        source->open(path, kind == 2 ? SlipSource::TextFile : SlipSource::Ad243, &error, progress);
+        source->open(path, kind == 2 ? SlipSource::TextFile : SlipSource::Ad243, progress);
     Label13.caption = help;
     if (!opened) {
-        main_.desk.message(error, QString(), Icon::None, Buttons::Ok);
+        main_.desk.message(source->failure().reason, QString(), Icon::None, Buttons::Ok);
         return;  // a file that is no AD243 file, or cannot be read: the old one stays
     }
     rutaArchivo = path;
@@ -537,14 +536,13 @@ void boletomv::ejecuta() {
     bool printed = false;
     while (ok) {
         SlipText slip;
-        QString error;
-        const SlipSource::Status read = source_->read(boletoActual, &slip, &error);
-        if (tipoArchivo == 1 && read != SlipSource::Failed) {
+        const SlipRead read = source_->read(boletoActual, &slip);
+        if (tipoArchivo == 1 && !read.failure) {
             // Once a slip is read, an AD243 file's counts are its header's.
             totalApuestas = source_->headerBets();
             totalBoletos = source_->headerSlips();
         }
-        if (read == SlipSource::Beyond) {
+        if (read.beyond) {
             failure(QStringLiteral("El archivo no contiene el boleto nº %1: su cabecera indica %2 "
                                    "boletos y el archivo tiene %3.")
                         .arg(boletoActual)
@@ -553,8 +551,8 @@ void boletomv::ejecuta() {
             ok = false;
             break;
         }
-        if (read == SlipSource::Failed) {
-            failure(error);
+        if (read.failure) {
+            failure(read.failure.reason);
             ok = false;
             break;
         }
@@ -576,8 +574,8 @@ void boletomv::ejecuta() {
                      QString::number(boletoActual);
         for (int i = 0; i < 8; ++i) Text1(i).text = d.betBoxes[i];
         if (!d.label15.isEmpty()) Label15.caption = d.label15;
-        if (d.status != SlipDrawing::Drawn) {
-            failure(d.problem);
+        if (!d.drawn()) {
+            failure(d.failure.reason);
             ok = false;
             break;
         }

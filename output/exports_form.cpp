@@ -102,13 +102,14 @@ void EDITaD234::Command8_Click() {
                      Icon::Exclamation, Buttons::Ok);
         return;
     }
-    qint64 c = 0;
-    QString error;
-    if (!countBetLines(path, &c, &error)) {
-        desk.message(QStringLiteral("No se puede leer morvalen.TXT de la unidad A: ") + error,
+    const BetLineCount counted = countBetLines(path);
+    if (counted.failure) {
+        desk.message(QStringLiteral("No se puede leer morvalen.TXT de la unidad A: ") +
+                         counted.failure.reason,
                      title, Icon::Exclamation, Buttons::Ok);
         return;
     }
+    const qint64 c = counted.lines;
     desk.message(QStringLiteral("Comprueba -morvalen.TXT- en la unidad A:") + kCrLf + kCrLf +
                      QStringLiteral("Apuestas:= ") + Str(c) + kCrLf +
                      QStringLiteral("Boletos...:= ") + Str(c / 8) + QStringLiteral(" + ") +
@@ -128,20 +129,16 @@ void EDITaD234::testeaAD() {
         return;
     }
     const DiskAd243 d = describeDiskAd243(diskPath(*root, kAd243FileName), precioApuesta);
-    switch (d.status) {
-        case DiskAd243::Missing:
-            desk.message(QStringLiteral("No existe el archivo AD243 en la unidad A: (o está "
-                                        "vacío)."),
-                         title, Icon::Exclamation, Buttons::Ok);
-            return;
-        case DiskAd243::Damaged:
-            desk.message(QStringLiteral("Archivo AD243 de la unidad A: dañado:") + kCrLf + d.damage,
-                         title, Icon::Exclamation, Buttons::Ok);
-            return;
-        case DiskAd243::Ok:
-            desk.message(d.text, title, Icon::Information, Buttons::Ok);
-            return;
-    }
+    if (d.missing)
+        desk.message(QStringLiteral("No existe el archivo AD243 en la unidad A: (o está "
+                                    "vacío)."),
+                     title, Icon::Exclamation, Buttons::Ok);
+    else if (d.failure)
+        desk.message(
+            QStringLiteral("Archivo AD243 de la unidad A: dañado:") + kCrLf + d.failure.reason,
+            title, Icon::Exclamation, Buttons::Ok);
+    else
+        desk.message(d.text, title, Icon::Information, Buttons::Ok);
 }
 
 void EDITaD234::copiara() {

@@ -40,7 +40,7 @@ namespace {
 struct ListingLines {
     qint64 columns = 0;          // the columns read, padded to whole blocks
     std::vector<QString> lines;  // kListedMatches a block
-    QString error;               // why nothing could be read
+    Failure failure;             // why nothing could be read
 };
 
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
@@ -101,7 +101,7 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
     const QString file = named ? named->fileName() : QString();
     DevelopmentReader reader;
     if (!reader.open(device)) {
-        out.failure = failureOf(FailureKind::Read, file, reader.errorString());
+        out.failure = reader.failure(file);
         return out;
     }
     const qint64 n = reader.count();
@@ -137,12 +137,12 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
         QByteArray& chunk = chunks[k];
         out.columns = 0;
         if (!reads[k].get()) {
-            out.error = reader.errorString();
+            out.failure = reader.failure();
             return;
         }
         const qint64 columns = chunk.size() / kColumnBytes;
         if (columns <= 0) {
-            out.error = reader.errorString();
+            out.failure = reader.failure();
             return;
         }
         // Whole listing blocks, the last padded with blanks.
@@ -179,8 +179,10 @@ ListingOutcome listDevelopment(QIODevice& device, const QString& shownName,
     while (i <= n) {
         next.wait();
         const ListingLines& lot = lots[current];
-        if (!lot.error.isEmpty() || lot.columns <= 0) {
-            out.failure = failureOf(FailureKind::Read, file, lot.error);
+        if (lot.failure || lot.columns <= 0) {
+            out.failure = lot.failure;
+            out.failure.kind = FailureKind::Read;
+            out.failure.file = file;
             return out;
         }
         if (i + lot.columns <= n)

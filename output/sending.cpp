@@ -60,20 +60,11 @@ QString costText(double bets, double price) {
 DiskAd243 describeDiskAd243(QIODevice& file, double price) {
     DiskAd243 out;
     Ad243Reader reader;
-    switch (reader.open(file)) {
-        case Ad243Reader::Missing:
-            return out;
-        case Ad243Reader::Damaged:
-            out.status = DiskAd243::Damaged;
-            out.damage = reader.damage();
-            return out;
-        case Ad243Reader::Ok:
-            break;
-    }
-    const QByteArray slip = reader.slips() > 0 ? reader.readSlips(1, 1) : QByteArray();
-    if (reader.status() != Ad243Reader::Ok) {
-        out.status = DiskAd243::Damaged;
-        out.damage = reader.damage();
+    const bool opened = reader.open(file);
+    out.missing = reader.missing();
+    const QByteArray slip = opened && reader.slips() > 0 ? reader.readSlips(1, 1) : QByteArray();
+    if (!reader.good()) {
+        out.failure = reader.failure();
         return out;
     }
     const auto h = [&reader](int from, int length) {
@@ -87,7 +78,6 @@ DiskAd243 describeDiskAd243(QIODevice& file, double price) {
                QStringLiteral("Boletos...:= ") + h(30, 6) + QStringLiteral("   Coste:   ") +
                costText(8.0 * double(reader.slips()), price) + kCrLf + QString::fromLatin1(slip) +
                QStringLiteral(". . . . . .");
-    out.status = DiskAd243::Ok;
     return out;
 }
 
@@ -96,25 +86,22 @@ DiskAd243 describeDiskAd243(const QString& path, double price) {
     if (!QFileInfo(path).isFile()) return DiskAd243();
     if (!f.open(QIODevice::ReadOnly)) {
         DiskAd243 out;
-        out.status = DiskAd243::Damaged;
-        out.damage = fileErrorText(f);
+        out.missing = false;
+        out.failure = readFailure(f);
         return out;
     }
     return describeDiskAd243(f, price);
 }
 
+QString ad243DamageText(const Failure& failure) {
+    return QStringLiteral("Archivo AD243 dañado:") + kCrLf + failure.reason;
+}
+
 QString ad243Problem(const QString& path) {
     Ad243Reader reader;
-    switch (reader.open(path)) {
-        case Ad243Reader::Missing:
-            return QStringLiteral("No existe el archivo AD243 o está vacío; genérelo primero.");
-        case Ad243Reader::Damaged:
-            return QStringLiteral("Archivo AD243 dañado:") + kCrLf + reader.damage();
-        case Ad243Reader::Ok:
-            break;
-    }
-    if (!reader.forEachSlip([](qint64, const char*) {}))
-        return QStringLiteral("Archivo AD243 dañado:") + kCrLf + reader.damage();
+    if (!reader.open(path) && reader.missing())
+        return QStringLiteral("No existe el archivo AD243 o está vacío; genérelo primero.");
+    if (!reader.forEachSlip([](qint64, const char*) {})) return ad243DamageText(reader.failure());
     return QString();
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 // An address typed for a message, blanks trimmed: "" when it is too short to be
@@ -25,16 +27,20 @@ QString sheetMailBody(const QString& text, const QStringList& sheet);
 // decimals, then whole pesetas.
 QString costText(double bets, double price);
 
-// What the test of the disk's AD243 file found.
+// What the test of the disk's AD243 file found: no file (or an empty one), a
+// file that cannot be read or is damaged, or the box's text.
 struct DiskAd243 {
-    enum Status { Missing, Damaged, Ok };
-    Status status = Missing;
-    QString text;    // the box's text when Ok
-    QString damage;  // why it is damaged
+    bool missing = true;
+    Failure failure;  // Read or Damaged, as the AD243 reader tells it
+    QString text;     // the box's text when the file is whole
+    bool good() const { return !missing && !failure; }
 };
 DiskAd243 describeDiskAd243(QIODevice& file, double price);
 DiskAd243 describeDiskAd243(const QString& path, double price);
 
+// What a damaged or unreadable AD243 file shows: "Archivo AD243 dañado:", then
+// the failure's reason on a line of its own.
+QString ad243DamageText(const Failure& failure);
 // Whether the data folder's AD243 file is whole; "" when it is, else why not.
 QString ad243Problem(const QString& path);
 

@@ -66,13 +66,13 @@ SlipDrawing drawSlip(const SlipText& slip, const SlipCounts& counts, const SlipS
     d.bold = s.negrita == QLatin1String("True");
     d.betBoxes = QStringList(kSlipBets, QString());
     const int markSize = int(s.tamFuente);
-    const auto fail = [&](SlipDrawing::Status status, const QString& why) {
-        d.status = status;
-        d.problem = why + QStringLiteral(" No se imprime.");
+    const auto fail = [&](FailureKind kind, const QString& why) {
+        d.failure = failureOf(kind, QString(), why + QStringLiteral(" No se imprime."));
+        if (kind == FailureKind::Damaged) d.failure.column = counts.boletoActual;
         return d;
     };
     if (s.bloqueVertical + 760 > kRowLimit)
-        return fail(SlipDrawing::OffSlip,
+        return fail(FailureKind::Refused,
                     QStringLiteral("Con la configuración actual («Mueve Bloque Vertical» %1) las "
                                    "marcas quedan fuera del boleto.")
                         .arg(s.bloqueVertical));
@@ -87,7 +87,7 @@ SlipDrawing drawSlip(const SlipText& slip, const SlipCounts& counts, const SlipS
         {4930, 5210, number(counts.boletoActual), 9},
     };
     const auto offSlip = [&](qint64 x, qint64 y) {
-        return fail(SlipDrawing::OffSlip,
+        return fail(FailureKind::Refused,
                     QStringLiteral("Con la configuración actual las marcas del boleto nº %1 "
                                    "quedan fuera del boleto (posición %2, %3). Revise los valores "
                                    "de Configurar.")
@@ -98,7 +98,7 @@ SlipDrawing drawSlip(const SlipText& slip, const SlipCounts& counts, const SlipS
 
     const char sign15 = slip.sign15;
     if (rowOf(sign15) < 0)
-        return fail(SlipDrawing::Damaged,
+        return fail(FailureKind::Damaged,
                     QStringLiteral("El boleto nº %1 está dañado: su signo del partido 15 es %2, "
                                    "que no es 1, X ni 2.")
                         .arg(counts.boletoActual)
@@ -115,7 +115,7 @@ SlipDrawing drawSlip(const SlipText& slip, const SlipCounts& counts, const SlipS
         if (rowOf(bet[0]) < 0) break;  // a blank bet ends the slip
         for (int m = 2; m <= kBetSigns; ++m)
             if (rowOf(bet[m - 1]) < 0)
-                return fail(SlipDrawing::Damaged,
+                return fail(FailureKind::Damaged,
                             QStringLiteral("El boleto nº %1 está dañado: la apuesta %2 lleva en "
                                            "el partido %3 el signo %4, que no es 1, X ni 2.")
                                 .arg(counts.boletoActual)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/outcome.h"
 #include "output/slips.h"
 
 namespace mv {
@@ -47,14 +48,16 @@ struct PlacedText {
 };
 
 struct SlipDrawing {
-    enum Status { Drawn, Damaged, OffSlip };
-    Status status = Drawn;
     QList<PlacedText> texts;  // header texts first, then the marks, in drawing order
     bool bold = false;        // every text of the slip
     QStringList betBoxes;     // eight previews, one sign a line
     QString label15;          // the 15th sign's preview
     int betsDrawn = 0;
-    QString problem;  // why the slip is not printed, in Spanish
+    // Why the slip is not printed: Damaged, a sign that is not "1", "X" or "2"
+    // (`column` the slip's number), or Refused, a mark that falls off the slip
+    // with these settings. The reason is the sentence the window shows.
+    Failure failure;
+    bool drawn() const { return !failure; }
 };
 
 // The texts of one slip; `settings` must have been corrected. Bets stop at the

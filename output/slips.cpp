@@ -158,9 +158,19 @@ qint64 textOrigin(QIODevice& device) {
     return head == QByteArray("\xEF\xBB\xBF") ? 3 : 0;
 }
 
-QString readFailureText(const QIODevice& device) {
-    return QStringLiteral("No se puede leer el archivo (") + fileErrorReasonOf(device) +
-           QStringLiteral(").");
+Failure unreadable(const QIODevice& device, const QString& path) {
+    return failureOf(FailureKind::Read, path,
+                     QStringLiteral("No se puede leer el archivo (") + fileErrorReasonOf(device) +
+                         QStringLiteral(")."),
+                     fileSystemError(device));
+}
+
+Failure unopened(const QFile& file) {
+    return failureOf(FailureKind::Read, file.fileName(),
+                     QStringLiteral("No se puede abrir el archivo ") +
+                         QFileInfo(file.fileName()).fileName() + QStringLiteral(" (") +
+                         fileErrorReasonOf(file) + QStringLiteral(")."),
+                     fileSystemError(file));
 }
 
 }  // namespace
@@ -173,40 +183,40 @@ qint64 countSlipValues(const QByteArray& bytes) {
     return counter.end(bytes.size());
 }
 
-bool SlipSource::open(const QString& path, Kind kind, QString* error, const Progress& progress) {
+bool SlipSource::open(const QString& path, Kind kind, const Progress& progress) {
     kind_ = kind;
     path_ = path;
     bytes_.clear();
+    failure_ = Failure();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("No se puede abrir el archivo ") + QFileInfo(path).fileName() +
-                 QStringLiteral(" (") + fileErrorReasonOf(file) + QStringLiteral(").");
+        failure_ = unopened(file);
         return false;
     }
     modified_ = QFileInfo(path).lastModified();
-    return openDevice(file, error, progress);
+    return openDevice(file, progress);
 }
 
-bool SlipSource::openBytes(const QByteArray& bytes, Kind kind, QString* error,
-                           const Progress& progress) {
+bool SlipSource::openBytes(const QByteArray& bytes, Kind kind, const Progress& progress) {
     kind_ = kind;
     path_.clear();
     bytes_ = bytes;
+    failure_ = Failure();
     QBuffer buffer(&bytes_);
     buffer.open(QIODevice::ReadOnly);
-    return openDevice(buffer, error, progress);
+    return openDevice(buffer, progress);
 }
 
-bool SlipSource::openDevice(QIODevice& device, QString* error, const Progress& progress) {
+bool SlipSource::openDevice(QIODevice& device, const Progress& progress) {
     bets_ = slips_ = headerBets_ = headerSlips_ = 0;
     starts_.clear();
     size_ = device.size();
-    if (kind_ == TextFile) return countValues(device, error, progress);
+    if (kind_ == TextFile) return countValues(device, progress);
     const QByteArray head = device.read(kAd243Record);
     if (!head.startsWith("C01243")) {
-        *error = QStringLiteral(
-            "El archivo elegido no es un archivo AD243: su cabecera no "
-            "empieza por C01243.");
+        failure_ = damagedAt(path_, 0,
+                             QStringLiteral("El archivo elegido no es un archivo AD243: su "
+                                            "cabecera no empieza por C01243."));
         return false;
     }
     slips_ = qMax<qint64>(0, (size_ + 1) / kAd243Record - 1);
@@ -214,7 +224,7 @@ bool SlipSource::openDevice(QIODevice& device, QString* error, const Progress& p
     return true;
 }
 
-bool SlipSource::countValues(QIODevice& device, QString* error, const Progress& progress) {
+bool SlipSource::countValues(QIODevice& device, const Progress& progress) {
     const qint64 origin = textOrigin(device);
     if (origin > 0) device.read(origin);
     ValueCounter counter(&starts_, origin);
@@ -227,7 +237,7 @@ bool SlipSource::countValues(QIODevice& device, QString* error, const Progress& 
     while (true) {
         const qint64 n = device.read(block.data(), room);
         if (n < 0) {
-            *error = readFailureText(device);
+            failure_ = unreadable(device, path_);
             starts_.clear();
             return false;
         }
@@ -243,7 +253,7 @@ bool SlipSource::countValues(QIODevice& device, QString* error, const Progress& 
     return true;
 }
 
-std::unique_ptr<QIODevice> SlipSource::device(QString* error) const {
+std::unique_ptr<QIODevice> SlipSource::device(Failure* failure) const {
     if (path_.isEmpty()) {
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(bytes_);
@@ -252,69 +262,82 @@ std::unique_ptr<QIODevice> SlipSource::device(QString* error) const {
     }
     auto file = std::make_unique<QFile>(path_);
     if (!file->open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("No se puede abrir el archivo ") + QFileInfo(path_).fileName() +
-                 QStringLiteral(" (") + fileErrorReasonOf(*file) + QStringLiteral(").");
+        *failure = unopened(*file);
         return nullptr;
     }
     // The slips of a text file were found where they stood when it was opened.
     if (kind_ == TextFile &&
         (file->size() != size_ || QFileInfo(path_).lastModified() != modified_)) {
-        *error = QStringLiteral("El archivo ") + QFileInfo(path_).fileName() +
-                 QStringLiteral(" ha cambiado desde que se abrió. Ábralo de nuevo.");
+        *failure =
+            failureOf(FailureKind::Refused, path_,
+                      QStringLiteral("El archivo ") + QFileInfo(path_).fileName() +
+                          QStringLiteral(" ha cambiado desde que se abrió. Ábralo de nuevo."));
         return nullptr;
     }
     return file;
 }
 
-SlipSource::Status SlipSource::read(qint64 slip, SlipText* out, QString* error) {
-    std::unique_ptr<QIODevice> d = device(error);
-    if (!d) return Failed;
+SlipRead SlipSource::read(qint64 slip, SlipText* out) {
+    SlipRead r;
+    std::unique_ptr<QIODevice> d = device(&r.failure);
+    if (!d) return r;
     out->bets.clear();
     out->sign15 = '1';
-    return kind_ == Ad243 ? readAd243(*d, slip, out, error) : readText(*d, slip, out, error);
+    return kind_ == Ad243 ? readAd243(*d, slip, out) : readText(*d, slip, out);
 }
 
-SlipSource::Status SlipSource::readAd243(QIODevice& d, qint64 slip, SlipText* out, QString* error) {
+SlipRead SlipSource::readAd243(QIODevice& d, qint64 slip, SlipText* out) {
+    SlipRead r;
     const QByteArray header = d.read(kAd243Record);
     if (header.size() < kAd243Record || !header.startsWith("C01243")) {
-        *error = QStringLiteral("La cabecera del archivo AD243 no es válida.");
-        return Failed;
+        r.failure =
+            damagedAt(path_, 0, QStringLiteral("La cabecera del archivo AD243 no es válida."));
+        return r;
     }
     headerBets_ = qint64(Val(QString::fromLatin1(header.mid(21, 6))));
     headerSlips_ = qint64(Val(QString::fromLatin1(header.mid(29, 6))));
     if (headerBets_ < 1) headerBets_ = kSlipBets * headerSlips_;
-    if (slip < 1 || slip > (d.size() + 1) / kAd243Record - 1) return Beyond;
+    if (slip < 1 || slip > (d.size() + 1) / kAd243Record - 1) {
+        r.beyond = true;
+        return r;
+    }
     if (!d.seek(slip * kAd243Record)) {
-        *error = readFailureText(d);
-        return Failed;
+        r.failure = unreadable(d, path_);
+        return r;
     }
     const QByteArray record = d.read(kAd243Record);
     if (record.size() < kAd243Record) {
-        *error = QStringLiteral("El boleto nº %1 está incompleto en el archivo.").arg(slip);
-        return Failed;
+        r.failure =
+            damagedAt(path_, slip,
+                      QStringLiteral("El boleto nº %1 está incompleto en el archivo.").arg(slip));
+        return r;
     }
     out->bets = record.mid(10, kSlipTextLength);
     out->sign15 = record[kAd243Record - 1];
-    return Ok;
+    return r;
 }
 
-SlipSource::Status SlipSource::readText(QIODevice& d, qint64 slip, SlipText* out, QString* error) {
-    if (slip < 1 || slip > starts_.size()) return Beyond;
+SlipRead SlipSource::readText(QIODevice& d, qint64 slip, SlipText* out) const {
+    SlipRead r;
+    if (slip < 1 || slip > starts_.size()) {
+        r.beyond = true;
+        return r;
+    }
     const quint64 start = starts_[slip - 1];
     qint64 at = qint64(start >> 1);
     Capture capture;
     QuotedValueReader<char, Capture> reader(capture, {}, (start & 1) != 0);
     capture.want = int(qMin<qint64>(kSlipBets, bets_ - kSlipBets * (slip - 1)));
     if (!d.seek(at)) {
-        *error = readFailureText(d);
-        return Failed;
+        r.failure = unreadable(d, path_);
+        return r;
     }
     QByteArray block(64 * 1024, Qt::Uninitialized);
     while (!capture.done()) {
         const qint64 n = d.read(block.data(), block.size());
         if (n < 0) {
-            *error = readFailureText(d);
-            return Failed;
+            r.failure = unreadable(d, path_);
+            return r;
         }
         if (n == 0) {
             reader.finish(at);
@@ -324,15 +347,17 @@ SlipSource::Status SlipSource::readText(QIODevice& d, qint64 slip, SlipText* out
         at += n;
     }
     if (!capture.done()) {
-        *error = QStringLiteral("El archivo ya no tiene las apuestas del boleto nº %1.").arg(slip);
-        return Failed;
+        r.failure = damagedAt(
+            path_, slip,
+            QStringLiteral("El archivo ya no tiene las apuestas del boleto nº %1.").arg(slip));
+        return r;
     }
     for (int k = 0; k < capture.want; ++k)
         out->bets += capture.values[k].left(kBetSigns).leftJustified(kBetSigns, ' ');
     out->bets = out->bets.leftJustified(kSlipTextLength, ' ');
     const QByteArray& first = capture.values.value(0);
     out->sign15 = first.size() > kBetSigns ? first[kBetSigns] : '1';
-    return Ok;
+    return r;
 }
 
 }  // namespace mv

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 constexpr int kSlipBets = 8;
@@ -25,18 +27,29 @@ struct SlipText {
     char sign15 = '1';
 };
 
+// What reading a slip gave: the slip, no slip since the file holds no such one,
+// or why it could not be read. The failure's reason is the whole sentence the
+// window shows: Read (the file could not be opened or read), Damaged (`column`
+// the slip whose record or bets are not whole, 0 for an AD243 header), or
+// Refused (the file changed since it was opened).
+struct SlipRead {
+    bool beyond = false;
+    Failure failure;
+    bool ok() const { return !beyond && !failure; }
+};
+
 class SlipSource {
   public:
     enum Kind { Ad243 = 1, TextFile = 2 };
-    enum Status { Ok, Failed, Beyond };
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
-    // Counts the bets and slips of the file at `path`; false with a message in
-    // Spanish when it cannot be read or, for an AD243 file, is not one.
-    bool open(const QString& path, Kind kind, QString* error, const Progress& progress = {});
+    // Counts the bets and slips of the file at `path`; false, with failure(),
+    // when it cannot be read (Read) or, for an AD243 file, is not one (Damaged).
+    bool open(const QString& path, Kind kind, const Progress& progress = {});
     // The same over bytes held in memory.
-    bool openBytes(const QByteArray& bytes, Kind kind, QString* error,
-                   const Progress& progress = {});
+    bool openBytes(const QByteArray& bytes, Kind kind, const Progress& progress = {});
+    // Why the last opening failed; its reason is the sentence the window shows.
+    const Failure& failure() const { return failure_; }
 
     Kind kind() const { return kind_; }
     // The counts found when opening: an AD243 file's from its length (8 bets a
@@ -45,23 +58,24 @@ class SlipSource {
     qint64 slips() const { return slips_; }
 
     // Reads slip `slip` (from 1). An AD243 file also gives the bet and slip
-    // counts of its header. Beyond: the file holds no such slip.
-    Status read(qint64 slip, SlipText* out, QString* error);
+    // counts of its header.
+    SlipRead read(qint64 slip, SlipText* out);
     qint64 headerBets() const { return headerBets_; }
     qint64 headerSlips() const { return headerSlips_; }
 
   private:
-    bool openDevice(QIODevice& device, QString* error, const Progress& progress);
-    bool countValues(QIODevice& device, QString* error, const Progress& progress);
-    Status readAd243(QIODevice& device, qint64 slip, SlipText* out, QString* error);
-    Status readText(QIODevice& device, qint64 slip, SlipText* out, QString* error);
-    std::unique_ptr<QIODevice> device(QString* error) const;
+    bool openDevice(QIODevice& device, const Progress& progress);
+    bool countValues(QIODevice& device, const Progress& progress);
+    SlipRead readAd243(QIODevice& device, qint64 slip, SlipText* out);
+    SlipRead readText(QIODevice& device, qint64 slip, SlipText* out) const;
+    std::unique_ptr<QIODevice> device(Failure* failure) const;
 
     Kind kind_ = Ad243;
     QString path_;
     QByteArray bytes_;  // when reading from memory
     qint64 size_ = 0;
     QDateTime modified_;
+    Failure failure_;
     qint64 bets_ = 0, slips_ = 0;
     qint64 headerBets_ = 0, headerSlips_ = 0;
     // Where each slip of a text file starts: the offset of its first value,

@@ -116,7 +116,8 @@ Writer writerOf(const QString& name) {
     if (name == "prize code file")
         return {{"lpremiosmv.ltt"}, [](const QString& dir) {
                     DevelopmentReader reader;
-                    if (!reader.open(in(dir, "fxb.QUB"))) return Said{false, reader.errorString()};
+                    if (!reader.open(in(dir, "fxb.QUB")))
+                        return Said{false, reader.failure().reason};
                     const ScrutinyOutcome o = scrutinizeToPrizeCodes(
                         reader, codeResult(QStringList(15, QStringLiteral("1"))),
                         in(dir, "lpremiosmv.ltt"), "FP fxb.QUB\r\n");

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
+#include "base/staged_file.h"
 #include "model/devfile.h"
 #include "model/limit_code.h"
 #include "model/signs.h"
@@ -74,6 +76,7 @@ class TestDevfile : public QObject {
     void writerLargeAppends();
     void writerNotCommittedLeavesOldFile();
     void writerIntoMissingFolder();
+    void writerTellsEveryFailedCall();
 
     void limitAllows_data();
     void limitAllows();
@@ -444,7 +447,10 @@ void TestDevfile::readerOpenFailsAndReopens() {
     QVERIFY(!r.open(dir.filePath(QStringLiteral("missing.QUB"))));
     QCOMPARE(r.count(), 0);
     QVERIFY(r.next(10).isEmpty());
-    QVERIFY(!r.errorString().isEmpty());
+    QCOMPARE(r.failure().kind, FailureKind::Read);
+    QCOMPARE(r.failure().file, dir.filePath(QStringLiteral("missing.QUB")));
+    QCOMPARE(r.failure().systemError, ENOENT);
+    QVERIFY(!r.failure().reason.isEmpty());
 
     // From memory after a file, and from a file after memory.
     QBuffer memory;
@@ -462,12 +468,14 @@ void TestDevfile::readerOpenFailsAndReopens() {
     QVERIFY(!r.open(stream));
     QCOMPARE(r.count(), 0);
     QVERIFY(r.next(10).isEmpty());
-    QVERIFY(!r.errorString().isEmpty());
+    QCOMPARE(r.failure().kind, FailureKind::Read);
+    QCOMPARE(r.failure().reason, QStringLiteral("El desarrollo no se puede leer por partes"));
     QBuffer writeOnly;
     QVERIFY(writeOnly.open(QIODevice::WriteOnly));
     QVERIFY(!r.open(writeOnly));
     QCOMPARE(r.count(), 0);
-    QVERIFY(!r.errorString().isEmpty());
+    QCOMPARE(r.failure().kind, FailureKind::Read);
+    QVERIFY(!r.failure().reason.isEmpty());
     QVERIFY(readAllColumns(writeOnly).isEmpty());
 }
 
@@ -582,18 +590,62 @@ void TestDevfile::writerIntoMissingFolder() {
     QVERIFY(!w.open());
     QVERIFY(!w.append(sampleColumns(1)));
     QVERIFY(!w.commit());
-    QVERIFY(!w.errorString().isEmpty());
-    QString error;
-    QVERIFY(!writeDevelopment(path, sampleColumns(1), QByteArray(), &error));
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(w.failure().kind, FailureKind::Write);
+    QCOMPARE(w.failure().file, path);
+    QCOMPARE(w.failure().systemError, ENOENT);
+    QVERIFY(!w.failure().reason.isEmpty());
+    Failure failure;
+    QVERIFY(!writeDevelopment(path, sampleColumns(1), QByteArray(), &failure));
+    QCOMPARE(failure.kind, FailureKind::Write);
+    QCOMPARE(failure.file, path);
+    QCOMPARE(failure.reason, w.failure().reason);
     QVERIFY(!QFileInfo::exists(path));
     // Nor into a device open for reading only.
     QBuffer readOnly;
     QVERIFY(readOnly.open(QIODevice::ReadOnly));
-    error.clear();
-    QVERIFY(!writeDevelopment(readOnly, sampleColumns(1), QByteArray(), &error));
-    QVERIFY(!error.isEmpty());
+    failure = Failure();
+    QVERIFY(!writeDevelopment(readOnly, sampleColumns(1), QByteArray(), &failure));
+    QCOMPARE(failure.kind, FailureKind::Write);
+    QCOMPARE(failure.reason, QStringLiteral("No se puede escribir el desarrollo ahí"));
     QVERIFY(readOnly.data().isEmpty());
+}
+
+// A failure at any call of the file's making leaves the old file whole, and says
+// which file and the system's error: Write until the new file is whole, Put
+// after that.
+void TestDevfile::writerTellsEveryFailedCall() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("J01.QUB"));
+    const QByteArray old = QByteArray(14, '\0') + sampleColumns(2);
+    writeBytes(path, old);
+    const QByteArray columns = sampleColumns(100000);
+    DiskFile::failCallForTesting(-1);
+    QVERIFY(writeDevelopment(path, columns));
+    const int calls = DiskFile::callsForTesting();
+    QVERIFY(calls > 4);
+    bool put = false;
+    for (int call = 0; call < calls; ++call) {
+        writeBytes(path, old);
+        Failure failure;
+        DiskFile::failCallForTesting(call, EIO);
+        const bool written = writeDevelopment(path, columns, QByteArray(), &failure);
+        DiskFile::failCallForTesting(-1);
+        const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
+        QVERIFY2(!written, qPrintable(at));
+        QVERIFY2(failure.kind == (put ? FailureKind::Put : failure.kind), qPrintable(at));
+        QVERIFY2(failure.kind == FailureKind::Write || failure.kind == FailureKind::Put,
+                 qPrintable(at + failure.reason));
+        put = failure.kind == FailureKind::Put;
+        QVERIFY2(failure.file == path, qPrintable(at + failure.file));
+        QVERIFY2(failure.systemError == EIO, qPrintable(at + QString::number(failure.systemError)));
+        QVERIFY2(!failure.reason.isEmpty(), qPrintable(at));
+        // Put in place and not yet synced, or not put: whole either way.
+        const QByteArray now = readBytes(path);
+        QVERIFY2(now == old || (put && now == QByteArray(14, '\0') + columns), qPrintable(at));
+        QVERIFY2(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"J01.QUB"},
+                 qPrintable(at));
+    }
+    QVERIFY(put);
 }
 
 // ---- Limit codes ----

@@ -66,6 +66,8 @@ class TestAd243 : public QObject {
     void readerRefusesDamagedFiles();
     void readerAcceptsBlankBetsAndHeaderOnly();
     void readerCountsAnEmptyFileAsNone();
+    void fileCutShortIsARead_data();
+    void fileCutShortIsARead();
     void scrutiny_data();
     void scrutiny();
     void scrutinyChecksTheWholeFileFirst();
@@ -353,13 +355,14 @@ void TestAd243::readerRefusesDamagedFiles() {
     QFETCH(QString, damage);
     QBuffer buffer(&bytes);
     Ad243Reader reader;
-    Ad243Reader::Status status = reader.open(buffer);
-    if (status == Ad243Reader::Ok) {
-        QVERIFY(!reader.forEachSlip([](qint64, const char*) {}));
-        status = reader.status();
-    }
-    QCOMPARE(status, Ad243Reader::Damaged);
-    QCOMPARE(reader.damage(), damage);
+    if (reader.open(buffer)) QVERIFY(!reader.forEachSlip([](qint64, const char*) {}));
+    QVERIFY(!reader.good() && !reader.missing());
+    QCOMPARE(reader.failure().kind, FailureKind::Damaged);
+    QCOMPARE(reader.failure().reason, damage);
+    // A damaged slip is named by its number; the header and the length by none.
+    const QRegularExpressionMatch slip =
+        QRegularExpression(QStringLiteral("^el boleto (\\d+) ")).match(damage);
+    QCOMPARE(reader.failure().column, slip.hasMatch() ? slip.captured(1).toLongLong() : 0);
 }
 
 void TestAd243::readerAcceptsBlankBetsAndHeaderOnly() {
@@ -369,7 +372,7 @@ void TestAd243::readerAcceptsBlankBetsAndHeaderOnly() {
     bytes.replace(21, 6, "      ");
     QBuffer buffer(&bytes);
     Ad243Reader reader;
-    QCOMPARE(reader.open(buffer), Ad243Reader::Ok);
+    QVERIFY(reader.open(buffer));
     QCOMPARE(reader.bets(), 0);
     QCOMPARE(reader.slips(), 6);
     int seen = 0;
@@ -382,7 +385,7 @@ void TestAd243::readerAcceptsBlankBetsAndHeaderOnly() {
     QByteArray header = ad243Header(kFxbFields, 0, 0);
     QBuffer headerOnly(&header);
     Ad243Reader r2;
-    QCOMPARE(r2.open(headerOnly), Ad243Reader::Ok);
+    QVERIFY(r2.open(headerOnly));
     QCOMPARE(r2.slips(), 0);
     QCOMPARE(r2.bets(), 0);
 }
@@ -390,11 +393,13 @@ void TestAd243::readerAcceptsBlankBetsAndHeaderOnly() {
 void TestAd243::readerCountsAnEmptyFileAsNone() {
     Run run;
     Ad243Reader reader;
-    QCOMPARE(reader.open(run.ad()), Ad243Reader::Missing);
+    QVERIFY(!reader.open(run.ad()));
+    QVERIFY(reader.missing() && !reader.failure());
     QVERIFY(!QFile::exists(run.ad()));
     writeBytes(run.ad(), QByteArray());
     Ad243Reader r2;
-    QCOMPARE(r2.open(run.ad()), Ad243Reader::Missing);
+    QVERIFY(!r2.open(run.ad()));
+    QVERIFY(r2.missing() && !r2.failure());
 }
 
 void TestAd243::scrutiny_data() {
@@ -415,7 +420,7 @@ void TestAd243::scrutiny() {
     Run run;
     run.generate(fxbColumns(), "1  ");
     Ad243Reader reader;
-    QCOMPARE(reader.open(run.ad()), Ad243Reader::Ok);
+    QVERIFY(reader.open(run.ad()));
     QList<Ad243Prize> prizes;
     Ad243Totals t;
     QVERIFY(scrutinizeAd243(
@@ -438,12 +443,13 @@ void TestAd243::scrutinyChecksTheWholeFileFirst() {
     bytes[123 * 6 + 50] = '0';
     QBuffer buffer(&bytes);
     Ad243Reader reader;
-    QCOMPARE(reader.open(buffer), Ad243Reader::Ok);
+    QVERIFY(reader.open(buffer));
     int calls = 0;
     QVERIFY(!scrutinizeAd243(
         reader, QByteArray(15, '1'), [&calls](const Ad243Prize&) { ++calls; }, nullptr));
     QCOMPARE(calls, 0);
-    QCOMPARE(reader.damage(), QStringLiteral("el boleto 6 no es válido"));
+    QCOMPARE(reader.failure().reason, QStringLiteral("el boleto 6 no es válido"));
+    QCOMPARE(reader.failure().column, 6);
 }
 
 // A file large enough to be read in parts: the prizes and their running
@@ -461,8 +467,8 @@ void TestAd243::scrutinyInPartsAsInOne() {
     QByteArray bytes = readBytes(run.ad());
     QBuffer buffer(&bytes);
     Ad243Reader inOne, inParts;
-    QCOMPARE(inOne.open(buffer), Ad243Reader::Ok);
-    QCOMPARE(inParts.open(run.ad()), Ad243Reader::Ok);
+    QVERIFY(inOne.open(buffer));
+    QVERIFY(inParts.open(run.ad()));
     QList<Ad243Prize> one, parts;
     Ad243Totals t1, t2;
     QVERIFY(scrutinyOf(inOne, &one, &t1));
@@ -481,11 +487,38 @@ void TestAd243::scrutinyInPartsAsInOne() {
     bytes[123 * 3000 + 50] = '0';
     writeBytes(run.ad(), bytes);
     Ad243Reader damaged;
-    QCOMPARE(damaged.open(run.ad()), Ad243Reader::Ok);
+    QVERIFY(damaged.open(run.ad()));
     QList<Ad243Prize> none;
     QVERIFY(!scrutinyOf(damaged, &none, nullptr));
     QVERIFY(none.isEmpty());
-    QCOMPARE(damaged.damage(), QStringLiteral("el boleto 3000 no es válido"));
+    QCOMPARE(damaged.failure().reason, QStringLiteral("el boleto 3000 no es válido"));
+    QCOMPARE(damaged.failure().kind, FailureKind::Damaged);
+    QCOMPARE(damaged.failure().column, 3000);
+    QCOMPARE(damaged.failure().file, run.ad());
+}
+
+void TestAd243::fileCutShortIsARead_data() {
+    QTest::addColumn<bool>("scrutiny");
+    QTest::newRow("a page of the viewer") << false;
+    QTest::newRow("the scrutiny, in parts") << true;
+}
+
+// A file cut short after it was opened cannot be read whole: a read failure of
+// that file, not a damaged slip.
+void TestAd243::fileCutShortIsARead() {
+    QFETCH(bool, scrutiny);
+    Run run;
+    QVERIFY(run.generate(numberedColumns(1, 8 * 9000, '1'), "1  ").written());
+    Ad243Reader reader;
+    QVERIFY(reader.open(run.ad()));
+    QVERIFY(QFile::resize(run.ad(), 123 * 8000));
+    if (scrutiny)
+        QVERIFY(!scrutinizeAd243(reader, QByteArray(15, '1'), {}, nullptr));
+    else
+        QVERIFY(reader.readSlips(8993, 8).isEmpty());
+    QCOMPARE(reader.failure().kind, FailureKind::Read);
+    QCOMPARE(reader.failure().file, run.ad());
+    QCOMPARE(reader.failure().reason, QStringLiteral("no se pueden leer los boletos"));
 }
 
 void TestAd243::scrutinyCountsAsBetByBet_data() {
@@ -517,7 +550,7 @@ void TestAd243::scrutinyCountsAsBetByBet() {
     for (qint64 n : expected.t) prizes += n;
     QVERIFY(prizes > 0);
     Ad243Reader reader;
-    QCOMPARE(reader.open(run.ad()), Ad243Reader::Ok);
+    QVERIFY(reader.open(run.ad()));
     Ad243Totals t;
     qint64 calls = 0;
     QVERIFY(scrutinizeAd243(

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QtTest>
 #include <algorithm>
+#include <cerrno>
 
 #include "base/staged_file.h"
 #include "output/EDITaD234.h"
@@ -100,6 +101,8 @@ class TestBetsText : public QObject {
     void exportCopiesToTheDisk();
     void countOnTheDisk_data();
     void countOnTheDisk();
+    void countTellsWhy_data();
+    void countTellsWhy();
     void hoverTexts();
     void records_data();
     void records();
@@ -241,6 +244,34 @@ void TestBetsText::countOnTheDisk() {
     QCOMPARE(f.w.desk.messages[0].title, "Morvalen  Archivo  A:\\morvalen.TXT");
     // Reading made nothing.
     QCOMPARE(QDir(f.drive.folder.path()).entryList(QDir::Files).size(), file == "<none>" ? 0 : 1);
+}
+
+void TestBetsText::countTellsWhy_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<int>("systemError");
+    QTest::newRow("counted") << QByteArray("1\r\n1\n1\r1") << qint64(4) << FailureKind::None << 0;
+    QTest::newRow("missing") << QByteArray("<none>") << qint64(0) << FailureKind::Read << ENOENT;
+    QTest::newRow("not text") << QByteArray("11\r\n1\0", 6) << qint64(0) << FailureKind::Refused
+                              << 0;
+}
+
+// The count of a file's lines says why it has none: the file of a read failure
+// and the system's error, or a file that is not text.
+void TestBetsText::countTellsWhy() {
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, lines);
+    QFETCH(FailureKind, kind);
+    QFETCH(int, systemError);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("morvalen.TXT"));
+    if (file != "<none>") writeBytes(path, file);
+    const BetLineCount count = countBetLines(path);
+    QCOMPARE(count.lines, lines);
+    QCOMPARE(count.failure.kind, kind);
+    QCOMPARE(count.failure.systemError, systemError);
+    if (kind == FailureKind::Read) QCOMPARE(count.failure.file, path);
 }
 
 void TestBetsText::hoverTexts() {

@@ -47,16 +47,18 @@ struct Ad243Scrutiny {
     Ad243Totals totals;
     QList<Ad243Prize> prizes;
     QString damage;
+    qint64 damagedSlip = 0;
 };
 
 Ad243Scrutiny scrutinyOf(QByteArray bytes, const QByteArray& result) {
     Ad243Scrutiny s;
     QBuffer buffer(&bytes);
     Ad243Reader reader;
-    if (reader.open(buffer) != Ad243Reader::Ok) return s;
+    if (!reader.open(buffer)) return s;
     s.ok = scrutinizeAd243(
         reader, result, [&s](const Ad243Prize& p) { s.prizes << p; }, &s.totals);
-    s.damage = reader.damage();
+    s.damage = reader.failure().reason;
+    s.damagedSlip = reader.failure().column;
     return s;
 }
 
@@ -161,6 +163,8 @@ void TestPlainPaths::ad243ScrutinyAlike() {
     }
     QCOMPARE(s[1].ok, s[0].ok);
     QCOMPARE(s[1].damage, s[0].damage);
+    QCOMPARE(s[1].damagedSlip, s[0].damagedSlip);
+    QCOMPARE(s[0].damagedSlip, damagedSlip);
     QVERIFY(s[1].totals.t == s[0].totals.t);
     QCOMPARE(s[1].prizes.size(), s[0].prizes.size());
     for (qsizetype i = 0; i < s[0].prizes.size(); ++i) {

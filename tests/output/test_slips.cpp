@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
 #include "base/quoted_values.h"
 #include "base/textfile.h"
@@ -63,8 +64,7 @@ void compareSlips(SlipSource& source, const QByteArray& bytes) {
     QCOMPARE(source.slips(), qint64(expected.size()));
     for (int k = 1; k <= expected.size(); ++k) {
         SlipText t;
-        QString error;
-        QCOMPARE(source.read(k, &t, &error), SlipSource::Ok);
+        QVERIFY(source.read(k, &t).ok());
         QCOMPARE(t.bets, expected[k - 1].bets);
         QCOMPARE(t.sign15, expected[k - 1].sign15);
     }
@@ -125,7 +125,7 @@ void TestSlips::marksAtTheirPositions() {
     QList<QByteArray> bets = eightBets(QByteArray(14, '1'));
     bets[bet - 1][match - 1] = sign;
     const SlipDrawing d = drawSlip(slipOf(bets), SlipCounts{}, defaults());
-    QCOMPARE(d.status, SlipDrawing::Drawn);
+    QVERIFY(d.drawn());
     QCOMPARE(d.betsDrawn, 8);
     // The 15th sign's mark first, then each bet from match 14 to match 1.
     const QList<PlacedText> m = marks(d);
@@ -255,7 +255,7 @@ void TestSlips::betsDrawn() {
     SlipCounts counts;
     counts.apuestasParciales = partial;
     const SlipDrawing d = drawSlip(slipOf(bets, 'X'), counts, defaults());
-    QCOMPARE(d.status, SlipDrawing::Drawn);
+    QVERIFY(d.drawn());
     QCOMPARE(d.betsDrawn, drawn);
     QCOMPARE(marks(d).size(), 1 + 14 * drawn);  // header, 15th sign and the bets drawn
     for (int k = 0; k < 8; ++k) {
@@ -269,34 +269,34 @@ void TestSlips::damagedAndOffSlip_data() {
     QTest::addColumn<QByteArray>("bet5");
     QTest::addColumn<char>("sign15");
     QTest::addColumn<qint64>("block");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<FailureKind>("kind");  // Damaged: a sign; Refused: off the slip
     QTest::addColumn<QString>("problem");
     const QByteArray good = "1X21X21X21X21X";
-    QTest::newRow("good") << good << '2' << qint64(2080) << int(SlipDrawing::Drawn) << "";
+    QTest::newRow("good") << good << '2' << qint64(2080) << FailureKind::None << "";
     QTest::newRow("lower-case x inside")
-        << QByteArray("1X2xX21X21X21X") << '2' << qint64(2080) << int(SlipDrawing::Damaged)
+        << QByteArray("1X2xX21X21X21X") << '2' << qint64(2080) << FailureKind::Damaged
         << "El boleto nº 4 está dañado: la apuesta 5 lleva en el partido 4 el signo «x», que no "
            "es 1, X ni 2. No se imprime.";
     QTest::newRow("blank inside") << QByteArray("1X21X21X21X21 ") << '1' << qint64(2080)
-                                  << int(SlipDrawing::Damaged)
+                                  << FailureKind::Damaged
                                   << "El boleto nº 4 está dañado: la apuesta 5 lleva en el "
                                      "partido 14 el signo « », que no es 1, X ni 2. No se imprime.";
-    QTest::newRow("15th sign") << good << '3' << qint64(2080) << int(SlipDrawing::Damaged)
+    QTest::newRow("15th sign") << good << '3' << qint64(2080) << FailureKind::Damaged
                                << "El boleto nº 4 está dañado: su signo del partido 15 es «3», "
                                   "que no es 1, X ni 2. No se imprime.";
     QTest::newRow("rows beyond 16 bits")
-        << good << '1' << qint64(32008) << int(SlipDrawing::OffSlip)
+        << good << '1' << qint64(32008) << FailureKind::Refused
         << "Con la configuración actual («Mueve Bloque Vertical» 32008) las marcas quedan fuera "
            "del boleto. No se imprime.";
     QTest::newRow("rows at the 16-bit edge")
-        << good << '1' << qint64(32007 - 7 * 640 - 760 + 15) << int(SlipDrawing::Drawn) << "";
+        << good << '1' << qint64(32007 - 7 * 640 - 760 + 15) << FailureKind::None << "";
 }
 
 void TestSlips::damagedAndOffSlip() {
     QFETCH(QByteArray, bet5);
     QFETCH(char, sign15);
     QFETCH(qint64, block);
-    QFETCH(int, status);
+    QFETCH(FailureKind, kind);
     QFETCH(QString, problem);
     QList<QByteArray> bets = eightBets("1X21X21X21X21X");
     bets[4] = bet5;
@@ -305,27 +305,30 @@ void TestSlips::damagedAndOffSlip() {
     SlipCounts counts;
     counts.boletoActual = 4;
     const SlipDrawing d = drawSlip(slipOf(bets, sign15), counts, s);
-    QCOMPARE(int(d.status), status);
-    QCOMPARE(d.problem, problem);
+    QCOMPARE(d.failure.kind, kind);
+    QCOMPARE(d.drawn(), kind == FailureKind::None);
+    QCOMPARE(d.failure.reason, problem);
+    // A damaged slip is named by its number.
+    QCOMPARE(d.failure.column, kind == FailureKind::Damaged ? 4 : 0);
 }
 
 void TestSlips::textFileOfSeventeenLines() {
     QByteArray text = textOfBets(17);
     text.replace(16 * 17, 17, "2222222222222X\r\n");  // line 17: only 14 signs
     SlipSource src;
-    QString error;
-    QVERIFY(src.openBytes(text, SlipSource::TextFile, &error));
+    QVERIFY(src.openBytes(text, SlipSource::TextFile));
     QCOMPARE(src.bets(), qint64(17));
     QCOMPARE(src.slips(), qint64(3));
     SlipText t;
-    QCOMPARE(src.read(3, &t, &error), SlipSource::Ok);
+    QVERIFY(src.read(3, &t).ok());
     QCOMPARE(t.bets, QByteArray("2222222222222X").leftJustified(112, ' '));
     QCOMPARE(t.sign15, '1');
     // Slip 2's 15th sign is line 9's, not any other line's.
-    QCOMPARE(src.read(2, &t, &error), SlipSource::Ok);
+    QVERIFY(src.read(2, &t).ok());
     QCOMPARE(t.sign15, "1X2"[9 % 3]);
     QCOMPARE(t.bets.left(14), numberedBet(8));
-    QCOMPARE(src.read(4, &t, &error), SlipSource::Beyond);
+    QVERIFY(src.read(4, &t).beyond);
+    QVERIFY(!src.read(4, &t).failure);
     compareSlips(src, text);
 }
 
@@ -361,8 +364,7 @@ void TestSlips::valuesAsTheReaderTakesThem() {
     QFETCH(qint64, values);
     QCOMPARE(countSlipValues(text), values);
     SlipSource src;
-    QString error;
-    QVERIFY(src.openBytes(text, SlipSource::TextFile, &error));
+    QVERIFY(src.openBytes(text, SlipSource::TextFile));
     QCOMPARE(src.bets(), values);
     if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
     compareSlips(src, text);
@@ -381,10 +383,9 @@ void TestSlips::largeTextAcrossBlocks() {
     f.write(text);
     f.close();
     SlipSource src;
-    QString error;
     qint64 lastProgress = 0;
-    QVERIFY(src.open(path, SlipSource::TextFile, &error,
-                     [&](qint64 done, qint64) { lastProgress = done; }));
+    QVERIFY(
+        src.open(path, SlipSource::TextFile, [&](qint64 done, qint64) { lastProgress = done; }));
     QCOMPARE(lastProgress, qint64(text.size()));
     QCOMPARE(src.bets(), qint64(readQuotedValues(decodeText(text)).size()));
     compareSlips(src, text);
@@ -398,54 +399,69 @@ void TestSlips::changedTextFileIsNotRead() {
     f.write(textOfBets(20));
     f.close();
     SlipSource src;
-    QString error;
-    QVERIFY(src.open(path, SlipSource::TextFile, &error));
+    QVERIFY(src.open(path, SlipSource::TextFile));
     QVERIFY(f.open(QIODevice::Append));
     f.write(textOfBets(1));
     f.close();
     SlipText t;
-    QCOMPARE(src.read(2, &t, &error), SlipSource::Failed);
-    QCOMPARE(error, QStringLiteral("El archivo bets.txt ha cambiado desde que se abrió. Ábralo "
-                                   "de nuevo."));
+    SlipRead read = src.read(2, &t);
+    QVERIFY(!read.beyond);
+    QCOMPARE(read.failure.kind, FailureKind::Refused);
+    QCOMPARE(read.failure.file, path);
+    QCOMPARE(read.failure.reason,
+             QStringLiteral("El archivo bets.txt ha cambiado desde que se abrió. Ábralo "
+                            "de nuevo."));
     QVERIFY(QFile::remove(path));
-    QCOMPARE(src.read(1, &t, &error), SlipSource::Failed);
-    QVERIFY(error.startsWith(QStringLiteral("No se puede abrir el archivo bets.txt")));
+    read = src.read(1, &t);
+    QCOMPARE(read.failure.kind, FailureKind::Read);
+    QCOMPARE(read.failure.file, path);
+    QCOMPARE(read.failure.systemError, ENOENT);
+    QVERIFY(
+        read.failure.reason.startsWith(QStringLiteral("No se puede abrir el archivo bets.txt")));
+    // Opened again, it is told the same way.
+    QVERIFY(!src.open(path, SlipSource::TextFile));
+    QCOMPARE(src.failure().kind, FailureKind::Read);
+    QCOMPARE(src.failure().systemError, ENOENT);
+    QCOMPARE(src.failure().reason, read.failure.reason);
 }
 
 void TestSlips::ad243Counts() {
     SlipSource src;
-    QString error;
     // Three records; a header that claims five slips.
     const QByteArray file = ad243File(3, 5);
-    QVERIFY(src.openBytes(file, SlipSource::Ad243, &error));
+    QVERIFY(src.openBytes(file, SlipSource::Ad243));
     QCOMPARE(src.slips(), qint64(3));
     QCOMPARE(src.bets(), qint64(24));
     SlipText t;
-    QCOMPARE(src.read(2, &t, &error), SlipSource::Ok);
+    QVERIFY(src.read(2, &t).ok());
     QCOMPARE(t.bets.left(14), numberedBet(8));
     QCOMPARE(t.bets.size(), 112);
     QCOMPARE(t.sign15, 'X');
     QCOMPARE(src.headerSlips(), qint64(5));
     QCOMPARE(src.headerBets(), qint64(40));
     // The header's slips 4 and 5 are not in the file.
-    QCOMPARE(src.read(4, &t, &error), SlipSource::Beyond);
+    QVERIFY(src.read(4, &t).beyond);
+    QVERIFY(!src.read(4, &t).failure);
     // Only the header: no slip.
-    QVERIFY(src.openBytes(ad243File(0), SlipSource::Ad243, &error));
+    QVERIFY(src.openBytes(ad243File(0), SlipSource::Ad243));
     QCOMPARE(src.slips(), qint64(0));
     // A last record cut short.
-    QVERIFY(src.openBytes(ad243File(2).chopped(1), SlipSource::Ad243, &error));
+    QVERIFY(src.openBytes(ad243File(2).chopped(1), SlipSource::Ad243));
     QCOMPARE(src.slips(), qint64(2));
-    QCOMPARE(src.read(2, &t, &error), SlipSource::Failed);
-    QCOMPARE(error, QStringLiteral("El boleto nº 2 está incompleto en el archivo."));
+    const SlipRead cut = src.read(2, &t);
+    QCOMPARE(cut.failure.kind, FailureKind::Damaged);
+    QCOMPARE(cut.failure.column, 2);
+    QCOMPARE(cut.failure.reason, QStringLiteral("El boleto nº 2 está incompleto en el archivo."));
 }
 
 void TestSlips::ad243NotBeginningWithItsMarkIsRefused() {
     SlipSource src;
-    QString error;
-    QVERIFY(!src.openBytes(textOfBets(20), SlipSource::Ad243, &error));
-    QCOMPARE(error, QStringLiteral("El archivo elegido no es un archivo AD243: su cabecera no "
-                                   "empieza por C01243."));
-    QVERIFY(!src.openBytes(QByteArray(), SlipSource::Ad243, &error));
+    QVERIFY(!src.openBytes(textOfBets(20), SlipSource::Ad243));
+    QCOMPARE(src.failure().kind, FailureKind::Damaged);
+    QCOMPARE(src.failure().reason,
+             QStringLiteral("El archivo elegido no es un archivo AD243: su cabecera no "
+                            "empieza por C01243."));
+    QVERIFY(!src.openBytes(QByteArray(), SlipSource::Ad243));
 }
 
 QTEST_APPLESS_MAIN(TestSlips)
