@@ -181,10 +181,11 @@ class TestRed13 : public QObject {
     void ownPure() {
         const GenerationFiles f{win->pure(), win->groups(), w().archFinal,
                                 w().dire + kRunRecordFileName};
-        QVERIFY(putDevelopmentSet(
+        const Failure put = putDevelopmentSet(
             f.record,
             reducedPureRecord(readConditions(w()), f.record, fileColumnCount(f.pure), false), {},
-            {}, nullptr));
+            {});
+        QVERIFY2(!put, qPrintable(put.reason));
     }
     // Marks the matches as the grid's clicks would, and reduces.
     void reduce(const QList<int>& rows, int marks = -1) {

@@ -182,8 +182,9 @@ void TestCombination::priceBelowTheBoundIsSavedAsHalf() {
     win.w.costes[0] = 0.1;
     win.choose(QStringLiteral("J01.VAC"));
     QVERIFY(win.w.mnuGuardar_Click());
-    QStringList values;
-    QVERIFY(readCombinationFile(win.path(QStringLiteral("J01.VAC")), &values));
+    const CombinationRead read = readCombinationFile(win.path(QStringLiteral("J01.VAC")));
+    QVERIFY2(!read.failure, qPrintable(read.failure.reason));
+    const QStringList& values = read.values;
     QCOMPARE(values[201], QStringLiteral(" .5"));
     QCOMPARE(values[220], QStringLiteral(" .5"));
     QCOMPARE(win.w.costes[0], 0.5);

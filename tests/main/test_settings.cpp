@@ -168,9 +168,9 @@ void TestSettings::dialogKeepsOrReplacesItemSix() {
                "1,2,3,4,5,\"" + item6.toLatin1() + "\",.5,1,2,3,4,5,6,7,\"A.VAC\"\r\n");
     win.w.cfglo.load();
     QVERIFY(win.w.cfglo.unload());
-    QStringList items;
-    QVERIFY(readSettingsFile(win.settings(), &items));
-    QCOMPARE(items[5], written);
+    const SettingsRead read = readSettingsFile(win.settings());
+    QVERIFY2(!read.failure, qPrintable(read.failure.reason));
+    QCOMPARE(read.items[5], written);
 }
 
 void TestSettings::dialogStoresSpanishAmountsPlainly_data() {
@@ -202,9 +202,9 @@ void TestSettings::dialogStoresSpanishAmountsPlainly() {
     Window win;
     win.w.cfglo.Text1(3).text = typed;  // the 13-hit prize
     QVERIFY(win.w.cfglo.unload());
-    QStringList items;
-    QVERIFY(readSettingsFile(win.settings(), &items));
-    QCOMPARE(items[9], stored);
+    const SettingsRead read = readSettingsFile(win.settings());
+    QVERIFY2(!read.failure, qPrintable(read.failure.reason));
+    QCOMPARE(read.items[9], stored);
     win.w.entrada();
     QCOMPARE(win.w.costes[3], value);
 }
@@ -254,14 +254,15 @@ void TestSettings::dataFolderGetsTheShippedFilesOnce() {
     writeBytes(shipped.filePath(QStringLiteral("mvequipos.TMV")), "\"2026-27\"\r\n");
     writeBytes(shipped.filePath(QStringLiteral("quinoguia.ans")), "ayuda");
     const QString data = home.filePath(QStringLiteral("morvalen/"));
-    QString error;
-    QVERIFY2(prepareDataFolder(data, shipped.path(), &error), qPrintable(error));
+    Failure failed = prepareDataFolder(data, shipped.path());
+    QVERIFY2(!failed, qPrintable(failed.reason));
     QCOMPARE(readBytes(data + QStringLiteral("mvequipos.TMV")), QByteArray("\"2026-27\"\r\n"));
     QCOMPARE(readBytes(data + QStringLiteral("quinoguia.ans")), QByteArray("ayuda"));
     // The user's own copies stay, whatever their letter case.
     writeBytes(data + QStringLiteral("mvequipos.TMV"), "\"mia\"\r\n");
     QFile::rename(data + QStringLiteral("quinoguia.ans"), data + QStringLiteral("QUINOGUIA.ANS"));
-    QVERIFY(prepareDataFolder(data, shipped.path(), &error));
+    failed = prepareDataFolder(data, shipped.path());
+    QVERIFY2(!failed, qPrintable(failed.reason));
     QCOMPARE(readBytes(data + QStringLiteral("mvequipos.TMV")), QByteArray("\"mia\"\r\n"));
     QCOMPARE(QDir(data).entryList(QDir::Files), (QStringList{"mvequipos.TMV", "QUINOGUIA.ANS"}));
 }

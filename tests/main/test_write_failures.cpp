@@ -134,16 +134,14 @@ Writer writerOf(const QString& name) {
         // itself would save.
         return {{"J02.VAC"},
                 [values = LoadedWindow().form.valoresCombinacion()](const QString& dir) {
-                    QString error;
-                    const bool ok = writeCombinationFile(in(dir, "J02.VAC"), values, &error);
-                    return Said{ok, error};
+                    const Failure f = writeCombinationFile(in(dir, "J02.VAC"), values);
+                    return Said{!f, f.reason};
                 }};
     if (name == "settings")
         return {{"configmv.cfg"}, [](const QString& dir) {
-                    QString error;
-                    const bool ok = writeSettingsFile(in(dir, "configmv.cfg"),
-                                                      settingsItems("J01.VAC"), &error);
-                    return Said{ok, error};
+                    const Failure f =
+                        writeSettingsFile(in(dir, "configmv.cfg"), settingsItems("J01.VAC"));
+                    return Said{!f, f.reason};
                 }};
     if (name == "copy to the removable disk")
         return {{"AD243"}, [](const QString& dir) {
@@ -248,18 +246,20 @@ void TestWriteFailures::failedSyncIsNotSaved() {
     QFETCH(QString, reason);
     QTemporaryDir tmp;
     const QString path = tmp.filePath("configmv.cfg");
-    QVERIFY(writeSettingsFile(path, settingsItems("J01.VAC")));
+    QVERIFY(!writeSettingsFile(path, settingsItems("J01.VAC")));
     const QByteArray old = readBytes(path);
     // create, write, sync: the sync fails.
     DiskFile::failCallForTesting(2, error);
-    QString why;
-    QVERIFY(!writeSettingsFile(path, settingsItems("J02.VAC"), &why));
+    const Failure failed = writeSettingsFile(path, settingsItems("J02.VAC"));
     DiskFile::failCallForTesting(-1);
-    QVERIFY2(why.startsWith(reason), qPrintable(why));
+    QVERIFY2(failed.reason.startsWith(reason), qPrintable(failed.reason));
+    QCOMPARE(failed.kind, FailureKind::Write);
+    QCOMPARE(failed.file, path);
+    QCOMPARE(failed.systemError, error);
     QCOMPARE(readBytes(path), old);
     // Read-only between uses, whatever happened.
     QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
-    QVERIFY(writeSettingsFile(path, settingsItems("J02.VAC"), &why));
+    QVERIFY(!writeSettingsFile(path, settingsItems("J02.VAC")));
     QVERIFY(readBytes(path).contains("J02.VAC"));
     QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
 }
