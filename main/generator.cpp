@@ -180,6 +180,19 @@ void setFailure(GenerationResult& r, FailureKind kind, const QString& file, cons
     if (!r.failure) r.failure = failureOf(kind, file, reason);
 }
 
+// A new file that could not be made, written or synced, with the system's
+// error of the staged file under it; the first failure is the one told.
+void setWriteFailure(GenerationResult& r, const StagedFile& file) {
+    if (!r.failure) r.failure = stagedFailure(file);
+}
+
+// The same as its writer tells it.
+void setWriteFailure(GenerationResult& r, const DevelopmentWriter& out, const StagedFile& file) {
+    if (!r.failure)
+        r.failure =
+            failureOf(FailureKind::Write, file.target(), out.errorString(), file.systemError());
+}
+
 // Whether every byte of every column is the code of a sign of its own match.
 bool validColumns(const char* data, qint64 columns) {
     return firstDamagedColumn(data, columns) < 0;
@@ -261,7 +274,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     staged.push_back(&finalFile);
     for (StagedFile* f : staged) {
         if (!f->open()) {
-            setFailure(result, FailureKind::Write, f->target(), f->errorString());
+            setWriteFailure(result, *f);
             return Attempt::Failed;
         }
     }
@@ -291,17 +304,17 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         }
         for (int r = 1; r <= 10; ++r) result.rechazos[r] += c.rejected[r];
         if (writePure && !pureOut.append(c.pure)) {
-            setFailure(result, FailureKind::Write, files.pure, pureOut.errorString());
+            setWriteFailure(result, pureOut, pureFile);
             return false;
         }
         const QByteArray& kept = doGroups ? c.groups : c.pure;
         if (writeGroups && !groupsOut.append(kept)) {
-            setFailure(result, FailureKind::Write, files.groups, groupsOut.errorString());
+            setWriteFailure(result, groupsOut, groupsFile);
             return false;
         }
         const QByteArray& fin = doBases ? c.final : kept;
         if (!finalOut.append(fin)) {
-            setFailure(result, FailureKind::Write, files.final, finalOut.errorString());
+            setWriteFailure(result, finalOut, finalFile);
             return false;
         }
         done += c.inputColumns;
@@ -358,15 +371,12 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     if (!ok) return Attempt::Failed;
 
     // Complete: every new file goes to the disk first.
-    if (writePure && !pureOut.commit())
-        setFailure(result, FailureKind::Write, files.pure, pureOut.errorString());
+    if (writePure && !pureOut.commit()) setWriteFailure(result, pureOut, pureFile);
     if (!result.failure && writeGroups && !groupsOut.commit())
-        setFailure(result, FailureKind::Write, files.groups, groupsOut.errorString());
-    if (!result.failure && !finalOut.commit())
-        setFailure(result, FailureKind::Write, files.final, finalOut.errorString());
+        setWriteFailure(result, groupsOut, groupsFile);
+    if (!result.failure && !finalOut.commit()) setWriteFailure(result, finalOut, finalFile);
     for (StagedFile* f : staged)
-        if (!result.failure && !f->finish())
-            setFailure(result, FailureKind::Write, f->target(), f->errorString());
+        if (!result.failure && !f->finish()) setWriteFailure(result, *f);
     if (result.failure) return Attempt::Failed;
     if (writeGroups) result.groupsCount = groupsOut.columnsWritten();
     result.finalCount = finalOut.columnsWritten();
