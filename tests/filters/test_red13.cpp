@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 #include "base/staged_file.h"
@@ -781,6 +782,8 @@ void TestRed13::failureAtEveryCallIsAllOrNone() {
                  qPrintable(at + o.failure.reason));
         QVERIFY2(!o.reducing, qPrintable(at));
         QVERIFY2(named.contains(o.failure.file), qPrintable(at + o.failure.file));
+        QVERIFY2(o.failure.systemError == ENOSPC,
+                 qPrintable(at + QString::number(o.failure.systemError)));
         QVERIFY2(o.failure.kind == FailureKind::Put || named.indexOf(o.failure.file) < 3,
                  qPrintable(at));
         if (o.failure.kind == FailureKind::Write) {
