@@ -97,9 +97,9 @@ void Estadistica::File1_Click() {
 void Estadistica::calcula(int mode) {
     QString problem;  // why there are no series to show
     if (mode == 1) {
-        Season season;
-        if (readSeasonFile(dataFile(main_.dire, kSeasonFileName), &season) &&
-            !season.temporada().isEmpty()) {
+        const SeasonRead read = readSeasonFile(dataFile(main_.dire, kSeasonFileName));
+        const Season& season = read.season;
+        if (!read.failure && !season.temporada().isEmpty()) {
             ficheroEst = historyFileName(season.temporada());
             if (ficheroEst.isEmpty())
                 problem = QStringLiteral("La temporada \"") + season.temporada() +

@@ -29,12 +29,13 @@ void Label1_Click(V1ravudS& w) {
                     QStringLiteral("No se añade al historial."));
         return;
     }
-    Season season;
-    QString error;
     const QString seasonPath = dataFile(w.dire, kSeasonFileName);
-    if (!readSeasonFile(seasonPath, &season, &error) || season.fields.isEmpty()) {
+    const SeasonRead read = readSeasonFile(seasonPath);
+    const Season& season = read.season;
+    if (read.failure || season.fields.isEmpty()) {
         tell(w, QStringLiteral("No se pudo leer la temporada de ") +
-                    QFileInfo(seasonPath).fileName() + QStringLiteral(":") + kCrLf + error);
+                    QFileInfo(seasonPath).fileName() + QStringLiteral(":") + kCrLf +
+                    read.failure.reason);
         return;
     }
     const QString name = historyFileName(season.temporada());

@@ -21,9 +21,9 @@ int main(int argc, char* argv[]) {
     const QString folder =
         mv::chooseDataFolder(QApplication::arguments(), qEnvironmentVariable("MORVALEN_DATA"),
                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    QString error;
-    if (!mv::prepareDataFolder(folder, QCoreApplication::applicationDirPath(), &error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Morvalen 1X2"), error);
+    if (const mv::Failure failed =
+            mv::prepareDataFolder(folder, QCoreApplication::applicationDirPath())) {
+        QMessageBox::critical(nullptr, QStringLiteral("Morvalen 1X2"), failed.reason);
         return 1;
     }
     // The data folder is the program's current folder too: a file dialog given

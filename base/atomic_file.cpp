@@ -14,31 +14,38 @@ namespace {
 
 // The new file gets the permissions of the one it replaces (a file kept
 // read-only between uses stays so).
-bool keepPermissions(StagedFile& staged, QString* error) {
+Failure permissionsKept(StagedFile& staged) {
     QFile old(staged.target());
-    if (!old.exists()) return true;
+    if (!old.exists()) return Failure();
     QFile fresh(staged.temporary());
-    if (fresh.setPermissions(old.permissions())) return true;
-    if (error) *error = fileErrorText(fresh, true);
-    return false;
+    if (fresh.setPermissions(old.permissions())) return Failure();
+    Failure f = writeFailure(fresh);
+    f.file = staged.target();
+    return f;
 }
 
-bool end(StagedFile& staged, QString* error) {
-    if (!keepPermissions(staged, error)) return false;
-    if (staged.finish() && staged.put()) return true;
-    if (error) *error = staged.errorString();
-    return false;
+bool keepPermissions(StagedFile& staged, QString* error) {
+    const Failure f = permissionsKept(staged);
+    if (f && error) *error = f.reason;
+    return !f;
 }
 
 }  // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    const Failure f = writeFileStaged(path, bytes);
+    if (f && error) *error = f.reason;
+    return !f;
+}
+
+Failure writeFileStaged(const QString& path, const QByteArray& bytes) {
     StagedFile staged(path);
-    if (!staged.open() || staged.device().write(bytes) != bytes.size()) {
-        if (error) *error = staged.errorString();
-        return false;
-    }
-    return end(staged, error);
+    if (!staged.open() || staged.device().write(bytes) != bytes.size())
+        return stagedFailure(staged);
+    if (Failure f = permissionsKept(staged)) return f;
+    if (!staged.finish()) return stagedFailure(staged);
+    if (!staged.put()) return stagedFailure(staged, FailureKind::Put);
+    return Failure();
 }
 
 CopyFailure copyFile(const QString& from, const QString& to, QString* error,

@@ -7,11 +7,17 @@
 #include <QString>
 #include <functional>
 
+#include "base/outcome.h"
+
 class QFileDevice;
 
 namespace mv {
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// The same, telling a failure as data about `path`: Write when the new file
+// could not be made, written or finished, Put when it could not take the old
+// one's place, with the system's error number.
+Failure writeFileStaged(const QString& path, const QByteArray& bytes);
 
 // What tells one copy of a file from another.
 struct FileCopyOptions {

@@ -311,10 +311,11 @@ Red13Outcome reducePureDevelopment(const Red13Job& job, const Red13Progress& pro
     // replaces the final development itself afterwards.
     const RunRecord after =
         reducedPureRecord(job.conditions, job.files.record, result.kept, job.groupsToo);
-    QString error;
     const QStringList removals = job.groupsToo ? QStringList{job.files.final} : QStringList();
-    if (!putDevelopmentSet(job.files.record, after, written, removals, &error))
-        outcome.failure = failureOf(FailureKind::Put, job.red13, error);
+    if (Failure put = putDevelopmentSet(job.files.record, after, written, removals)) {
+        put.file = job.red13;  // the set's own file; the reason names the one in the way
+        outcome.failure = put;
+    }
     return outcome;
 }
 

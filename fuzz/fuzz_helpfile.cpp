@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer file;
     file.setData(bytes);
-    QStringList lines;
-    check(help::readLines(file, &lines));
+    const help::HelpLines read = help::readLines(file);
+    check(!read.failure);
+    const QStringList& lines = read.lines;
     check(lines == help::splitLines(bytes));
     for (const QString& l : lines)
         check(!l.contains(QLatin1Char('\r')) && !l.contains(QLatin1Char('\n')));

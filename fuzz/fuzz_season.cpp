@@ -11,8 +11,9 @@ using namespace mv;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    Season season;
-    if (!readSeason(bytes, &season)) std::abort();
+    const SeasonRead read = readSeason(bytes);
+    if (read.failure) std::abort();
+    const Season& season = read.season;
     const bool usable = seasonUsable(season);
     for (int division = 1; division <= 2; ++division) {
         const int n = divisionTeams(division);

@@ -15,8 +15,9 @@ using namespace mv;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    QStringList items;
-    if (!readSettings(bytes, &items)) std::abort();
+    const SettingsRead read = readSettings(bytes);
+    if (read.failure) std::abort();
+    const QStringList& items = read.items;
     // Any item parses as an amount, and its stored text parses to a number too.
     for (const QString& item : items)
         if (std::isnan(parseAmount(item)) || plainAmount(item).isEmpty()) std::abort();
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!quotedLinesBytes(fifteen, &written)) return 0;
     // Windows-1252 bytes that happen to be valid UTF-8 read back as UTF-8.
     if (decodeText(written) != decodeWindows1252(written)) return 0;
-    QStringList again;
-    if (!readSettings(written, &again) || again != fifteen) std::abort();
+    const SettingsRead again = readSettings(written);
+    if (again.failure || again.items != fifteen) std::abort();
     return 0;
 }

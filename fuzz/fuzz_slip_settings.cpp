@@ -16,8 +16,9 @@ using namespace mv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    QStringList items;
-    if (!readSettings(bytes, &items)) std::abort();
+    const SettingsRead read = readSettings(bytes);
+    if (read.failure) std::abort();
+    const QStringList& items = read.items;
     SlipSettingsFile f;
     if (!slipSettingsFromItems(items, &f)) {
         if (items.size() >= 14) std::abort();
@@ -41,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;  // a mark or a carried text that the file cannot hold is refused
     // Windows-1252 bytes that happen to be valid UTF-8 read back as UTF-8.
     if (decodeText(saved) != decodeWindows1252(saved)) return 0;
-    QStringList again;
-    if (!readSettings(saved, &again) || again.size() != 15) std::abort();
+    const SettingsRead again = readSettings(saved);
+    if (again.failure || again.items.size() != 15) std::abort();
     SlipSettingsFile back;
-    if (!slipSettingsFromItems(again, &back)) std::abort();
+    if (!slipSettingsFromItems(again.items, &back)) std::abort();
     if (back.settings.bloqueVertical != inForce.bloqueVertical ||
         back.settings.negrita != inForce.negrita ||
         back.settings.verticalidad != inForce.verticalidad || back.item6 != f.item6)

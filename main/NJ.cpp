@@ -113,15 +113,16 @@ void NJ::Form_Load() {
     }
     Text1.text = QStringLiteral("%1").arg(numJornada, 2, 10, QLatin1Char('0'));
 
-    QString error;
-    if (!readSeasonFile(rutaEquipos, &temporada, &error)) {
+    const SeasonRead read = readSeasonFile(rutaEquipos);
+    if (read.failure) {
         Text31.text = QStringLiteral("TEMPORADA:  ");
         main_.desk.message(QStringLiteral(" No se puede leer el archivo de jornadas ") +
-                               rutaEquipos + QStringLiteral(": ") + error,
+                               rutaEquipos + QStringLiteral(": ") + read.failure.reason,
                            QStringLiteral(" Morvalen  "), platform::Icon::Critical,
                            platform::Buttons::Ok);
         return;
     }
+    temporada = read.season;
     Text31.text = QStringLiteral("TEMPORADA:  ") + temporada.temporada();
     // An altered file, or one whose teams or calendars would not fit the lists, is refused.
     if (!seasonUsable(temporada)) {

@@ -47,10 +47,9 @@ void Ayuda::ayuda_Form_Load() {
     List1.clear();
     Text1.text = kSearchPrompt;
     Label2.caption.clear();
-    QStringList lines;
-    const bool read = help::readLines(dire + help::kHelpFile, &lines);
-    List1.items = help::entries(lines);
-    if (!read)
+    const help::HelpLines read = help::readLines(dire + help::kHelpFile);
+    List1.items = help::entries(read.lines);
+    if (read.failure)
         Label2.caption = QStringLiteral(" No se puede leer el archivo de ayuda ") + help::kHelpFile;
 }
 

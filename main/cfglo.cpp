@@ -45,8 +45,7 @@ cfglo::cfglo(V1ravudS& main) : main_(main) {
 void cfglo::Form_Load() {
     rect.left = 2000;
     rect.top = 110;
-    QStringList items;
-    readSettingsFile(dataFile(main_.dire, kSettingsFileName), &items);
+    const QStringList items = readSettingsFile(dataFile(main_.dire, kSettingsFileName)).items;
     protectSettingsFile(dataFile(main_.dire, kSettingsFileName));
     // What the file lacks, a missing file included, comes from a new file's values.
     const QStringList& defaults = defaultSettingsItems();
@@ -68,9 +67,8 @@ void cfglo::Form_Unload(int&) {
     for (int k = 0; k <= 6; ++k) items.append(Text1(k).text);
     items.append(StrReal(octavo));
     items.append(main_.cd1.FileTitle);
-    QString error;
-    if (!writeSettingsFile(dataFile(main_.dire, kSettingsFileName), items, &error))
-        main_.desk.message(QStringLiteral("No se pudo guardar la configuración: ") + error,
+    if (const Failure failed = writeSettingsFile(dataFile(main_.dire, kSettingsFileName), items))
+        main_.desk.message(QStringLiteral("No se pudo guardar la configuración: ") + failed.reason,
                            QString(), platform::Icon::None, platform::Buttons::Ok);
 }
 

@@ -117,82 +117,91 @@ QString shown(const QString& value) {
     return out + (value.size() > 40 ? QStringLiteral("…") : QString());
 }
 
+QString deviceName(const QIODevice& device) {
+    const auto* f = qobject_cast<const QFileDevice*>(&device);
+    return f ? f->fileName() : QString();
+}
+
 QString describe(int index, const QString& value, const QString& why) {
     return nameOf(index) + QStringLiteral(" («") + shown(value) + QStringLiteral("») ") + why;
 }
 
 }  // namespace
 
-bool combinationBytes(const QStringList& values, QByteArray* bytes, QString* error) {
-    if (values.size() != kCombinationValueCount) {
-        if (error)
-            *error = QStringLiteral("Una combinación tiene %1 valores, no %2.")
-                         .arg(kCombinationValueCount)
-                         .arg(values.size());
-        return false;
-    }
+Failure combinationBytes(const QStringList& values, QByteArray* bytes) {
+    if (values.size() != kCombinationValueCount)
+        return failureOf(FailureKind::Refused, QString(),
+                         QStringLiteral("Una combinación tiene %1 valores, no %2.")
+                             .arg(kCombinationValueCount)
+                             .arg(values.size()));
     // A file that could not be opened again is not written.
     for (int i = 0; i < kCombinationValueCount; ++i) {
         const QString why = valueError(i, values[i]);
         if (why.isEmpty()) continue;
-        if (error) {
-            QString text = describe(i, values[i], why) + QLatin1Char('.');
-            text[0] = text[0].toUpper();
-            *error = text;
-        }
-        return false;
+        QString text = describe(i, values[i], why) + QLatin1Char('.');
+        text[0] = text[0].toUpper();
+        Failure refused = failureOf(FailureKind::Refused, QString(), text);
+        refused.column = i + 1;
+        return refused;
     }
-    return quotedLinesBytes(values, bytes, error);
+    QString why;
+    if (!quotedLinesBytes(values, bytes, &why))
+        return failureOf(FailureKind::Refused, QString(), why);
+    return Failure();
 }
 
-bool writeCombinationFile(const QString& path, const QStringList& values, QString* error) {
+Failure writeCombinationFile(const QString& path, const QStringList& values) {
     QByteArray bytes;
-    if (!combinationBytes(values, &bytes, error)) return false;
-    return writeFileAtomically(path, bytes, error);
+    if (Failure refused = combinationBytes(values, &bytes)) {
+        refused.file = path;
+        return refused;
+    }
+    return writeFileStaged(path, bytes);
 }
 
-bool readCombination(QIODevice& device, QStringList* values, QString* error) {
+CombinationRead readCombination(QIODevice& device) {
+    CombinationRead out;
     QString text;
-    if (!readTextFile(device, &text, error)) return false;
+    if (!readTextFile(device, &text)) {
+        out.failure = readFailure(device);
+        return out;
+    }
+    const QString file = deviceName(device);
     const QList<QuotedValue> read = readQuotedValueLines(text);
     if (read.size() < kCombinationValueCount) {
-        if (error)
-            *error = QStringLiteral("El archivo tiene %1 valores de los %2 de una combinación.")
-                         .arg(read.size())
-                         .arg(kCombinationValueCount);
-        return false;
+        out.failure = damagedAt(file, 0,
+                                QStringLiteral("El archivo tiene %1 valores de los %2 de una "
+                                               "combinación.")
+                                    .arg(read.size())
+                                    .arg(kCombinationValueCount));
+        return out;
     }
     // Every value is checked before any is taken: a damaged file changes nothing.
     QStringList taken;
     taken.reserve(kCombinationValueCount);
     for (int i = 0; i < kCombinationValueCount; ++i) {
         const QuotedValue& v = read[i];
-        QString why;
-        if (!v.clean)
-            why = QStringLiteral("tiene las comillas mal cerradas");
-        else
-            why = valueError(i, v.text);
+        const QString why =
+            v.clean ? valueError(i, v.text) : QStringLiteral("tiene las comillas mal cerradas");
         if (!why.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("Línea %1: ").arg(v.line) + describe(i, v.text, why) +
-                         QLatin1Char('.');
-            return false;
+            out.failure = damagedAt(file, v.line, describe(i, v.text, why) + QLatin1Char('.'));
+            return out;
         }
         taken << v.text;
     }
-    *values = taken;
-    return true;
+    out.values = taken;
+    return out;
 }
 
-bool readCombination(const QByteArray& bytes, QStringList* values, QString* error) {
+CombinationRead readCombination(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
-    return readCombination(buffer, values, error);
+    return readCombination(buffer);
 }
 
-bool readCombinationFile(const QString& path, QStringList* values, QString* error) {
+CombinationRead readCombinationFile(const QString& path) {
     QFile f(path);
-    return readCombination(f, values, error);
+    return readCombination(f);
 }
 
 }  // namespace mv

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 inline constexpr int kCombinationValueCount = 227;
@@ -14,17 +16,24 @@ inline constexpr int kCombinationValueCount = 227;
 inline const QString kCombinationFilter =
     QStringLiteral("Combinaciones 1X2(*.VAC)|*.VAC|All Files (*.*)|*.*");
 
-// The bytes of a combination file; false, with the reason, when the values are
-// not 227 or one of them cannot be stored as it is.
-bool combinationBytes(const QStringList& values, QByteArray* bytes, QString* error = nullptr);
+// The bytes of a combination file. Refused when the values are not 227 or one
+// of them cannot be stored as it is: `column` is that value's number, from 1,
+// and `reason` the sentence that says why.
+Failure combinationBytes(const QStringList& values, QByteArray* bytes);
 // Writes the file through a temporary file renamed over the old one: a failure
-// leaves the old file whole.
-bool writeCombinationFile(const QString& path, const QStringList& values, QString* error = nullptr);
+// (Write or Put, as well as the refusals above) leaves the old file whole.
+Failure writeCombinationFile(const QString& path, const QStringList& values);
 
-// Reads the 227 values of a combination file; false, with the reason, when it
-// cannot be read or holds fewer. Values after the 227th are not read.
-bool readCombination(QIODevice& device, QStringList* values, QString* error = nullptr);
-bool readCombination(const QByteArray& bytes, QStringList* values, QString* error = nullptr);
-bool readCombinationFile(const QString& path, QStringList* values, QString* error = nullptr);
+// The 227 values of a combination file; values after the 227th are not read.
+struct CombinationRead {
+    QStringList values;  // empty unless the file was taken whole
+    // Read: it cannot be read. Damaged: it holds fewer values (`reason` says
+    // how many), or a value is not of its kind: `column` is the line it stands
+    // on and `reason` names it and says why, for a message that gives the line.
+    Failure failure;
+};
+CombinationRead readCombination(QIODevice& device);
+CombinationRead readCombination(const QByteArray& bytes);
+CombinationRead readCombinationFile(const QString& path);
 
 }  // namespace mv

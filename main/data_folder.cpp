@@ -53,13 +53,12 @@ void removeWriterLeftovers(const QString& folder) {
     }
 }
 
-bool prepareDataFolder(const QString& dataFolder, const QString& shippedFolder, QString* error) {
+Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolder) {
     QDir data(dataFolder);
-    if (!data.mkpath(QStringLiteral("."))) {
-        if (error)
-            *error = QStringLiteral("No se puede crear la carpeta de datos %1").arg(dataFolder);
-        return false;
-    }
+    if (!data.mkpath(QStringLiteral(".")))
+        return failureOf(
+            FailureKind::Write, dataFolder,
+            QStringLiteral("No se puede crear la carpeta de datos %1").arg(dataFolder));
     const QDir shipped(shippedFolder);
     for (const QString& name : shippedDataFiles()) {
         const QString from = shipped.filePath(name);
@@ -68,13 +67,16 @@ bool prepareDataFolder(const QString& dataFolder, const QString& shippedFolder, 
         if (QDir::cleanPath(QFileInfo(from).absoluteFilePath()) ==
             QDir::cleanPath(QFileInfo(to).absoluteFilePath()))
             continue;
+        FileCopyOptions options;
+        options.keepPermissions = true;
         QString why;
-        if (!copyFileAtomically(from, to, &why)) {
-            if (error) *error = QStringLiteral("No se puede copiar %1: %2").arg(name, why);
-            return false;
-        }
+        const CopyFailure failed = copyFile(from, to, &why, options);
+        if (failed == CopyFailure::None) continue;
+        const QString reason = QStringLiteral("No se puede copiar %1: %2").arg(name, why);
+        return failed == CopyFailure::Source ? failureOf(FailureKind::Read, from, reason)
+                                             : failureOf(FailureKind::Write, to, reason);
     }
-    return true;
+    return Failure();
 }
 
 }  // namespace mv

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 // The data folder: `--datos DIR` among the arguments, else the environment
@@ -22,9 +24,9 @@ const QStringList& shippedDataFiles();
 
 // Creates the data folder when missing and copies into it each shipped file of
 // `shippedFolder` that it lacks; a file already there, the user's, is kept.
-// False, with the reason, when the folder cannot be made or a copy fails.
-bool prepareDataFolder(const QString& dataFolder, const QString& shippedFolder,
-                       QString* error = nullptr);
+// Write when the folder cannot be made or a copy cannot be written, Read when a
+// shipped file cannot be read; `reason` is the whole sentence that says so.
+Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolder);
 
 // Removes what writers ended half-way left in `folder`: staged files, and the
 // "NAME.XXXXXX" files of a replaced combination or program file. Only the

@@ -151,11 +151,10 @@ bool V1ravudS::mnuGuardar_Click() {
     cd1.FileTitle = title;
 
     // The file is written whole or not at all; only then does the window take the name.
-    QString error;
-    if (!writeCombinationFile(name, valoresCombinacion(), &error)) {
+    if (const Failure failed = writeCombinationFile(name, valoresCombinacion())) {
         before.restore();
         desk.message(QStringLiteral(" No se pudo guardar la combinación ") + title +
-                         QStringLiteral(":\r\n") + error,
+                         QStringLiteral(":\r\n") + failed.reason,
                      QStringLiteral(" Guardar Combinación"), platform::Icon::Critical,
                      platform::Buttons::Ok);
         return false;
@@ -201,13 +200,16 @@ void V1ravudS::mnuAbrir_Click() {
 
     // Every value is read and checked before the window changes: a short or
     // unreadable file leaves the combination in use as it was.
-    QStringList values;
-    QString error;
-    if (!readCombinationFile(path, &values, &error)) {
+    const CombinationRead read = readCombinationFile(path);
+    if (const Failure& failed = read.failure) {
         before.restore();
         if (direct) combActual.clear();
+        // A value out of place is told with the line it stands on.
+        const QString why = failed.kind == FailureKind::Damaged && failed.column > 0
+                                ? QStringLiteral("Línea %1: ").arg(failed.column) + failed.reason
+                                : failed.reason;
         desk.message(QStringLiteral(" No se pudo abrir la combinación ") + path +
-                         QStringLiteral(":\r\n") + error,
+                         QStringLiteral(":\r\n") + why,
                      QStringLiteral(" Abrir Combinación"), platform::Icon::Exclamation,
                      platform::Buttons::Ok);
         return;
@@ -218,7 +220,7 @@ void V1ravudS::mnuAbrir_Click() {
     archivos();
     combActual = path;
     tabla3.setText(3, 0, kCombinActual + Right(path, 16));
-    aplicaCombinacion(values);
+    aplicaCombinacion(read.values);
 }
 
 void V1ravudS::mnuBorrarC_Click() {
@@ -262,8 +264,9 @@ void V1ravudS::mnuBorrarC_Click() {
 
 void V1ravudS::entrada() {
     const QString settings = dataFile(dire, kSettingsFileName);
-    QStringList items;
-    if (readSettingsFile(settings, &items)) {
+    const SettingsRead read = readSettingsFile(settings);
+    if (!read.failure) {
+        const QStringList& items = read.items;
         protectSettingsFile(settings);
         for (int k = 0; k <= 7 && 7 + k <= items.size(); ++k) costes[k] = Val(items[6 + k]);
         if (costes[7] < 1) costes[7] = 5;
@@ -271,17 +274,17 @@ void V1ravudS::entrada() {
         // it would take the place of the full path of the one in use.
         if (estadoCarga == 0 && items.size() >= 15) combActual = items[14];
     }
-    Season season;
-    if (readSeasonFile(dataFile(dire, kSeasonFileName), &season) && !season.fields.isEmpty())
-        Label9.caption = QStringLiteral(" Temporada: ") + season.temporada();
+    const SeasonRead season = readSeasonFile(dataFile(dire, kSeasonFileName));
+    if (!season.failure && !season.season.fields.isEmpty())
+        Label9.caption = QStringLiteral(" Temporada: ") + season.season.temporada();
 }
 
 bool V1ravudS::recarga() {
     const QString settings = dataFile(dire, kSettingsFileName);
-    QStringList read;
     // Without a settings file, a new one starts from the default items.
-    const bool fresh = !readSettingsFile(settings, &read);
-    if (fresh) read.clear();
+    const SettingsRead stored = readSettingsFile(settings);
+    const bool fresh = bool(stored.failure);
+    const QStringList read = fresh ? QStringList() : stored.items;
     const QStringList& defaults = defaultSettingsItems();
     QStringList items;
     for (int n = 1; n <= 6; ++n) items << (n <= read.size() ? read[n - 1] : defaults[n - 1]);
@@ -290,10 +293,10 @@ bool V1ravudS::recarga() {
     // no settings file filled the table, whose prizes start at zero.
     for (int k = 0; k <= 7; ++k) items << StrReal(fresh ? Val(defaults[6 + k]) : costes[k]);
     items << cd1.FileTitle;
-    QString error;
-    if (writeSettingsFile(settings, items, &error)) return true;
+    const Failure failed = writeSettingsFile(settings, items);
+    if (!failed) return true;
     desk.message(QStringLiteral(" No se pudo guardar la configuración ") + settings +
-                     QStringLiteral(":\r\n") + error,
+                     QStringLiteral(":\r\n") + failed.reason,
                  QStringLiteral(" Configuración"), platform::Icon::Critical, platform::Buttons::Ok);
     return false;
 }

@@ -180,6 +180,19 @@ void setFailure(GenerationResult& r, FailureKind kind, const QString& file, cons
     if (!r.failure) r.failure = failureOf(kind, file, reason);
 }
 
+// A new file that could not be made, written or synced, with the system's
+// error of the staged file under it; the first failure is the one told.
+void setWriteFailure(GenerationResult& r, const StagedFile& file) {
+    if (!r.failure) r.failure = stagedFailure(file);
+}
+
+// The same as its writer tells it.
+void setWriteFailure(GenerationResult& r, const DevelopmentWriter& out, const StagedFile& file) {
+    if (!r.failure)
+        r.failure =
+            failureOf(FailureKind::Write, file.target(), out.errorString(), file.systemError());
+}
+
 // Whether every byte of every column is the code of a sign of its own match.
 bool validColumns(const char* data, qint64 columns) {
     return firstDamagedColumn(data, columns) < 0;
@@ -261,7 +274,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     staged.push_back(&finalFile);
     for (StagedFile* f : staged) {
         if (!f->open()) {
-            setFailure(result, FailureKind::Write, f->target(), f->errorString());
+            setWriteFailure(result, *f);
             return Attempt::Failed;
         }
     }
@@ -291,17 +304,17 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         }
         for (int r = 1; r <= 10; ++r) result.rechazos[r] += c.rejected[r];
         if (writePure && !pureOut.append(c.pure)) {
-            setFailure(result, FailureKind::Write, files.pure, pureOut.errorString());
+            setWriteFailure(result, pureOut, pureFile);
             return false;
         }
         const QByteArray& kept = doGroups ? c.groups : c.pure;
         if (writeGroups && !groupsOut.append(kept)) {
-            setFailure(result, FailureKind::Write, files.groups, groupsOut.errorString());
+            setWriteFailure(result, groupsOut, groupsFile);
             return false;
         }
         const QByteArray& fin = doBases ? c.final : kept;
         if (!finalOut.append(fin)) {
-            setFailure(result, FailureKind::Write, files.final, finalOut.errorString());
+            setWriteFailure(result, finalOut, finalFile);
             return false;
         }
         done += c.inputColumns;
@@ -358,15 +371,12 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     if (!ok) return Attempt::Failed;
 
     // Complete: every new file goes to the disk first.
-    if (writePure && !pureOut.commit())
-        setFailure(result, FailureKind::Write, files.pure, pureOut.errorString());
+    if (writePure && !pureOut.commit()) setWriteFailure(result, pureOut, pureFile);
     if (!result.failure && writeGroups && !groupsOut.commit())
-        setFailure(result, FailureKind::Write, files.groups, groupsOut.errorString());
-    if (!result.failure && !finalOut.commit())
-        setFailure(result, FailureKind::Write, files.final, finalOut.errorString());
+        setWriteFailure(result, groupsOut, groupsFile);
+    if (!result.failure && !finalOut.commit()) setWriteFailure(result, finalOut, finalFile);
     for (StagedFile* f : staged)
-        if (!result.failure && !f->finish())
-            setFailure(result, FailureKind::Write, f->target(), f->errorString());
+        if (!result.failure && !f->finish()) setWriteFailure(result, *f);
     if (result.failure) return Attempt::Failed;
     if (writeGroups) result.groupsCount = groupsOut.columnsWritten();
     result.finalCount = finalOut.columnsWritten();
@@ -388,10 +398,11 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     }
     after.finalCount = result.finalCount;
     after.finalFile = files.final;
-    QString error;
-    if (!putDevelopmentSet(files.record, after, staged, {}, &error)) {
-        // The reason names the file of the set that could not be put.
-        setFailure(result, FailureKind::Put, files.final, error);
+    if (Failure put = putDevelopmentSet(files.record, after, staged, {})) {
+        // Told of the final development, the set's own file; the reason names
+        // the file of the set that could not be put.
+        put.file = files.final;
+        if (!result.failure) result.failure = put;
         return Attempt::Failed;
     }
     return Attempt::Done;
@@ -512,40 +523,51 @@ bool exists(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-bool renameFile(const QString& from, const QString& to, QString* error) {
-    fileCall();
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (error) *error = fileErrorText(errno, to);
-    return false;
+// A step of putting a set in place that failed on `path`, with errno.
+Failure putFailure(const QString& path) {
+    const int error = errno;
+    return failureOf(FailureKind::Put, path, fileErrorText(error, path), error);
 }
 
-bool removeFile(const QString& path, QString* error) {
+Failure renameFile(const QString& from, const QString& to) {
     fileCall();
-    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
-    if (error) *error = fileErrorText(errno, path);
-    return false;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return Failure();
+    return putFailure(to);
+}
+
+Failure removeFile(const QString& path) {
+    fileCall();
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return Failure();
+    return putFailure(path);
 }
 
 // The folders of the steps' targets, each once, synced.
-bool syncFoldersOf(const QVector<ReplacementStep>& steps, QString* error) {
+Failure syncFoldersOf(const QVector<ReplacementStep>& steps) {
     QStringList done;
     for (const ReplacementStep& s : steps) {
         const QString folder = QFileInfo(s.target).absolutePath();
         if (done.contains(folder)) continue;
         done << folder;
-        if (!syncFolderOf(s.target)) {
-            if (error) *error = fileErrorText(errno, s.target);
-            return false;
-        }
+        if (!syncFolderOf(s.target)) return putFailure(s.target);
     }
-    return true;
+    return Failure();
+}
+
+// The record of the runs, replaced through a staged file.
+Failure writeRecord(const QString& path, const RunRecord& record) {
+    const QByteArray bytes = record.toBytes();
+    StagedFile staged(path);
+    if (staged.open() && staged.device().write(bytes) == bytes.size() && staged.finish() &&
+        staged.put())
+        return Failure();
+    return stagedFailure(staged, FailureKind::Put);
 }
 
 void removeBackups(const QVector<ReplacementStep>& steps) {
     for (const ReplacementStep& s : steps)
         if (s.backup != QLatin1String("-") && s.backup != QLatin1String("?"))
-            removeFile(besideTarget(s, s.backup), nullptr);
+            removeFile(besideTarget(s, s.backup));
 }
 
 // A record that vouches for no file: the next run starts from the general column.
@@ -560,33 +582,28 @@ RunRecord untrusted(RunRecord r) {
 
 }  // namespace
 
-bool putDevelopmentSet(const QString& recordPath, RunRecord after,
-                       const std::vector<StagedFile*>& files, const QStringList& removals,
-                       QString* error) {
+Failure putDevelopmentSet(const QString& recordPath, RunRecord after,
+                          const std::vector<StagedFile*>& files, const QStringList& removals) {
     if (recordPath.isEmpty()) {
-        for (StagedFile* f : files) {
-            if (!f->put()) {
-                if (error) *error = f->errorString();
-                return false;
-            }
-        }
+        for (StagedFile* f : files)
+            if (!f->put()) return stagedFailure(*f, FailureKind::Put);
         for (const QString& path : removals)
-            if (!removeFile(path, error)) return false;
-        return true;
+            if (Failure f = removeFile(path)) return f;
+        return Failure();
     }
     // The old files get a second name first: a replacement ended half-way can
     // then put them back.
     QVector<ReplacementStep> steps;
     auto keepOld = [&](ReplacementStep& s) {
         s.backup = QStringLiteral("-");
-        if (!QFileInfo(s.target).isFile()) return true;
+        if (!QFileInfo(s.target).isFile()) return Failure();
         for (int attempt = 0; attempt < 20; ++attempt) {
             const QString name = freeStagedName(s.target);
             fileCall();
             if (::link(QFile::encodeName(s.target).constData(),
                        QFile::encodeName(besideTarget(s, name)).constData()) == 0) {
                 s.backup = name;
-                return true;
+                return Failure();
             }
             if (errno != EEXIST) break;
         }
@@ -594,18 +611,20 @@ bool putDevelopmentSet(const QString& recordPath, RunRecord after,
         // finished forward, but cannot go back to the old file.
         if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) {
             s.backup = QStringLiteral("?");
-            return true;
+            return Failure();
         }
-        if (error) *error = fileErrorText(errno, s.target);
-        return false;
+        return putFailure(s.target);
     };
-    auto undo = [&] { removeBackups(steps); };
+    auto undo = [&](Failure f) {
+        removeBackups(steps);
+        return f;
+    };
     for (StagedFile* f : files) {
         ReplacementStep s;
         s.size = QFileInfo(f->temporary()).size();
         s.temporary = QFileInfo(f->temporary()).fileName();
         s.target = f->target();
-        if (!keepOld(s)) return undo(), false;
+        if (Failure kept = keepOld(s)) return undo(kept);
         steps.append(s);
     }
     for (const QString& path : removals) {
@@ -615,44 +634,49 @@ bool putDevelopmentSet(const QString& recordPath, RunRecord after,
         s.size = 0;
         s.temporary = QStringLiteral("-");
         s.target = path;
-        if (!keepOld(s)) return undo(), false;
+        if (Failure kept = keepOld(s)) return undo(kept);
         steps.append(s);
     }
-    if (!syncFoldersOf(steps, error)) return undo(), false;
+    if (Failure f = syncFoldersOf(steps)) return undo(f);
     RunRecord replacing = after;
     replacing.replacing = true;
     replacing.steps = steps;
-    if (!replaceFile(recordPath, replacing.toBytes(), error)) return undo(), false;
+    if (Failure f = writeRecord(recordPath, replacing)) return undo(f);
     // From here on the set is complete on disk: whatever happens, the next
     // start finishes it.
-    for (StagedFile* f : files) {
-        if (!f->put()) {
-            if (error) *error = f->errorString();
-            return false;
-        }
-    }
+    for (StagedFile* f : files)
+        if (!f->put()) return stagedFailure(*f, FailureKind::Put);
     for (const ReplacementStep& s : steps)
-        if (s.remove && !removeFile(s.target, error)) return false;
-    if (!syncFoldersOf(steps, error)) return false;
+        if (s.remove)
+            if (Failure f = removeFile(s.target)) return f;
+    if (Failure f = syncFoldersOf(steps)) return f;
     after.replacing = false;
     after.steps.clear();
-    if (!replaceFile(recordPath, after.toBytes(), error)) return false;
+    if (Failure f = writeRecord(recordPath, after)) return f;
     removeBackups(steps);
-    return true;
+    return Failure();
 }
 
 namespace {
 
-// The recovery of finishInterruptedReplacement; nothing when the files could
-// not be put right, with `error` saying why.
-std::optional<Recovery> recover(const QString& recordPath, QString* error) {
-    if (!QFileInfo::exists(recordPath)) return Recovery::None;
+// The recovery of finishInterruptedReplacement.
+RecoveryOutcome recover(const QString& recordPath) {
+    RecoveryOutcome out;
+    const auto failed = [&](Failure f) {
+        out.failure = f;
+        return out;
+    };
+    const auto found = [&](Recovery recovery) {
+        out.recovery = recovery;
+        return out;
+    };
+    if (!QFileInfo::exists(recordPath)) return found(Recovery::None);
     RunRecord r = RunRecord::read(recordPath);
-    if (r.valid && !r.replacing) return Recovery::None;
+    if (r.valid && !r.replacing) return found(Recovery::None);
     if (!r.valid || r.steps.isEmpty()) {
         // Which files were being replaced is not known: none is vouched for.
-        if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return std::nullopt;
-        return Recovery::Untrusted;
+        if (Failure f = writeRecord(recordPath, untrusted(r))) return failed(f);
+        return found(Recovery::Untrusted);
     }
     // Forward when every new file is whole, in its staged name or in place.
     bool forward = true;
@@ -667,49 +691,49 @@ std::optional<Recovery> recover(const QString& recordPath, QString* error) {
     if (forward) {
         for (const ReplacementStep& s : r.steps) {
             if (s.remove) {
-                if (!removeFile(s.target, error)) return std::nullopt;
+                if (Failure f = removeFile(s.target)) return failed(f);
             } else if (QFileInfo(besideTarget(s, s.temporary)).isFile()) {
-                if (!renameFile(besideTarget(s, s.temporary), s.target, error)) return std::nullopt;
+                if (Failure f = renameFile(besideTarget(s, s.temporary), s.target))
+                    return failed(f);
             }
         }
-        if (!syncFoldersOf(r.steps, error)) return std::nullopt;
+        if (Failure f = syncFoldersOf(r.steps)) return failed(f);
         const QVector<ReplacementStep> steps = r.steps;
         r.replacing = false;
         r.steps.clear();
-        if (!replaceFile(recordPath, r.toBytes(), error)) return std::nullopt;
+        if (Failure f = writeRecord(recordPath, r)) return failed(f);
         removeBackups(steps);
-        return Recovery::Forward;
+        return found(Recovery::Forward);
     }
     // Back: every target gets its old file again, or none when it had none.
     for (const ReplacementStep& s : r.steps) {
         const QString staged = s.remove ? QString() : besideTarget(s, s.temporary);
         const bool done = s.remove ? !exists(s.target) : !exists(staged);
-        if (!s.remove && !done && !removeFile(staged, error)) return std::nullopt;
+        if (!s.remove && !done)
+            if (Failure f = removeFile(staged)) return failed(f);
         if (!done) continue;
         if (s.backup == QLatin1String("?")) continue;  // the old file was not kept
         if (s.backup == QLatin1String("-")) {
-            if (!removeFile(s.target, error)) return std::nullopt;
-        } else if (!renameFile(besideTarget(s, s.backup), s.target, error)) {
-            return std::nullopt;
+            if (Failure f = removeFile(s.target)) return failed(f);
+        } else if (Failure f = renameFile(besideTarget(s, s.backup), s.target)) {
+            return failed(f);
         }
     }
-    if (!syncFoldersOf(r.steps, error)) return std::nullopt;
+    if (Failure f = syncFoldersOf(r.steps)) return failed(f);
     // The old record is gone: the old files are kept, but not vouched for.
     const QVector<ReplacementStep> steps = r.steps;
-    if (!replaceFile(recordPath, untrusted(r).toBytes(), error)) return std::nullopt;
+    if (Failure f = writeRecord(recordPath, untrusted(r))) return failed(f);
     removeBackups(steps);
-    return Recovery::Back;
+    return found(Recovery::Back);
 }
 
 }  // namespace
 
 RecoveryOutcome finishInterruptedReplacement(const QString& recordPath) {
-    RecoveryOutcome out;
-    QString error;
-    if (const std::optional<Recovery> r = recover(recordPath, &error))
-        out.recovery = *r;
-    else
-        out.failure = failureOf(FailureKind::Put, recordPath, error);
+    RecoveryOutcome out = recover(recordPath);
+    // The failure is told of the record whose replacement could not be put
+    // right; its reason names the file that stood in the way.
+    if (out.failure) out.failure.file = recordPath;
     return out;
 }
 

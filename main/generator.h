@@ -92,10 +92,10 @@ class StagedFile;
 // with `after` as the record once it is done. The record first lists every step
 // (synced), so that a program ended half-way is finished forward or back by
 // `finishInterruptedReplacement` at its next start. Without a record path the
-// files are simply put in place.
-bool putDevelopmentSet(const QString& recordPath, RunRecord after,
-                       const std::vector<StagedFile*>& files, const QStringList& removals,
-                       QString* error);
+// files are simply put in place. A failure is Put, about the file that stood in
+// the way (a target, its folder or the record), with the system's error number.
+Failure putDevelopmentSet(const QString& recordPath, RunRecord after,
+                          const std::vector<StagedFile*>& files, const QStringList& removals);
 
 // The record that vouches for a pure development of `columns` columns written
 // by the program itself (a reduction of the pure development) as the one a

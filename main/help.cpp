@@ -23,34 +23,35 @@ QStringList splitLines(const QByteArray& bytes) {
     return lines;
 }
 
-bool readLines(QIODevice& device, QStringList* lines) {
-    lines->clear();
-    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) return false;
-    if (!device.isReadable()) return false;
+HelpLines readLines(QIODevice& device) {
+    HelpLines out;
+    if ((!device.isOpen() && !device.open(QIODevice::ReadOnly)) || !device.isReadable()) {
+        out.failure = readFailure(device);
+        return out;
+    }
     QByteArray bytes;
-    bool ok = true;
     char block[64 * 1024];
     for (;;) {
         const qint64 got = device.read(block, sizeof block);
         if (got < 0) {
-            ok = false;
+            out.failure = readFailure(device);
             break;
         }
         if (got == 0) break;
         bytes.append(block, qsizetype(got));
     }
     // The lines read so far: a line cut by a failed read is not one.
-    if (!ok) {
+    if (out.failure) {
         const qsizetype end = bytes.lastIndexOf('\n');
         bytes.truncate(end < 0 ? 0 : end + 1);
     }
-    *lines = splitLines(bytes);
-    return ok;
+    out.lines = splitLines(bytes);
+    return out;
 }
 
-bool readLines(const QString& path, QStringList* lines) {
+HelpLines readLines(const QString& path) {
     QFile f(path);
-    return readLines(f, lines);
+    return readLines(f);
 }
 
 QString entry(int n, const QString& line) {

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "base/outcome.h"
+
 namespace mv::help {
 
 // The help file in the data folder.
@@ -24,11 +26,14 @@ constexpr int kListedMatches = 100;
 // The lines of a help file: Windows-1252, or UTF-8 when the whole file is valid
 // UTF-8; lines end with CR LF, LF or a lone CR, and a last line may have no end.
 QStringList splitLines(const QByteArray& bytes);
+struct HelpLines {
+    QStringList lines;  // after a failed read, the lines read whole before it
+    Failure failure;    // Read: the file cannot be opened or read
+};
 // Reads the help file from what is left of `device` (opened for reading when it
-// is closed). False when it cannot be opened or a read fails; `lines` then holds
-// the lines read so far.
-bool readLines(QIODevice& device, QStringList* lines);
-bool readLines(const QString& path, QStringList* lines);
+// is closed).
+HelpLines readLines(QIODevice& device);
+HelpLines readLines(const QString& path);
 
 // The list entry of line n: the number right-aligned in 5 characters, two
 // blanks, then the line.

@@ -27,19 +27,21 @@ QString Season::team(int division, int k) const {
     return field(22 * (division - 1) + 3 + k);
 }
 
-bool readSeason(QIODevice& device, Season* season, QString* error) {
-    return readValuesFile(device, &season->fields, error);
+SeasonRead readSeason(QIODevice& device) {
+    SeasonRead out;
+    if (!readValuesFile(device, &out.season.fields)) out.failure = readFailure(device);
+    return out;
 }
 
-bool readSeason(const QByteArray& bytes, Season* season, QString* error) {
+SeasonRead readSeason(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
-    return readSeason(buffer, season, error);
+    return readSeason(buffer);
 }
 
-bool readSeasonFile(const QString& path, Season* season, QString* error) {
+SeasonRead readSeasonFile(const QString& path) {
     QFile f(path);
-    return readSeason(f, season, error);
+    return readSeason(f);
 }
 
 bool seasonUsable(const Season& season) {

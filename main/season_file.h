@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 inline const QString kSeasonFileName = QStringLiteral("mvequipos.TMV");
@@ -38,9 +40,15 @@ inline constexpr int divisionTeams(int division) {
     return division == 1 ? 20 : 22;
 }
 
-bool readSeason(QIODevice& device, Season* season, QString* error = nullptr);
-bool readSeason(const QByteArray& bytes, Season* season, QString* error = nullptr);
-bool readSeasonFile(const QString& path, Season* season, QString* error = nullptr);
+// Every field of a season file, as it stands: whether the season can be used
+// is `seasonUsable`'s to say.
+struct SeasonRead {
+    Season season;
+    Failure failure;  // Read: the file cannot be opened or read
+};
+SeasonRead readSeason(QIODevice& device);
+SeasonRead readSeason(const QByteArray& bytes);
+SeasonRead readSeasonFile(const QString& path);
 
 // Whether the season can feed the new matchday window: all 54 fields, the
 // marker, 20 and 22 teams, and calendars of n - 1 rounds of n / 2 fixtures

@@ -21,34 +21,36 @@ const QStringList& defaultSettingsItems() {
     return items;
 }
 
-bool readSettings(QIODevice& device, QStringList* items, QString* error) {
-    return readValuesFile(device, items, error);
+SettingsRead readSettings(QIODevice& device) {
+    SettingsRead out;
+    if (!readValuesFile(device, &out.items)) out.failure = readFailure(device);
+    return out;
 }
 
-bool readSettings(const QByteArray& bytes, QStringList* items, QString* error) {
+SettingsRead readSettings(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
-    return readSettings(buffer, items, error);
+    return readSettings(buffer);
 }
 
-bool readSettingsFile(const QString& path, QStringList* items, QString* error) {
+SettingsRead readSettingsFile(const QString& path) {
     QFile f(path);
-    return readSettings(f, items, error);
+    return readSettings(f);
 }
 
-bool writeSettingsFile(const QString& path, const QStringList& items, QString* error) {
+Failure writeSettingsFile(const QString& path, const QStringList& items) {
+    if (items.size() != kSettingsItemCount)
+        return failureOf(FailureKind::Refused, path,
+                         QStringLiteral("La configuración tiene 15 valores."));
     QByteArray bytes;
-    if (items.size() != kSettingsItemCount) {
-        if (error) *error = QStringLiteral("La configuración tiene 15 valores.");
-        return false;
-    }
-    if (!quotedLinesBytes(items, &bytes, error)) return false;
+    QString why;
+    if (!quotedLinesBytes(items, &bytes, &why)) return failureOf(FailureKind::Refused, path, why);
     QFile file(path);
     const bool existed = file.exists();
     if (existed) file.setPermissions(file.permissions() | QFile::WriteOwner);
-    const bool ok = writeFileAtomically(path, bytes, error);
-    if (ok || existed) protectSettingsFile(path);
-    return ok;
+    const Failure failure = writeFileStaged(path, bytes);
+    if (!failure || existed) protectSettingsFile(path);
+    return failure;
 }
 
 void protectSettingsFile(const QString& path) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/outcome.h"
+
 namespace mv {
 
 inline const QString kSettingsFileName = QStringLiteral("configmv.cfg");
@@ -19,14 +21,18 @@ inline const QString kSettingsText = QStringLiteral("pqmtrwvlkzxnbc8471h260m3815
 // Items 1..14 of a new settings file, as texts (index 0 is item 1).
 const QStringList& defaultSettingsItems();
 
-// Every value of a settings file, in order: fewer than 15 when it is short.
-bool readSettings(QIODevice& device, QStringList* items, QString* error = nullptr);
-bool readSettings(const QByteArray& bytes, QStringList* items, QString* error = nullptr);
-bool readSettingsFile(const QString& path, QStringList* items, QString* error = nullptr);
+struct SettingsRead {
+    QStringList items;  // every value of the file, in order: fewer than 15 when it is short
+    Failure failure;    // Read: the file cannot be opened or read
+};
+SettingsRead readSettings(QIODevice& device);
+SettingsRead readSettings(const QByteArray& bytes);
+SettingsRead readSettingsFile(const QString& path);
 
 // Writes 15 items, each quoted on its own line, through a temporary file; the
-// file is writable only while it is written.
-bool writeSettingsFile(const QString& path, const QStringList& items, QString* error = nullptr);
+// file is writable only while it is written. Refused when the items are not 15
+// or one cannot be stored as it is; Write or Put when the file cannot be replaced.
+Failure writeSettingsFile(const QString& path, const QStringList& items);
 // Between uses the settings file is read-only.
 void protectSettingsFile(const QString& path);
 

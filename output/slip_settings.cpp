@@ -84,12 +84,12 @@ SlipSettingsRead readSlipSettings(const QString& path) {
         out.missing = true;
         return out;
     }
-    QStringList items;
-    QString why;
-    if (!readSettingsFile(path, &items, &why)) {
-        out.failure = failureOf(FailureKind::Read, path, why);
+    const SettingsRead read = readSettingsFile(path);
+    if (read.failure) {
+        out.failure = read.failure;
         return out;
     }
+    const QStringList& items = read.items;
     if (!slipSettingsFromItems(items, &out.file))
         out.failure = damagedAt(
             path, 0, QStringLiteral("tiene %1 valores y necesita al menos 14").arg(items.size()));

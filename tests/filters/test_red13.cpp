@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 #include "base/staged_file.h"
@@ -181,10 +182,11 @@ class TestRed13 : public QObject {
     void ownPure() {
         const GenerationFiles f{win->pure(), win->groups(), w().archFinal,
                                 w().dire + kRunRecordFileName};
-        QVERIFY(putDevelopmentSet(
+        const Failure put = putDevelopmentSet(
             f.record,
             reducedPureRecord(readConditions(w()), f.record, fileColumnCount(f.pure), false), {},
-            {}, nullptr));
+            {});
+        QVERIFY2(!put, qPrintable(put.reason));
     }
     // Marks the matches as the grid's clicks would, and reduces.
     void reduce(const QList<int>& rows, int marks = -1) {
@@ -780,6 +782,8 @@ void TestRed13::failureAtEveryCallIsAllOrNone() {
                  qPrintable(at + o.failure.reason));
         QVERIFY2(!o.reducing, qPrintable(at));
         QVERIFY2(named.contains(o.failure.file), qPrintable(at + o.failure.file));
+        QVERIFY2(o.failure.systemError == ENOSPC,
+                 qPrintable(at + QString::number(o.failure.systemError)));
         QVERIFY2(o.failure.kind == FailureKind::Put || named.indexOf(o.failure.file) < 3,
                  qPrintable(at));
         if (o.failure.kind == FailureKind::Write) {

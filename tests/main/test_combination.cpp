@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
 
 #include "base/quoted_values.h"
@@ -182,8 +183,9 @@ void TestCombination::priceBelowTheBoundIsSavedAsHalf() {
     win.w.costes[0] = 0.1;
     win.choose(QStringLiteral("J01.VAC"));
     QVERIFY(win.w.mnuGuardar_Click());
-    QStringList values;
-    QVERIFY(readCombinationFile(win.path(QStringLiteral("J01.VAC")), &values));
+    const CombinationRead read = readCombinationFile(win.path(QStringLiteral("J01.VAC")));
+    QVERIFY2(!read.failure, qPrintable(read.failure.reason));
+    const QStringList& values = read.values;
     QCOMPARE(values[201], QStringLiteral(" .5"));
     QCOMPARE(values[220], QStringLiteral(" .5"));
     QCOMPARE(win.w.costes[0], 0.5);
@@ -394,6 +396,13 @@ void TestCombination::shortOrBadFileKeepsTheCombination() {
     QCOMPARE(win.w.valoresCombinacion(), before);
     QCOMPARE(win.w.combActual, combActual);
     QCOMPARE(win.w.archFinal, win.path(QStringLiteral("J01.QUB")));
+    // The reader finds a short file damaged, at no line, and a missing one unread.
+    const CombinationRead read = readCombinationFile(win.path(QStringLiteral("J05.VAC")));
+    QCOMPARE(read.failure.kind, valueCount >= 0 ? FailureKind::Damaged : FailureKind::Read);
+    QCOMPARE(read.failure.file, win.path(QStringLiteral("J05.VAC")));
+    QCOMPARE(read.failure.column, qint64(0));
+    QCOMPARE(read.failure.systemError, valueCount >= 0 ? 0 : ENOENT);
+    QVERIFY(read.values.isEmpty());
 }
 
 void TestCombination::damagedValueIsRefusedNamingItsLine_data() {
@@ -478,6 +487,13 @@ void TestCombination::damagedValueIsRefusedNamingItsLine() {
     QCOMPARE(win.w.valoresCombinacion(), before);
     QCOMPARE(win.w.combActual, combActual);
     QCOMPARE(win.w.archFinal, win.path(QStringLiteral("J01.QUB")));
+    // The reader says where: the line, which the window puts before the reason.
+    const CombinationRead read = readCombinationFile(win.path(QStringLiteral("J05.VAC")));
+    QCOMPARE(read.failure.kind, FailureKind::Damaged);
+    QCOMPARE(read.failure.file, win.path(QStringLiteral("J05.VAC")));
+    QCOMPARE(read.failure.column, qint64(line));
+    QCOMPARE(QStringLiteral("Línea %1: ").arg(line) + read.failure.reason, message);
+    QVERIFY(read.values.isEmpty());
 }
 
 void TestCombination::saveRefusesWhatCouldNotBeOpened() {
@@ -496,6 +512,18 @@ void TestCombination::saveRefusesWhatCouldNotBeOpened() {
              QStringLiteral(" No se pudo guardar la combinación J01.VAC:\r\nEl límite de la "
                             "columna base C1 («3x») no es un código de límites (cifras "
                             "0123456789abcde)."));
+    // Refused by the engine at the value's number (the box of C1 is value 150).
+    QByteArray bytes;
+    const Failure refused = combinationBytes(win.w.valoresCombinacion(), &bytes);
+    QCOMPARE(refused.kind, FailureKind::Refused);
+    QCOMPARE(refused.column, qint64(150));
+    QVERIFY(bytes.isEmpty());
+    const Failure written =
+        writeCombinationFile(win.path(QStringLiteral("J01.VAC")), win.w.valoresCombinacion());
+    QCOMPARE(written.kind, FailureKind::Refused);
+    QCOMPARE(written.file, win.path(QStringLiteral("J01.VAC")));
+    QCOMPARE(written.reason, refused.reason);
+    QCOMPARE(readBytes(win.path(QStringLiteral("J01.VAC"))), old);
 }
 
 void TestCombination::openFromAnotherFolderIsRefused() {

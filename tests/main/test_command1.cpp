@@ -420,10 +420,11 @@ void TestCommand1::red13MarksRebuildFromThePureDevelopment() {
     // A reduction replaced the pure development by one of its columns.
     writeBytes(win.pure(), readBytes(win.pure()).left(29));
     const GenerationFiles files = win.files();
-    QVERIFY(putDevelopmentSet(
+    const Failure put = putDevelopmentSet(
         files.record,
         reducedPureRecord(readConditions(w), files.record, fileColumnCount(files.pure), false), {},
-        {}, nullptr));
+        {});
+    QVERIFY2(!put, qPrintable(put.reason));
     for (int k = 1; k <= 10; ++k) w.rechazos[k] = 1000 + k;
     w.marcadas13 = marcadas13;
     w.Text4(13).text = QStringLiteral("3");  // alone, a change of the last stage

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <cerrno>
 
+#include "base/staged_file.h"
 #include "main/generator.h"
 #include "model/devfile.h"
 #include "model/signs.h"
@@ -63,6 +65,7 @@ class TestGenerator : public QObject {
     void damagedPureFileIsRebuiltOnce();
     void failureKeepsOldFiles();
     void recoveryThatCannotFinishSaysWhy();
+    void failureAtEveryCallTellsTheFileAndItsError();
     void matchesPlainEnumeration();
 };
 
@@ -520,6 +523,57 @@ void TestGenerator::recoveryThatCannotFinishSaysWhy() {
              qPrintable(found.failure.reason));
     QCOMPARE(readBytes(record), r.toBytes());
     QCOMPARE(readBytes(d.tmp.filePath("~mvnew1")), QByteArray(29, 'n'));
+}
+
+// A disk that fails at each file call of a run in turn: the run tells the file
+// it was writing, or the final development when the set could not be put in
+// place, with the system's error. A file not put leaves the old ones; a set
+// put half-way is finished forward or back at the next start.
+void TestGenerator::failureAtEveryCallTellsTheFileAndItsError() {
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[0] = QStringLiteral("1X2");
+    const auto filesOf = [](const Dir& d) {
+        GenerationFiles f = d.files();
+        f.record = d.tmp.filePath("mv.est");
+        return f;
+    };
+    int calls = 0;
+    {
+        Dir d;
+        DiskFile::failCallForTesting(-1);
+        const GenerationResult clean = generate(conditions, 1, filesOf(d), kRecord);
+        calls = DiskFile::callsForTesting();
+        QVERIFY2(!clean.failure, qPrintable(clean.failure.reason));
+    }
+    QVERIFY(calls > 6);
+    for (int call = 0; call < calls; ++call) {
+        Dir d;
+        const GenerationFiles files = filesOf(d);
+        const QStringList named{files.pure, files.groups, files.final};
+        for (const QString& f : named) writeBytes(f, "old");
+        DiskFile::failCallForTesting(call, EIO);
+        const GenerationResult r = generate(conditions, 1, files, kRecord);
+        DiskFile::failCallForTesting(-1);
+        const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
+        const Failure& f = r.failure;
+        QVERIFY2(f.kind == FailureKind::Write || f.kind == FailureKind::Put,
+                 qPrintable(at + f.reason));
+        QVERIFY2(f.systemError == EIO, qPrintable(at + QString::number(f.systemError)));
+        QVERIFY2(f.reason.contains(QStringLiteral("Error de lectura o escritura en el disco")),
+                 qPrintable(at + f.reason));
+        if (f.kind == FailureKind::Write) {
+            QVERIFY2(named.contains(f.file), qPrintable(at + f.file));
+            for (const QString& n : named) QVERIFY2(readBytes(n) == "old", qPrintable(at + n));
+        } else {
+            QCOMPARE(f.file, files.final);
+            const RecoveryOutcome recovered = finishInterruptedReplacement(files.record);
+            QVERIFY2(!recovered.failure, qPrintable(at + recovered.failure.reason));
+            const bool old = readBytes(files.final) == "old";
+            for (const QString& n : named)
+                QVERIFY2((readBytes(n) == "old") == old, qPrintable(at + n));
+        }
+    }
 }
 
 // A plain enumeration of the general column, every limit checked as the program

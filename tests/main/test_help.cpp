@@ -3,6 +3,7 @@
 // that the program ships.
 #include <QBuffer>
 #include <QtTest>
+#include <cerrno>
 
 #include "base/textfile.h"
 #include "forms/testing/scripted_host.h"
@@ -153,9 +154,9 @@ void TestHelp::linesOfAFile() {
     QFETCH(QStringList, lines);
     QCOMPARE(help::splitLines(bytes), lines);
     QBuffer device(&bytes);
-    QStringList read{QStringLiteral("old")};
-    QVERIFY(help::readLines(device, &read));
-    QCOMPARE(read, lines);
+    const help::HelpLines read = help::readLines(device);
+    QVERIFY(!read.failure);
+    QCOMPARE(read.lines, lines);
 }
 
 void TestHelp::readStopsAtAFailedRead() {
@@ -175,14 +176,17 @@ void TestHelp::readStopsAtAFailedRead() {
         bool isSequential() const override { return true; }
     } device;
     QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    QStringList lines;
-    QVERIFY(!help::readLines(device, &lines));
-    QCOMPARE(lines, (QStringList{"uno", "dos"}));
+    const help::HelpLines cut = help::readLines(device);
+    QCOMPARE(cut.failure.kind, FailureKind::Read);
+    QCOMPARE(cut.lines, (QStringList{"uno", "dos"}));
 
-    // A file that is not there: no lines.
-    lines = QStringList{QStringLiteral("old")};
-    QVERIFY(!help::readLines(QStringLiteral("/nonexistent/quinoguia.ans"), &lines));
-    QVERIFY(lines.isEmpty());
+    // A file that is not there: no lines, and the file and its error are told.
+    const QString missing = QStringLiteral("/nonexistent/quinoguia.ans");
+    const help::HelpLines none = help::readLines(missing);
+    QCOMPARE(none.failure.kind, FailureKind::Read);
+    QCOMPARE(none.failure.file, missing);
+    QCOMPARE(none.failure.systemError, ENOENT);
+    QVERIFY(none.lines.isEmpty());
 }
 
 void TestHelp::search_data() {

@@ -19,9 +19,9 @@ const QString kAltered = QStringLiteral(" Jornadas manipuladas incorrectas !!!")
 
 // The season file shipped with the program.
 QStringList shippedFields() {
-    Season s;
-    if (!readSeasonFile(QFINDTESTDATA("../../data/mvequipos.TMV"), &s)) return {};
-    return s.fields;
+    const SeasonRead read = readSeasonFile(QFINDTESTDATA("../../data/mvequipos.TMV"));
+    if (read.failure) return {};
+    return read.season.fields;
 }
 
 struct Window : LoadedWindow {

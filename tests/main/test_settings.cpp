@@ -3,11 +3,18 @@
 // data folder the program keeps its files in.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
+#include "base/file_errors.h"
+#include "base/staged_file.h"
 #include "base/textfile.h"
 #include "forms/testing/scripted_host.h"
+#include "main/combination_file.h"
 #include "main/data_folder.h"
+#include "main/help.h"
+#include "main/season_file.h"
 #include "main/settings_file.h"
 #include "tests/support.h"
 
@@ -47,6 +54,10 @@ class TestSettings : public QObject {
     void dataFolderChoice_data();
     void dataFolderChoice();
     void dataFolderGetsTheShippedFilesOnce();
+    void dataFolderThatCannotBePreparedSaysWhy_data();
+    void dataFolderThatCannotBePreparedSaysWhy();
+    void readersTellTheFileAndItsError_data();
+    void readersTellTheFileAndItsError();
 };
 
 void TestSettings::recargaWritesADefaultFileWhenThereIsNone() {
@@ -168,9 +179,9 @@ void TestSettings::dialogKeepsOrReplacesItemSix() {
                "1,2,3,4,5,\"" + item6.toLatin1() + "\",.5,1,2,3,4,5,6,7,\"A.VAC\"\r\n");
     win.w.cfglo.load();
     QVERIFY(win.w.cfglo.unload());
-    QStringList items;
-    QVERIFY(readSettingsFile(win.settings(), &items));
-    QCOMPARE(items[5], written);
+    const SettingsRead read = readSettingsFile(win.settings());
+    QVERIFY2(!read.failure, qPrintable(read.failure.reason));
+    QCOMPARE(read.items[5], written);
 }
 
 void TestSettings::dialogStoresSpanishAmountsPlainly_data() {
@@ -202,9 +213,9 @@ void TestSettings::dialogStoresSpanishAmountsPlainly() {
     Window win;
     win.w.cfglo.Text1(3).text = typed;  // the 13-hit prize
     QVERIFY(win.w.cfglo.unload());
-    QStringList items;
-    QVERIFY(readSettingsFile(win.settings(), &items));
-    QCOMPARE(items[9], stored);
+    const SettingsRead read = readSettingsFile(win.settings());
+    QVERIFY2(!read.failure, qPrintable(read.failure.reason));
+    QCOMPARE(read.items[9], stored);
     win.w.entrada();
     QCOMPARE(win.w.costes[3], value);
 }
@@ -254,16 +265,88 @@ void TestSettings::dataFolderGetsTheShippedFilesOnce() {
     writeBytes(shipped.filePath(QStringLiteral("mvequipos.TMV")), "\"2026-27\"\r\n");
     writeBytes(shipped.filePath(QStringLiteral("quinoguia.ans")), "ayuda");
     const QString data = home.filePath(QStringLiteral("morvalen/"));
-    QString error;
-    QVERIFY2(prepareDataFolder(data, shipped.path(), &error), qPrintable(error));
+    Failure failed = prepareDataFolder(data, shipped.path());
+    QVERIFY2(!failed, qPrintable(failed.reason));
     QCOMPARE(readBytes(data + QStringLiteral("mvequipos.TMV")), QByteArray("\"2026-27\"\r\n"));
     QCOMPARE(readBytes(data + QStringLiteral("quinoguia.ans")), QByteArray("ayuda"));
     // The user's own copies stay, whatever their letter case.
     writeBytes(data + QStringLiteral("mvequipos.TMV"), "\"mia\"\r\n");
     QFile::rename(data + QStringLiteral("quinoguia.ans"), data + QStringLiteral("QUINOGUIA.ANS"));
-    QVERIFY(prepareDataFolder(data, shipped.path(), &error));
+    failed = prepareDataFolder(data, shipped.path());
+    QVERIFY2(!failed, qPrintable(failed.reason));
     QCOMPARE(readBytes(data + QStringLiteral("mvequipos.TMV")), QByteArray("\"mia\"\r\n"));
     QCOMPARE(QDir(data).entryList(QDir::Files), (QStringList{"mvequipos.TMV", "QUINOGUIA.ANS"}));
+}
+
+void TestSettings::dataFolderThatCannotBePreparedSaysWhy_data() {
+    QTest::addColumn<bool>("fileInTheWay");  // else the copy meets a full disk
+    QTest::newRow("a file stands at the folder's name") << true;
+    QTest::newRow("a shipped file meets a full disk") << false;
+}
+
+void TestSettings::dataFolderThatCannotBePreparedSaysWhy() {
+    QFETCH(bool, fileInTheWay);
+    QTemporaryDir shipped, home;
+    writeBytes(shipped.filePath(QStringLiteral("quinoguia.ans")), "ayuda");
+    const QString data = home.filePath(QStringLiteral("morvalen/"));
+    if (fileInTheWay) writeBytes(home.filePath(QStringLiteral("morvalen")), "x");
+    if (!fileInTheWay) DiskFile::setRoomForTesting(0);
+    const Failure f = prepareDataFolder(data, shipped.path());
+    DiskFile::setRoomForTesting(-1);
+    QCOMPARE(f.kind, FailureKind::Write);
+    if (fileInTheWay) {
+        QCOMPARE(f.file, data);
+        QCOMPARE(f.reason, QStringLiteral("No se puede crear la carpeta de datos ") + data);
+    } else {
+        const QString target = data + QStringLiteral("quinoguia.ans");
+        QCOMPARE(f.file, target);
+        QCOMPARE(f.reason, QStringLiteral("No se puede copiar quinoguia.ans: ") +
+                               fileErrorText(ENOSPC, target));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A file that cannot be opened is told by every reader the same way: Read, the
+// file, the system's error and its Spanish reason.
+void TestSettings::readersTellTheFileAndItsError_data() {
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<bool>("folder");  // a folder stands at the file's name; else there is none
+    for (const char* reader : {"settings", "season", "combination", "help"}) {
+        QTest::addRow("%s, no such file", reader) << QString::fromLatin1(reader) << false;
+        QTest::addRow("%s, a folder", reader) << QString::fromLatin1(reader) << true;
+    }
+}
+
+void TestSettings::readersTellTheFileAndItsError() {
+    QFETCH(QString, reader);
+    QFETCH(bool, folder);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("archivo"));
+    if (folder) QVERIFY(QDir().mkpath(path));
+    Failure f;
+    if (reader == QLatin1String("settings")) {
+        const SettingsRead read = readSettingsFile(path);
+        QVERIFY(read.items.isEmpty());
+        f = read.failure;
+    } else if (reader == QLatin1String("season")) {
+        const SeasonRead read = readSeasonFile(path);
+        QVERIFY(read.season.fields.isEmpty());
+        f = read.failure;
+    } else if (reader == QLatin1String("combination")) {
+        const CombinationRead read = readCombinationFile(path);
+        QVERIFY(read.values.isEmpty());
+        f = read.failure;
+    } else {
+        const help::HelpLines read = help::readLines(path);
+        QVERIFY(read.lines.isEmpty());
+        f = read.failure;
+    }
+    const int error = folder ? EISDIR : ENOENT;
+    QCOMPARE(f.kind, FailureKind::Read);
+    QCOMPARE(f.file, path);
+    QCOMPARE(f.systemError, error);
+    QCOMPARE(f.reason, fileErrorText(error, path));
 }
 
 QTEST_MAIN(TestSettings)

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <bitset>
+#include <cerrno>
 #include <functional>
+#include <optional>
 
 #include "analysis/history.h"
 #include "analysis/scrutiny.h"
@@ -36,8 +38,13 @@ const QString kNoRoom = QStringLiteral("No queda espacio en el disco");
 
 // What a writer said: whether it reported its work as done, and its message.
 struct Said {
+    Said(bool done, const QString& error, std::optional<Failure> failure = std::nullopt)
+        : done(done), error(error), failure(std::move(failure)) {}
     bool done = false;
     QString error;
+    // Of the writers that tell it: the failure, whose file and system error
+    // are checked too.
+    std::optional<Failure> failure;
 };
 
 // A writer run in `dir`, whose files are prepared there beforehand; `targets`
@@ -135,16 +142,14 @@ Writer writerOf(const QString& name) {
         // itself would save.
         return {{"J02.VAC"},
                 [values = LoadedWindow().form.valoresCombinacion()](const QString& dir) {
-                    QString error;
-                    const bool ok = writeCombinationFile(in(dir, "J02.VAC"), values, &error);
-                    return Said{ok, error};
+                    const Failure f = writeCombinationFile(in(dir, "J02.VAC"), values);
+                    return Said{!f, f.reason, f};
                 }};
     if (name == "settings")
         return {{"configmv.cfg"}, [](const QString& dir) {
-                    QString error;
-                    const bool ok = writeSettingsFile(in(dir, "configmv.cfg"),
-                                                      settingsItems("J01.VAC"), &error);
-                    return Said{ok, error};
+                    const Failure f =
+                        writeSettingsFile(in(dir, "configmv.cfg"), settingsItems("J01.VAC"));
+                    return Said{!f, f.reason, f};
                 }};
     if (name == "copy to the removable disk")
         return {{"AD243"}, [](const QString& dir) {
@@ -215,6 +220,12 @@ void TestWriteFailures::failureAtEveryCall() {
         const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
         QVERIFY2(!said.done, qPrintable(at + "reported as done"));
         QVERIFY2(said.error.contains(kNoRoom), qPrintable(at + said.error));
+        if (const std::optional<Failure>& f = said.failure) {
+            QVERIFY2(f->kind == FailureKind::Write || f->kind == FailureKind::Put,
+                     qPrintable(at + f->reason));
+            QCOMPARE(f->file, dir + '/' + w.targets.value(0));
+            QVERIFY2(f->systemError == ENOSPC, qPrintable(at + QString::number(f->systemError)));
+        }
         for (const QString& t : w.targets)
             QVERIFY2(readBytes(dir + '/' + t) == "old " + t.toLatin1(), qPrintable(at + t));
         QVERIFY2(leftovers(dir).isEmpty(), qPrintable(at + leftovers(dir).join(' ')));
@@ -249,18 +260,20 @@ void TestWriteFailures::failedSyncIsNotSaved() {
     QFETCH(QString, reason);
     QTemporaryDir tmp;
     const QString path = tmp.filePath("configmv.cfg");
-    QVERIFY(writeSettingsFile(path, settingsItems("J01.VAC")));
+    QVERIFY(!writeSettingsFile(path, settingsItems("J01.VAC")));
     const QByteArray old = readBytes(path);
     // create, write, sync: the sync fails.
     DiskFile::failCallForTesting(2, error);
-    QString why;
-    QVERIFY(!writeSettingsFile(path, settingsItems("J02.VAC"), &why));
+    const Failure failed = writeSettingsFile(path, settingsItems("J02.VAC"));
     DiskFile::failCallForTesting(-1);
-    QVERIFY2(why.startsWith(reason), qPrintable(why));
+    QVERIFY2(failed.reason.startsWith(reason), qPrintable(failed.reason));
+    QCOMPARE(failed.kind, FailureKind::Write);
+    QCOMPARE(failed.file, path);
+    QCOMPARE(failed.systemError, error);
     QCOMPARE(readBytes(path), old);
     // Read-only between uses, whatever happened.
     QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
-    QVERIFY(writeSettingsFile(path, settingsItems("J02.VAC"), &why));
+    QVERIFY(!writeSettingsFile(path, settingsItems("J02.VAC")));
     QVERIFY(readBytes(path).contains("J02.VAC"));
     QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
 }

@@ -180,8 +180,7 @@ void TestSlipSettings::savedFileReadsBack() {
     QCOMPARE(read.settings.bloqueVertical, inForce.bloqueVertical);
     QCOMPARE(read.settings.negrita, inForce.negrita);
     // And the main window's reader takes the same fifteen items.
-    QStringList items;
-    QVERIFY(readSettingsFile(path, &items));
+    const QStringList items = readSettingsFile(path).items;
     QCOMPARE(items.size(), 15);
     QCOMPARE(items[14], QStringLiteral("J01.VAC"));
 }
