@@ -188,9 +188,10 @@ void setWriteFailure(GenerationResult& r, const StagedFile& file) {
 
 // The same as its writer tells it.
 void setWriteFailure(GenerationResult& r, const DevelopmentWriter& out, const StagedFile& file) {
-    if (!r.failure)
-        r.failure =
-            failureOf(FailureKind::Write, file.target(), out.errorString(), file.systemError());
+    if (r.failure) return;
+    const Failure told = out.failure();
+    r.failure = failureOf(FailureKind::Write, file.target(), told.reason,
+                          told.systemError ? told.systemError : file.systemError());
 }
 
 // Whether every byte of every column is the code of a sign of its own match.

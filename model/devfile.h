@@ -128,7 +128,6 @@ class DevelopmentWriter {
     // made or written) or Put (it was whole but could not be put in place),
     // naming the file it replaces and the system's error where one was told.
     Failure failure() const;
-    QString errorString() const { return failure().reason; }
 
   private:
     bool flush();
