@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include "bench/bench_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +21,6 @@
 #include <map>
 #include <string>
 
-#include "base/staged_file.h"
 #include "filters/red13.h"
 #include "filters/reductions.h"
 #include "model/signs.h"
@@ -106,35 +104,34 @@ void record(benchmark::State& state, const std::string& name, qint64 read, qint6
     state.counters["peak_RSS_MB"] = gPeak[name];
 }
 
-// The reduction to 13 as the window runs it: the reduced development is made
-// in memory and written over the Red-13 file, the pure one and the groups one,
-// synced together.
+// The reduction to 13 as the window runs it, through its engine: the reduced
+// development is made in memory and written over the Red-13 file, the pure one
+// and the groups one, synced together and put in place as one set with the
+// run's record. The pure development of each run is a second name of the
+// benchmark's own, so that the set put in place leaves that one whole.
 void BM_Red13(benchmark::State& state) {
-    const QVector<Red13Mark> marks{{1, QStringLiteral("1X2")},
-                                   {2, QStringLiteral("1X2")},
-                                   {3, QStringLiteral("1X2")},
-                                   {4, QStringLiteral("1X2")}};
+    const QString dir = gFolder + "/r13";
+    QDir().mkpath(dir);
+    Red13Job job;
+    job.files = {dir + "/mv.tmp", dir + "/mvc.QUB", dir + "/final.QUB", dir + "/mv.est"};
+    job.red13 = dir + "/red13.QUB";
+    job.groupsToo = true;
+    for (int m = 1; m <= 15; ++m)
+        job.conditions.general[std::size_t(m - 1)] =
+            m <= 4 ? QStringLiteral("1X2") : QStringLiteral("1");
+    for (int m = 1; m <= 4; ++m) job.marks.append({m, QStringLiteral("1X2")});
     qint64 written = 0;
     for (auto _ : state) {
-        settle(state);
-        QFile source(gPure);
-        source.open(QIODevice::ReadOnly);
-        QByteArray reduced;
-        QBuffer out(&reduced);
-        const Red13Result r = reduceRed13(source, marks, out);
-        if (r.failure) state.SkipWithError("r13 failed");
-        written = 0;
-        StagedFile red13(gFolder + "/red13.QUB"), pure(gFolder + "/pure.out"),
-            groups(gFolder + "/groups.out");
-        const std::vector<StagedFile*> files{&red13, &pure, &groups};
-        for (StagedFile* f : files) {
-            if (!f->open() || f->device().write(reduced) != reduced.size())
-                state.SkipWithError("r13 could not write");
-            written += reduced.size();
-        }
-        if (finishTogether(files)) state.SkipWithError("r13 could not write");
-        for (StagedFile* f : files)
-            if (!f->put()) state.SkipWithError("r13 could not write");
+        state.PauseTiming();
+        QFile::remove(job.files.pure);
+        if (::link(QFile::encodeName(gPure).constData(),
+                   QFile::encodeName(job.files.pure).constData()) != 0)
+            state.SkipWithError("r13 could not link its source");
+        ::sync();
+        state.ResumeTiming();
+        const Red13Outcome o = reducePureDevelopment(job);
+        if (o.failure) state.SkipWithError(qPrintable(o.failure.reason));
+        written = 3 * (kHeaderBytes + o.kept * kColumnBytes);
     }
     record(state, "r13", sizeOf(gPure), written, 3);
 }
