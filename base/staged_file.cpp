@@ -91,6 +91,14 @@ int DiskFile::callsForTesting() {
     return callsMade.load();
 }
 
+bool DiskFile::removeFile(const QString& path, int* error) {
+    if (injectedFailure() || ::unlink(QFile::encodeName(path).constData()) != 0) {
+        *error = errno;
+        return false;
+    }
+    return true;
+}
+
 bool DiskFile::renameFile(const QString& from, const QString& to, int* error) {
     if (injectedFailure() ||
         ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {

@@ -6,6 +6,7 @@
 
 #include "base/atomic_file.h"
 #include "base/file_errors.h"
+#include "base/staged_file.h"
 
 namespace mv {
 
@@ -38,9 +39,10 @@ EraseOutcome eraseRootFiles(const QString& root) {
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo& e : entries) {
         if (e.isSymLink() || !e.isFile()) continue;
-        QFile f(e.absoluteFilePath());
-        if (!f.remove()) {
-            out.failure = failureOf(FailureKind::Write, e.absoluteFilePath(), fileErrorReasonOf(f));
+        int error = 0;
+        if (!DiskFile::removeFile(e.absoluteFilePath(), &error)) {
+            out.failure = failureOf(FailureKind::Write, e.absoluteFilePath(),
+                                    fileErrorReason(QFileDevice::RemoveError, error), error);
             return out;
         }
         out.deleted << e.fileName();

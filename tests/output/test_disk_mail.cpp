@@ -3,8 +3,10 @@
 #include <QLocale>
 #include <QtTest>
 
+#include "base/staged_file.h"
 #include "output/EDITaD234.h"
 #include "output/ad243.h"
+#include "output/disk.h"
 #include "platform/testing/recording_mail.h"
 #include "tests/output/ad243_fixtures.h"
 #include "tests/support.h"
@@ -66,6 +68,7 @@ class TestDiskMail : public QObject {
     void borraraDeletesRootFiles();
     void borraraRefuses_data();
     void borraraRefuses();
+    void borraraStopsAtAFileItCannotDelete();
     void mailOfTheAd243File();
     void mailOfTheTextFile();
     void mailRefuses_data();
@@ -180,6 +183,26 @@ void TestDiskMail::borraraDeletesRootFiles() {
     QCOMPARE(readBytes(f.drive.path("carpeta/dentro.txt")), QByteArray("d"));
     QCOMPARE(readBytes(outside), QByteArray("f"));
     QCOMPARE(f.w.desk.messages.size(), 2);
+}
+
+// A file the disk will not let go of stops the erase there, named with the
+// reason; what was deleted before it stays deleted, the rest stays.
+void TestDiskMail::borraraStopsAtAFileItCannotDelete() {
+    Window f;
+    writeBytes(f.drive.path("a.txt"), "a");
+    writeBytes(f.drive.path("b.txt"), "b");
+    DiskFile::failCallForTesting(1, EACCES);  // the second removal
+    f.action(7);
+    DiskFile::failCallForTesting(-1);
+    QCOMPARE(f.onDisk().size(), 1);
+    const QString kept = f.onDisk().value(0);
+    QCOMPARE(f.w.desk.messages.size(), 2);
+    QCOMPARE(f.w.desk.messages[1].text,
+             QStringLiteral("No se puede borrar ") + kept + QStringLiteral(": No tiene permiso"));
+    QCOMPARE(f.w.desk.messages[1].title, "Morvalen 2003  ");
+    const EraseOutcome none = eraseRootFiles(f.drive.folder.path() + "/falta");
+    QVERIFY(!none.failure);
+    QVERIFY(none.deleted.isEmpty());
 }
 
 void TestDiskMail::borraraRefuses_data() {
