@@ -24,12 +24,6 @@ Failure permissionsKept(StagedFile& staged) {
     return f;
 }
 
-bool keepPermissions(StagedFile& staged, QString* error) {
-    const Failure f = permissionsKept(staged);
-    if (f && error) *error = f.reason;
-    return !f;
-}
-
 }  // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
@@ -48,22 +42,17 @@ Failure writeFileStaged(const QString& path, const QByteArray& bytes) {
     return Failure();
 }
 
-CopyFailure copyFile(const QString& from, const QString& to, QString* error,
-                     const FileCopyOptions& options) {
-    QString ignored;
-    if (!error) error = &ignored;
+Failure copyFile(const QString& from, const QString& to, const FileCopyOptions& options) {
     QFile in(from);
     const auto sourceFailed = [&] {
-        *error = options.sourceError ? options.sourceError(in) : fileErrorText(in);
-        return CopyFailure::Source;
+        return failureOf(FailureKind::Read, from,
+                         options.reasonNamesSource ? fileErrorText(in) : fileErrorReasonOf(in),
+                         fileSystemError(in));
     };
     if (!in.open(QIODevice::ReadOnly)) return sourceFailed();
     StagedFile out(to);
     if (!options.synced) out.setRemakeable();
-    if (!out.open()) {
-        *error = out.errorString();
-        return CopyFailure::Target;
-    }
+    if (!out.open()) return stagedFailure(out);
     // A block stays in a core's cache from its read to its write: blocks of
     // 4 MB did not, and made a large copy several times slower.
     constexpr qint64 kBlock = 1 << 20;
@@ -79,14 +68,13 @@ CopyFailure copyFile(const QString& from, const QString& to, QString* error,
     if (readingAhead) rooms[1].resize(room);
     struct Block {
         qint64 size = 0;  // read; -1 when the read failed
-        bool refused = false;
+        Failure refused;  // what onBlock said of it
     };
-    QString refusal;
     const auto readBlock = [&](int k, qint64 offset) {
         Block b;
         b.size = in.read(rooms[k].data(), qMin(room, want - offset));
         if (b.size > 0 && options.onBlock)
-            b.refused = !options.onBlock(rooms[k].constData(), b.size, offset, &refusal);
+            b.refused = options.onBlock(rooms[k].constData(), b.size, offset);
         return b;
     };
     qint64 offset = 0;
@@ -96,19 +84,14 @@ CopyFailure copyFile(const QString& from, const QString& to, QString* error,
         if (block.size < 0 || (block.size == 0 && in.error() != QFileDevice::NoError))
             return sourceFailed();
         if (block.size == 0) break;
-        if (block.refused) {
-            *error = refusal;
-            return CopyFailure::Block;
-        }
+        if (block.refused) return block.refused;
         const qint64 next = offset + block.size;
         // Waited for on every way out of this round.
         StartedValue<Block> ahead;
         if (readingAhead && next < want)
             ahead = startTask([&readBlock, k = 1 - current, next] { return readBlock(k, next); });
-        if (out.device().write(rooms[current].constData(), block.size) != block.size) {
-            *error = out.errorString();
-            return CopyFailure::Target;
-        }
+        if (out.device().write(rooms[current].constData(), block.size) != block.size)
+            return stagedFailure(out);
         offset = next;
         if (ahead.valid()) {
             block = ahead.get();
@@ -119,18 +102,19 @@ CopyFailure copyFile(const QString& from, const QString& to, QString* error,
     }
     // A source that ended before the bytes it was to give.
     if (options.size >= 0 && offset < options.size) return sourceFailed();
-    if (options.keepPermissions && !keepPermissions(out, error)) return CopyFailure::Target;
-    if (!out.finish() || !out.put()) {
-        *error = out.errorString();
-        return CopyFailure::Target;
-    }
-    return CopyFailure::None;
+    if (options.keepPermissions)
+        if (Failure f = permissionsKept(out)) return f;
+    if (!out.finish()) return stagedFailure(out);
+    if (!out.put()) return stagedFailure(out, FailureKind::Put);
+    return Failure();
 }
 
 bool copyFileAtomically(const QString& from, const QString& to, QString* error) {
     FileCopyOptions options;
     options.keepPermissions = true;
-    return copyFile(from, to, error, options) == CopyFailure::None;
+    const Failure f = copyFile(from, to, options);
+    if (f && error) *error = f.reason;
+    return !f;
 }
 
 }  // namespace mv

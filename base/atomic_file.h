@@ -9,8 +9,6 @@
 
 #include "base/outcome.h"
 
-class QFileDevice;
-
 namespace mv {
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
@@ -27,25 +25,22 @@ struct FileCopyOptions {
     // The new file takes the permissions of the one it replaces.
     bool keepPermissions = false;
     // Each block read, before it is written, with its offset in the source:
-    // false ends the copy, the old target left whole, and `error` says why.
+    // a failure ends the copy, the old target left whole, and is the copy's.
     // It may run on a kept thread, one block at a time and in order, while the
     // block before is written.
-    std::function<bool(const char* data, qint64 size, qint64 offset, QString* error)> onBlock;
+    std::function<Failure(const char* data, qint64 size, qint64 offset)> onBlock;
     // When not negative, the bytes copied: a source that ends before them
     // cannot be read, and what follows them is left out.
     qint64 size = -1;
-    // The message of a source that cannot be opened or read; fileErrorText
-    // of it when not given.
-    std::function<QString(const QFileDevice& source)> sourceError;
+    // The reason of a source that cannot be read names it (as fileErrorText
+    // does); false for a caller whose message names it already.
+    bool reasonNamesSource = true;
 };
 
-// Where a copy failed.
-enum class CopyFailure { None, Source, Block, Target };
-
 // Copies `from` over `to` through a staged file, in large blocks: the target
-// is replaced whole or not at all, and no temporary file is left.
-CopyFailure copyFile(const QString& from, const QString& to, QString* error,
-                     const FileCopyOptions& options = {});
+// is replaced whole or not at all, and no temporary file is left. The failure:
+// Read of `from`, what onBlock told, or Write or Put of `to`.
+Failure copyFile(const QString& from, const QString& to, const FileCopyOptions& options = {});
 
 // Copies `from` over `to`, keeping the old target's permissions.
 bool copyFileAtomically(const QString& from, const QString& to, QString* error = nullptr);

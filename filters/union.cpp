@@ -120,8 +120,8 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
     // The copy is of the file as it was counted: one that shrinks on the way
     // cannot be read, and what grows on it is left out, unchecked.
     options.size = QFileInfo(source).size();
-    options.sourceError = [](const QFileDevice& in) { return fileErrorReasonOf(in); };
-    options.onBlock = [&](const char* data, qint64 n, qint64 offset, QString*) {
+    options.reasonNamesSource = false;  // the window's message names the development
+    options.onBlock = [&](const char* data, qint64 n, qint64 offset) -> Failure {
         size = offset + n;
         const char* end = data + n;
         if (offset < kHeaderBytes) data += qMin(n, kHeaderBytes - offset);
@@ -132,35 +132,25 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
             data += take;
             if (held == kColumnBytes) {
                 held = 0;
-                if (!sound(column, 1)) return false;
+                if (!sound(column, 1)) return scan.failure();
             }
         }
         const qint64 whole = qMin<qint64>((end - data) / kColumnBytes, columns - checked);
-        if (!sound(data, whole)) return false;
+        if (!sound(data, whole)) return scan.failure();
         data += whole * kColumnBytes;
         if (checked < columns && data < end) {
             held = int(end - data);
             memcpy(column, data, size_t(held));
         }
-        return true;
+        return Failure();
     };
-    QString error;
-    switch (copyFile(source, target, &error, options)) {
-        case CopyFailure::None:
-            out.columns = columnCount(size);
-            break;
-        case CopyFailure::Source:
-            out.failure = failureOf(FailureKind::Read, source, error);
-            break;
-        case CopyFailure::Block:
-            out.failure = scan.failure();
-            break;
-        case CopyFailure::Target:
-            // A damaged source is told before a target that cannot be written.
-            if (size == 0) out.failure = developmentFileFailure(source);
-            if (!out.failure) out.failure = failureOf(FailureKind::Write, target, error);
-            break;
-    }
+    out.failure = copyFile(source, target, options);
+    // A damaged source is told before a target that could not even be begun.
+    const bool targetFailed =
+        out.failure.kind == FailureKind::Write || out.failure.kind == FailureKind::Put;
+    if (targetFailed && size == 0)
+        if (Failure damage = developmentFileFailure(source)) out.failure = damage;
+    if (!out.failure) out.columns = columnCount(size);
     return out;
 }
 

@@ -69,12 +69,10 @@ Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolde
             continue;
         FileCopyOptions options;
         options.keepPermissions = true;
-        QString why;
-        const CopyFailure failed = copyFile(from, to, &why, options);
-        if (failed == CopyFailure::None) continue;
-        const QString reason = QStringLiteral("No se puede copiar %1: %2").arg(name, why);
-        return failed == CopyFailure::Source ? failureOf(FailureKind::Read, from, reason)
-                                             : failureOf(FailureKind::Write, to, reason);
+        Failure failed = copyFile(from, to, options);
+        if (!failed) continue;
+        failed.reason = QStringLiteral("No se puede copiar %1: %2").arg(name, failed.reason);
+        return failed;
     }
     return Failure();
 }

@@ -20,17 +20,7 @@ QString diskPath(const QString& root, const QString& name) {
 }
 
 Failure copyToDisk(const QString& from, const QString& to) {
-    QString error;
-    switch (copyFile(from, to, &error)) {
-        case CopyFailure::None:
-            return Failure();
-        case CopyFailure::Source:
-        case CopyFailure::Block:
-            return failureOf(FailureKind::Read, from, error);
-        case CopyFailure::Target:
-            break;
-    }
-    return failureOf(FailureKind::Write, to, error);
+    return copyFile(from, to);
 }
 
 EraseOutcome eraseRootFiles(const QString& root) {

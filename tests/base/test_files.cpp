@@ -448,14 +448,13 @@ void TestFiles::oneCopy() {
     bool refuseLast = false;
     FileCopyOptions options;
     options.synced = synced;
-    options.onBlock = [&](const char* data, qint64 size, qint64 offset, QString* error) {
-        if (offset != seen.size()) return false;
+    options.onBlock = [&](const char* data, qint64 size, qint64 offset) {
+        if (offset != seen.size())
+            return failureOf(FailureKind::Refused, from, QStringLiteral("fuera de orden"));
         seen.append(data, size);
-        if (refuseLast && seen.size() == content.size()) {
-            *error = QStringLiteral("rechazado");
-            return false;
-        }
-        return true;
+        if (refuseLast && seen.size() == content.size())
+            return failureOf(FailureKind::Refused, from, QStringLiteral("rechazado"));
+        return Failure();
     };
     const auto oldIsWhole = [&] {
         return entries(dir.path()) == before && readBytes(to) == old && readBytes(from) == content;
@@ -463,20 +462,19 @@ void TestFiles::oneCopy() {
 
     // Each call that writes fails in turn, with a full disk.
     DiskFile::failCallForTesting(-1);
-    QString error;
-    QCOMPARE(copyFile(from, to, &error, options), CopyFailure::None);
+    QVERIFY(!copyFile(from, to, options));
     const int calls = DiskFile::callsForTesting();
     QVERIFY(calls >= 3);  // create, sync or close, rename at least
     writeBytes(to, old);
     for (int call = 0; call < calls; ++call) {
         seen.clear();
-        error.clear();
         DiskFile::failCallForTesting(call);
-        const CopyFailure failure = copyFile(from, to, &error, options);
+        const Failure failure = copyFile(from, to, options);
         DiskFile::failCallForTesting(-1);
-        QCOMPARE(failure, CopyFailure::Target);
-        QVERIFY2(error.contains(fileErrorReason(QFileDevice::WriteError, ENOSPC)),
-                 qPrintable(error));
+        QVERIFY(failure.kind == FailureKind::Write || failure.kind == FailureKind::Put);
+        QCOMPARE(failure.file, to);
+        QVERIFY2(failure.reason.contains(fileErrorReason(QFileDevice::WriteError, ENOSPC)),
+                 qPrintable(failure.reason));
         QVERIFY2(oldIsWhole(), qPrintable(QString::number(call)));
     }
 
@@ -484,15 +482,18 @@ void TestFiles::oneCopy() {
     if (bytes > 0) {
         seen.clear();
         refuseLast = true;
-        QCOMPARE(copyFile(from, to, &error, options), CopyFailure::Block);
-        QCOMPARE(error, QStringLiteral("rechazado"));
+        const Failure failure = copyFile(from, to, options);
+        QCOMPARE(failure.kind, FailureKind::Refused);
+        QCOMPARE(failure.reason, QStringLiteral("rechazado"));
         QVERIFY(oldIsWhole());
         refuseLast = false;
     }
 
     // A source that cannot be read.
-    QCOMPARE(copyFile(dir.filePath(QStringLiteral("missing")), to, &error, options),
-             CopyFailure::Source);
+    const Failure missing = copyFile(dir.filePath(QStringLiteral("missing")), to, options);
+    QCOMPARE(missing.kind, FailureKind::Read);
+    QCOMPARE(missing.file, dir.filePath(QStringLiteral("missing")));
+    QCOMPARE(missing.systemError, ENOENT);
     QVERIFY(oldIsWhole());
 
     // A copy of the size counted before it: a source of several blocks that
@@ -501,22 +502,23 @@ void TestFiles::oneCopy() {
     counted.synced = synced;
     counted.size = bytes;
     if (bytes > (2 << 20)) {
-        counted.onBlock = [&](const char*, qint64, qint64 offset, QString*) {
-            return offset > 0 || QFile::resize(from, 2 << 20);
+        counted.onBlock = [&](const char*, qint64, qint64 offset) {
+            if (offset > 0 || QFile::resize(from, 2 << 20)) return Failure();
+            return failureOf(FailureKind::Refused, from, QStringLiteral("no se pudo acortar"));
         };
-        QCOMPARE(copyFile(from, to, &error, counted), CopyFailure::Source);
+        QCOMPARE(copyFile(from, to, counted).kind, FailureKind::Read);
         writeBytes(from, content);
         QVERIFY(oldIsWhole());
         counted.onBlock = {};
     }
     if (bytes > 0) {
         counted.size = bytes - 1;
-        QCOMPARE(copyFile(from, to, &error, counted), CopyFailure::None);
+        QVERIFY(!copyFile(from, to, counted));
         QVERIFY(readBytes(to) == content.chopped(1));
     }
 
     seen.clear();
-    QCOMPARE(copyFile(from, to, &error, options), CopyFailure::None);
+    QVERIFY(!copyFile(from, to, options));
     QVERIFY(seen == content);
     QVERIFY(readBytes(to) == content);
     QCOMPARE(entries(dir.path()), before);
