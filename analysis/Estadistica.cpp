@@ -31,8 +31,10 @@ Estadistica::Estadistica(V1ravudS& main) : main_(main) {
     name = QStringLiteral("Estadistica");
     caption = QStringLiteral("ESTADISTICA DE LAS ULTIMAS QUINIELAS, MÁXIMO 70");
     rect = Rect{600, 10, 10350, 9045};
-    add(Label1, QStringLiteral("Label1")).rect = {60, 60, 8130, 255};
+    // As wide as the window lets it: its caption passes the list's lines.
+    add(Label1, QStringLiteral("Label1")).rect = {60, 60, 10230, 255};
     Label1.fontName = kFixedFont;
+    Label1.heads = &List1;
     Label1.caption = QStringLiteral(
         " Nº|   S  E  R  I  E  S  — 14   |s15|-1-|-X-|-2-|Var|Rup|Sum|SgX|Sg2| Elija un File?");
     add(List1, QStringLiteral("List1")).rect = {60, 330, 7400, 5790};

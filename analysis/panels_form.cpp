@@ -11,6 +11,7 @@
 #include "main/hover.h"
 #include "model/devfile.h"
 #include "model/kinds.h"
+#include "model/limit_code.h"
 
 namespace mv {
 
@@ -134,7 +135,7 @@ void Command72_Click(V1ravudS& w) {
     consumeChoice(w);
     w.hcmd(1);
 
-    w.Frame13.rect.left = 7300;
+    w.Frame13.rect.left = kCountsPanelLeft;
     w.Frame13.backColor = kPanelBack;
     Grid& t = w.tabla4;
     t.visible = true;
@@ -220,7 +221,7 @@ void Command6_Click(V1ravudS& w) {
     w.modoAccion = 2;
     w.modoLista = 4;
     w.grupoElegido = 1;
-    w.Frame13.rect.left = 7360;
+    w.Frame13.rect.left = kCountsPanelLeft;
     w.hcmd(1);
     w.Frame17.visible = false;
     w.List14.backColor = colors::silver;
@@ -287,6 +288,14 @@ void Command40_Click(V1ravudS& w) {
 
 // ---- Base columns ----
 
+// The base columns, brought over the groups' columns, stand over the limit
+// boxes of the groups too: those go while they stand there, so that no box is
+// shown half under another.
+static void groupBoxesShown(V1ravudS& w, bool shown) {
+    for (int g = 2; g <= 4; ++g)
+        for (int k = 1; k <= 3; ++k) w.Text4(groupLimitBox(g, k)).visible = shown;
+}
+
 void Command33_Click(V1ravudS& w) {
     if (w.modoAccion != 1) {
         finalDevelopmentShown(w);
@@ -298,6 +307,7 @@ void Command33_Click(V1ravudS& w) {
         w.Frame17.visible = true;
         w.Frame21.rect.left = 4890;
         w.Frame6.rect.left = 4940;
+        groupBoxesShown(w, true);
         w.Frame20.visible = true;
         w.Command8.rect.left = 4950;
         w.Command8.visible = true;
@@ -311,6 +321,7 @@ void Command33_Click(V1ravudS& w) {
     w.Frame12.visible = true;
     w.Frame21.rect.left = 2970;
     w.Frame6.rect.left = 3000;
+    groupBoxesShown(w, false);
     w.Command8.rect.left = 3000;
     w.Command8.visible = true;
     w.Frame20.visible = false;

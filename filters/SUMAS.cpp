@@ -78,20 +78,22 @@ SUMAS::SUMAS(V1ravudS& mainWindow) : main(mainWindow) {
     add(Text24, QStringLiteral("Text24"));
     add(Text9, QStringLiteral("Text9"));
     add(List16, QStringLiteral("List16")).rect = {15, 5730, 1170, 1590};
-    add(Label10, QStringLiteral("Label10")).rect = {1785, 5520, 1200, 225};
+    // The code's caption, the code and the help stand below the filters' counts,
+    // in the room the window leaves at its foot, so that no caption covers a box.
+    add(Label10, QStringLiteral("Label10")).rect = {1785, 5700, 1200, 225};
     Label10.caption = QStringLiteral("   Código  ");
-    Text8(33).rect = {1785, 5760, 2355, 240};
+    Text8(33).rect = {1785, 5940, 2355, 240};
     Text8(33).backColor = kPink;
     Text8(33).maxLength = 24;
     add(Text8, QStringLiteral("Text8"));
     add(Label9, QStringLiteral("Label9")).rect = {0, 0, 4185, 270};
     Label9.caption = QStringLiteral("       S U M A S");
     Label9.fontBold = true;
-    add(Label79, QStringLiteral("Label79")).rect = {1260, 6045, 2880, 1200};
+    add(Label79, QStringLiteral("Label79")).rect = {1260, 6195, 2880, 1200};
     Label79.fontSize = 7;
-    add(Command65, QStringLiteral("Command65")).rect = {45, 7335, 1050, 255};
+    add(Command65, QStringLiteral("Command65")).rect = {45, 7410, 1050, 255};
     Command65.caption = QStringLiteral("Imprimir");
-    add(Command1, QStringLiteral("Command1")).rect = {3225, 7260, 915, 270};
+    add(Command1, QStringLiteral("Command1")).rect = {3225, 7410, 915, 270};
     Command1.caption = QStringLiteral("OCULTAR");
 
     on(Event::Load, [this] { Form_Load(); });

@@ -139,6 +139,10 @@ struct Label : Control {
     // word over each column, centred at `columnCentres` (twips from its left).
     int rowStep = 0;
     QVector<int> columnCentres;
+    // A fixed-pitch label that heads the lines of a list below it starts its
+    // text where the list starts its lines, so that each character stands over
+    // those of the lines.
+    const Control* heads = nullptr;
 };
 
 struct ListBox : Control {

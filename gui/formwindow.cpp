@@ -82,6 +82,15 @@ QString buttonText(const QString& caption, const QPushButton* b) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// Whether a button shows its caption, as buttonText broke it, whole.
+bool buttonFits(const QPushButton* b) {
+    const QFontMetrics fm(b->font());
+    const QStringList lines = QString(b->text()).remove(QLatin1Char('&')).split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines) widest = qMax(widest, fm.horizontalAdvance(line.trimmed()));
+    return widest <= b->width() - 4 && int(lines.size()) * fm.height() <= b->height();
+}
+
 void setColors(QWidget* w, QPalette::ColorRole back, Color b, QPalette::ColorRole fore, Color f) {
     QPalette pal = w->palette();
     if (pal.color(back) == toQColor(b) && pal.color(fore) == toQColor(f)) return;
@@ -117,22 +126,55 @@ QFont fittingFont(QFont font, Fits fits) {
     return font;
 }
 
-// The height of a list's rows in pixels: the one the form gives, or the font's.
-int listRowPixels(const ListBox& box, const QFont& font) {
+// The height of a list's rows in pixels: the one the form gives, or the
+// style's for a line of text in `font`.
+int naturalRowPixels(const QAbstractItemView* view, const QFont& font) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(view);
+    opt.font = font;
+    opt.fontMetrics = QFontMetrics(font);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("Xg");
+    return qMax(
+        1, view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), view).height());
+}
+int listRowPixels(const ListBox& box, const QAbstractItemView* view, const QFont& font) {
     if (box.rowHeight > 0) return qMax(1, toPixels(box.rowHeight));
-    return QFontMetrics(font).height();
+    return naturalRowPixels(view, font);
+}
+
+// The height a list takes of the `height` its form gives it: whole rows of
+// `rowPixels` and its frame, and the sideways bar when a line of `widest`
+// pixels needs it. A list box does the same, so that no row is drawn cut at
+// its bottom edge.
+int wholeRowsHeight(const QAbstractScrollArea* view, int height, int rowPixels, qint64 count,
+                    int widest) {
+    const int frame = 2 * view->frameWidth();
+    int rows = (height - frame) / rowPixels;
+    const bool upright = view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && count > rows;
+    const int margins =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int room =
+        view->width() - frame - (upright ? view->verticalScrollBar()->sizeHint().width() : 0);
+    const int sideways =
+        view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && widest + margins > room
+            ? view->horizontalScrollBar()->sizeHint().height()
+            : 0;
+    rows = (height - frame - sideways) / rowPixels;
+    if (rows < 1) return height;
+    return rows * rowPixels + frame + sideways;
 }
 
 // A narrow list, such as the kinds beside the scrutiny, keeps its items whole
 // where it can: its scroll bar is thinner, there is no sideways bar, and its
 // font narrows (see fittingFont) until the longest item fits beside the bar. An
 // item that still does not fit can be read whole in its tip.
-QFont fittingListFont(QFont font, const ListBox& box, QWidget* w) {
+QFont fittingListFont(QFont font, const ListBox& box, QWidget* w, int height) {
     auto* list = qobject_cast<QListWidget*>(w);
     if (!list) return font;
     constexpr int kThinBar = 9;
     const int rowsShown =
-        qMax(1, (list->height() - 2 * list->frameWidth()) / qMax(1, listRowPixels(box, font)));
+        qMax(1, (height - 2 * list->frameWidth()) / listRowPixels(box, list, font));
     const bool scrolls = box.items.size() > rowsShown;
     const int frame = 2 * list->frameWidth() + 4;
     auto widest = [&box](const QFont& f) {
@@ -175,12 +217,15 @@ int lineRoom(const QLineEdit* edit, bool tight) {
 }
 
 // A one-line box whose text is wider than the box, such as a cost of a large
-// file or a long limit code, narrows its font and gives up its inner margin
-// rather than hide the text's end; what still does not fit can be read whole in
-// the box's tip. It follows every change of the text, typed or set.
+// file, narrows its font and gives up its inner margin rather than hide the
+// text's end; what still does not fit can be read whole in the box's tip. A box
+// the player types in, such as a limit code, keeps the window's font and its
+// margin, so that he reads what he types: it scrolls with its cursor, and the
+// whole text is in its tip. It follows every change of the text, typed or set.
 void fitLineEdit(QLineEdit* edit, const TextBox& box, const QFont& own) {
     const QString& text = box.text;
-    const bool roomy = QFontMetrics(own).horizontalAdvance(text) <= lineRoom(edit, false);
+    const bool roomy =
+        box.locked ? QFontMetrics(own).horizontalAdvance(text) <= lineRoom(edit, false) : true;
     const QFont f = roomy ? own : fittingFont(own, [&](const QFont& font) {
         return QFontMetrics(font).horizontalAdvance(text) <= lineRoom(edit, true);
     });
@@ -197,6 +242,7 @@ void fitLineEdit(QLineEdit* edit, const TextBox& box, const QFont& own) {
 class RowHeightDelegate : public QStyledItemDelegate {
   public:
     RowHeightDelegate(int pixels, QObject* parent) : QStyledItemDelegate(parent), pixels_(pixels) {}
+    int pixels() const { return pixels_; }
     void setPixels(int pixels) { pixels_ = pixels; }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), pixels_);
@@ -226,6 +272,9 @@ class FormLabel : public QLabel {
                 // The rows of a list start below its one-pixel frame.
                 const int step = qMax(1, toPixels(label_.rowStep));
                 place = QRect(0, 1 + i * step, width(), step);
+                // A row whose word would pass the label's foot is not named: no
+                // word is drawn cut.
+                if (place.top() + (step + fm.height()) / 2 > height()) break;
             } else {
                 if (i >= label_.columnCentres.size()) break;
                 const int centre = toPixels(label_.columnCentres[i]);
@@ -455,9 +504,12 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
         case ControlKind::ListBox: {
             auto* list = new QListWidget(parent);
             auto* box = entry.as<ListBox>();
+            // Every row one height, the form's or the font's, so that the list
+            // can hold whole rows (see wholeRowsHeight).
+            list->setItemDelegate(
+                new RowHeightDelegate(listRowPixels(*box, list, list->font()), list));
+            list->setUniformItemSizes(true);
             if (box->rowHeight > 0) {
-                list->setItemDelegate(new RowHeightDelegate(toPixels(box->rowHeight), list));
-                list->setUniformItemSizes(true);
                 // A frame of one pixel, as the labels beside the rows expect.
                 list->setFrameStyle(QFrame::Box | QFrame::Plain);
                 list->setLineWidth(1);
@@ -638,9 +690,37 @@ void FormWindow::refreshControl(Shown& s) {
         if (w->isHidden() == c->visible) w->setVisible(c->visible);
         return;
     }
-    const QRect r = toPixels(c->rect);
-    if (w->geometry() != r) w->setGeometry(r);
+    QRect r = toPixels(c->rect);
     QFont f = screenFont(*c);
+    if (const ListBox* box = s.entry.as<ListBox>()) {
+        auto* list = qobject_cast<QListWidget*>(w);
+        if (list->width() != r.width()) list->resize(r.width(), list->height());
+        f = fittingListFont(f, *box, w, r.height());
+        const int rows = listRowPixels(*box, list, f);
+        if (auto* delegate = dynamic_cast<RowHeightDelegate*>(list->itemDelegate());
+            delegate && delegate->pixels() != rows) {
+            delegate->setPixels(rows);
+            list->doItemsLayout();
+        }
+        int widest = 0;
+        if (list->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+            const QFontMetrics fm(f);
+            for (const QString& item : box->items)
+                widest = qMax(widest, fm.horizontalAdvance(item));
+        }
+        r.setHeight(wholeRowsHeight(list, r.height(), rows, box->listCount(), widest));
+    } else if (const VirtualList* box = s.entry.as<VirtualList>()) {
+        // Its lines are alike: the first ones tell how wide they are.
+        auto* view = qobject_cast<QListView*>(w);
+        if (view->width() != r.width()) view->resize(r.width(), view->height());
+        const QFontMetrics fm(f);
+        int widest = 0;
+        for (qint64 i = 0; i < qMin<qint64>(box->lineCount(), 64); ++i)
+            widest = qMax(widest, fm.horizontalAdvance(box->item(i)));
+        r.setHeight(
+            wholeRowsHeight(view, r.height(), naturalRowPixels(view, f), box->lineCount(), widest));
+    }
+    if (w->geometry() != r) w->setGeometry(r);
     const auto* formLabel = dynamic_cast<FormLabel*>(w);
     if (const Label* label = s.entry.as<Label>(); label && !formLabel->anchored()) {
         // A long status or help text narrows rather than lose its end; what
@@ -657,14 +737,9 @@ void FormWindow::refreshControl(Shown& s) {
                              : words > label->columnCentres.size();
         const QString tip = cut ? toScreenText(label->caption) : QString();
         if (w->toolTip() != tip) w->setToolTip(tip);
-    } else if (!qobject_cast<QLineEdit*>(w) && w->toolTip() != c->toolTip) {
+    } else if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPushButton*>(w) &&
+               w->toolTip() != c->toolTip) {
         w->setToolTip(c->toolTip);
-    }
-    if (const ListBox* box = s.entry.as<ListBox>()) {
-        f = fittingListFont(f, *box, w);
-        if (auto* list = qobject_cast<QListWidget*>(w))
-            if (auto* rows = dynamic_cast<RowHeightDelegate*>(list->itemDelegate()))
-                rows->setPixels(listRowPixels(*box, f));
     }
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         fitLineEdit(edit, *s.entry.as<TextBox>(), f);
@@ -708,6 +783,18 @@ void FormWindow::refreshControl(Shown& s) {
             // that shows only its top.
             const bool wraps = l->height() >= 2 * l->fontMetrics().lineSpacing();
             if (l->wordWrap() != wraps) l->setWordWrap(wraps);
+            // A heading starts where the lines it heads start, past the list's
+            // frame and the margin of its items.
+            if (QWidget* under = label->heads ? widgets_.value(label->heads->name) : nullptr) {
+                const auto* frame = qobject_cast<QFrame*>(under);
+                const int margin =
+                    under->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, under) + 1;
+                const int start =
+                    under->mapTo(client_, QPoint((frame ? frame->frameWidth() : 0) + margin, 0))
+                        .x();
+                const int indent = qMax(0, start - l->mapTo(client_, QPoint()).x());
+                if (l->indent() != indent) l->setIndent(indent);
+            }
             setColors(w, QPalette::Window, label->backColor, QPalette::WindowText,
                       label->foreColor);
             if (l->autoFillBackground() == label->transparent)
@@ -749,8 +836,14 @@ void FormWindow::refreshControl(Shown& s) {
         }
         case ControlKind::Button: {
             auto* b = qobject_cast<QPushButton*>(w);
-            const QString caption = buttonText(s.entry.as<Button>()->caption, b);
+            const Button* button = s.entry.as<Button>();
+            const QString caption = buttonText(button->caption, b);
             if (b->text() != caption) b->setText(caption);
+            // A caption cut by its button can be read whole in its tip.
+            const QString tip = buttonFits(b)
+                                    ? button->toolTip
+                                    : toScreenText(button->caption).remove(QLatin1Char('&'));
+            if (b->toolTip() != tip) b->setToolTip(tip);
             break;
         }
         case ControlKind::Frame: {

@@ -15,6 +15,11 @@ const QString kCaptionEntera = QStringLiteral("Pasa la\r\n  Jornada\r\n  ENTERA"
 const QString kCaptionUnoAUno = QStringLiteral("Pasa los\r\n Encuentros \r\n UNO a UNO");
 const QString kEight = QStringLiteral("@@@@@@@@");
 
+// The height of the numbers beside the fixtures: one a match of the division.
+int matchRows(int division) {
+    return divisionTeams(division) / 2 * kListRowStep + 30;
+}
+
 QString instrucciones() {
     const QStringList lines = {
         QStringLiteral("  INTRODUCCIÓN    DE   ENCUENTROS:  "),
@@ -60,9 +65,14 @@ NJ::NJ(V1ravudS& main) : main_(main) {
     List1.backColor = rgb(255, 192, 224);
     for (int i = 1; i <= 15; ++i)
         List1.items.append(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
-    add(Label2, QStringLiteral("Label2")).rect = {630, 830, 300, 2115};
+    // The numbers stand level with the fixtures beside them: one row step for
+    // the label and both lists, from the fixtures' top.
+    List1.rowHeight = kListRowStep;
+    add(Label2, QStringLiteral("Label2")).rect = {630, 800, 300, matchRows(1)};
     Label2.caption = QStringLiteral("01 02 03 04 05 06 07 08 09 10 11");
+    Label2.rowStep = kListRowStep;
     add(List19, QStringLiteral("List19")).rect = {960, 800, 2760, 2600};
+    List19.rowHeight = kListRowStep;
     List19.backColor = rgb(150, 190, 255);
     List19.fontName = QStringLiteral("Lucida Console");
     add(Command1, QStringLiteral("Command1")).rect = {3780, 800, 1335, 1000};
@@ -139,7 +149,7 @@ void NJ::Form_Load() {
 void NJ::datos() {
     if (!temporadaValida) return;
     const int T = divisionTeams(division);
-    Label2.rect.height = division == 1 ? 2115 : 2340;
+    Label2.rect.height = matchRows(division);
     for (int k = 1; k <= 22; ++k) equipos[k] = k <= T ? temporada.team(division, k) : QString();
     if (numJornada < 1) numJornada = 1;
     if (numJornada > 2 * T - 2) numJornada = 2 * T - 2;

@@ -28,6 +28,9 @@ namespace mv {
 // The height of the rows of the main window's count lists, in twips: the step of
 // the labels that name those rows.
 inline constexpr int kListRowStep = 195;
+// The left of the panels of counts (Frame13): right of the base columns'
+// frame, which ends there, and wide enough to reach the window's right edge.
+inline constexpr int kCountsPanelLeft = 7500;
 
 class V1ravudS : public Form {
   public:

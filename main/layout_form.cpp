@@ -149,7 +149,7 @@ void V1ravudS::layoutControls() {
         {Label10, "Label10", {10, 420, 1850, 285}, "    J O R N A D A"},
         {Label20, "Label20", {10, 720, 1850, 285}, " Limpia Signos y Límites"},
         {Label43, "Label43", {1900, 420, 3180, 285}, "   B A S E  QUINIELA  MODELO C. Genral "},
-        {Label11, "Label11", {1900, 720, 2980, 285}, "  Columnas          G R U P O S  "},
+        {Label11, "Label11", {1900, 720, 2980, 255}, "  Columnas          G R U P O S  "},
         {Label14, "Label14", {5100, 420, 1120, 510}, " Límites C. General"},
         {Label13, "Label13", {8900, 6650, 3080, 195}, "E1     Escrutinios:     E2   "},
     };

@@ -13,7 +13,7 @@ constexpr Color kPanelBack = rgb(227, 201, 176);
 
 void V1ravudS::layoutAnalysisPanels() {
     // ---- Percentages and group counts ----
-    add(Frame13, QStringLiteral("Frame13")).rect = {7300, 960, 4790, 5610};
+    add(Frame13, QStringLiteral("Frame13")).rect = {kCountsPanelLeft, 960, 4590, 5610};
     Frame13.backColor = kPanelBack;
     Frame13.visible = false;
     for (int side = 0; side < 2; ++side) {

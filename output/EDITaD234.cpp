@@ -88,7 +88,7 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     place(Label27(1), 60, 285, 1650, 225);
     Label27(1).caption = QStringLiteral(" A P U E S T A S=");
     place(Text13, 1740, 0, 2535, 270);
-    place(Text14, 1740, 270, 2535, 270);
+    place(Text14, 1740, 270, 2535, 240);  // down to the slips' top
     place(Label3, 4290, 30, 3675, 225);
     Label3.caption = QStringLiteral("VISUALIZAR     ARCHIVOS");
     place(Label12, 4275, 285, 3675, 225);
@@ -115,7 +115,7 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     place(Label33, 0, matchTop, 150, 15 * step + 30);
     Label33.caption = QStringLiteral(" 1 2 3 4 5 6 7 8 9 A B C D E F");
     Label33.rowStep = step;
-    place(List4, 7800, matchTop, 180, 15 * step + 30);
+    place(List4, 7830, matchTop, 165, 15 * step + 30);  // right of the last slip
     List4.fontName = mono;
     List4.fontSize = 7;
     List4.rowHeight = step;

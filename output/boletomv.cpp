@@ -84,7 +84,7 @@ boletomv::boletomv(V1ravudS& main) : main_(main) {
     // The preview frame at (6015, 2235).
     constexpr int f1x = 6015, f1y = 2235;
     place(frame1, f1x, f1y, 1905, 4725);
-    place(Text2, f1x + 30, f1y - 15, 1860, 285);
+    place(Text2, f1x + 30, f1y - 15, 1860, 270);
     Text2.locked = true;
     place(Label1, f1x + 105, f1y + 255, 1740, 195);
     Label1.caption = QStringLiteral("   1  2  3   4  5   6  7   8");
@@ -102,10 +102,10 @@ boletomv::boletomv(V1ravudS& main) : main_(main) {
     place(Label11, f1x + 30, f1y + 495, 165, 2985);
     Label11.caption = QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
     Label11.fontSize = 7;
-    place(Label15, f1x + 225, f1y + 3255, 210, 225);
+    place(Label15, f1x + 225, f1y + 3270, 210, 210);  // below the columns
     place(Command7, f1x + 75, f1y + 3480, 900, 285);
     Command7.caption = QStringLiteral("<<  <<");
-    place(Command6, f1x + 1005, f1y + 3480, 870, 285);
+    place(Command6, f1x + 1005, f1y + 3480, 870, 270);
     Command6.caption = QStringLiteral(">>  >>");
     place(Command4, f1x + 60, f1y + 3765, 900, 285);
     Command4.caption = QStringLiteral("A&nterior");

@@ -488,7 +488,7 @@ void TestCounts::panelsOpenAndClose() {
     p.press("Command72");
     QVERIFY(!p.form.Command1.enabled && p.form.Command72.enabled);
     QVERIFY(!p.form.Frame17.visible && !p.form.Frame20.visible);
-    QCOMPARE(p.form.Frame13.rect.left, 7300);
+    QCOMPARE(p.form.Frame13.rect.left, kCountsPanelLeft);  // right of the base columns
     p.form.modoOper = 2;
     p.press("Command72");
     QVERIFY(!p.form.Frame13.visible && !p.form.tabla4.visible);
@@ -498,7 +498,7 @@ void TestCounts::panelsOpenAndClose() {
     QCOMPARE(p.form.Text1.text, QStringLiteral(" "));
 
     p.press("Command6");
-    QCOMPARE(p.form.Frame13.rect.left, 7360);
+    QCOMPARE(p.form.Frame13.rect.left, kCountsPanelLeft);
     QCOMPARE(p.form.List14.backColor, colors::silver);
     p.press("Command6");
     QVERIFY(!p.form.Frame13.visible && !p.form.List17.visible);

@@ -197,7 +197,8 @@ void TestGuiHelp::everyHoverTextReadableInTheStatusLabel() {
 }
 
 // A one-line box too narrow for its text (the matchday box, two digits wide)
-// shows the text from its start in a smaller font, and whole in its tip.
+// shows the text from its start in the window's own font, so that the player
+// reads what he types, and whole in its tip.
 void TestGuiHelp::longTextInANarrowBoxShowsItsStart() {
     auto* edit = qobject_cast<QLineEdit*>(window_->widget(QStringLiteral("Text11")));
     QVERIFY(edit);
@@ -207,13 +208,13 @@ void TestGuiHelp::longTextInANarrowBoxShowsItsStart() {
     window_->refresh();
     QCOMPARE(edit->text(), text);
     QCOMPARE(edit->cursorPosition(), 0);
-    QVERIFY(QFontInfo(edit->font()).pixelSize() < QFontInfo(before).pixelSize());
-    QVERIFY(QFontInfo(edit->font()).pixelSize() >= 7);
+    QCOMPARE(edit->font(), before);
+    QCOMPARE(edit->textMargins(), QMargins());
     QCOMPARE(edit->toolTip(), text);
-    // A text that fits again gets its font and tip back.
+    // A text that fits again gets its tip back.
     loaded_->form.Text11.text = QStringLiteral("09");
     window_->refresh();
-    QCOMPARE(QFontInfo(edit->font()).pixelSize(), QFontInfo(before).pixelSize());
+    QCOMPARE(edit->font(), before);
     QCOMPARE(edit->toolTip(), loaded_->form.Text11.toolTip);
 }
 

@@ -5,21 +5,27 @@
 // each window there.
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
 #include "analysis/Estadistica.h"
 #include "gui/formwindow.h"
+#include "gui/gridwidget.h"
+#include "main/help.h"
+#include "main/season_file.h"
 #include "model/kinds.h"
 #include "output/EDITaD234.h"
 #include "output/boletomv.h"
 #include "output/slip_settings.h"
 #include "program/mainform.h"
+#include "tests/filters/developments.h"
 #include "tests/output/ad243_fixtures.h"
 #include "tests/output/slip_fixtures.h"
 #include "tests/support.h"
@@ -59,6 +65,28 @@ QList<int> inkBands(QWidget* w, QWidget* window, bool rows, int gap) {
     return centres;
 }
 
+// The window x of every "|" drawn in `area` of a widget: a column of ink as tall
+// as the font, which no letter or digit is.
+QList<int> bars(QWidget* w, FormWindow* win, const QRect& area) {
+    const QImage image = w->grab(area).toImage();
+    const int tall = qRound(0.9 * QFontInfo(w->font()).pixelSize());
+    QList<int> out;
+    int from = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        int run = 0, longest = 0;
+        for (int y = 0; x < image.width() && y < image.height(); ++y) {
+            run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+            longest = qMax(longest, run);
+        }
+        if (longest >= tall && from < 0) from = x;
+        if (longest < tall && from >= 0) {
+            out << w->mapTo(win, QPoint(area.left() + (from + x - 1) / 2, 0)).x();
+            from = -1;
+        }
+    }
+    return out;
+}
+
 QListWidget* listOf(FormWindow* win, const QString& name) {
     return qobject_cast<QListWidget*>(win->widget(name));
 }
@@ -91,6 +119,124 @@ bool labelWhole(QLabel* label) {
     return needed.height() <= label->height() && needed.width() <= label->width();
 }
 
+// Where a label's letters are, in its own coordinates: the box round every
+// pixel that stands out from its background.
+QRect inkBox(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    const int back = qGray(w->palette().color(w->backgroundRole()).rgb());
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) >= 128 && qAbs(qGray(p) - back) > 80) box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+QRect inWindow(QWidget* w, FormWindow* win, const QRect& r) {
+    return r.isEmpty() ? QRect() : QRect(w->mapTo(win, r.topLeft()), r.size());
+}
+
+// Where a control draws its text, in window coordinates: a label's letters, a
+// frame's title, and all of any other control (a box, list or button).
+QRect textArea(QWidget* w, FormWindow* win) {
+    if (qobject_cast<QLabel*>(w)) return inWindow(w, win, inkBox(w));
+    if (auto* grid = qobject_cast<mv::gui::GridWidget*>(w)) {
+        QRect cells;
+        for (int r = 0; r < grid->grid().rows(); ++r)
+            for (int c = 0; c < grid->grid().cols(); ++c)
+                if (!grid->grid().text(r, c).trimmed().isEmpty()) cells |= grid->cellRect(r, c);
+        return inWindow(w, win, cells & w->rect());
+    }
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+        if (frame->title().isEmpty()) return {};
+        const QFontMetrics fm(frame->font());
+        return inWindow(w, win,
+                        QRect(0, 0, fm.horizontalAdvance(frame->title()) + 12, fm.height()));
+    }
+    return inWindow(w, win, w->rect());
+}
+
+// What a control hides of those under it: an opaque label or frame all of
+// itself, a transparent label its letters.
+QRect coverArea(QWidget* w, FormWindow* win) {
+    if (qobject_cast<QGroupBox*>(w)) return textArea(w, win);
+    if (qobject_cast<QLabel*>(w) && !w->autoFillBackground()) return textArea(w, win);
+    return inWindow(w, win, w->rect());
+}
+
+// The control widgets of a window in the order they are painted: each after
+// the frame it stands on, a later one over an earlier one.
+void paintOrder(QWidget* parent, const QSet<QWidget*>& controls, QList<QWidget*>& out) {
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w) continue;
+        if (controls.contains(w)) out << w;
+        paintOrder(w, controls, out);
+    }
+}
+
+// No control's text under or over another control: a label's letters, a
+// frame's title, a box's or a button's text each stand clear of every other
+// control, but the frame they stand on.
+QStringList coverFaults(FormWindow* win) {
+    QSet<QWidget*> controls;
+    QHash<QWidget*, QString> nameOf;
+    for (const ControlEntry& entry : win->form().controls()) {
+        QWidget* w = win->widget(entry.control->name);
+        if (!w || !w->isVisible() || entry.kind == ControlKind::Line) continue;
+        controls.insert(w);
+        nameOf.insert(w, entry.control->name);
+    }
+    QList<QWidget*> order;
+    paintOrder(win, controls, order);
+    // A control wholly under a panel laid over it is not on screen.
+    auto underPanel = [&](int a) {
+        const QRect area = inWindow(order[a], win, order[a]->rect());
+        for (int b = a + 1; b < order.size(); ++b)
+            if (qobject_cast<QGroupBox*>(order[b]) && !order[b]->isAncestorOf(order[a]) &&
+                inWindow(order[b], win, order[b]->rect()).contains(area))
+                return true;
+        return false;
+    };
+    QStringList faults;
+    for (int a = 0; a < order.size(); ++a) {
+        QWidget* wa = order[a];
+        const QRect text = textArea(wa, win);
+        if (text.isEmpty() || underPanel(a)) continue;
+        for (int b = 0; b < order.size(); ++b) {
+            QWidget* wb = order[b];
+            if (a == b || wb->isAncestorOf(wa) || underPanel(b)) continue;
+            const QRect other = b > a ? coverArea(wb, win) : textArea(wb, win);
+            if (text.intersects(other))
+                faults << QStringLiteral("%1.%2: its text meets %3 (%4,%5 %6x%7 / %8,%9 %10x%11)")
+                              .arg(win->form().name, nameOf[wa], nameOf[wb])
+                              .arg(text.x())
+                              .arg(text.y())
+                              .arg(text.width())
+                              .arg(text.height())
+                              .arg(other.x())
+                              .arg(other.y())
+                              .arg(other.width())
+                              .arg(other.height());
+        }
+    }
+    return faults;
+}
+
+QString toScreen(const QString& caption) {
+    return QString(caption).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+// A button's caption whole within it, or whole in its tip.
+bool buttonWhole(QPushButton* b) {
+    const QFontMetrics fm(b->font());
+    const QStringList lines = QString(b->text()).remove(QLatin1Char('&')).split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines) widest = qMax(widest, fm.horizontalAdvance(line.trimmed()));
+    return widest <= b->width() - 4 && int(lines.size()) * fm.height() <= b->height();
+}
+
 // The faults of every shown control of a window.
 QStringList readingFaults(FormWindow* win) {
     QStringList faults;
@@ -108,7 +254,20 @@ QStringList readingFaults(FormWindow* win) {
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (!lineWhole(edit) && edit->toolTip() != edit->text())
                 faults << name + ": cut \"" + edit->text() + "\" without its tip";
-        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            const QString caption = toScreen(entry.as<Button>()->caption).remove(QLatin1Char('&'));
+            if (!buttonWhole(b) && b->toolTip() != caption)
+                faults << name + ": cut \"" + caption + "\" without its tip";
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()->rowCount()) {
+            // Whole rows: the view's height holds a whole number of them.
+            const int step = view->sizeHintForRow(0);
+            if (view->viewport()->height() % step != 0)
+                faults << name + QStringLiteral(": %1 px for rows of %2")
+                                     .arg(view->viewport()->height())
+                                     .arg(step);
+        }
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
             const int room = list->viewport()->width() - 2;
             for (int i = 0; i < list->count(); ++i) {
                 QListWidgetItem* item = list->item(i);
@@ -148,6 +307,53 @@ QStringList rowFaults(FormWindow* win, const QString& labelName, const QString& 
                           .arg(listName)
                           .arg(first + i);
     }
+    return faults;
+}
+
+// Every label that names rows stands each word level with the row it names, in
+// the list beside it (the nearest one whose top is the label's), for every row
+// it names that the list shows whole.
+QStringList rowLabelFaults(FormWindow* win) {
+    QStringList faults;
+    for (const ControlEntry& entry : win->form().controls()) {
+        const Label* label = entry.as<Label>();
+        QWidget* lw = win->widget(entry.control->name);
+        if (!label || label->rowStep <= 0 || !lw || !lw->isVisible()) continue;
+        const QRect lr = inWindow(lw, win, lw->rect());
+        QString beside;
+        int nearest = std::numeric_limits<int>::max();
+        for (const ControlEntry& e : win->form().controls()) {
+            QListWidget* list = listOf(win, e.control->name);
+            if (!list || !list->isVisible()) continue;
+            const QRect r = inWindow(list, win, list->rect());
+            const int gap = qMin(qAbs(r.left() - lr.right()), qAbs(lr.left() - r.right()));
+            if (qAbs(r.top() - lr.top()) <= 2 && gap < nearest) {
+                nearest = gap;
+                beside = e.control->name;
+            }
+        }
+        if (beside.isEmpty()) {
+            faults << entry.control->name + ": no list beside it";
+            continue;
+        }
+        QListWidget* list = listOf(win, beside);
+        if (list->count() == 0) continue;
+        const int step = list->visualItemRect(list->item(0)).height();
+        const int inView = list->viewport()->height() / qMax(1, step);
+        const int words = int(label->caption.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+        const int wordsShown = (lw->height() - 1) / qMax(1, step);
+        const int rows = qMin(qMin(int(list->count()), inView), qMin(words, wordsShown));
+        faults << rowFaults(win, entry.control->name, beside, 0, rows);
+    }
+    return faults;
+}
+
+// Every fault a player would see in a window: texts too small, cut without
+// their tip or outside the window, a text over another control, a row label
+// off its row.
+QStringList windowFaults(FormWindow* win) {
+    QStringList faults = readingFaults(win);
+    faults << coverFaults(win) << rowLabelFaults(win);
     return faults;
 }
 
@@ -231,6 +437,8 @@ class TestGuiLayout : public QObject {
     void ad243Window();
     void statisticsWindow();
     void slipWindow();
+    void everyOtherWindow_data();
+    void everyOtherWindow();
 };
 
 void TestGuiLayout::mainWindow() {
@@ -241,7 +449,7 @@ void TestGuiLayout::mainWindow() {
     s.form.tabla3.setText(4, 0, shownFileName(s.form.dire + QStringLiteral("quiniela1.QUB")));
     s.main.refresh();
     keepShot(&s.main, QStringLiteral("main"));
-    const QStringList faults = readingFaults(&s.main);
+    const QStringList faults = windowFaults(&s.main);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QVERIFY(!s.form.tabla3.text(4, 0).contains(QLatin1Char('\\')));
 }
@@ -257,7 +465,7 @@ void TestGuiLayout::runsPanel() {
     }
     s.main.refresh();
     keepShot(&s.main, QStringLiteral("runs"));
-    QStringList faults = readingFaults(&s.main);
+    QStringList faults = windowFaults(&s.main);
     faults << rowFaults(&s.main, QStringLiteral("Label66"), QStringLiteral("List7(0)"), 0, 10);
     faults << columnFaults(&s.main, QStringLiteral("Label67"),
                            QStringList{"Label66"} << names("List7(%1)", 0, 2) << QString()
@@ -268,16 +476,16 @@ void TestGuiLayout::runsPanel() {
 
 void TestGuiLayout::groupsPanel() {
     Shown s;
-    for (Control* c : std::initializer_list<Control*>{&s.form.Frame13, &s.form.Frame10})
-        c->visible = true;
-    s.form.Frame17.visible = false;
+    s.form.modoAccion = 1;  // as after a development
+    s.press(QStringLiteral("Command6"));
+    QVERIFY(s.main.widget(QStringLiteral("Frame13"))->isVisible());
     for (int i = 0; i <= 5; ++i) {
         s.form.List2(i).clear();
         for (int r = 0; r < 16; ++r) s.form.List2(i).addItem(QStringLiteral("%1").arg(r * 1000));
     }
     s.main.refresh();
     keepShot(&s.main, QStringLiteral("groups"));
-    QStringList faults = readingFaults(&s.main);
+    QStringList faults = windowFaults(&s.main);
     faults << rowFaults(&s.main, QStringLiteral("Label57"), QStringLiteral("List2(0)"), 0, 16);
     // "Lm.-V-" is one word: its own place is not checked.
     faults << columnFaults(&s.main, QStringLiteral("Label81"),
@@ -297,7 +505,7 @@ void TestGuiLayout::baseColumnPanel() {
     }
     s.main.refresh();
     keepShot(&s.main, QStringLiteral("basecolumns"));
-    QStringList faults = readingFaults(&s.main);
+    QStringList faults = windowFaults(&s.main);
     for (int side = 0; side < 2; ++side)
         faults << rowFaults(&s.main, QStringLiteral("Label64(%1)").arg(side),
                             QStringLiteral("List5(%1)").arg(5 * side + 1), 0, 16);
@@ -325,10 +533,25 @@ void TestGuiLayout::limitBoxesShowTheirCodes() {
     for (QLineEdit* e : s.main.findChildren<QLineEdit*>())
         if (e->text() == code) edit = e;
     QVERIFY(edit && edit->text() == code);
-    QVERIFY2(lineWhole(edit), qPrintable(edit->font().family()));
-    QVERIFY(QFontInfo(edit->font()).pixelSize() >= 8);
-    // Typed away, the tip follows: a whole text needs none.
+    // The digits the player types stand in the window's own font, clear of the
+    // box's frame; a code wider than its box scrolls and is whole in the tip.
+    const QFont own = s.main.widget(QStringLiteral("Text11"))->font();
+    QCOMPARE(edit->font().family(), own.family());
+    QCOMPARE(QFontInfo(edit->font()).pixelSize(), QFontInfo(own).pixelSize());
+    QVERIFY(lineWhole(edit) || edit->toolTip() == code);
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    auto cursorX = [edit](int at) {
+        edit->setCursorPosition(at);
+        edit->grab();  // the box scrolls to its cursor as it paints
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    QVERIFY2(cursorX(0) >= frame + 1, qPrintable(QString::number(cursorX(0))));
+    // At its end the cursor stands after the last digit, inside the box.
     edit->setFocus();
+    const int end = cursorX(int(code.size()));
+    QVERIFY2(end < edit->width() - frame - 1, qPrintable(QString::number(end)));
+    const int before = cursorX(int(code.size()) - 1);
+    QVERIFY(end - before >= edit->fontMetrics().horizontalAdvance(code.back()) - 1);
     edit->setCursorPosition(int(code.size()));
     s.form.Text4(box).text = code + QStringLiteral("0123456789abcdef");
     s.main.refresh();
@@ -336,7 +559,8 @@ void TestGuiLayout::limitBoxesShowTheirCodes() {
     edit->setCursorPosition(int(edit->text().size()));
     for (int i = 0; i < 16; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(s.form.Text4(box).text, code);
-    QCOMPARE(edit->toolTip(), QString());
+    // Each of these codes is wider than its box.
+    QCOMPARE(edit->toolTip(), code);
 }
 
 void TestGuiLayout::ad243Window() {
@@ -356,7 +580,7 @@ void TestGuiLayout::ad243Window() {
             s.form.EDITaD234.List22.addItem(QStringLiteral("Aciertos 14 = 1"));
             ad->refresh();
             keepShot(ad, QStringLiteral("ad243"));
-            faults << readingFaults(ad);
+            faults << windowFaults(ad);
             faults << rowFaults(ad, QStringLiteral("Label33"), QStringLiteral("List6"), 0, 15);
             faults << rowFaults(ad, QStringLiteral("Label32"), QStringLiteral("List3(1)"), 0, 3);
             // The general column's signs and the results stand level with the match rows.
@@ -385,24 +609,31 @@ void TestGuiLayout::statisticsWindow() {
     FormWindow* win = FormWindow::find(QStringLiteral("Estadistica"));
     QVERIFY(win && win->isVisible());
     keepShot(win, QStringLiteral("statistics"));
-    const QStringList faults = readingFaults(win);
+    const QStringList faults = windowFaults(win);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     // The header's fields over the series' fields: one font, and each "|" of the
-    // first series under a "|" of the header.
+    // first series under a "|" of the header, to the pixel.
     auto* header = qobject_cast<QLabel*>(win->widget(QStringLiteral("Label1")));
     QListWidget* list = listOf(win, QStringLiteral("List1"));
     QCOMPARE(QFontInfo(header->font()).pixelSize(), QFontInfo(list->font()).pixelSize());
-    const QString line = list->item(0)->text();
-    const QString head = header->text();
-    const int last = int(line.lastIndexOf(QLatin1Char('|')));
-    QCOMPARE(head.mid(last, 1), QStringLiteral("|"));
-    const int headBar =
-        header->mapTo(win, QPoint(header->fontMetrics().horizontalAdvance(head.left(last)), 0)).x();
-    const QRect item = list->visualItemRect(list->item(0));
-    const int lineStart = list->viewport()->mapTo(win, item.topLeft()).x();
-    const int lineBar = lineStart + list->fontMetrics().horizontalAdvance(line.left(last));
-    QVERIFY2(qAbs(headBar - lineBar) < list->fontMetrics().horizontalAdvance(QLatin1Char('0')),
-             qPrintable(QStringLiteral("%1 vs %2").arg(headBar).arg(lineBar)));
+    const QList<int> heads = bars(header, win, header->rect());
+    const QList<int> fields = bars(list->viewport(), win, list->visualItemRect(list->item(0)));
+    QCOMPARE(fields.size(), 11);
+    for (int x : fields) {
+        bool under = false;
+        for (int h : heads) under = under || qAbs(h - x) <= 1;
+        QVERIFY2(under, qPrintable(QStringLiteral("a bar at %1, the heading's at %2")
+                                       .arg(x)
+                                       .arg(QStringList([&] {
+                                                QStringList out;
+                                                for (int h : heads) out << QString::number(h);
+                                                return out;
+                                            }())
+                                                .join(QLatin1Char(' ')))));
+    }
+    // The heading is whole, its last words too.
+    QVERIFY(labelWhole(header));
+    QVERIFY(header->toolTip().isEmpty());
     win->close();
 }
 
@@ -422,7 +653,7 @@ void TestGuiLayout::slipWindow() {
             slips->action(QStringLiteral("mnuAbrir"))->trigger();
             slips->refresh();
             keepShot(slips, QStringLiteral("slips"));
-            faults << readingFaults(slips);
+            faults << windowFaults(slips);
             faults << columnFaults(slips, QStringLiteral("Label1"), names("Text1(%1)", 0, 7), 3);
         },
         [&] {
@@ -430,6 +661,78 @@ void TestGuiLayout::slipWindow() {
         });
     s.main.action(QStringLiteral("mnuIboletos"))->trigger();
     QVERIFY(seen);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestGuiLayout::everyOtherWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("opener");  // a menu entry, or a button of the main window
+    QTest::addColumn<int>("matches");     // the numbers beside the fixtures of a new matchday
+    QTest::newRow("new matchday, first division") << "NJ"
+                                                  << "mnuEquipos" << 10;
+    QTest::newRow("new matchday, second division") << "NJ"
+                                                   << "mnuEquipos" << 11;
+    QTest::newRow("sums") << "SUMAS"
+                          << "Command7" << 0;
+    QTest::newRow("runs") << "SUMAS"
+                          << "Command9" << 0;
+    QTest::newRow("developments counted") << "VTD"
+                                          << "mnuTodosdes" << 0;
+    QTest::newRow("prize viewer") << "Visualizamv"
+                                  << "mnuVP" << 0;
+    QTest::newRow("settings") << "cfglo"
+                              << "mnuBole" << 0;
+    QTest::newRow("help") << "ayuda"
+                          << "mnuAyudaG" << 0;
+}
+
+// Every window the main window opens, with content, as the player reads it.
+void TestGuiLayout::everyOtherWindow() {
+    QFETCH(QString, window);
+    QFETCH(QString, opener);
+    QFETCH(int, matches);
+    Shown s;
+    QFile::copy(QFINDTESTDATA("../../data/mvequipos.TMV"), s.tmp.filePath(kSeasonFileName));
+    QFile::copy(QFINDTESTDATA("../../data/quinoguia.ans"), s.form.dire + help::kHelpFile);
+    writeBytes(s.form.archFinal, developmentBytes(columns81()));
+    writeBytes(s.form.dire + kPureFileName, developmentBytes(columns81()));
+    s.form.figus(0);
+    s.form.setChosenKind(0, 0);
+    s.form.modoAccion = 1;  // as after a development
+    s.desk.answers = {platform::Answer::Cancel, platform::Answer::Cancel};
+    QStringList faults;
+    bool seen = false;
+    whenShown(
+        window,
+        [&](FormWindow* win) {
+            seen = true;
+            if (window == QLatin1String("NJ")) {
+                if (matches == 11)
+                    QTest::mouseClick(win->widget(QStringLiteral("Label1")), Qt::LeftButton);
+                QListWidget* fixtures = listOf(win, QStringLiteral("List19"));
+                QCOMPARE(fixtures->count(), matches);
+                faults << rowFaults(win, QStringLiteral("Label2"), QStringLiteral("List19"), 0,
+                                    matches);
+                // No number beside a row that holds no fixture.
+                if (inkBands(win->widget(QStringLiteral("Label2")), win, true, 3).size() != matches)
+                    faults << QStringLiteral("Label2: numbers beside no fixture");
+            } else if (window == QLatin1String("SUMAS")) {
+                QListWidget* sources = listOf(win, QStringLiteral("List16"));
+                QTest::mouseClick(sources->viewport(), Qt::LeftButton, {},
+                                  sources->visualItemRect(sources->item(1)).center());
+                QTest::mouseClick(win->widget(QStringLiteral("Command26")), Qt::LeftButton);
+            }
+            win->refresh();
+            keepShot(win, QTest::currentDataTag());
+            faults << windowFaults(win);
+            win->close();
+        },
+        [] {});
+    if (s.main.action(opener))
+        s.main.action(opener)->trigger();
+    else
+        s.press(opener);
+    QTRY_VERIFY(seen);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
