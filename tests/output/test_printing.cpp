@@ -353,6 +353,7 @@ void TestPrinting::mailFailurePrintsNothing() {
     f.mail.failureDetails = "xdg-email: no method available for opening 'mailto:ab@c.d'";
     QVERIFY(click(f.w.form, "mnuEnviar"));
     QCOMPARE(f.w.desk.messageTexts(), QStringList{f.mail.failure});
+    QCOMPARE(f.w.desk.messages[0].icon, platform::Icon::Exclamation);
     // What the mail program said waits behind the box's details button.
     QCOMPARE(f.w.desk.messages[0].details, f.mail.failureDetails);
     QVERIFY(f.printed().isEmpty());
