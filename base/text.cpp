@@ -39,7 +39,7 @@ QString Right(const QString& s, qsizetype n) {
     return n <= 0 ? QString() : s.right(n);
 }
 
-QString pathEnd(const QString& path, qsizetype n) {
+QString pathTail(const QString& path, qsizetype n) {
     QString shown = path;
     shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (shown.size() <= n) return shown;
@@ -49,7 +49,11 @@ QString pathEnd(const QString& path, qsizetype n) {
     shown = shown.right(n);
     const qsizetype boundary = atBoundary ? -1 : shown.indexOf(QLatin1Char('/'));
     if (boundary >= 0) shown.remove(0, boundary + 1);
-    return QStringLiteral(".../") + shown;
+    return shown;
+}
+
+QString pathEnd(const QString& path, qsizetype n) {
+    return path.size() <= n ? pathTail(path, n) : QStringLiteral(".../") + pathTail(path, n);
 }
 
 double Val(const QString& s) {

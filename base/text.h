@@ -21,10 +21,11 @@ QString Mid(const QString& s, qsizetype start, qsizetype length = -1);
 QString Left(const QString& s, qsizetype n);
 QString Right(const QString& s, qsizetype n);
 
-// The end of a path as a window shows it: "/" for every separator, and when
-// the path is longer than `n` characters, ".../" and what follows the first
-// folder boundary within its last `n` characters (a name longer than that is
-// cut inside itself).
+// The end of a path in a box of `n` characters: "/" for every separator, and
+// when the path is longer, what follows the first folder boundary within its
+// last `n` characters (a name longer than that is cut inside itself).
+QString pathTail(const QString& path, qsizetype n);
+// The same after ".../" when the path is cut.
 QString pathEnd(const QString& path, qsizetype n);
 
 // The number that begins a text: leading blanks skipped, "." for decimals,

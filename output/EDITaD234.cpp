@@ -61,7 +61,8 @@ QString u(const char* s) {
 }
 
 // A number as the printer prints it: whole ones as print items, others with a
-// blank (or the minus) before and a blank after, the desktop's decimal separator.
+// blank (or the minus) before and a blank after, the decimal comma of the
+// program's (Spanish) locale.
 PrintItem amountItem(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return Number{qint64(v)};
     QLocale loc;

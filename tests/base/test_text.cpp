@@ -302,6 +302,10 @@ void TestText::pathEnd() {
     QFETCH(int, n);
     QFETCH(QString, expected);
     QCOMPARE(mv::pathEnd(path, n), expected);
+    // In a box of its own: the same end without the dots.
+    QString tail = expected;
+    if (tail.startsWith(QLatin1String(".../"))) tail.remove(0, 4);
+    QCOMPARE(mv::pathTail(path, n), tail);
 }
 
 QTEST_APPLESS_MAIN(TestText)
