@@ -143,8 +143,15 @@ void widenForLongestLine(QMessageBox& box) {
     int longest = 0;
     for (const QString& line : label->text().split(QLatin1Char('\n')))
         longest = qMax(longest, label->fontMetrics().horizontalAdvance(line));
+    // No wider than Qt lets a box be (the width it then wraps anywhere at),
+    // less the icon's column and the margins.
     const QScreen* screen = box.screen();
-    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 900;
+    const int screenWide = screen ? screen->availableGeometry().width() : 1024;
+    const int widest = screenWide <= 1024 ? screenWide : qMin(screenWide - 480, 1000);
+    const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    const QMargins margins = grid->contentsMargins();
+    const int room = widest - margins.left() - margins.right() -
+                     qMax(0, grid->horizontalSpacing()) - (icon ? icon->sizeHint().width() : 0) - 8;
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(index, &row, &column, &rows, &columns);
     const int wide = qMin(longest + 2 * label->margin() + 2, room);

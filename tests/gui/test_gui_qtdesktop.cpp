@@ -170,6 +170,28 @@ void TestGuiQtDesktop::linesOfAMessageStayWhole() {
     // One row of text a line: none broken in two.
     QVERIFY2(height < (lines.size() + 1) * lineHeight,
              qPrintable(QStringLiteral("%1 px for %2 lines").arg(height).arg(lines.size())));
+
+    // A line wider than the screen is broken, in a box the screen holds, with
+    // its whole text inside.
+    QRect screen, box, text;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        auto* label = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        screen = shown->screen()->availableGeometry();
+        box = shown->rect();
+        text = QRect(label->mapTo(shown, QPoint(0, 0)), label->size());
+        shown->buttons().first()->click();
+    });
+    desktop.message(
+        QString(60, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("palabra ")),
+        QString(), platform::Icon::Exclamation, Buttons::Ok);
+    QVERIFY2(box.width() <= screen.width(), qPrintable(QString::number(box.width())));
+    QVERIFY2(
+        box.contains(text),
+        qPrintable(
+            QStringLiteral("%1 px wide, the text reaches %2").arg(box.width()).arg(text.right())));
 }
 
 void TestGuiQtDesktop::propertiesSheetOfAFile() {
