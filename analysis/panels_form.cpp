@@ -39,9 +39,10 @@ void blackCell(V1ravudS& w) {
     w.setFocus(w.Text1);
 }
 
-// The last `n` characters of the development's path in capitals, ".QUB" left out.
+// The end of the development's path within `n` characters, from a folder's
+// start, in capitals, ".QUB" left out.
 QString shownSide(const QString& path, int n) {
-    QString s = Right(path, n).toUpper();
+    QString s = pathTail(path, n).toUpper();
     s.remove(QStringLiteral(".QUB"));
     return s;
 }

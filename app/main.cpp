@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (const mv::Failure failed =
             mv::prepareDataFolder(folder, QCoreApplication::applicationDirPath())) {
-        QMessageBox::critical(nullptr, QStringLiteral("Morvalen 1X2"), failed.reason);
+        QMessageBox::critical(nullptr, mv::gui::kProgramName, failed.reason);
         return 1;
     }
     // The data folder is the program's current folder too: a file dialog given

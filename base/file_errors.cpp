@@ -142,6 +142,25 @@ int probeFileError(const QString& path, bool writing) {
     return 0;
 }
 
+int folderCreationError(const QString& path) {
+    const QString full = QDir::cleanPath(QDir(path).absolutePath());
+    QString at = full;
+    for (;;) {
+        const QByteArray name = QFile::encodeName(at);
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+            if (at == full) return 0;
+            // The deepest folder there: it must take the first missing one.
+            return ::access(name.constData(), W_OK | X_OK) != 0 ? errno : 0;
+        }
+        if (errno != ENOENT) return errno;
+        const QString above = QFileInfo(at).absolutePath();
+        if (above == at) return ENOENT;
+        at = above;
+    }
+}
+
 namespace {
 
 // The system's error number behind the last failure of a file, found again

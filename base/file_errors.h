@@ -32,4 +32,9 @@ int fileSystemError(const QIODevice& device, bool writing = false);
 // now; 0 when nothing stands in the way that can be told.
 int probeFileError(const QString& path, bool writing);
 
+// The system's error number that stops making the folder `path` and the
+// folders above it that are missing: the first part of the path in the way,
+// or the folder that cannot take a new one; 0 when nothing can be told.
+int folderCreationError(const QString& path);
+
 }  // namespace mv

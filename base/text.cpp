@@ -39,6 +39,23 @@ QString Right(const QString& s, qsizetype n) {
     return n <= 0 ? QString() : s.right(n);
 }
 
+QString pathTail(const QString& path, qsizetype n) {
+    QString shown = path;
+    shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (shown.size() <= n) return shown;
+    // A cut right after a separator keeps its folder; any other cut drops the
+    // part of a name before the next separator.
+    const bool atBoundary = n > 0 && shown[shown.size() - n - 1] == QLatin1Char('/');
+    shown = shown.right(n);
+    const qsizetype boundary = atBoundary ? -1 : shown.indexOf(QLatin1Char('/'));
+    if (boundary >= 0) shown.remove(0, boundary + 1);
+    return shown;
+}
+
+QString pathEnd(const QString& path, qsizetype n) {
+    return path.size() <= n ? pathTail(path, n) : QStringLiteral(".../") + pathTail(path, n);
+}
+
 double Val(const QString& s) {
     qsizetype i = 0;
     while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t'))) ++i;

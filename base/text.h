@@ -21,6 +21,13 @@ QString Mid(const QString& s, qsizetype start, qsizetype length = -1);
 QString Left(const QString& s, qsizetype n);
 QString Right(const QString& s, qsizetype n);
 
+// The end of a path in a box of `n` characters: "/" for every separator, and
+// when the path is longer, what follows the first folder boundary within its
+// last `n` characters (a name longer than that is cut inside itself).
+QString pathTail(const QString& path, qsizetype n);
+// The same after ".../" when the path is cut.
+QString pathEnd(const QString& path, qsizetype n);
+
 // The number that begins a text: leading blanks skipped, "." for decimals,
 // 0 when the text does not begin with a number ("12.5 €" gives 12.5).
 double Val(const QString& s);

@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace mv::gui {
 
 void setUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("morvalen"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Morvalen 1X2"));
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     installSpanishTranslation(app);
 }
 

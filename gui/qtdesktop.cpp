@@ -9,17 +9,23 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "gui/formwindow.h"
+#include "gui/qtapplication.h"
 
 namespace mv::gui {
 
@@ -101,6 +107,58 @@ QString anyCase(const QString& pattern) {
     return out;
 }
 
+// Qt's list of files writes sizes and dates in the system's locale, whatever
+// the program's: this one writes them in the program's (Spanish) locale.
+class FilesInTheProgramsLocale : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kSizeColumn && !files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == kDateColumn)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+  private:
+    // The columns of QFileSystemModel: name, size, kind, date.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
+
+// Qt wraps a text wider than half the screen, breaking the lines a message
+// sets itself; a box as wide as its longest line keeps each line whole, as far
+// as the screen has room.
+void widenForLongestLine(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!label || !grid) return;
+    const int index = grid->indexOf(label);
+    if (index < 0) return;
+    int longest = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        longest = qMax(longest, label->fontMetrics().horizontalAdvance(line));
+    // No wider than Qt lets a box be (the width it then wraps anywhere at),
+    // less the icon's column and the margins.
+    const QScreen* screen = box.screen();
+    const int screenWide = screen ? screen->availableGeometry().width() : 1024;
+    const int widest = screenWide <= 1024 ? screenWide : qMin(screenWide - 480, 1000);
+    const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    const QMargins margins = grid->contentsMargins();
+    const int room = widest - margins.left() - margins.right() -
+                     qMax(0, grid->horizontalSpacing()) - (icon ? icon->sizeHint().width() : 0) - 8;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    const int wide = qMin(longest + 2 * label->margin() + 2, room);
+    grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), column, 1, columns);
+}
+
 }  // namespace
 
 QString qtNameFilters(const QString& filter) {
@@ -128,10 +186,11 @@ Answer QtDesktop::messageWithDetails(const QString& text, const QString& details
     QMessageBox box(dialogParent());
     if (!details.isEmpty()) box.setDetailedText(details);
     // A box with no title of its own shows the program's name there.
-    box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+    box.setWindowTitle(title.isEmpty() ? kProgramName : title);
     box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setIcon(qtIcon(icon));
     box.setTextFormat(Qt::PlainText);
+    widenForLongestLine(box);
     const Answer onEscape = escapeAnswer(buttons);
     QHash<QAbstractButton*, Answer> answers;
     QPushButton* first = nullptr;
@@ -163,6 +222,7 @@ std::optional<QString> QtDesktop::chooseFile(const platform::FileRequest& reques
     // Qt's own dialog everywhere: the same filters and no extension added to a typed name.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setProxyModel(new FilesInTheProgramsLocale(&dialog));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);

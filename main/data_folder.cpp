@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "base/atomic_file.h"
+#include "base/file_errors.h"
 #include "base/staged_file.h"
 #include "main/season_file.h"
 #include "model/kinds.h"
@@ -55,10 +56,13 @@ void removeWriterLeftovers(const QString& folder) {
 
 Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolder) {
     QDir data(dataFolder);
-    if (!data.mkpath(QStringLiteral(".")))
-        return failureOf(
-            FailureKind::Write, dataFolder,
-            QStringLiteral("No se puede crear la carpeta de datos %1").arg(dataFolder));
+    if (!data.mkpath(QStringLiteral("."))) {
+        const int error = folderCreationError(dataFolder);
+        return failureOf(FailureKind::Write, dataFolder,
+                         QStringLiteral("No se puede crear la carpeta de datos %1: %2")
+                             .arg(dataFolder, fileErrorReason(QFileDevice::WriteError, error)),
+                         error);
+    }
     const QDir shipped(shippedFolder);
     for (const QString& name : shippedDataFiles()) {
         const QString from = shipped.filePath(name);

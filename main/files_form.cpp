@@ -17,7 +17,7 @@ namespace mv {
 
 namespace {
 
-const QString kCombinActual = QStringLiteral("Combin. Actual=...\\");
+const QString kCombinActual = QStringLiteral("Combin. Actual=");
 const QString kFolderTitle = QStringLiteral(" Carpeta Incorrecta!!");
 
 // Two names of one file, whatever way they spell its path.
@@ -167,7 +167,7 @@ bool V1ravudS::mnuGuardar_Click() {
         tabla3.setText(4, 0, QString());
     }
     archivos();
-    tabla3.setText(3, 0, kCombinActual + title);
+    tabla3.setText(3, 0, kCombinActual + QStringLiteral(".../") + title);
     combActual = name;
     return recarga();
 }
@@ -219,7 +219,7 @@ void V1ravudS::mnuAbrir_Click() {
     cd1.FileTitle = QFileInfo(path).fileName();
     archivos();
     combActual = path;
-    tabla3.setText(3, 0, kCombinActual + Right(path, 16));
+    tabla3.setText(3, 0, kCombinActual + pathEnd(path, 16));
     aplicaCombinacion(read.values);
 }
 

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "base/text.h"
+
 namespace mv {
 
 QString kindLabel(int kind) {
@@ -80,11 +82,17 @@ QString kindFile(int kind, const QString& dataFolder, const QString& combination
 }
 
 QString shownFileName(const QString& path) {
-    QString shown = path.right(38);
-    shown.remove(path.right(4));  // every occurrence of the ending, as it always showed
-    // One separator throughout: the path's own, also where the start is cut off.
+    QString ending = path.right(4);
+    ending.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Every occurrence of the ending goes, as it always did.
+    return pathEnd(path, 38).remove(ending);
+}
+
+QString shownBelowDataFolder(const QString& path, const QString& dataFolder) {
+    QString shown = path;
+    if (!dataFolder.isEmpty()) shown.remove(dataFolder);
     shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (path.size() <= 38) return shown;
+    while (shown.startsWith(QLatin1Char('/'))) shown.remove(0, 1);
     return QStringLiteral(".../") + shown;
 }
 

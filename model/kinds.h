@@ -59,9 +59,12 @@ QString derivedName(const QString& combination, const QString& suffix);
 // the others derived from `combination`.
 QString kindFile(int kind, const QString& dataFolder, const QString& combination);
 
-// A development file as the results table shows it: the last 38 characters of
-// its path, without any occurrence of its 4-character ending, with "/" for every
-// separator, after ".../" when the path is longer.
+// A development file as the results table shows it: the end of its path within
+// 38 characters (`pathEnd`), without any occurrence of its 4-character ending.
 QString shownFileName(const QString& path);
+
+// A development file as the AD243 window names it: ".../" and its path with the
+// data folder `dataFolder` removed, "/" for every separator and one after "...".
+QString shownBelowDataFolder(const QString& path, const QString& dataFolder);
 
 }  // namespace mv

@@ -9,6 +9,7 @@
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
 #include "model/devfile.h"
+#include "model/kinds.h"
 #include "output/ad243.h"
 #include "output/sending.h"
 
@@ -60,7 +61,8 @@ QString u(const char* s) {
 }
 
 // A number as the printer prints it: whole ones as print items, others with a
-// blank (or the minus) before and a blank after, the desktop's decimal separator.
+// blank (or the minus) before and a blank after, the decimal comma of the
+// program's (Spanish) locale.
 PrintItem amountItem(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return Number{qint64(v)};
     QLocale loc;
@@ -492,10 +494,7 @@ void EDITaD234::visualiza(int kind) {
         main_.desk.message(fileErrorText(file), QString(), Icon::None, Buttons::Ok);
         return;
     }
-    // The path's end, with one separator throughout.
-    QString shown = Right(path, 30).toUpper().remove(QStringLiteral(".QUB"));
-    shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    Label12.caption = path.size() > 30 ? QStringLiteral(".../") + shown : shown;
+    Label12.caption = pathEnd(path, 30).toUpper().remove(QStringLiteral(".QUB"));
     napVista = columnCountRaw(file.size());
     if (napVista < 1) return;
     const qint64 n = napVista;
@@ -620,9 +619,7 @@ void EDITaD234::genera() {
     }
     modoVista = 2;
     main_.figus(tipoVista);
-    QString shown = main_.nombret;
-    shown.remove(main_.dire);
-    Text32.text = QStringLiteral("...\\") + shown;
+    Text32.text = shownBelowDataFolder(main_.nombret, main_.dire);
     if (main_.nombret.isEmpty()) return;
     const QString development = main_.nombret;
 

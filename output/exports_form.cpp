@@ -6,6 +6,7 @@
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
 #include "model/devfile.h"
+#include "model/kinds.h"
 #include "output/EDITaD234.h"
 #include "output/ad243.h"
 #include "output/bets_text.h"
@@ -35,9 +36,7 @@ const QString kNoDisk = QStringLiteral(
 void EDITaD234::Command7_Click() {
     platform::Desktop& desk = main_.desk;
     main_.figus(tipoVista);
-    QString shown = main_.nombret;
-    shown.remove(main_.dire);
-    Text32.text = QStringLiteral("...\\") + shown;
+    Text32.text = shownBelowDataFolder(main_.nombret, main_.dire);
     if (main_.nombret.isEmpty()) return;
     const QString development = main_.nombret;
     const qint64 n = fileColumnCount(development);
@@ -240,7 +239,7 @@ void EDITaD234::enviaAD(int pa) {
     QString error = QStringLiteral("No hay ningún programa de correo configurado.");
     QString details;
     if (!main_.mail || !main_.mail->send(m, &error, &details)) {
-        desk.messageWithDetails(error, details, QString(), Icon::None, Buttons::Ok);
+        desk.messageWithDetails(error, details, QString(), Icon::Exclamation, Buttons::Ok);
         return;
     }
     desk.message(QStringLiteral("Enviado!!"), kProgramTitle, Icon::Information, Buttons::Ok);

@@ -244,6 +244,12 @@ QString left(const QString& s, int width) {
 QString cell(const QString& s) {
     return s.trimmed().isEmpty() ? QStringLiteral(" - ") : s;
 }
+// The end of a shown combination or development in a field of 17 places: a
+// path is cut at a folder boundary after ".../", any other text keeps its last
+// 16 characters.
+QString shownEnd(const QString& s) {
+    return s.contains(QLatin1Char('/')) ? pathEnd(s, 13) : Right(s, 16);
+}
 
 }  // namespace
 
@@ -283,8 +289,8 @@ QStringList combinationSheet(const SheetSource& s) {
     const QString labels[7] = {
         QString(),
         QStringLiteral("Cmbi/Des. Actual | 2|"),
-        left(Right(s.combination, 16), 17) + QStringLiteral("| 3|"),
-        left(Right(s.development, 16), 17) + QStringLiteral("| 4|"),
+        left(shownEnd(s.combination), 17) + QStringLiteral("| 3|"),
+        left(shownEnd(s.development), 17) + QStringLiteral("| 4|"),
         s.shortDate + QString(7, QLatin1Char(' ')) + QStringLiteral("| 5|"),
         QStringLiteral("     Morvalen    | 6|"),
         QStringLiteral("                 | 7|"),

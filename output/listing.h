@@ -61,7 +61,7 @@ struct SheetSource {
     std::array<QString, 6> rejectedBase;                    // List23(1) items 0..5
     QString rejectedByGroups, rejectedByBase, rejectedAll;  // Text34, Text35, Text36
     QString cpasov;
-    QString shortDate;  // today in the desktop's short form
+    QString shortDate;  // today in the short form of the program's (Spanish) locale
 };
 
 // The separator printed after sheet lines 0 and 15.

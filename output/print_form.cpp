@@ -68,7 +68,7 @@ void mailSheet(V1ravudS& w, const QStringList& sheet) {
     QString details;
     if (!w.mail || !w.mail->send(m, &error, &details)) {
         // Nothing was printed: the failure is only told.
-        w.desk.messageWithDetails(error, details, QString(), Icon::None, Buttons::Ok);
+        w.desk.messageWithDetails(error, details, QString(), Icon::Exclamation, Buttons::Ok);
         blackCell(w);
         return;
     }
@@ -223,6 +223,9 @@ void mnuimptxt_Click(V1ravudS& w) {
     };
     w.cd1.DialogTitle = QStringLiteral(" Archivos de desarrollos *.TXT");
     w.cd1.Filter = QStringLiteral("Desarrollos 1X2(*.TXT)|*.TXT|All Files (*.*)|*.*");
+    // The dialog proposes the text of bets the program writes, not the
+    // combination, which its filter of text files would not even list.
+    w.cd1.FileName = w.dire + kBetsTextFileName;
     if (!w.cd1.ShowOpen(w.desk)) {
         restore();
         return;

@@ -29,9 +29,12 @@ QString addressProblem(const QString& address) {
         if (c.isSpace() || c.category() == QChar::Other_Control)
             return QStringLiteral("La dirección no puede tener espacios ni caracteres de control.");
         // A scheme ("mailto:") or an escape ("%2C") would let the mail program read
-        // more than one recipient, or another header, out of one address.
+        // more than one recipient, or another header, out of one address. The
+        // scheme is named only to one who typed it.
         if (c == QLatin1Char(':'))
-            return QStringLiteral("Escriba la dirección sola, sin «mailto:» delante.");
+            return address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)
+                       ? QStringLiteral("Escriba la dirección sola, sin «mailto:» delante.")
+                       : QStringLiteral("La dirección no puede tener dos puntos (:).");
         if (QStringLiteral("?&,;%").contains(c))
             return QStringLiteral("La dirección no puede tener ninguno de ? & , ; %");
     }

@@ -26,6 +26,8 @@ class TestText : public QObject {
     void format();
     void formatText_data();
     void formatText();
+    void pathEnd_data();
+    void pathEnd();
 };
 
 void TestText::str_data() {
@@ -273,6 +275,37 @@ void TestText::formatText() {
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
     QCOMPARE(FormatText(text, pattern), expected);
+}
+
+void TestText::pathEnd_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits whole") << "/tmp/J01.VAC" << 16 << "/tmp/J01.VAC";
+    QTest::newRow("fits exactly") << "/datos/J01.VAC" << 14 << "/datos/J01.VAC";
+    QTest::newRow("cut inside a folder: the folder goes")
+        << "/home/ana/.local/share/morvalen/jornada01.VAC" << 16 << ".../jornada01.VAC";
+    QTest::newRow("cut just before a folder: the folder stays")
+        << "/home/ana/share/morvalen/jornada01.QUB" << 22 << ".../morvalen/jornada01.QUB";
+    QTest::newRow("cut just before a separator: one separator")
+        << "/home/ana/share/morvalen/jornada01.QUB" << 23 << ".../morvalen/jornada01.QUB";
+    QTest::newRow("whole folders kept") << "/home/user-4/.local/share/morvalen/jornada01.QUB" << 38
+                                        << ".../.local/share/morvalen/jornada01.QUB";
+    QTest::newRow("backslashes become one kind of separator")
+        << "C:\\quinielas\\temporada\\J01.VAC" << 20 << ".../temporada/J01.VAC";
+    QTest::newRow("a name longer than the room is cut inside itself")
+        << "/datos/una-combinacion-muy-larga.VAC" << 16 << ".../on-muy-larga.VAC";
+}
+
+void TestText::pathEnd() {
+    QFETCH(QString, path);
+    QFETCH(int, n);
+    QFETCH(QString, expected);
+    QCOMPARE(mv::pathEnd(path, n), expected);
+    // In a box of its own: the same end without the dots.
+    QString tail = expected;
+    if (tail.startsWith(QLatin1String(".../"))) tail.remove(0, 4);
+    QCOMPARE(mv::pathTail(path, n), tail);
 }
 
 QTEST_APPLESS_MAIN(TestText)

@@ -49,6 +49,7 @@ class TestGuiQtDesktop : public QObject {
     void nameFilters();
     void boxWithoutTitleShowsTheProgramName();
     void detailsBehindTheirButton();
+    void linesOfAMessageStayWhole();
     void propertiesSheetOfAFile();
     void qtsOwnDialogsSpeakSpanish();
 };
@@ -139,6 +140,58 @@ void TestGuiQtDesktop::detailsBehindTheirButton() {
     QCOMPARE(a, Answer::Ok);
     QCOMPARE(text, QStringLiteral("No hay ningún programa de correo."));
     QCOMPARE(details, QStringLiteral("line 1\nline 2"));
+}
+
+void TestGuiQtDesktop::linesOfAMessageStayWhole() {
+    // Lines as long as the slip window's introduction sets them.
+    const QStringList lines{
+        QStringLiteral("       IMPRIME BOLETOS SENCILLOS DE QUINIELAS DE FUTBOL DE ESPAÑA"),
+        QStringLiteral(" informatizado por la O.N.L.A.E., o bien archivos de texto (*.TXT) que"),
+        QStringLiteral(
+            " originales, tablas informativas, estadísticas, comparaciones, escrutinios"),
+        QStringLiteral(" corto")};
+    QtDesktop desktop;
+    int room = 0, widest = 0, height = 0, lineHeight = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        room = label->contentsRect().width();
+        for (const QString& line : lines)
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(line));
+        height = label->contentsRect().height();
+        lineHeight = label->fontMetrics().lineSpacing();
+        box->buttons().first()->click();
+    });
+    desktop.message(lines.join(QStringLiteral("\r\n")), QStringLiteral("Impresión de QUINIELAS!!!"),
+                    platform::Icon::Exclamation, Buttons::Ok);
+    QVERIFY2(room >= widest, qPrintable(QStringLiteral("%1 < %2").arg(room).arg(widest)));
+    // One row of text a line: none broken in two.
+    QVERIFY2(height < (lines.size() + 1) * lineHeight,
+             qPrintable(QStringLiteral("%1 px for %2 lines").arg(height).arg(lines.size())));
+
+    // A line wider than the screen is broken, in a box the screen holds, with
+    // its whole text inside.
+    QRect screen, box, text;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        auto* label = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        screen = shown->screen()->availableGeometry();
+        box = shown->rect();
+        text = QRect(label->mapTo(shown, QPoint(0, 0)), label->size());
+        shown->buttons().first()->click();
+    });
+    desktop.message(
+        QString(60, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("palabra ")),
+        QString(), platform::Icon::Exclamation, Buttons::Ok);
+    QVERIFY2(box.width() <= screen.width(), qPrintable(QString::number(box.width())));
+    QVERIFY2(
+        box.contains(text),
+        qPrintable(
+            QStringLiteral("%1 px wide, the text reaches %2").arg(box.width()).arg(text.right())));
 }
 
 void TestGuiQtDesktop::propertiesSheetOfAFile() {

@@ -166,8 +166,7 @@ void TestCombination::savedAndOpenedGivesEveryValueBack() {
     QVERIFY(desk.messages.isEmpty());
     QCOMPARE(b.valoresCombinacion(), saved);
     QCOMPARE(b.combActual, a.path(QStringLiteral("J02.VAC")));
-    QCOMPARE(b.tabla3.text(3, 0),
-             QStringLiteral("Combin. Actual=...\\") + mv::Right(b.combActual, 16));
+    QCOMPARE(b.tabla3.text(3, 0), QStringLiteral("Combin. Actual=.../J02.VAC"));
     QCOMPARE(b.archFinal, a.path(QStringLiteral("J02.QUB")));
     QCOMPARE(b.modoAccion, 1);
     QCOMPARE(b.costes[7], 8.0);  // not in the file
@@ -214,7 +213,7 @@ void TestCombination::saveNamesTheCombination() {
     QCOMPARE(win.w.cd1.FileName, path);
     QCOMPARE(win.w.cd1.FileTitle, file);
     QCOMPARE(win.w.archFinal, win.path(QStringLiteral("J03.QUB")));
-    QCOMPARE(win.w.tabla3.text(3, 0), QStringLiteral("Combin. Actual=...\\") + file);
+    QCOMPARE(win.w.tabla3.text(3, 0), QStringLiteral("Combin. Actual=.../") + file);
     // The settings remember it.
     QStringList values;
     QVERIFY(

@@ -790,14 +790,14 @@ void TestCommand1::slipsAndCost() {
 void TestCommand1::workingDevelopmentShown() {
     Window win;
     V1ravudS& w = win.form;
-    const QString folder = QStringLiteral("Desarrollos-de-la-jornada.QUB-38");
-    QVERIFY(QDir(win.tmp.path()).mkdir(folder));
+    const QString folder = QStringLiteral("jornadas-de-la-temporada-2026/J.QUB-38");
+    QVERIFY(QDir(win.tmp.path()).mkpath(folder));
     win.name(folder + QStringLiteral("/J01.VAC"));
     setColumn(w.tabla, 2, QStringLiteral("111111111111111"));
     w.Command1_Click();
     QCOMPARE(columnCount(win.final()), 1);
-    // The last 38 characters, without any ".QUB".
-    QCOMPARE(w.tabla3.text(4, 0), QStringLiteral(".../sarrollos-de-la-jornada-38/J01"));
+    // The end within 38 characters, from a folder boundary, without any ".QUB".
+    QCOMPARE(w.tabla3.text(4, 0), QStringLiteral(".../J-38/J01"));
 }
 
 QTEST_GUILESS_MAIN(TestCommand1)

@@ -190,25 +190,25 @@ void TestMainForm::figusFindsTheKindsFile_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("shown");
     QTest::newRow("pure") << 0 << "mv.tmp"
-                          << ".../os-de-la-jornada-treinta-y-ocho/mv";
+                          << ".../mv";
     QTest::newRow("groups") << 1 << "mvc.QUB"
-                            << ".../s-de-la-jornada-treinta-y-ocho/mvc";
+                            << ".../mvc";
     QTest::newRow("final") << 2 << "J01.QUB"
-                           << ".../s-de-la-jornada-treinta-y-ocho/J01";
+                           << ".../J01";
     QTest::newRow("sign changes") << 3 << "J01r.QUB"
-                                  << ".../-de-la-jornada-treinta-y-ocho/J01r";
+                                  << ".../J01r";
     QTest::newRow("reduced") << 4 << "J01z.QUB"
-                             << ".../-de-la-jornada-treinta-y-ocho/J01z";
+                             << ".../J01z";
     QTest::newRow("runs") << 5 << "J01d.QUB"
-                          << ".../-de-la-jornada-treinta-y-ocho/J01d";
+                          << ".../J01d";
     QTest::newRow("union") << 6 << "J01u.QUB"
-                           << ".../-de-la-jornada-treinta-y-ocho/J01u";
+                           << ".../J01u";
     QTest::newRow("identity") << 7 << "J01i.QUB"
-                              << ".../-de-la-jornada-treinta-y-ocho/J01i";
+                              << ".../J01i";
     QTest::newRow("red-13") << 8 << "J01-.QUB"
-                            << ".../-de-la-jornada-treinta-y-ocho/J01-";
+                            << ".../J01-";
     QTest::newRow("9 is sign changes") << 9 << "J01r.QUB"
-                                       << ".../-de-la-jornada-treinta-y-ocho/J01r";
+                                       << ".../J01r";
 }
 
 void TestMainForm::figusFindsTheKindsFile() {
@@ -265,7 +265,7 @@ void TestMainForm::figusOtherCodesCheckWhatNombretHolds() {
         int figu = code;
         w->figus(figu);
         QCOMPARE(w->nombret, w->dire + QStringLiteral("J01u.QUB"));
-        QCOMPARE(w->tabla3.text(4, 0), QStringLiteral(".../-de-la-jornada-treinta-y-ocho/J01u"));
+        QCOMPARE(w->tabla3.text(4, 0), QStringLiteral(".../J01u"));
         QCOMPARE(desk->messages.size(), 0);
 
         w->nombret = w->dire + QStringLiteral("J01z.QUB");  // not there
@@ -287,7 +287,7 @@ void TestMainForm::figusRemovesEveryOccurrenceOfTheExtension() {
     int figu = 2;
     w->figus(figu);
     QCOMPARE(w->nombret, w->dire + QStringLiteral("B.QUBJ.QUB"));
-    QCOMPARE(w->tabla3.text(4, 0), QStringLiteral(".../e-la-jornada-treinta-y-ocho/BJ"));
+    QCOMPARE(w->tabla3.text(4, 0), QStringLiteral(".../BJ"));
 }
 
 void TestMainForm::figusBeforeAnyCombination() {

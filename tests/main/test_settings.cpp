@@ -279,24 +279,39 @@ void TestSettings::dataFolderGetsTheShippedFilesOnce() {
 }
 
 void TestSettings::dataFolderThatCannotBePreparedSaysWhy_data() {
-    QTest::addColumn<bool>("fileInTheWay");  // else the copy meets a full disk
-    QTest::newRow("a file stands at the folder's name") << true;
-    QTest::newRow("a shipped file meets a full disk") << false;
+    QTest::addColumn<QString>("folder");  // below a fresh folder; "" for the full disk
+    QTest::addColumn<QString>("why");     // the reason the folder cannot be made
+    QTest::newRow("a file stands at the folder's name") << "morvalen/"
+                                                        << "Una parte de la ruta no es una carpeta";
+    QTest::newRow("a file stands above the folder") << "morvalen/datos/"
+                                                    << "Una parte de la ruta no es una carpeta";
+    QTest::newRow("a name too long") << QString(300, 'm') + "/datos"
+                                     << "El nombre es demasiado largo";
+    QTest::newRow("a shipped file meets a full disk") << ""
+                                                      << "";
 }
 
 void TestSettings::dataFolderThatCannotBePreparedSaysWhy() {
-    QFETCH(bool, fileInTheWay);
+    QFETCH(QString, folder);
+    QFETCH(QString, why);
+    const bool fileInTheWay = !folder.isEmpty();
     QTemporaryDir shipped, home;
     writeBytes(shipped.filePath(QStringLiteral("quinoguia.ans")), "ayuda");
-    const QString data = home.filePath(QStringLiteral("morvalen/"));
-    if (fileInTheWay) writeBytes(home.filePath(QStringLiteral("morvalen")), "x");
-    if (!fileInTheWay) DiskFile::setRoomForTesting(0);
+    const QString data = home.filePath(fileInTheWay ? folder : QStringLiteral("morvalen/"));
+    if (fileInTheWay)
+        writeBytes(home.filePath(QStringLiteral("morvalen")), "x");
+    else
+        DiskFile::setRoomForTesting(0);
     const Failure f = prepareDataFolder(data, shipped.path());
     DiskFile::setRoomForTesting(-1);
     QCOMPARE(f.kind, FailureKind::Write);
     if (fileInTheWay) {
         QCOMPARE(f.file, data);
-        QCOMPARE(f.reason, QStringLiteral("No se puede crear la carpeta de datos ") + data);
+        QCOMPARE(f.reason, QStringLiteral("No se puede crear la carpeta de datos ") + data +
+                               QStringLiteral(": ") + why);
+        QVERIFY(f.systemError != 0);
+        // The file in the way is left as it was.
+        QCOMPARE(readBytes(home.filePath(QStringLiteral("morvalen"))), QByteArray("x"));
     } else {
         const QString target = data + QStringLiteral("quinoguia.ans");
         QCOMPARE(f.file, target);

@@ -134,7 +134,7 @@ void TestBetsText::exportForms() {
     f.w.desk.answers = {Answer(answer), Answer::Cancel};
     QVERIFY(click(f.v, "Command7"));
     QCOMPARE(readBytes(f.text()), bytes);
-    QCOMPARE(f.v.Text32.text, "...\\mv.tmp");
+    QCOMPARE(f.v.Text32.text, ".../mv.tmp");
     QCOMPARE(f.v.napVista, 2);
     QCOMPARE(f.titles(),
              (QStringList{"Modo del archivo TXT", "Tarvelo, Obtención de morvalen.TXT"}));
@@ -171,7 +171,7 @@ void TestBetsText::exportRefusesFewAndDamaged() {
     f.v.tipoVista = 2;
     QVERIFY(click(f.v, "Command7"));
     QCOMPARE(f.w.desk.messageTexts(), QStringList{" No Existe Archivo!!"});
-    QCOMPARE(f.v.Text32.text, "...\\");
+    QCOMPARE(f.v.Text32.text, ".../");
 }
 
 void TestBetsText::exportCopiesToTheDisk_data() {
@@ -384,6 +384,8 @@ void TestBetsText::importAsksTheLetter() {
     QCOMPARE(f.w.desk.fileRequests.size(), 1);
     QCOMPARE(f.w.desk.fileRequests[0].dialogTitle, " Archivos de desarrollos *.TXT");
     QCOMPARE(f.w.desk.fileRequests[0].filter, "Desarrollos 1X2(*.TXT)|*.TXT|All Files (*.*)|*.*");
+    // A text file's name under the filter of text files.
+    QCOMPARE(f.w.desk.fileRequests[0].fileName, f.w.form.dire + "morvalen.TXT");
     const QByteArray target = readBytes(f.w.form.dire + "J01z.QUB");
     QCOMPARE(target.left(14), QByteArray(14, '\0'));
     QCOMPARE(decodedRecord(target.mid(14)), QByteArray("1X21X2X1112X21X"));

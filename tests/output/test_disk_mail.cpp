@@ -280,6 +280,12 @@ void TestDiskMail::mailRefuses_data() {
     QTest::newRow("address with a comma")
         << 1 << "ab@c.d,efg"
         << "fxb" << false << "La dirección no puede tener ninguno";
+    QTest::newRow("address with a colon")
+        << 1 << "a:b@c.de"
+        << "fxb" << false << "La dirección no puede tener dos puntos (:).\r\na:b@c.de";
+    QTest::newRow("address after mailto:")
+        << 2 << "mailto:ab@c.de"
+        << "fxb" << false << "Escriba la dirección sola, sin «mailto:» delante.";
     QTest::newRow("no AD243") << 1 << "ab@c.d"
                               << "none" << false << "No existe el archivo AD243";
     QTest::newRow("damaged AD243") << 1 << "ab@c.d"
@@ -317,6 +323,7 @@ void TestDiskMail::mailRefuses() {
         QCOMPARE(f.w.desk.messages.size(), 1);
         QVERIFY2(f.w.desk.messages[0].text.startsWith(starts),
                  qPrintable(f.w.desk.messages[0].text));
+        QCOMPARE(f.w.desk.messages[0].icon, platform::Icon::Exclamation);
     }
 }
 

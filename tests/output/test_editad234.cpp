@@ -198,7 +198,7 @@ void TestEditAd234::generaWritesTheFileAndShowsIt() {
     QCOMPARE(readBytes(f.w.form.dire + "ordenado.qub").size(), 734);
     QCOMPARE(f.boxes(), kFxbBoxes);
     QCOMPARE(f.w.form.cpasov, kFxbCpasov);
-    QCOMPARE(f.v.Text32.text, "...\\mv.tmp");
+    QCOMPARE(f.v.Text32.text, ".../mv.tmp");
     QCOMPARE(f.v.modoVista, 2);
     QCOMPARE(f.v.napVista, 48);
     QCOMPARE(f.v.List22.listCount(), 0);
@@ -325,8 +325,12 @@ void TestEditAd234::visualizaShowsSlipsOfTheDevelopment() {
     QCOMPARE(f.v.Text13.text, " 7 +  1 Bo");
     QCOMPARE(f.v.Text14.text, " 57/ 28,50 Eu");
     QCOMPARE(f.w.form.tabla3.text(1, 0), " 7 bol +  1 Apu. 28,50 E/4.742 Pt");
-    QCOMPARE(f.v.Label12.caption,
-             ".../" + Right(f.w.form.archIdenticos, 30).toUpper().remove(".QUB"));
+    // The end of the path within 30 characters, from a folder's start.
+    const QString caption = f.v.Label12.caption;
+    QVERIFY2(caption.startsWith(".../") && caption.endsWith("/J01I") && caption.size() <= 34,
+             qPrintable(caption));
+    QVERIFY2(f.w.form.archIdenticos.toUpper().remove(".QUB").endsWith("/" + caption.mid(4)),
+             qPrintable(caption));
     QCOMPARE(f.boxes(), kFxbBoxes);
 
     // The match numbers stand level with the match rows and hide no slip.

@@ -67,6 +67,8 @@ class TestPrinting : public QObject {
     void printerFailure();
     void sheetLines();
     void sheetLimitDigits();
+    void sheetNamesFilesByWholeFolders_data();
+    void sheetNamesFilesByWholeFolders();
     void sheetPrinted();
     void mailAddresses_data();
     void mailAddresses();
@@ -261,6 +263,39 @@ void TestPrinting::sheetLimitDigits() {
     }
 }
 
+void TestPrinting::sheetNamesFilesByWholeFolders_data() {
+    QTest::addColumn<QString>("combination");
+    QTest::addColumn<QString>("development");
+    QTest::addColumn<QString>("line20");
+    QTest::addColumn<QString>("line21");
+    QTest::newRow("paths shown") << "Combin. Actual=.../jornada01.VAC"
+                                 << ".../.local/share/morvalen/jornada01"
+                                 << ".../jornada01.VAC| 3|"
+                                 << ".../jornada01    | 4|";
+    QTest::newRow("a long name is cut inside itself") << "Combin. Actual=.../jornada-de-copa.VAC"
+                                                      << ".../datos/J01"
+                                                      << ".../a-de-copa.VAC| 3|"
+                                                      << ".../datos/J01    | 4|";
+    QTest::newRow("no file yet: the labels' ends") << "Combin. Actual .."
+                                                   << "Desar. Actual .."
+                                                   << "ombin. Actual .. | 3|"
+                                                   << "Desar. Actual .. | 4|";
+}
+
+void TestPrinting::sheetNamesFilesByWholeFolders() {
+    QFETCH(QString, combination);
+    QFETCH(QString, development);
+    QFETCH(QString, line20);
+    QFETCH(QString, line21);
+    SheetSource s;
+    s.combination = combination;
+    s.development = development;
+    s.shortDate = "12/12/26";
+    const QStringList l = combinationSheet(s);
+    QCOMPARE(l[20].left(line20.size()), line20);
+    QCOMPARE(l[21].left(line21.size()), line21);
+}
+
 void TestPrinting::sheetPrinted() {
     Window f;
     f.w.form.Text4(1).text = "567";
@@ -353,6 +388,7 @@ void TestPrinting::mailFailurePrintsNothing() {
     f.mail.failureDetails = "xdg-email: no method available for opening 'mailto:ab@c.d'";
     QVERIFY(click(f.w.form, "mnuEnviar"));
     QCOMPARE(f.w.desk.messageTexts(), QStringList{f.mail.failure});
+    QCOMPARE(f.w.desk.messages[0].icon, platform::Icon::Exclamation);
     // What the mail program said waits behind the box's details button.
     QCOMPARE(f.w.desk.messages[0].details, f.mail.failureDetails);
     QVERIFY(f.printed().isEmpty());
