@@ -10,6 +10,7 @@
 #include "base/file_errors.h"
 #include "base/staged_file.h"
 #include "filters/ordered_blocks.h"
+#include "main/development_set.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
 #include "model/signs.h"

@@ -10,6 +10,7 @@
 #include "main/conditions_form.h"
 #include "main/data_folder.h"
 #include "main/generator.h"
+#include "main/recovery.h"
 #include "model/kinds.h"
 
 namespace mv {

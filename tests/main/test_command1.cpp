@@ -12,6 +12,7 @@
 
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
+#include "main/development_set.h"
 #include "main/generator.h"
 #include "model/devfile.h"
 #include "model/kinds.h"

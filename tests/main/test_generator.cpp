@@ -9,7 +9,9 @@
 #include <cerrno>
 
 #include "base/staged_file.h"
+#include "main/development_set.h"
 #include "main/generator.h"
+#include "main/recovery.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 #include "tests/support.h"
