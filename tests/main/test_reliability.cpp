@@ -122,7 +122,9 @@ class TestReliability : public QObject {
     void lockLeftBehindIsTakenOver_data();
     void lockLeftBehindIsTakenOver();
     void lockThatCannotBeTakenSaysWhy();
-    void leftoversOfKilledWritersRemovedAtStart();
+    void startRemovesOnlyItsOwnStagedFiles_data();
+    void startRemovesOnlyItsOwnStagedFiles();
+    void combinationSavedUnderALookAlikeNameOutlivesTheNextStart();
     void killedAtEveryFileCallLeavesOneWholeSet();
     void reductionTo13KilledAtEveryFileCallKeepsTheFinalDevelopment();
     void interruptedReplacementRebuildsEverything();
@@ -299,18 +301,75 @@ void TestReliability::lockThatCannotBeTakenSaysWhy() {
     QVERIFY(!desk.messages[0].text.contains(QStringLiteral("directory")));
 }
 
-void TestReliability::leftoversOfKilledWritersRemovedAtStart() {
+void TestReliability::startRemovesOnlyItsOwnStagedFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    // The program's staged names: "~mv" and two to five small letters or digits.
+    QTest::newRow("staged, the shortest") << "~mvab" << true;
+    QTest::newRow("staged") << "~mvab12" << true;
+    QTest::newRow("staged, the longest") << "~mv0a9zq" << true;
+    // Everything else is the player's, however close its name comes.
+    QTest::newRow("a combination's backup") << "J01.VAC.backup" << false;
+    QTest::newRow("a combination's copy") << "J01.VAC.copia1" << false;
+    QTest::newRow("six letters and digits after a combination") << "J01.VAC.a1B2c3" << false;
+    QTest::newRow("a combination saved under a second extension") << "quiniela.VAC.semana" << false;
+    QTest::newRow("the settings' old copy") << "configmv.cfg.viejo1" << false;
+    QTest::newRow("six letters and digits after the settings") << "configmv.cfg.Zz9Yy8" << false;
+    QTest::newRow("a season file's copy") << "mvequipos.TMV.2025ab" << false;
+    QTest::newRow("the notes' backup") << "blocdenotas.txt.backup" << false;
+    QTest::newRow("six letters and digits after the run record") << "mv.est.q1w2e3" << false;
+    QTest::newRow("a backup of the player's") << "notas.backup" << false;
+    QTest::newRow("a combination") << "J01.VAC" << false;
+    QTest::newRow("a short extension after a combination") << "J02.VAC.abc" << false;
+    QTest::newRow("a staged beginning, then more") << "~mvnotours.txt" << false;
+    QTest::newRow("a staged beginning, too long") << "~mvabcdef" << false;
+    QTest::newRow("a staged beginning, too short") << "~mva" << false;
+    QTest::newRow("a staged beginning in capitals") << "~MVAB12" << false;
+    QTest::newRow("capitals after a staged beginning") << "~mvAB12" << false;
+}
+
+void TestReliability::startRemovesOnlyItsOwnStagedFiles() {
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
     QTemporaryDir tmp;
-    const QStringList left{"~mvab12", "~mv0a9z", "J01.VAC.a1B2c3", "configmv.cfg.Zz9Yy8",
-                           "mv.est.q1w2e3"};
-    const QStringList kept{"notas.backup", "J01.VAC", "~mvnotours.txt", "J02.VAC.abc"};
-    for (const QString& f : left + kept) writeBytes(tmp.filePath(f), "x");
+    const QByteArray bytes = "bytes of " + name.toUtf8() + QByteArray("\0\xff\r\n", 4);
+    writeBytes(tmp.filePath(name), bytes);
     platform::ScriptedDesktop desk;
     platform::TextPrinter printer;
     MainForm w(desk, printer, tmp.path());
     w.load();
-    for (const QString& f : left) QVERIFY2(!QFileInfo::exists(tmp.filePath(f)), qPrintable(f));
-    for (const QString& f : kept) QVERIFY2(QFileInfo::exists(tmp.filePath(f)), qPrintable(f));
+    QVERIFY(!w.programEnded);
+    if (removed) {
+        QVERIFY(!QFileInfo::exists(tmp.filePath(name)));
+    } else {
+        QCOMPARE(readBytes(tmp.filePath(name)), bytes);
+    }
+    QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
+}
+
+// A combination the save command takes under a name with a second extension is
+// there, as saved, when the program starts again on the folder.
+void TestReliability::combinationSavedUnderALookAlikeNameOutlivesTheNextStart() {
+    QTemporaryDir tmp;
+    const QString saved = tmp.filePath(QStringLiteral("quiniela.VAC.semana"));
+    QByteArray bytes;
+    {
+        platform::ScriptedDesktop desk;
+        platform::TextPrinter printer;
+        MainForm w(desk, printer, tmp.path());
+        w.load();
+        setChildCombination(w, 3);
+        desk.files.push_back(saved);
+        QVERIFY(w.mnuGuardar_Click());
+        QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
+        bytes = readBytes(saved);
+        QVERIFY(bytes.contains("1X2"));
+    }
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm w(desk, printer, tmp.path());
+    w.load();
+    QCOMPARE(readBytes(saved), bytes);
 }
 
 void TestReliability::interruptedReplacementRebuildsEverything() {
