@@ -396,12 +396,16 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     }
     after.finalCount = result.finalCount;
     after.finalFile = files.final;
-    if (Failure put = putDevelopmentSet(files.record, after, staged, {})) {
+    SetPut put = putDevelopmentSet(files.record, after, staged, {});
+    if (put.failure) {
         // Told of the final development, the set's own file; the reason names
         // the file of the set that could not be put.
-        put.file = files.final;
-        if (!result.failure) result.failure = put;
-        return Attempt::Failed;
+        put.failure.file = files.final;
+        if (!result.failure) result.failure = put.failure;
+        result.setOnDisk = put.onDisk;
+        // With the new files in place the run is done all the same.
+        if (put.onDisk != SetOnDisk::New && put.onDisk != SetOnDisk::NewUnrecorded)
+            return Attempt::Failed;
     }
     return Attempt::Done;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "main/development_set.h"
 #include "main/run_record.h"
 #include "model/limit_code.h"
 
@@ -45,9 +46,9 @@ struct GenerationFiles {
 };
 
 struct GenerationResult {
-    // Refused: conditions that cannot be developed (`reason` says why); Write or
-    // Put: a new file (the old ones stay); Damaged: an input file, rebuilt once
-    // and found damaged again.
+    // Refused: conditions that cannot be developed (`reason` says why); Write:
+    // a new file (the old ones stay); Put: the set, as `setOnDisk` says;
+    // Damaged: an input file, rebuilt once and found damaged again.
     Failure failure;
     int stageRun =
         0;  // the stage the run actually started from (a damaged pure file restarts at 1)
@@ -57,6 +58,9 @@ struct GenerationResult {
     // Rejections: (1) by the general column's limits, (2..4) by G1..G3, (5..10) by C1..C6.
     std::array<qint64, 11> rechazos{};
     QByteArray lastPureColumn;  // the last column the pure stage wrote
+    // With a Put failure, what the development files are: with the new ones in
+    // place (New, NewUnrecorded) the run is done and its counts hold.
+    SetOnDisk setOnDisk = SetOnDisk::New;
 };
 
 // The record that vouches for a pure development of `columns` columns written

@@ -28,14 +28,14 @@ Failure putFailure(const QString& path) {
 }
 
 Failure renameFile(const QString& from, const QString& to) {
-    fileCall();
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (fileCall(FileCall::Rename, to) &&
+        ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Failure();
     return putFailure(to);
 }
 
 Failure removeFile(const QString& path) {
-    fileCall();
+    if (!fileCall(FileCall::Remove, path)) return putFailure(path);
     if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return Failure();
     return putFailure(path);
 }
@@ -62,10 +62,12 @@ Failure writeRecord(const QString& path, const RunRecord& record) {
     return stagedFailure(staged, FailureKind::Put);
 }
 
-void removeBackups(const QVector<ReplacementStep>& steps) {
+Failure removeBackups(const QVector<ReplacementStep>& steps) {
+    Failure first;
     for (const ReplacementStep& s : steps)
         if (s.backup != QLatin1String("-") && s.backup != QLatin1String("?"))
-            removeFile(besideTarget(s, s.backup));
+            if (Failure f = removeFile(besideTarget(s, s.backup)); f && !first) first = f;
+    return first;
 }
 
 // A record that vouches for no file: the next run starts from the general column.

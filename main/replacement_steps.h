@@ -23,8 +23,8 @@ Failure removeFile(const QString& path);
 Failure syncFoldersOf(const QVector<ReplacementStep>& steps);
 // The record of the runs, replaced through a staged file.
 Failure writeRecord(const QString& path, const RunRecord& record);
-// Removes the old files' second names.
-void removeBackups(const QVector<ReplacementStep>& steps);
+// Removes the old files' second names, each tried; the first failure.
+Failure removeBackups(const QVector<ReplacementStep>& steps);
 // A record that vouches for no file: the next run starts from the general column.
 RunRecord untrusted(RunRecord r);
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/file_calls.h"
 #include "base/folder_lock.h"
 #include "base/staged_file.h"
 #include "main/V1ravudS.h"
@@ -126,6 +127,8 @@ class TestReliability : public QObject {
     void startRemovesOnlyItsOwnStagedFiles();
     void combinationSavedUnderALookAlikeNameOutlivesTheNextStart();
     void killedAtEveryFileCallLeavesOneWholeSet();
+    void failureAtEveryFileCallIsSettledInTheSession_data();
+    void failureAtEveryFileCallIsSettledInTheSession();
     void reductionTo13KilledAtEveryFileCallKeepsTheFinalDevelopment();
     void interruptedReplacementRebuildsEverything();
     void fullDiskSaysSoAndKeepsTheOldFiles();
@@ -538,6 +541,90 @@ void TestReliability::killedAtEveryFileCallLeavesOneWholeSet() {
           back);
     QVERIFY(killed > 10);
     QVERIFY(forward > 0);  // kills within the put phase were finished forward
+}
+
+// A disk that fails at each file call of a run that replaces a development, once:
+// the run settles its set before it ends, so the three development files are
+// all old or all new, with no step left for the next start and no staged file,
+// and the message says which. The next run reads what this one left.
+void TestReliability::failureAtEveryFileCallIsSettledInTheSession_data() {
+    QTest::addColumn<int>("error");
+    QTest::newRow("a read or write error") << EIO;
+    QTest::newRow("a full disk") << ENOSPC;
+}
+
+void TestReliability::failureAtEveryFileCallIsSettledInTheSession() {
+    QFETCH(int, error);
+    // The old set, the new one and what the next run makes of the new one.
+    auto first = [](LoadedWindow& win) {
+        setChildCombination(win.form, 3);
+        win.form.Command1_Click();
+        setChildCombination(win.form, 4);
+    };
+    auto next = [](V1ravudS& w) { w.Text4(13).text = QStringLiteral("01234"); };
+    Developments old, fresh, following;
+    QString count;
+    qint64 calls = 0;
+    {
+        LoadedWindow clean;
+        first(clean);
+        old = developments(clean.form);
+        const qint64 start = fileCallsForTesting();
+        clean.form.Command1_Click();
+        calls = fileCallsForTesting() - start;
+        fresh = developments(clean.form);
+        count = clean.form.Text8(2).text;
+        next(clean.form);
+        clean.form.Command1_Click();
+        QVERIFY(clean.desk.messages.isEmpty());
+        following = developments(clean.form);
+    }
+    QVERIFY(!(fresh == old) && !(following == fresh));
+    QVERIFY(calls > 20);
+
+    int settledForward = 0;
+    for (qint64 call = 1; call <= calls; ++call) {
+        const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
+        LoadedWindow win;
+        V1ravudS& w = win.form;
+        first(win);
+        QVERIFY(developments(w) == old);
+        failFileCallsForTesting(call, 1, error);
+        w.Command1_Click();
+        failFileCallsForTesting(0);
+        const Developments now = developments(w);
+        QVERIFY2(now == old || now == fresh, qPrintable(at));
+        QVERIFY2(!readBytes(w.dire + kRunRecordFileName).contains("reemplazando 1"),
+                 qPrintable(at));
+        QVERIFY2(leftovers(win.tmp.path()).isEmpty(), qPrintable(at));
+        const QStringList told = win.desk.messageTexts();
+        if (now == fresh) {
+            QVERIFY2(told.isEmpty() || (told.size() == 1 &&
+                                        told[0].startsWith(QStringLiteral(
+                                            "Los desarrollos se han puesto en su sitio, después "
+                                            "de un error del disco:\r\n"))),
+                     qPrintable(at + told.join('|')));
+            settledForward += !told.isEmpty();
+            QCOMPARE(w.Text8(2).text, count);
+        } else {
+            // A new file not written, or a set put back: nothing says it is new.
+            QVERIFY2(told.size() == 1, qPrintable(at + told.join('|')));
+            QVERIFY2(!told[0].contains(QStringLiteral("puesto en su sitio")),
+                     qPrintable(at + told[0]));
+            QVERIFY2(!told[0].contains(QStringLiteral("se cerró")), qPrintable(at + told[0]));
+        }
+        win.desk.messages.clear();
+        next(w);
+        w.Command1_Click();
+        QVERIFY2(win.desk.messages.isEmpty(), qPrintable(at + win.desk.messageTexts().join('|')));
+        // The final file's first bytes carry the last run's last column, which
+        // a failed run did not make: the columns are what counts.
+        const Developments then = developments(w);
+        QVERIFY2(then.pure == following.pure && then.groups == following.groups &&
+                     then.final.mid(14) == following.final.mid(14),
+                 qPrintable(at));
+    }
+    QVERIFY(settledForward > 0);
 }
 
 // The same for the reduction to 13, which replaces the pure development and has
