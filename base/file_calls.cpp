@@ -4,17 +4,21 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace mv {
 
 namespace {
 std::atomic<qint64> made{0};
 std::atomic<qint64> killAt{0};
-// Tests: the calls that fail, [failFrom, failTo) as numbered by `made`.
+// Tests: the calls that fail, as ranges [from, to) numbered by `made`.
 std::atomic<qint64> counted{0};
-std::atomic<qint64> failFrom{0};
-std::atomic<qint64> failTo{0};
+std::atomic<bool> failing{false};
 std::atomic<int> failError{EIO};
+std::mutex failLock;
+std::vector<std::pair<qint64, qint64>> failRanges;
+// Tests: who watches the calls.
 std::atomic<bool> watching{false};
 std::mutex watchLock;
 std::function<void(FileCall, const QString&)>& watcher() {
@@ -30,10 +34,13 @@ bool fileCall(FileCall kind, const QString& path) {
         const std::lock_guard<std::mutex> hold(watchLock);
         if (watcher()) watcher()(kind, path);
     }
-    if (n >= failFrom.load(std::memory_order_relaxed) &&
-        n < failTo.load(std::memory_order_relaxed)) {
-        errno = failError.load();
-        return false;
+    if (failing.load(std::memory_order_relaxed)) {
+        const std::lock_guard<std::mutex> hold(failLock);
+        for (const auto& [from, to] : failRanges) {
+            if (n < from || n >= to) continue;
+            errno = failError.load();
+            return false;
+        }
     }
     return true;
 }
@@ -43,16 +50,21 @@ void setKillAtFileCallForTesting(qint64 n) {
 }
 
 void failFileCallsForTesting(qint64 first, qint64 count, int error) {
+    failFileCallsForTesting(QList<qint64>(), error);
+    if (first <= 0 || count <= 0) return;
+    const std::lock_guard<std::mutex> hold(failLock);
+    failRanges.emplace_back(made + first, made + first + count);
+    failing = true;
+}
+
+void failFileCallsForTesting(const QList<qint64>& calls, int error) {
+    const std::lock_guard<std::mutex> hold(failLock);
     failError = error;
     counted = made.load();
-    if (first <= 0 || count <= 0) {
-        failFrom = 0;
-        failTo = 0;
-        return;
-    }
-    failTo = 0;
-    failFrom = made + first;
-    failTo = made + first + count;
+    failRanges.clear();
+    for (const qint64 n : calls)
+        if (n > 0) failRanges.emplace_back(made + n, made + n + 1);
+    failing = !failRanges.empty();
 }
 
 qint64 fileCallsForTesting() {

@@ -4,6 +4,7 @@
 // they are only counted.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <cerrno>
@@ -24,6 +25,8 @@ void setKillAtFileCallForTesting(qint64 n);
 // `error`, as a disk that fails once or, with a large count, for good; a
 // `first` of 0 lifts it.
 void failFileCallsForTesting(qint64 first, qint64 count = 1, int error = EIO);
+// Tests: the calls `calls` from now on (from 1) fail with `error`, each once.
+void failFileCallsForTesting(const QList<qint64>& calls, int error = EIO);
 // Tests: the calls made from now on, as counted by the failures above.
 qint64 fileCallsForTesting();
 // Tests: every call is told to `watch` before it is made, on the thread that

@@ -129,6 +129,8 @@ class TestReliability : public QObject {
     void killedAtEveryFileCallLeavesOneWholeSet();
     void failureAtEveryFileCallIsSettledInTheSession_data();
     void failureAtEveryFileCallIsSettledInTheSession();
+    void stepThatFailsTwiceIsSettledTheOtherWay_data();
+    void stepThatFailsTwiceIsSettledTheOtherWay();
     void reductionTo13KilledAtEveryFileCallKeepsTheFinalDevelopment();
     void interruptedReplacementRebuildsEverything();
     void fullDiskSaysSoAndKeepsTheOldFiles();
@@ -625,6 +627,90 @@ void TestReliability::failureAtEveryFileCallIsSettledInTheSession() {
                  qPrintable(at));
     }
     QVERIFY(settledForward > 0);
+}
+
+// A step of the put that fails again when the settling tries it: a record that
+// cannot be cleared goes, leaving the new files vouched for by nothing; a file
+// that cannot be put in place sends the set back to the old files and record.
+void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("newSet");
+    QTest::addColumn<QString>("message");  // %1: the file's reason
+    QTest::newRow("the record cleared")
+        << kRunRecordFileName << true
+        << "Los desarrollos se han puesto en su sitio, pero no se pudieron anotar en el registro "
+           "de los desarrollos:\r\n%1\r\nEl próximo DESARROLLAR partirá de la columna general.";
+    QTest::newRow("the pure development put in place")
+        << kPureFileName << false << "%1\r\nSe han conservado los desarrollos anteriores.";
+}
+
+void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay() {
+    QFETCH(QString, step);
+    QFETCH(bool, newSet);
+    QFETCH(QString, message);
+    // The record's last write begins with its creation, a file's put with its rename.
+    const FileCall kind = step == kRunRecordFileName ? FileCall::Create : FileCall::Rename;
+    auto first = [](LoadedWindow& win) {
+        setChildCombination(win.form, 3);
+        win.form.Command1_Click();
+        setChildCombination(win.form, 4);
+    };
+    // The calls of the step in a run that fails at `failing`, from its start.
+    auto stepCalls = [&](const QList<qint64>& failing) {
+        LoadedWindow win;
+        first(win);
+        const QString path = win.form.dire + step;
+        QList<qint64> out;
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall k, const QString& p) {
+            ++n;
+            if (k == kind && p == path) out << n;
+        });
+        failFileCallsForTesting(failing);
+        win.form.Command1_Click();
+        failFileCallsForTesting(0);
+        watchFileCallsForTesting({});
+        return out;
+    };
+    const QList<qint64> clean = stepCalls({});
+    QVERIFY(!clean.isEmpty());
+    // The record's last write, or the file's first put.
+    const qint64 once = kind == FileCall::Create ? clean.last() : clean.first();
+    const QList<qint64> retried = stepCalls({once});
+    QVERIFY(!retried.isEmpty() && retried.last() > once);
+    const qint64 again = retried.last();
+
+    LoadedWindow win;
+    V1ravudS& w = win.form;
+    first(win);
+    const Developments old = developments(w);
+    const QByteArray oldRecord = readBytes(w.dire + kRunRecordFileName);
+    const QString count = w.Text8(2).text;
+    failFileCallsForTesting({once, again});
+    w.Command1_Click();
+    failFileCallsForTesting(0);
+
+    QCOMPARE(win.desk.messageTexts(), QStringList{message.arg(fileErrorText(EIO, w.dire + step))});
+    QCOMPARE(leftovers(win.tmp.path()), QStringList());
+    if (newSet) {
+        QVERIFY(!(developments(w) == old));
+        QVERIFY(!QFileInfo::exists(w.dire + kRunRecordFileName));
+        QVERIFY(w.Text8(2).text != count);
+    } else {
+        QVERIFY(developments(w) == old);
+        QCOMPARE(readBytes(w.dire + kRunRecordFileName), oldRecord);
+    }
+    // The next run builds on whatever the record vouches for.
+    LoadedWindow clean2;
+    first(clean2);
+    clean2.form.Command1_Click();
+    win.desk.messages.clear();
+    w.Text4(13).text = clean2.form.Text4(13).text = QStringLiteral("01234");
+    w.Command1_Click();
+    clean2.form.Command1_Click();
+    QVERIFY2(win.desk.messages.isEmpty(), qPrintable(win.desk.messageTexts().join('|')));
+    QCOMPARE(readBytes(w.archFinal).mid(14), readBytes(clean2.form.archFinal).mid(14));
+    QCOMPARE(readBytes(groups(w)), readBytes(groups(clean2.form)));
 }
 
 // The same for the reduction to 13, which replaces the pure development and has
