@@ -343,14 +343,25 @@ StagedFile* putTogether(const std::vector<StagedFile*>& files) {
         done.push_back(f);
     }
     if (failed) {
-        // Back as they were, the last first.
+        // Back as they were, the last first. A file that cannot go back keeps
+        // the new content in place, and the failure says so.
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
             StagedFile* f = *it;
             int error = 0;
             const bool back = f->holdsOld_
                                   ? DiskFile::exchangeFiles(f->temporary_, f->target_, &error)
                                   : DiskFile::renameFile(f->target_, f->temporary_, &error);
-            if (back) f->put_ = false;
+            if (back) {
+                f->put_ = false;
+            } else {
+                // Its old content, swapped under the temporary name, goes:
+                // the file stays the new one.
+                if (f->holdsOld_) ::unlink(QFile::encodeName(f->temporary_).constData());
+                failed->error_ += QStringLiteral("\r\n") +
+                                  QStringLiteral("%1 quedó con el archivo nuevo: ")
+                                      .arg(QFileInfo(f->target_).fileName()) +
+                                  fileErrorText(error, f->target_);
+            }
             f->holdsOld_ = false;
         }
         return failed;

@@ -60,6 +60,8 @@ class TestFiles : public QObject {
     void replacementKeepsPermissions();
     void stagedFiles_data();
     void stagedFiles();
+    void filesPutTogetherGoBackOrSaySo_data();
+    void filesPutTogetherGoBackOrSaySo();
     void newContentSyncedBeforeItIsPut_data();
     void newContentSyncedBeforeItIsPut();
 };
@@ -637,6 +639,43 @@ void TestFiles::replacementKeepsPermissions() {
     QVERIFY(writeFileAtomically(path, "new"));
     QCOMPARE(readBytes(path), QByteArray("new"));
     QCOMPARE(QFile::permissions(path), before);
+}
+
+// Two files put together, the second of which cannot be put: the first goes
+// back to its old content, or, when that fails too, stays new and the
+// failure names it with its reason.
+void TestFiles::filesPutTogetherGoBackOrSaySo_data() {
+    QTest::addColumn<bool>("backFails");
+    QTest::newRow("the first goes back") << false;
+    QTest::newRow("the first cannot go back") << true;
+}
+
+void TestFiles::filesPutTogetherGoBackOrSaySo() {
+    QFETCH(bool, backFails);
+    QTemporaryDir tmp;
+    const QString first = tmp.filePath("first.dat"), second = tmp.filePath("second.dat");
+    writeBytes(first, "old first");
+    writeBytes(second, "old second");
+    StagedFile a(first), b(second);
+    for (StagedFile* f : {&a, &b}) {
+        QVERIFY(f->open());
+        QCOMPARE(f->device().write("new"), qint64(3));
+        QVERIFY(f->finish());
+    }
+    // The calls: the first file's swap, the second's, the first's swap back.
+    failFileCallsForTesting(backFails ? QList<qint64>{2, 3} : QList<qint64>{2});
+    StagedFile* failed = putTogether({&a, &b});
+    failFileCallsForTesting(0);
+
+    QCOMPARE(failed, &b);
+    QCOMPARE(readBytes(second), QByteArray("old second"));
+    QCOMPARE(readBytes(first), backFails ? QByteArray("new") : QByteArray("old first"));
+    QCOMPARE(a.isInPlace(), backFails);
+    QCOMPARE(b.errorString(),
+             fileErrorText(EIO, second) +
+                 (backFails ? QStringLiteral("\r\nfirst.dat quedó con el archivo nuevo: ") +
+                                  fileErrorText(EIO, first)
+                            : QString()));
 }
 
 // Each writer that replaces a file syncs the new content to the disk before it
