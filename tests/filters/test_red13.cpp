@@ -247,6 +247,8 @@ class TestRed13 : public QObject {
     void failureAtEveryCallIsSettledInTheSession_data();
     void failureAtEveryCallIsSettledInTheSession();
     void putThatCannotBeSettledSaysTheStartFinishesIt();
+    void recordThatCannotBeClearedLeavesTheReductionUnvouched_data();
+    void recordThatCannotBeClearedLeavesTheReductionUnvouched();
 
     // ---- the tables ----
     void everyColumnWithinOneSign_data();
@@ -918,6 +920,82 @@ void TestRed13::putThatCannotBeSettledSaysTheStartFinishesIt() {
     QVERIFY(readBytes(folder + kRunRecordFileName).contains("reemplazando 0"));
     QCOMPARE(QDir(folder).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+// A full disk when the record is cleared, and again when the settling tries:
+// the reduced files are in place, the record goes, and the message says that
+// nothing vouches for them; with limits the generator does not build on them.
+void TestRed13::recordThatCannotBeClearedLeavesTheReductionUnvouched_data() {
+    QTest::addColumn<QString>("limits");
+    QTest::addColumn<QString>("more");  // what the message adds
+    QTest::newRow("without limits") << ""
+                                    << "";
+    QTest::newRow("with limits")
+        << "0123"
+        << "Los desarrollos de grupos y final no se han hecho de nuevo con él. ";
+}
+
+void TestRed13::recordThatCannotBeClearedLeavesTheReductionUnvouched() {
+    QFETCH(QString, limits);
+    QFETCH(QString, more);
+    const QString general = QStringLiteral("444411111111111");
+    // The creations of the record while the reduction puts its set, counted
+    // on a clean run and on one whose last creation fails.
+    auto recordCreations = [&](const QList<qint64>& failing) {
+        win = std::make_unique<Window>();
+        w().Text4(groupLimitBox(1, kLimitX)).text = limits;
+        develop(general);
+        const QString record = w().dire + kRunRecordFileName;
+        QList<qint64> out;
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Create && path == record) out << n;
+        });
+        failFileCallsForTesting(failing, ENOSPC);
+        reduce({1, 2, 3, 4});
+        failFileCallsForTesting(0);
+        watchFileCallsForTesting({});
+        return out;
+    };
+    const QList<qint64> clean = recordCreations({});
+    // The reduction writes the record twice; with limits the generator follows.
+    QVERIFY(clean.size() >= 2);
+    const qint64 cleared = clean[1];
+    const QList<qint64> retried = recordCreations({cleared});
+    QVERIFY(retried.size() >= 3);
+    const qint64 again = retried[2];
+
+    win = std::make_unique<Window>();
+    w().Text4(groupLimitBox(1, kLimitX)).text = limits;
+    develop(general);
+    const Files old = files();
+    failFileCallsForTesting({cleared, again}, ENOSPC);
+    reduce({1, 2, 3, 4});
+    failFileCallsForTesting(0);
+
+    QCOMPARE(desk().messageTexts(),
+             QStringList{QStringLiteral("El desarrollo reducido se ha puesto en su sitio, pero no "
+                                        "se pudo anotar en el registro de los desarrollos:\r\n") +
+                         fileErrorText(ENOSPC, w().dire + kRunRecordFileName) +
+                         QStringLiteral("\r\n") + more +
+                         QStringLiteral("El próximo DESARROLLAR partirá de la columna general.")});
+    QVERIFY(!QFile::exists(w().dire + kRunRecordFileName));
+    const Files now = files();
+    QCOMPARE(now.red13.size(), 149);
+    QCOMPARE(now.pure, now.red13);
+    // Without limits the groups file is the reduction too and the final one
+    // goes; with limits both stay as they were, the generator not run.
+    QCOMPARE(now.groups, limits.isEmpty() ? now.red13 : old.groups);
+    QCOMPARE(now.final, limits.isEmpty() ? QByteArray("<unreadable>") : old.final);
+    QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    // A reduction the record does not vouch for is not reduced again.
+    desk().messages.clear();
+    reduce({1, 2, 3, 4});
+    QCOMPARE(desk().messages.size(), 1);
+    QVERIFY(desk().messages[0].text.startsWith(
+        QStringLiteral("El desarrollo puro no es el de la combinación que se muestra")));
 }
 
 // ---- the tables ----
