@@ -24,7 +24,7 @@ QString folderOf(const QString& path) {
 }
 
 bool syncFolder(const QString& folder) {
-    fileCall();
+    if (!fileCall(FileCall::SyncFolder, folder)) return false;
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
@@ -62,17 +62,18 @@ std::atomic<int> failingError{ENOSPC};
 // What a test wants of the next file call; the calls are counted as made, so
 // that calls on several threads each get a number of their own.
 enum class Fault { None, Fail, Cut };
-Fault nextFault(bool write) {
-    fileCall();
+Fault nextFault(FileCall kind, const QString& path) {
+    const bool failed = !fileCall(kind, path);
     const int call = callsMade++;
+    if (failed) return Fault::Fail;  // errno is the failure's
     if (call != failingCall.load()) return Fault::None;
     errno = failingError.load();
-    return write ? Fault::Cut : Fault::Fail;
+    return kind == FileCall::Write ? Fault::Cut : Fault::Fail;
 }
 
 // Counts a file call; true when the test wants it to fail (errno is then set).
-bool injectedFailure() {
-    return nextFault(false) == Fault::Fail;
+bool injectedFailure(FileCall kind, const QString& path) {
+    return nextFault(kind, path) == Fault::Fail;
 }
 
 }  // namespace
@@ -92,7 +93,8 @@ int DiskFile::callsForTesting() {
 }
 
 bool DiskFile::removeFile(const QString& path, int* error) {
-    if (injectedFailure() || ::unlink(QFile::encodeName(path).constData()) != 0) {
+    if (injectedFailure(FileCall::Remove, path) ||
+        ::unlink(QFile::encodeName(path).constData()) != 0) {
         *error = errno;
         return false;
     }
@@ -100,7 +102,7 @@ bool DiskFile::removeFile(const QString& path, int* error) {
 }
 
 bool DiskFile::renameFile(const QString& from, const QString& to, int* error) {
-    if (injectedFailure() ||
+    if (injectedFailure(FileCall::Rename, to) ||
         ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         *error = errno;
         return false;
@@ -110,8 +112,9 @@ bool DiskFile::renameFile(const QString& from, const QString& to, int* error) {
 
 bool DiskFile::exchangeFiles(const QString& a, const QString& b, int* error) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
-    if (injectedFailure() || ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
-                                         QFile::encodeName(b).constData(), RENAME_EXCHANGE) != 0) {
+    if (injectedFailure(FileCall::Rename, b) ||
+        ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                    QFile::encodeName(b).constData(), RENAME_EXCHANGE) != 0) {
         *error = errno;
         return false;
     }
@@ -129,9 +132,10 @@ bool DiskFile::create(const QString& path, const QString& shownAs) {
     path_ = shownAs.isEmpty() ? path : shownAs;
     failed_ = false;
     failNext_ = false;
-    fd_ = injectedFailure() ? -1
-                            : ::open(QFile::encodeName(path).constData(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fd_ = injectedFailure(FileCall::Create, path_)
+              ? -1
+              : ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                       0644);
     if (fd_ < 0) {
         lastError_ = errno;
         setErrorString(fileErrorText(lastError_, path_));
@@ -158,10 +162,10 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
             errno = failingError.load();
             n = -1;
         } else if (want > 0) {
-            const Fault fault = nextFault(true);
+            const Fault fault = nextFault(FileCall::Write, path_);
             // A write of more than a byte that a test fails takes half of its
             // bytes first: a short write, then the error.
-            if (fault == Fault::Cut && asked < 2) n = -1;
+            if (fault == Fault::Fail || (fault == Fault::Cut && asked < 2)) n = -1;
             if (fault == Fault::Cut && asked >= 2) {
                 asked /= 2;
                 failNext_ = true;
@@ -198,7 +202,7 @@ qint64 DiskFile::fail(int error) {
 
 bool DiskFile::sync() {
     if (fd_ < 0) return false;
-    const bool ok = !failed_ && !injectedFailure() && ::fsync(fd_) == 0;
+    const bool ok = !failed_ && !injectedFailure(FileCall::Sync, path_) && ::fsync(fd_) == 0;
     if (!ok && !failed_) fail(errno);
     return closeChecked() && ok;
 }
@@ -206,7 +210,7 @@ bool DiskFile::sync() {
 bool DiskFile::closeChecked() {
     if (fd_ < 0) return false;
     bool closed = false;
-    if (injectedFailure()) {
+    if (injectedFailure(FileCall::Close, path_)) {
         const int error = errno;
         ::close(fd_);
         errno = error;
@@ -339,14 +343,25 @@ StagedFile* putTogether(const std::vector<StagedFile*>& files) {
         done.push_back(f);
     }
     if (failed) {
-        // Back as they were, the last first.
+        // Back as they were, the last first. A file that cannot go back keeps
+        // the new content in place, and the failure says so.
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
             StagedFile* f = *it;
             int error = 0;
             const bool back = f->holdsOld_
                                   ? DiskFile::exchangeFiles(f->temporary_, f->target_, &error)
                                   : DiskFile::renameFile(f->target_, f->temporary_, &error);
-            if (back) f->put_ = false;
+            if (back) {
+                f->put_ = false;
+            } else {
+                // Its old content, swapped under the temporary name, goes:
+                // the file stays the new one.
+                if (f->holdsOld_) ::unlink(QFile::encodeName(f->temporary_).constData());
+                failed->error_ += QStringLiteral("\r\n") +
+                                  QStringLiteral("%1 quedó con el archivo nuevo: ")
+                                      .arg(QFileInfo(f->target_).fileName()) +
+                                  fileErrorText(error, f->target_);
+            }
             f->holdsOld_ = false;
         }
         return failed;

@@ -94,9 +94,13 @@ class StagedFile {
     // Puts the files in place in their order, all or none: a file that
     // replaces another is swapped with it, so that a failure further on can
     // swap it back. The first file that could not be put; nullptr when all were.
+    // A file that could not go back stays new (isInPlace()), and the failed
+    // file's errorString() names it and says why.
     friend StagedFile* putTogether(const std::vector<StagedFile*>& files);
 
     const QString& target() const { return target_; }
+    // Whether the new content is in the target's place.
+    bool isInPlace() const { return put_; }
     const QString& temporary() const { return temporary_; }
     QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
     // The system's error number behind errorString(); 0 when none was told.

@@ -10,6 +10,7 @@
 #include "base/file_errors.h"
 #include "base/staged_file.h"
 #include "filters/ordered_blocks.h"
+#include "main/development_set.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
 #include "model/signs.h"
@@ -312,9 +313,11 @@ Red13Outcome reducePureDevelopment(const Red13Job& job, const Red13Progress& pro
     const RunRecord after =
         reducedPureRecord(job.conditions, job.files.record, result.kept, job.groupsToo);
     const QStringList removals = job.groupsToo ? QStringList{job.files.final} : QStringList();
-    if (Failure put = putDevelopmentSet(job.files.record, after, written, removals)) {
-        put.file = job.red13;  // the set's own file; the reason names the one in the way
-        outcome.failure = put;
+    SetPut put = putDevelopmentSet(job.files.record, after, written, removals);
+    if (put.failure) {
+        put.failure.file = job.red13;  // the set's own file; the reason names the one in the way
+        outcome.failure = put.failure;
+        outcome.setOnDisk = put.onDisk;
     }
     return outcome;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/outcome.h"
+#include "main/development_set.h"
 #include "main/generator.h"
 
 namespace mv {
@@ -65,11 +66,13 @@ struct Red13Job {
 
 struct Red13Outcome {
     // Nothing was changed: Read (the pure development could not be opened),
-    // Damaged (its column), Write (a new file could not be made or written:
-    // `file` names it) or Put (the set could not be put in place; `file` is
-    // the Red-13 file that leads it). With `reducing` the failure came from the
-    // reduction itself, before any file was made.
+    // Damaged (its column) or Write (a new file could not be made or written:
+    // `file` names it). Put: a step of putting the set in place failed (`file`
+    // is the Red-13 file that leads it) and `setOnDisk` says what the files
+    // are. With `reducing` the failure came from the reduction itself, before
+    // any file was made.
     Failure failure;
+    SetOnDisk setOnDisk = SetOnDisk::New;
     bool reducing = false;
     qint64 columns = 0;  // of the pure development
     qint64 kept = 0;     // 0: no column has the marked signs, and no file was written

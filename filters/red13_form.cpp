@@ -23,6 +23,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTitle = QStringLiteral("Morvalen 1X2");
 const QString kUntouched = QStringLiteral("No se ha cambiado ningún archivo.");
+const QString kLeftForTheStart = QStringLiteral(
+    "Los archivos del desarrollo no se pudieron poner en orden: el programa lo hará al "
+    "iniciarse de nuevo.");
 
 void tell(V1ravudS& w, const QString& text, platform::Icon icon = platform::Icon::Exclamation) {
     w.desk.message(text, kTitle, icon, platform::Buttons::Ok);
@@ -219,13 +222,19 @@ void r13(V1ravudS& w, int& count) {
              platform::Icon::Critical);
         return;
     }
-    if (failure) {
+    // A put that failed was settled at once: the old files, the new ones, or,
+    // when neither could be finished, a set the next start puts in order.
+    const bool inPlace = !failure || result.setOnDisk == SetOnDisk::New ||
+                         result.setOnDisk == SetOnDisk::NewUnrecorded;
+    if (!inPlace) {
         tell(w,
              QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:") + kCrLf +
-                 failure.reason,
+                 failure.reason + kCrLf +
+                 (result.setOnDisk == SetOnDisk::Old ? kUntouched : kLeftForTheStart),
              platform::Icon::Critical);
         return;
     }
+    const bool recorded = result.setOnDisk != SetOnDisk::NewUnrecorded;
 
     w.napuestas = qint32(n);
     w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
@@ -241,10 +250,25 @@ void r13(V1ravudS& w, int& count) {
     count = 0;
     w.marcadas13 = 0;
 
+    if (failure && recorded) {
+        tell(w, QStringLiteral("El desarrollo reducido se ha puesto en su sitio, después de un "
+                               "error del disco:") +
+                    kCrLf + failure.reason);
+    } else if (failure) {
+        tell(w, QStringLiteral("El desarrollo reducido se ha puesto en su sitio, pero no se pudo "
+                               "anotar en el registro de los desarrollos:") +
+                    kCrLf + failure.reason + kCrLf +
+                    (anyLimit ? QStringLiteral("Los desarrollos de grupos y final no se han "
+                                               "hecho de nuevo con él. ")
+                              : QString()) +
+                    QStringLiteral("El próximo DESARROLLAR partirá de la columna general."));
+    }
+
     // With limits the groups and final developments are made again from the
     // reduced pure one; a change of the base columns alone needs the groups
     // file, which the generator copies from the pure one as it has no limit.
-    if (anyLimit) {
+    // A reduction the record does not vouch for cannot be built on.
+    if (anyLimit && recorded) {
         w.copiaColumnas[2].clear();
         w.etapaForzada = 2;
         w.Command1_Click();

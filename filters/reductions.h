@@ -78,6 +78,9 @@ struct ReductionOutcome {
     // Whether the output and the pass file were replaced: with a failure after
     // the first pass they hold the passes joined before it.
     bool written = false;
+    // The put failed half-way and a file could not go back: one file is new,
+    // the other old, as the failure's reason says.
+    bool halfPut = false;
     // Every pass ran and was put in place.
     bool done() const { return !failure && stopped == Stop::None && written; }
 };

@@ -244,7 +244,7 @@ void reducidos(V1ravudS& w, int&) {
     }
     if (r.failure) {
         tell(w, QStringLiteral("No se pudo hacer la reducción:") + kCrLf + r.failure.reason +
-                    kCrLf + (r.written ? kept : kUntouched));
+                    (r.halfPut ? QString() : kCrLf + (r.written ? kept : kUntouched)));
         return;
     }
     if (r.reachedSource)

@@ -202,8 +202,12 @@ class Joiner {
             return false;
         }
         StagedFile* failed = putTogether({&output_->file(), &lastPass_->file()});
+        halfPut_ = failed && (output_->file().isInPlace() || lastPass_->file().isInPlace());
         return check(failed == nullptr, failed ? *failed : output_->file(), FailureKind::Put);
     }
+    // The put failed and a file could not go back to its old content: the
+    // failure's reason names it.
+    bool halfPut() const { return halfPut_; }
     int passes() const { return passes_; }
     qint64 columns() const { return columns_; }
     qint64 joined() const { return joined_; }
@@ -220,6 +224,7 @@ class Joiner {
     BitSet inOutput_, added_;
     bool outputFinished_ = false, outputOk_ = false;
     bool lastPassSynced_ = false;
+    bool halfPut_ = false;
     qint64 columns_ = 0;  // in the output, the pass under way included
     qint64 joined_ = 0;   // in the output after the last complete pass
     int passes_ = 0;
@@ -351,6 +356,7 @@ inline bool refusedSource(SourceReader& source, ReductionOutcome& o) {
 inline ReductionOutcome endEarly(ReductionOutcome o, Joiner& joiner) {
     if (joiner.passes() > 0) {
         o.written = joiner.put();
+        o.halfPut = joiner.halfPut();
         if (!o.written && !o.failure) o.failure = joiner.failure();
     }
     o.passesJoined = joiner.passes();

@@ -2,13 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "base/atomic_file.h"
 #include "base/file_errors.h"
 #include "base/staged_file.h"
 #include "main/season_file.h"
-#include "model/kinds.h"
 
 namespace mv {
 
@@ -42,16 +40,9 @@ const QStringList& shippedDataFiles() {
 }
 
 void removeWriterLeftovers(const QString& folder) {
+    // Only the staged files the program names itself go: every other file of
+    // the folder is the player's, whatever its name looks like.
     removeStagedLeftovers(folder);
-    static const QRegularExpression replaced(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch m = replaced.match(name);
-        if (!m.hasMatch()) continue;
-        const QString of = m.captured(1);
-        if (isWorkFileName(of) || of.endsWith(QStringLiteral(".VAC"), Qt::CaseInsensitive))
-            QFile::remove(dir.filePath(name));
-    }
 }
 
 Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolder) {

@@ -28,9 +28,9 @@ const QStringList& shippedDataFiles();
 // shipped file cannot be read; `reason` is the whole sentence that says so.
 Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolder);
 
-// Removes what writers ended half-way left in `folder`: staged files, and the
-// "NAME.XXXXXX" files of a replaced combination or program file. Only the
-// holder of the folder's lock may call it.
+// Removes what writers ended half-way left in `folder`: the staged files under
+// the program's own temporary names, and nothing else. Only the holder of the
+// folder's lock may call it.
 void removeWriterLeftovers(const QString& folder);
 
 }  // namespace mv

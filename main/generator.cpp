@@ -1,18 +1,15 @@
 #include "main/generator.h"
 
-#include <unistd.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
-#include "base/file_calls.h"
 #include "base/staged_file.h"
 #include "base/workers.h"
+#include "main/development_set.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
 #include "model/signs.h"
@@ -399,12 +396,16 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     }
     after.finalCount = result.finalCount;
     after.finalFile = files.final;
-    if (Failure put = putDevelopmentSet(files.record, after, staged, {})) {
+    SetPut put = putDevelopmentSet(files.record, after, staged, {});
+    if (put.failure) {
         // Told of the final development, the set's own file; the reason names
         // the file of the set that could not be put.
-        put.file = files.final;
-        if (!result.failure) result.failure = put;
-        return Attempt::Failed;
+        put.failure.file = files.final;
+        if (!result.failure) result.failure = put.failure;
+        result.setOnDisk = put.onDisk;
+        // With the new files in place the run is done all the same.
+        if (put.onDisk != SetOnDisk::New && put.onDisk != SetOnDisk::NewUnrecorded)
+            return Attempt::Failed;
     }
     return Attempt::Done;
 }
@@ -443,299 +444,6 @@ qint64 pureColumnCount(const std::array<QString, 15>& general) {
     qint64 n = 1;
     for (const QString& cell : general) n *= qMax<qint64>(1, cellSigns(cell).size());
     return n;
-}
-
-QByteArray RunRecord::toBytes() const {
-    QByteArray out = "Morvalen estado 1\n";
-    out += "reemplazando " + QByteArray::number(replacing ? 1 : 0) + '\n';
-    out += "puro " + QByteArray::number(pureCount) + ' ' + pureKey + '\n';
-    out += "grupos " + QByteArray::number(groupsCount) + ' ' + groupsKey + '\n';
-    out += "final " + QByteArray::number(finalCount) + ' ' + finalFile.toUtf8() + '\n';
-    if (replacing) {
-        for (const ReplacementStep& s : steps) {
-            out += s.remove ? "borrar " : "poner ";
-            out += QByteArray::number(s.size) + ' ' + s.temporary.toUtf8() + ' ' +
-                   s.backup.toUtf8() + ' ' + s.target.toUtf8() + '\n';
-        }
-    }
-    return out;
-}
-
-RunRecord RunRecord::read(const QString& path) {
-    RunRecord r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024) return r;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    if (lines.size() < 5 || lines[0] != "Morvalen estado 1") return r;
-    auto fields = [&](int i, const char* name) {
-        QList<QByteArray> parts = lines[i].split(' ');
-        return parts.size() >= 2 && parts[0] == name ? parts : QList<QByteArray>();
-    };
-    const auto rep = fields(1, "reemplazando");
-    const auto pure = fields(2, "puro");
-    const auto groups = fields(3, "grupos");
-    const auto fin = fields(4, "final");
-    if (rep.isEmpty() || pure.size() != 3 || groups.size() != 3 || fin.size() < 2) return r;
-    bool ok1 = false, ok2 = false, ok3 = false;
-    r.replacing = rep[1] != "0";
-    r.pureCount = pure[1].toLongLong(&ok1);
-    r.pureKey = pure[2];
-    r.groupsCount = groups[1].toLongLong(&ok2);
-    r.groupsKey = groups[2];
-    r.finalCount = fin[1].toLongLong(&ok3);
-    r.finalFile = QString::fromUtf8(lines[4].mid(fin[0].size() + fin[1].size() + 2));
-    r.valid = ok1 && ok2 && ok3;
-    // The steps of a replacement: "poner|borrar size temporary backup target",
-    // the target last as it may hold blanks.
-    for (qsizetype i = 5; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
-        if (line.isEmpty()) continue;
-        const QList<QByteArray> parts = line.split(' ');
-        bool ok = false;
-        ReplacementStep s;
-        if (parts.size() < 5 || (parts[0] != "poner" && parts[0] != "borrar")) {
-            r.valid = false;
-            break;
-        }
-        s.remove = parts[0] == "borrar";
-        s.size = parts[1].toLongLong(&ok);
-        s.temporary = QString::fromUtf8(parts[2]);
-        s.backup = QString::fromUtf8(parts[3]);
-        const qsizetype skip =
-            parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4;
-        s.target = QString::fromUtf8(line.mid(skip));
-        if (!ok || s.temporary.contains(QLatin1Char('/')) || s.backup.contains(QLatin1Char('/')) ||
-            s.target.isEmpty()) {
-            r.valid = false;
-            break;
-        }
-        r.steps.append(s);
-    }
-    return r;
-}
-
-namespace {
-
-QString besideTarget(const ReplacementStep& s, const QString& name) {
-    return QFileInfo(s.target).absolutePath() + QLatin1Char('/') + name;
-}
-
-bool exists(const QString& path) {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
-// A step of putting a set in place that failed on `path`, with errno.
-Failure putFailure(const QString& path) {
-    const int error = errno;
-    return failureOf(FailureKind::Put, path, fileErrorText(error, path), error);
-}
-
-Failure renameFile(const QString& from, const QString& to) {
-    fileCall();
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return Failure();
-    return putFailure(to);
-}
-
-Failure removeFile(const QString& path) {
-    fileCall();
-    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return Failure();
-    return putFailure(path);
-}
-
-// The folders of the steps' targets, each once, synced.
-Failure syncFoldersOf(const QVector<ReplacementStep>& steps) {
-    QStringList done;
-    for (const ReplacementStep& s : steps) {
-        const QString folder = QFileInfo(s.target).absolutePath();
-        if (done.contains(folder)) continue;
-        done << folder;
-        if (!syncFolderOf(s.target)) return putFailure(s.target);
-    }
-    return Failure();
-}
-
-// The record of the runs, replaced through a staged file.
-Failure writeRecord(const QString& path, const RunRecord& record) {
-    const QByteArray bytes = record.toBytes();
-    StagedFile staged(path);
-    if (staged.open() && staged.device().write(bytes) == bytes.size() && staged.finish() &&
-        staged.put())
-        return Failure();
-    return stagedFailure(staged, FailureKind::Put);
-}
-
-void removeBackups(const QVector<ReplacementStep>& steps) {
-    for (const ReplacementStep& s : steps)
-        if (s.backup != QLatin1String("-") && s.backup != QLatin1String("?"))
-            removeFile(besideTarget(s, s.backup));
-}
-
-// A record that vouches for no file: the next run starts from the general column.
-RunRecord untrusted(RunRecord r) {
-    r.valid = true;
-    r.replacing = false;
-    r.steps.clear();
-    r.pureCount = r.groupsCount = r.finalCount = -1;
-    r.pureKey = r.groupsKey = "-";
-    return r;
-}
-
-}  // namespace
-
-Failure putDevelopmentSet(const QString& recordPath, RunRecord after,
-                          const std::vector<StagedFile*>& files, const QStringList& removals) {
-    if (recordPath.isEmpty()) {
-        for (StagedFile* f : files)
-            if (!f->put()) return stagedFailure(*f, FailureKind::Put);
-        for (const QString& path : removals)
-            if (Failure f = removeFile(path)) return f;
-        return Failure();
-    }
-    // The old files get a second name first: a replacement ended half-way can
-    // then put them back.
-    QVector<ReplacementStep> steps;
-    auto keepOld = [&](ReplacementStep& s) {
-        s.backup = QStringLiteral("-");
-        if (!QFileInfo(s.target).isFile()) return Failure();
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const QString name = freeStagedName(s.target);
-            fileCall();
-            if (::link(QFile::encodeName(s.target).constData(),
-                       QFile::encodeName(besideTarget(s, name)).constData()) == 0) {
-                s.backup = name;
-                return Failure();
-            }
-            if (errno != EEXIST) break;
-        }
-        // A disk without second names (a FAT stick, say): the set is still
-        // finished forward, but cannot go back to the old file.
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) {
-            s.backup = QStringLiteral("?");
-            return Failure();
-        }
-        return putFailure(s.target);
-    };
-    auto undo = [&](Failure f) {
-        removeBackups(steps);
-        return f;
-    };
-    for (StagedFile* f : files) {
-        ReplacementStep s;
-        s.size = QFileInfo(f->temporary()).size();
-        s.temporary = QFileInfo(f->temporary()).fileName();
-        s.target = f->target();
-        if (Failure kept = keepOld(s)) return undo(kept);
-        steps.append(s);
-    }
-    for (const QString& path : removals) {
-        if (!QFileInfo(path).isFile()) continue;
-        ReplacementStep s;
-        s.remove = true;
-        s.size = 0;
-        s.temporary = QStringLiteral("-");
-        s.target = path;
-        if (Failure kept = keepOld(s)) return undo(kept);
-        steps.append(s);
-    }
-    if (Failure f = syncFoldersOf(steps)) return undo(f);
-    RunRecord replacing = after;
-    replacing.replacing = true;
-    replacing.steps = steps;
-    if (Failure f = writeRecord(recordPath, replacing)) return undo(f);
-    // From here on the set is complete on disk: whatever happens, the next
-    // start finishes it.
-    for (StagedFile* f : files)
-        if (!f->put()) return stagedFailure(*f, FailureKind::Put);
-    for (const ReplacementStep& s : steps)
-        if (s.remove)
-            if (Failure f = removeFile(s.target)) return f;
-    if (Failure f = syncFoldersOf(steps)) return f;
-    after.replacing = false;
-    after.steps.clear();
-    if (Failure f = writeRecord(recordPath, after)) return f;
-    removeBackups(steps);
-    return Failure();
-}
-
-namespace {
-
-// The recovery of finishInterruptedReplacement.
-RecoveryOutcome recover(const QString& recordPath) {
-    RecoveryOutcome out;
-    const auto failed = [&](Failure f) {
-        out.failure = f;
-        return out;
-    };
-    const auto found = [&](Recovery recovery) {
-        out.recovery = recovery;
-        return out;
-    };
-    if (!QFileInfo::exists(recordPath)) return found(Recovery::None);
-    RunRecord r = RunRecord::read(recordPath);
-    if (r.valid && !r.replacing) return found(Recovery::None);
-    if (!r.valid || r.steps.isEmpty()) {
-        // Which files were being replaced is not known: none is vouched for.
-        if (Failure f = writeRecord(recordPath, untrusted(r))) return failed(f);
-        return found(Recovery::Untrusted);
-    }
-    // Forward when every new file is whole, in its staged name or in place.
-    bool forward = true;
-    for (const ReplacementStep& s : r.steps) {
-        if (s.remove) continue;
-        const QFileInfo staged(besideTarget(s, s.temporary));
-        const QFileInfo target(s.target);
-        const bool whole =
-            staged.isFile() ? staged.size() == s.size : target.isFile() && target.size() == s.size;
-        if (!whole) forward = false;
-    }
-    if (forward) {
-        for (const ReplacementStep& s : r.steps) {
-            if (s.remove) {
-                if (Failure f = removeFile(s.target)) return failed(f);
-            } else if (QFileInfo(besideTarget(s, s.temporary)).isFile()) {
-                if (Failure f = renameFile(besideTarget(s, s.temporary), s.target))
-                    return failed(f);
-            }
-        }
-        if (Failure f = syncFoldersOf(r.steps)) return failed(f);
-        const QVector<ReplacementStep> steps = r.steps;
-        r.replacing = false;
-        r.steps.clear();
-        if (Failure f = writeRecord(recordPath, r)) return failed(f);
-        removeBackups(steps);
-        return found(Recovery::Forward);
-    }
-    // Back: every target gets its old file again, or none when it had none.
-    for (const ReplacementStep& s : r.steps) {
-        const QString staged = s.remove ? QString() : besideTarget(s, s.temporary);
-        const bool done = s.remove ? !exists(s.target) : !exists(staged);
-        if (!s.remove && !done)
-            if (Failure f = removeFile(staged)) return failed(f);
-        if (!done) continue;
-        if (s.backup == QLatin1String("?")) continue;  // the old file was not kept
-        if (s.backup == QLatin1String("-")) {
-            if (Failure f = removeFile(s.target)) return failed(f);
-        } else if (Failure f = renameFile(besideTarget(s, s.backup), s.target)) {
-            return failed(f);
-        }
-    }
-    if (Failure f = syncFoldersOf(r.steps)) return failed(f);
-    // The old record is gone: the old files are kept, but not vouched for.
-    const QVector<ReplacementStep> steps = r.steps;
-    if (Failure f = writeRecord(recordPath, untrusted(r))) return failed(f);
-    removeBackups(steps);
-    return found(Recovery::Back);
-}
-
-}  // namespace
-
-RecoveryOutcome finishInterruptedReplacement(const QString& recordPath) {
-    RecoveryOutcome out = recover(recordPath);
-    // The failure is told of the record whose replacement could not be put
-    // right; its reason names the file that stood in the way.
-    if (out.failure) out.failure.file = recordPath;
-    return out;
 }
 
 QByteArray pureDevelopmentKey(const GenerationConditions& conditions) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "main/development_set.h"
+#include "main/run_record.h"
 #include "model/limit_code.h"
 
 namespace mv {
@@ -43,38 +45,10 @@ struct GenerationFiles {
     QString record;
 };
 
-// One file of a set being put in place: a finished staged file to rename over
-// its target, or a target to remove. The old target is kept under `backup` (a
-// hard link beside it, "-" when there was none) until the set is whole, so
-// that an interrupted replacement can go back as well as forward.
-struct ReplacementStep {
-    bool remove = false;
-    qint64 size = -1;   // the new file's bytes
-    QString temporary;  // the staged file's name, beside the target
-    QString backup;     // the old file's second name, beside the target, or "-"
-    QString target;     // the full path
-};
-
-// What the last run left on disk, as its record says.
-struct RunRecord {
-    bool valid = false;      // read whole
-    bool replacing = false;  // the new files were being put in place
-    qint64 pureCount = -1;
-    qint64 groupsCount = -1;
-    qint64 finalCount = -1;
-    QByteArray pureKey;    // a digest of the general column the pure file was made from
-    QByteArray groupsKey;  // the same with the groups that filtered the groups file
-    QString finalFile;
-    // While `replacing`: the files being put in place.
-    QVector<ReplacementStep> steps;
-    static RunRecord read(const QString& path);
-    QByteArray toBytes() const;
-};
-
 struct GenerationResult {
-    // Refused: conditions that cannot be developed (`reason` says why); Write or
-    // Put: a new file (the old ones stay); Damaged: an input file, rebuilt once
-    // and found damaged again.
+    // Refused: conditions that cannot be developed (`reason` says why); Write:
+    // a new file (the old ones stay); Put: the set, as `setOnDisk` says;
+    // Damaged: an input file, rebuilt once and found damaged again.
     Failure failure;
     int stageRun =
         0;  // the stage the run actually started from (a damaged pure file restarts at 1)
@@ -84,18 +58,10 @@ struct GenerationResult {
     // Rejections: (1) by the general column's limits, (2..4) by G1..G3, (5..10) by C1..C6.
     std::array<qint64, 11> rechazos{};
     QByteArray lastPureColumn;  // the last column the pure stage wrote
+    // With a Put failure, what the development files are: with the new ones in
+    // place (New, NewUnrecorded) the run is done and its counts hold.
+    SetOnDisk setOnDisk = SetOnDisk::New;
 };
-
-class StagedFile;
-
-// Puts the finished staged `files` in place and removes `removals` as one set,
-// with `after` as the record once it is done. The record first lists every step
-// (synced), so that a program ended half-way is finished forward or back by
-// `finishInterruptedReplacement` at its next start. Without a record path the
-// files are simply put in place. A failure is Put, about the file that stood in
-// the way (a target, its folder or the record), with the system's error number.
-Failure putDevelopmentSet(const QString& recordPath, RunRecord after,
-                          const std::vector<StagedFile*>& files, const QStringList& removals);
 
 // The record that vouches for a pure development of `columns` columns written
 // by the program itself (a reduction of the pure development) as the one a
@@ -105,19 +71,6 @@ Failure putDevelopmentSet(const QString& recordPath, RunRecord after,
 // the final development then belongs to neither.
 RunRecord reducedPureRecord(const GenerationConditions& conditions, const QString& recordPath,
                             qint64 columns, bool groupsToo);
-
-// What the start found of a replacement that never ended.
-enum class Recovery {
-    None,       // nothing was left half-done
-    Forward,    // every new file was complete: the new set was put in place
-    Back,       // a new file was incomplete: the old set was put back
-    Untrusted,  // the record did not say which files: they are no longer vouched for
-};
-struct RecoveryOutcome {
-    Recovery recovery = Recovery::None;  // when nothing failed
-    Failure failure;                     // Put: the files could not be put right, `reason` says why
-};
-RecoveryOutcome finishInterruptedReplacement(const QString& recordPath);
 
 // The digests the record keeps of what the pure and the groups developments
 // were made from.

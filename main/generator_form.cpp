@@ -10,6 +10,7 @@
 #include "main/conditions_form.h"
 #include "main/data_folder.h"
 #include "main/generator.h"
+#include "main/recovery.h"
 #include "model/kinds.h"
 
 namespace mv {
@@ -199,8 +200,19 @@ void V1ravudS::Command1_Click() {
                                             shown = percent;
                                             desk.repaint();
                                         });
-    if (r.failure) {
-        desk.message(r.failure.reason, QStringLiteral("   A V I S O"), platform::Icon::None,
+    // A set whose put failed was settled at once: with the new files in place
+    // the run is done, and the trouble is told after its figures.
+    const bool inPlace = r.failure.kind == FailureKind::Put &&
+                         (r.setOnDisk == SetOnDisk::New || r.setOnDisk == SetOnDisk::NewUnrecorded);
+    if (r.failure && !inPlace) {
+        QString text = r.failure.reason;
+        if (r.failure.kind == FailureKind::Put)
+            text += QStringLiteral("\r\n") +
+                    (r.setOnDisk == SetOnDisk::Old
+                         ? QStringLiteral("Se han conservado los desarrollos anteriores.")
+                         : QStringLiteral("Los archivos del desarrollo no se pudieron poner en "
+                                          "orden: el programa lo hará al iniciarse de nuevo."));
+        desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::None,
                      platform::Buttons::Ok);
         endRun();
         return;
@@ -252,6 +264,18 @@ void V1ravudS::Command1_Click() {
     // The working development.
     tabla3.setText(4, 0, shownFileName(archFinal));
     endRun();
+    if (r.failure)
+        desk.message(
+            r.setOnDisk == SetOnDisk::New
+                ? QStringLiteral("Los desarrollos se han puesto en su sitio, después de "
+                                 "un error del disco:\r\n") +
+                      r.failure.reason
+                : QStringLiteral("Los desarrollos se han puesto en su sitio, pero no se "
+                                 "pudieron anotar en el registro de los desarrollos:"
+                                 "\r\n") +
+                      r.failure.reason +
+                      QStringLiteral("\r\nEl próximo DESARROLLAR partirá de la columna general."),
+            QStringLiteral("   A V I S O"), platform::Icon::None, platform::Buttons::Ok);
 }
 
 }  // namespace mv

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "base/atomic_file.h"
+#include "base/file_calls.h"
 #include "base/file_errors.h"
 #include "base/quoted_values.h"
 #include "base/staged_file.h"
@@ -59,6 +60,10 @@ class TestFiles : public QObject {
     void replacementKeepsPermissions();
     void stagedFiles_data();
     void stagedFiles();
+    void filesPutTogetherGoBackOrSaySo_data();
+    void filesPutTogetherGoBackOrSaySo();
+    void newContentSyncedBeforeItIsPut_data();
+    void newContentSyncedBeforeItIsPut();
 };
 
 // ---- Quoted values ----
@@ -634,6 +639,89 @@ void TestFiles::replacementKeepsPermissions() {
     QVERIFY(writeFileAtomically(path, "new"));
     QCOMPARE(readBytes(path), QByteArray("new"));
     QCOMPARE(QFile::permissions(path), before);
+}
+
+// Two files put together, the second of which cannot be put: the first goes
+// back to its old content, or, when that fails too, stays new and the
+// failure names it with its reason.
+void TestFiles::filesPutTogetherGoBackOrSaySo_data() {
+    QTest::addColumn<bool>("backFails");
+    QTest::newRow("the first goes back") << false;
+    QTest::newRow("the first cannot go back") << true;
+}
+
+void TestFiles::filesPutTogetherGoBackOrSaySo() {
+    QFETCH(bool, backFails);
+    QTemporaryDir tmp;
+    const QString first = tmp.filePath("first.dat"), second = tmp.filePath("second.dat");
+    writeBytes(first, "old first");
+    writeBytes(second, "old second");
+    StagedFile a(first), b(second);
+    for (StagedFile* f : {&a, &b}) {
+        QVERIFY(f->open());
+        QCOMPARE(f->device().write("new"), qint64(3));
+        QVERIFY(f->finish());
+    }
+    // The calls: the first file's swap, the second's, the first's swap back.
+    failFileCallsForTesting(backFails ? QList<qint64>{2, 3} : QList<qint64>{2});
+    StagedFile* failed = putTogether({&a, &b});
+    failFileCallsForTesting(0);
+
+    QCOMPARE(failed, &b);
+    QCOMPARE(readBytes(second), QByteArray("old second"));
+    QCOMPARE(readBytes(first), backFails ? QByteArray("new") : QByteArray("old first"));
+    QCOMPARE(a.isInPlace(), backFails);
+    QCOMPARE(b.errorString(),
+             fileErrorText(EIO, second) +
+                 (backFails ? QStringLiteral("\r\nfirst.dat quedó con el archivo nuevo: ") +
+                                  fileErrorText(EIO, first)
+                            : QString()));
+}
+
+// Each writer that replaces a file syncs the new content to the disk before it
+// renames it over the old one, and writes nothing to it after: a power cut
+// then finds the old file or the whole new one.
+void TestFiles::newContentSyncedBeforeItIsPut_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("a staged file") << "staged";
+    QTest::newRow("a file written at once") << "atomic";
+    QTest::newRow("a file written staged") << "writeStaged";
+    QTest::newRow("a copy") << "copy";
+}
+
+void TestFiles::newContentSyncedBeforeItIsPut() {
+    QFETCH(QString, writer);
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath("target.dat");
+    const QString source = tmp.filePath("source.dat");
+    const QByteArray bytes(70000, 'n');
+    writeBytes(target, "old");
+    writeBytes(source, bytes);
+    QStringList calls;  // "kind path", in order
+    const QStringList kinds{"create", "write",  "sync",   "close", "rename",
+                            "link",   "remove", "folder", "other"};
+    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+        calls << kinds[int(kind)] + QLatin1Char(' ') + path;
+    });
+    bool ok = false;
+    if (writer == "staged") {
+        ok = replaceFile(target, bytes);
+    } else if (writer == "atomic") {
+        ok = writeFileAtomically(target, bytes);
+    } else if (writer == "writeStaged") {
+        ok = !writeFileStaged(target, bytes);
+    } else {
+        ok = !copyFile(source, target, FileCopyOptions());
+    }
+    watchFileCallsForTesting({});
+    QVERIFY(ok);
+    QCOMPARE(readBytes(target), bytes);
+    const qsizetype put = calls.indexOf("rename " + target);
+    QVERIFY2(put > 0, qPrintable(calls.join('|')));
+    const qsizetype synced = calls.lastIndexOf("sync " + target, put);
+    QVERIFY2(synced >= 0, qPrintable(calls.join('|')));
+    for (qsizetype k = synced + 1; k < put; ++k)
+        QVERIFY2(!calls[k].startsWith("write "), qPrintable(calls.join('|')));
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/file_calls.h"
 #include "base/staged_file.h"
 #include "base/text.h"
 #include "filters/red13.h"
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
+#include "main/development_set.h"
 #include "main/generator.h"
+#include "main/recovery.h"
 #include "model/devfile.h"
 #include "model/kinds.h"
 #include "model/limit_code.h"
@@ -182,10 +185,11 @@ class TestRed13 : public QObject {
     void ownPure() {
         const GenerationFiles f{win->pure(), win->groups(), w().archFinal,
                                 w().dire + kRunRecordFileName};
-        const Failure put = putDevelopmentSet(
-            f.record,
-            reducedPureRecord(readConditions(w()), f.record, fileColumnCount(f.pure), false), {},
-            {});
+        const Failure put = putDevelopmentSet(f.record,
+                                              reducedPureRecord(readConditions(w()), f.record,
+                                                                fileColumnCount(f.pure), false),
+                                              {}, {})
+                                .failure;
         QVERIFY2(!put, qPrintable(put.reason));
     }
     // Marks the matches as the grid's clicks would, and reduces.
@@ -240,6 +244,11 @@ class TestRed13 : public QObject {
     void fullDiskLeavesTheOldSet();
     void failureAtEveryCallIsAllOrNone_data();
     void failureAtEveryCallIsAllOrNone();
+    void failureAtEveryCallIsSettledInTheSession_data();
+    void failureAtEveryCallIsSettledInTheSession();
+    void putThatCannotBeSettledSaysTheStartFinishesIt();
+    void recordThatCannotBeClearedLeavesTheReductionUnvouched_data();
+    void recordThatCannotBeClearedLeavesTheReductionUnvouched();
 
     // ---- the tables ----
     void everyColumnWithinOneSign_data();
@@ -798,6 +807,195 @@ void TestRed13::failureAtEveryCallIsAllOrNone() {
         }
         QVERIFY2(f.leftovers().isEmpty(), qPrintable(at + f.leftovers().join(' ')));
     }
+}
+
+// A disk that fails at each file call of a reduction in turn, once: the
+// window's put is settled before the click ends, so the Red-13 file and the
+// three developments are all old or all new, with no step left for the next
+// start and no staged file, the message says which, and a second reduction
+// reads the development it left.
+void TestRed13::failureAtEveryCallIsSettledInTheSession_data() {
+    QTest::addColumn<int>("error");
+    QTest::newRow("a read or write error") << EIO;
+    QTest::newRow("a full disk") << ENOSPC;
+}
+
+void TestRed13::failureAtEveryCallIsSettledInTheSession() {
+    QFETCH(int, error);
+    const QString general = QStringLiteral("444411111111111");
+    develop(general);
+    const Files old = files();
+    const qint64 start = fileCallsForTesting();
+    reduce({1, 2, 3, 4});
+    const qint64 calls = fileCallsForTesting() - start;
+    QVERIFY(desk().messages.isEmpty());
+    const Files reduced = files();
+    QVERIFY(!QFile::exists(w().archFinal));
+    QVERIFY(calls > 20);
+
+    int settledForward = 0;
+    for (qint64 call = 1; call <= calls; ++call) {
+        const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
+        win = std::make_unique<Window>();
+        develop(general);
+        QCOMPARE(files(), old);
+        failFileCallsForTesting(call, 1, error);
+        reduce({1, 2, 3, 4});
+        failFileCallsForTesting(0);
+        const Files now = files();
+        QVERIFY2(now == old || now == reduced, qPrintable(at));
+        QVERIFY2(!readBytes(w().dire + kRunRecordFileName).contains("reemplazando 1"),
+                 qPrintable(at));
+        QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        const QStringList told = desk().messageTexts();
+        if (now == old) {
+            QVERIFY2(told.size() == 1 &&
+                         told[0].endsWith(QStringLiteral("\r\nNo se ha cambiado ningún archivo.")),
+                     qPrintable(at + told.join('|')));
+            QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
+        } else {
+            QVERIFY2(told.isEmpty() ||
+                         (told.size() == 1 &&
+                          told[0].startsWith(QStringLiteral(
+                              "El desarrollo reducido se ha puesto en su sitio, después de un "
+                              "error del disco:\r\n"))),
+                     qPrintable(at + told.join('|')));
+            settledForward += !told.isEmpty();
+            QCOMPARE(w().tbla2.text(5, 0), QStringLiteral("Red.13 Tp( 4:1234)=  9 de  81 Puro"));
+        }
+        // The next reduction reads what the first left, vouched for by the record.
+        desk().messages.clear();
+        reduce({1, 2, 3, 4});
+        QVERIFY2(desk().messages.isEmpty(), qPrintable(at + desk().messageTexts().join('|')));
+        QVERIFY2(files() == reduced, qPrintable(at));
+    }
+    QVERIFY(settledForward > 0);  // failures in the put itself were finished there
+}
+
+// A disk that fails for good once the reduction has begun to put its set in
+// place: the set can go neither forward nor back. The message says so, the
+// record keeps the steps, and the next start puts the set in order.
+void TestRed13::putThatCannotBeSettledSaysTheStartFinishesIt() {
+    const QString general = QStringLiteral("444411111111111");
+    // The call that puts the Red-13 file in place, counted on a clean run.
+    qint64 put = 0;
+    {
+        develop(general);
+        qint64 n = 0;
+        const QString red13 = w().archRed13;
+        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Rename && path == red13 && put == 0) put = n;
+        });
+        reduce({1, 2, 3, 4});
+        watchFileCallsForTesting({});
+        QVERIFY(put > 0);
+    }
+    win = std::make_unique<Window>();
+    develop(general);
+    const Files old = files();
+    failFileCallsForTesting(put, 1 << 30, EIO);
+    reduce({1, 2, 3, 4});
+    failFileCallsForTesting(0);
+
+    QCOMPARE(desk().messages.size(), 1);
+    QCOMPARE(desk().messages[0].text,
+             QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:\r\n") +
+                 fileErrorText(EIO, w().archRed13) +
+                 QStringLiteral("\r\nLos archivos del desarrollo no se pudieron poner en orden: el "
+                                "programa lo hará al iniciarse de nuevo."));
+    QCOMPARE(files(), old);  // nothing was put
+    QVERIFY(readBytes(w().dire + kRunRecordFileName).contains("reemplazando 1"));
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
+
+    const QString folder = w().dire;
+    w().bloqueoCarpeta.reset();
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm next(desk, printer, folder);
+    next.load();
+    // The staged files went with the failed put: the old set is put back.
+    QCOMPARE(files(), old);
+    QVERIFY(readBytes(folder + kRunRecordFileName).contains("reemplazando 0"));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+// A full disk when the record is cleared, and again when the settling tries:
+// the reduced files are in place, the record goes, and the message says that
+// nothing vouches for them; with limits the generator does not build on them.
+void TestRed13::recordThatCannotBeClearedLeavesTheReductionUnvouched_data() {
+    QTest::addColumn<QString>("limits");
+    QTest::addColumn<QString>("more");  // what the message adds
+    QTest::newRow("without limits") << ""
+                                    << "";
+    QTest::newRow("with limits")
+        << "0123"
+        << "Los desarrollos de grupos y final no se han hecho de nuevo con él. ";
+}
+
+void TestRed13::recordThatCannotBeClearedLeavesTheReductionUnvouched() {
+    QFETCH(QString, limits);
+    QFETCH(QString, more);
+    const QString general = QStringLiteral("444411111111111");
+    // The creations of the record while the reduction puts its set, counted
+    // on a clean run and on one whose last creation fails.
+    auto recordCreations = [&](const QList<qint64>& failing) {
+        win = std::make_unique<Window>();
+        w().Text4(groupLimitBox(1, kLimitX)).text = limits;
+        develop(general);
+        const QString record = w().dire + kRunRecordFileName;
+        QList<qint64> out;
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Create && path == record) out << n;
+        });
+        failFileCallsForTesting(failing, ENOSPC);
+        reduce({1, 2, 3, 4});
+        failFileCallsForTesting(0);
+        watchFileCallsForTesting({});
+        return out;
+    };
+    const QList<qint64> clean = recordCreations({});
+    // The reduction writes the record twice; with limits the generator follows.
+    QVERIFY(clean.size() >= 2);
+    const qint64 cleared = clean[1];
+    const QList<qint64> retried = recordCreations({cleared});
+    QVERIFY(retried.size() >= 3);
+    const qint64 again = retried[2];
+
+    win = std::make_unique<Window>();
+    w().Text4(groupLimitBox(1, kLimitX)).text = limits;
+    develop(general);
+    const Files old = files();
+    failFileCallsForTesting({cleared, again}, ENOSPC);
+    reduce({1, 2, 3, 4});
+    failFileCallsForTesting(0);
+
+    QCOMPARE(desk().messageTexts(),
+             QStringList{QStringLiteral("El desarrollo reducido se ha puesto en su sitio, pero no "
+                                        "se pudo anotar en el registro de los desarrollos:\r\n") +
+                         fileErrorText(ENOSPC, w().dire + kRunRecordFileName) +
+                         QStringLiteral("\r\n") + more +
+                         QStringLiteral("El próximo DESARROLLAR partirá de la columna general.")});
+    QVERIFY(!QFile::exists(w().dire + kRunRecordFileName));
+    const Files now = files();
+    QCOMPARE(now.red13.size(), 149);
+    QCOMPARE(now.pure, now.red13);
+    // Without limits the groups file is the reduction too and the final one
+    // goes; with limits both stay as they were, the generator not run.
+    QCOMPARE(now.groups, limits.isEmpty() ? now.red13 : old.groups);
+    QCOMPARE(now.final, limits.isEmpty() ? QByteArray("<unreadable>") : old.final);
+    QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    // A reduction the record does not vouch for is not reduced again.
+    desk().messages.clear();
+    reduce({1, 2, 3, 4});
+    QCOMPARE(desk().messages.size(), 1);
+    QVERIFY(desk().messages[0].text.startsWith(
+        QStringLiteral("El desarrollo puro no es el de la combinación que se muestra")));
 }
 
 // ---- the tables ----

@@ -12,6 +12,7 @@
 
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
+#include "main/development_set.h"
 #include "main/generator.h"
 #include "model/devfile.h"
 #include "model/kinds.h"
@@ -420,10 +421,11 @@ void TestCommand1::red13MarksRebuildFromThePureDevelopment() {
     // A reduction replaced the pure development by one of its columns.
     writeBytes(win.pure(), readBytes(win.pure()).left(29));
     const GenerationFiles files = win.files();
-    const Failure put = putDevelopmentSet(
-        files.record,
-        reducedPureRecord(readConditions(w), files.record, fileColumnCount(files.pure), false), {},
-        {});
+    const Failure put = putDevelopmentSet(files.record,
+                                          reducedPureRecord(readConditions(w), files.record,
+                                                            fileColumnCount(files.pure), false),
+                                          {}, {})
+                            .failure;
     QVERIFY2(!put, qPrintable(put.reason));
     for (int k = 1; k <= 10; ++k) w.rechazos[k] = 1000 + k;
     w.marcadas13 = marcadas13;

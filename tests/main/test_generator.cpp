@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/file_calls.h"
 #include "base/staged_file.h"
+#include "main/development_set.h"
 #include "main/generator.h"
+#include "main/recovery.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 #include "tests/support.h"
@@ -65,6 +68,9 @@ class TestGenerator : public QObject {
     void damagedPureFileIsRebuiltOnce();
     void failureKeepsOldFiles();
     void recoveryThatCannotFinishSaysWhy();
+    void everyNewFileSyncedBeforeItIsPut();
+    void recoveryBackGivesEachTargetItsOldFile_data();
+    void recoveryBackGivesEachTargetItsOldFile();
     void failureAtEveryCallTellsTheFileAndItsError();
     void matchesPlainEnumeration();
 };
@@ -523,6 +529,84 @@ void TestGenerator::recoveryThatCannotFinishSaysWhy() {
              qPrintable(found.failure.reason));
     QCOMPARE(readBytes(record), r.toBytes());
     QCOMPARE(readBytes(d.tmp.filePath("~mvnew1")), QByteArray(29, 'n'));
+}
+
+// Each development file of a run goes to the disk before any of the set is put
+// in place, and nothing is written to it after.
+void TestGenerator::everyNewFileSyncedBeforeItIsPut() {
+    Dir d;
+    GenerationFiles files = d.files();
+    files.record = d.tmp.filePath("mv.est");
+    const QStringList targets{files.pure, files.groups, files.final};
+    for (const QString& f : targets) writeBytes(f, "old");
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[0] = QStringLiteral("1X2");
+    QStringList calls;
+    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+        if (kind == FileCall::Sync) calls << "sync " + path;
+        if (kind == FileCall::Write) calls << "write " + path;
+        if (kind == FileCall::Rename && targets.contains(path)) calls << "rename " + path;
+    });
+    const GenerationResult r = generate(conditions, 1, files, kRecord);
+    watchFileCallsForTesting({});
+    QVERIFY2(!r.failure, qPrintable(r.failure.reason));
+    qsizetype firstPut = calls.size();
+    for (const QString& f : targets) firstPut = qMin(firstPut, calls.indexOf("rename " + f));
+    QVERIFY(firstPut > 0);
+    for (const QString& f : targets) {
+        const qsizetype synced = calls.lastIndexOf("sync " + f, firstPut);
+        QVERIFY2(synced >= 0, qPrintable(f + ": " + calls.join('|')));
+        QVERIFY2(calls.indexOf("write " + f, synced) < 0, qPrintable(f + ": " + calls.join('|')));
+    }
+}
+
+// A replacement cut off while a new file was incomplete goes back: a target
+// already replaced gets its old file again, and one that had none loses the
+// new file; the incomplete staged file goes.
+void TestGenerator::recoveryBackGivesEachTargetItsOldFile_data() {
+    QTest::addColumn<bool>("hadOld");  // the replaced target had an old file
+    QTest::newRow("a target that had an old file") << true;
+    QTest::newRow("a target that had none") << false;
+}
+
+void TestGenerator::recoveryBackGivesEachTargetItsOldFile() {
+    QFETCH(bool, hadOld);
+    Dir d;
+    const QString record = d.tmp.filePath("mv.est");
+    const GenerationFiles f = d.files();
+    // The pure development was put in place; the final one's staged file is short.
+    writeBytes(f.pure, "new pure");
+    if (hadOld) writeBytes(d.tmp.filePath("~mvold1"), "old pure");
+    writeBytes(f.final, "old final");
+    writeBytes(d.tmp.filePath("~mvold2"), "old final");  // its second name
+    writeBytes(d.tmp.filePath("~mvnew2"), "new fi");
+    RunRecord r;
+    r.valid = true;
+    r.replacing = true;
+    ReplacementStep pure;
+    pure.size = 8;
+    pure.temporary = "~mvnew1";
+    pure.backup = hadOld ? "~mvold1" : "-";
+    pure.target = f.pure;
+    ReplacementStep final;
+    final.size = 9;
+    final.temporary = "~mvnew2";
+    final.backup = "~mvold2";
+    final.target = f.final;
+    r.steps << pure << final;
+    writeBytes(record, r.toBytes());
+
+    const RecoveryOutcome found = finishInterruptedReplacement(record);
+    QVERIFY2(!found.failure, qPrintable(found.failure.reason));
+    QCOMPARE(found.recovery, Recovery::Back);
+    if (hadOld)
+        QCOMPARE(readBytes(f.pure), QByteArray("old pure"));
+    else
+        QVERIFY(!QFileInfo::exists(f.pure));
+    QCOMPARE(readBytes(f.final), QByteArray("old final"));
+    QCOMPARE(QDir(d.tmp.path()).entryList({"~mv*"}, QDir::Files), QStringList());
+    QVERIFY(RunRecord::read(record).valid && !RunRecord::read(record).replacing);
 }
 
 // A disk that fails at each file call of a run in turn: the run tells the file

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/file_calls.h"
 #include "base/folder_lock.h"
 #include "base/staged_file.h"
 #include "main/V1ravudS.h"
@@ -122,8 +123,14 @@ class TestReliability : public QObject {
     void lockLeftBehindIsTakenOver_data();
     void lockLeftBehindIsTakenOver();
     void lockThatCannotBeTakenSaysWhy();
-    void leftoversOfKilledWritersRemovedAtStart();
+    void startRemovesOnlyItsOwnStagedFiles_data();
+    void startRemovesOnlyItsOwnStagedFiles();
+    void combinationSavedUnderALookAlikeNameOutlivesTheNextStart();
     void killedAtEveryFileCallLeavesOneWholeSet();
+    void failureAtEveryFileCallIsSettledInTheSession_data();
+    void failureAtEveryFileCallIsSettledInTheSession();
+    void stepThatFailsTwiceIsSettledTheOtherWay_data();
+    void stepThatFailsTwiceIsSettledTheOtherWay();
     void reductionTo13KilledAtEveryFileCallKeepsTheFinalDevelopment();
     void interruptedReplacementRebuildsEverything();
     void fullDiskSaysSoAndKeepsTheOldFiles();
@@ -299,18 +306,75 @@ void TestReliability::lockThatCannotBeTakenSaysWhy() {
     QVERIFY(!desk.messages[0].text.contains(QStringLiteral("directory")));
 }
 
-void TestReliability::leftoversOfKilledWritersRemovedAtStart() {
+void TestReliability::startRemovesOnlyItsOwnStagedFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    // The program's staged names: "~mv" and two to five small letters or digits.
+    QTest::newRow("staged, the shortest") << "~mvab" << true;
+    QTest::newRow("staged") << "~mvab12" << true;
+    QTest::newRow("staged, the longest") << "~mv0a9zq" << true;
+    // Everything else is the player's, however close its name comes.
+    QTest::newRow("a combination's backup") << "J01.VAC.backup" << false;
+    QTest::newRow("a combination's copy") << "J01.VAC.copia1" << false;
+    QTest::newRow("six letters and digits after a combination") << "J01.VAC.a1B2c3" << false;
+    QTest::newRow("a combination saved under a second extension") << "quiniela.VAC.semana" << false;
+    QTest::newRow("the settings' old copy") << "configmv.cfg.viejo1" << false;
+    QTest::newRow("six letters and digits after the settings") << "configmv.cfg.Zz9Yy8" << false;
+    QTest::newRow("a season file's copy") << "mvequipos.TMV.2025ab" << false;
+    QTest::newRow("the notes' backup") << "blocdenotas.txt.backup" << false;
+    QTest::newRow("six letters and digits after the run record") << "mv.est.q1w2e3" << false;
+    QTest::newRow("a backup of the player's") << "notas.backup" << false;
+    QTest::newRow("a combination") << "J01.VAC" << false;
+    QTest::newRow("a short extension after a combination") << "J02.VAC.abc" << false;
+    QTest::newRow("a staged beginning, then more") << "~mvnotours.txt" << false;
+    QTest::newRow("a staged beginning, too long") << "~mvabcdef" << false;
+    QTest::newRow("a staged beginning, too short") << "~mva" << false;
+    QTest::newRow("a staged beginning in capitals") << "~MVAB12" << false;
+    QTest::newRow("capitals after a staged beginning") << "~mvAB12" << false;
+}
+
+void TestReliability::startRemovesOnlyItsOwnStagedFiles() {
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
     QTemporaryDir tmp;
-    const QStringList left{"~mvab12", "~mv0a9z", "J01.VAC.a1B2c3", "configmv.cfg.Zz9Yy8",
-                           "mv.est.q1w2e3"};
-    const QStringList kept{"notas.backup", "J01.VAC", "~mvnotours.txt", "J02.VAC.abc"};
-    for (const QString& f : left + kept) writeBytes(tmp.filePath(f), "x");
+    const QByteArray bytes = "bytes of " + name.toUtf8() + QByteArray("\0\xff\r\n", 4);
+    writeBytes(tmp.filePath(name), bytes);
     platform::ScriptedDesktop desk;
     platform::TextPrinter printer;
     MainForm w(desk, printer, tmp.path());
     w.load();
-    for (const QString& f : left) QVERIFY2(!QFileInfo::exists(tmp.filePath(f)), qPrintable(f));
-    for (const QString& f : kept) QVERIFY2(QFileInfo::exists(tmp.filePath(f)), qPrintable(f));
+    QVERIFY(!w.programEnded);
+    if (removed) {
+        QVERIFY(!QFileInfo::exists(tmp.filePath(name)));
+    } else {
+        QCOMPARE(readBytes(tmp.filePath(name)), bytes);
+    }
+    QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
+}
+
+// A combination the save command takes under a name with a second extension is
+// there, as saved, when the program starts again on the folder.
+void TestReliability::combinationSavedUnderALookAlikeNameOutlivesTheNextStart() {
+    QTemporaryDir tmp;
+    const QString saved = tmp.filePath(QStringLiteral("quiniela.VAC.semana"));
+    QByteArray bytes;
+    {
+        platform::ScriptedDesktop desk;
+        platform::TextPrinter printer;
+        MainForm w(desk, printer, tmp.path());
+        w.load();
+        setChildCombination(w, 3);
+        desk.files.push_back(saved);
+        QVERIFY(w.mnuGuardar_Click());
+        QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
+        bytes = readBytes(saved);
+        QVERIFY(bytes.contains("1X2"));
+    }
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm w(desk, printer, tmp.path());
+    w.load();
+    QCOMPARE(readBytes(saved), bytes);
 }
 
 void TestReliability::interruptedReplacementRebuildsEverything() {
@@ -479,6 +543,174 @@ void TestReliability::killedAtEveryFileCallLeavesOneWholeSet() {
           back);
     QVERIFY(killed > 10);
     QVERIFY(forward > 0);  // kills within the put phase were finished forward
+}
+
+// A disk that fails at each file call of a run that replaces a development, once:
+// the run settles its set before it ends, so the three development files are
+// all old or all new, with no step left for the next start and no staged file,
+// and the message says which. The next run reads what this one left.
+void TestReliability::failureAtEveryFileCallIsSettledInTheSession_data() {
+    QTest::addColumn<int>("error");
+    QTest::newRow("a read or write error") << EIO;
+    QTest::newRow("a full disk") << ENOSPC;
+}
+
+void TestReliability::failureAtEveryFileCallIsSettledInTheSession() {
+    QFETCH(int, error);
+    // The old set, the new one and what the next run makes of the new one.
+    auto first = [](LoadedWindow& win) {
+        setChildCombination(win.form, 3);
+        win.form.Command1_Click();
+        setChildCombination(win.form, 4);
+    };
+    auto next = [](V1ravudS& w) { w.Text4(13).text = QStringLiteral("01234"); };
+    Developments old, fresh, following;
+    QString count;
+    qint64 calls = 0;
+    {
+        LoadedWindow clean;
+        first(clean);
+        old = developments(clean.form);
+        const qint64 start = fileCallsForTesting();
+        clean.form.Command1_Click();
+        calls = fileCallsForTesting() - start;
+        fresh = developments(clean.form);
+        count = clean.form.Text8(2).text;
+        next(clean.form);
+        clean.form.Command1_Click();
+        QVERIFY(clean.desk.messages.isEmpty());
+        following = developments(clean.form);
+    }
+    QVERIFY(!(fresh == old) && !(following == fresh));
+    QVERIFY(calls > 20);
+
+    int settledForward = 0;
+    for (qint64 call = 1; call <= calls; ++call) {
+        const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
+        LoadedWindow win;
+        V1ravudS& w = win.form;
+        first(win);
+        QVERIFY(developments(w) == old);
+        failFileCallsForTesting(call, 1, error);
+        w.Command1_Click();
+        failFileCallsForTesting(0);
+        const Developments now = developments(w);
+        QVERIFY2(now == old || now == fresh, qPrintable(at));
+        QVERIFY2(!readBytes(w.dire + kRunRecordFileName).contains("reemplazando 1"),
+                 qPrintable(at));
+        QVERIFY2(leftovers(win.tmp.path()).isEmpty(), qPrintable(at));
+        const QStringList told = win.desk.messageTexts();
+        if (now == fresh) {
+            QVERIFY2(told.isEmpty() || (told.size() == 1 &&
+                                        told[0].startsWith(QStringLiteral(
+                                            "Los desarrollos se han puesto en su sitio, después "
+                                            "de un error del disco:\r\n"))),
+                     qPrintable(at + told.join('|')));
+            settledForward += !told.isEmpty();
+            QCOMPARE(w.Text8(2).text, count);
+        } else {
+            // A new file not written, or a set put back: nothing says it is new.
+            QVERIFY2(told.size() == 1, qPrintable(at + told.join('|')));
+            QVERIFY2(!told[0].contains(QStringLiteral("puesto en su sitio")),
+                     qPrintable(at + told[0]));
+            QVERIFY2(!told[0].contains(QStringLiteral("se cerró")), qPrintable(at + told[0]));
+        }
+        win.desk.messages.clear();
+        next(w);
+        w.Command1_Click();
+        QVERIFY2(win.desk.messages.isEmpty(), qPrintable(at + win.desk.messageTexts().join('|')));
+        // The final file's first bytes carry the last run's last column, which
+        // a failed run did not make: the columns are what counts.
+        const Developments then = developments(w);
+        QVERIFY2(then.pure == following.pure && then.groups == following.groups &&
+                     then.final.mid(14) == following.final.mid(14),
+                 qPrintable(at));
+    }
+    QVERIFY(settledForward > 0);
+}
+
+// A step of the put that fails again when the settling tries it: a record that
+// cannot be cleared goes, leaving the new files vouched for by nothing; a file
+// that cannot be put in place sends the set back to the old files and record.
+void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("newSet");
+    QTest::addColumn<QString>("message");  // %1: the file's reason
+    QTest::newRow("the record cleared")
+        << kRunRecordFileName << true
+        << "Los desarrollos se han puesto en su sitio, pero no se pudieron anotar en el registro "
+           "de los desarrollos:\r\n%1\r\nEl próximo DESARROLLAR partirá de la columna general.";
+    QTest::newRow("the pure development put in place")
+        << kPureFileName << false << "%1\r\nSe han conservado los desarrollos anteriores.";
+}
+
+void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay() {
+    QFETCH(QString, step);
+    QFETCH(bool, newSet);
+    QFETCH(QString, message);
+    // The record's last write begins with its creation, a file's put with its rename.
+    const FileCall kind = step == kRunRecordFileName ? FileCall::Create : FileCall::Rename;
+    auto first = [](LoadedWindow& win) {
+        setChildCombination(win.form, 3);
+        win.form.Command1_Click();
+        setChildCombination(win.form, 4);
+    };
+    // The calls of the step in a run that fails at `failing`, from its start.
+    auto stepCalls = [&](const QList<qint64>& failing) {
+        LoadedWindow win;
+        first(win);
+        const QString path = win.form.dire + step;
+        QList<qint64> out;
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall k, const QString& p) {
+            ++n;
+            if (k == kind && p == path) out << n;
+        });
+        failFileCallsForTesting(failing);
+        win.form.Command1_Click();
+        failFileCallsForTesting(0);
+        watchFileCallsForTesting({});
+        return out;
+    };
+    const QList<qint64> clean = stepCalls({});
+    QVERIFY(!clean.isEmpty());
+    // The record's last write, or the file's first put.
+    const qint64 once = kind == FileCall::Create ? clean.last() : clean.first();
+    const QList<qint64> retried = stepCalls({once});
+    QVERIFY(!retried.isEmpty() && retried.last() > once);
+    const qint64 again = retried.last();
+
+    LoadedWindow win;
+    V1ravudS& w = win.form;
+    first(win);
+    const Developments old = developments(w);
+    const QByteArray oldRecord = readBytes(w.dire + kRunRecordFileName);
+    const QString count = w.Text8(2).text;
+    failFileCallsForTesting({once, again});
+    w.Command1_Click();
+    failFileCallsForTesting(0);
+
+    QCOMPARE(win.desk.messageTexts(), QStringList{message.arg(fileErrorText(EIO, w.dire + step))});
+    QCOMPARE(leftovers(win.tmp.path()), QStringList());
+    if (newSet) {
+        QVERIFY(!(developments(w) == old));
+        QVERIFY(!QFileInfo::exists(w.dire + kRunRecordFileName));
+        QVERIFY(w.Text8(2).text != count);
+    } else {
+        QVERIFY(developments(w) == old);
+        QCOMPARE(readBytes(w.dire + kRunRecordFileName), oldRecord);
+    }
+    // The next run builds on whatever the record vouches for.
+    LoadedWindow clean2;
+    first(clean2);
+    clean2.form.Command1_Click();
+    win.desk.messages.clear();
+    w.Text4(13).text = clean2.form.Text4(13).text = QStringLiteral("01234");
+    w.Command1_Click();
+    clean2.form.Command1_Click();
+    QVERIFY2(win.desk.messages.isEmpty(), qPrintable(win.desk.messageTexts().join('|')));
+    QCOMPARE(readBytes(w.archFinal).mid(14), readBytes(clean2.form.archFinal).mid(14));
+    QCOMPARE(readBytes(groups(w)), readBytes(groups(clean2.form)));
 }
 
 // The same for the reduction to 13, which replaces the pure development and has

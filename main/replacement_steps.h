@@ -1,0 +1,31 @@
+// The file steps of putting a set of development files in place, shared by the
+// put and by the recovery that finishes one ended half-way.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include "base/outcome.h"
+#include "main/run_record.h"
+
+namespace mv::replacement {
+
+// The path of `name` beside the step's target.
+QString besideTarget(const ReplacementStep& s, const QString& name);
+// Whether a file, or a link, stands at `path`.
+bool exists(const QString& path);
+// A step of putting a set in place that failed on `path`, with errno.
+Failure putFailure(const QString& path);
+Failure renameFile(const QString& from, const QString& to);
+// Removes `path`; one that is gone already is no failure.
+Failure removeFile(const QString& path);
+// The folders of the steps' targets, each once, synced.
+Failure syncFoldersOf(const QVector<ReplacementStep>& steps);
+// The record of the runs, replaced through a staged file.
+Failure writeRecord(const QString& path, const RunRecord& record);
+// Removes the old files' second names, each tried; the first failure.
+Failure removeBackups(const QVector<ReplacementStep>& steps);
+// A record that vouches for no file: the next run starts from the general column.
+RunRecord untrusted(RunRecord r);
+
+}  // namespace mv::replacement
