@@ -5,7 +5,9 @@ namespace mv::platform {
 void TextPrinter::check() {
     if (failAfter == 0) failing = true;
     if (failAfter > 0) --failAfter;
-    if (failing) throw PrinterError(failure);
+    if (!failing) return;
+    ++refused;
+    throw PrinterError(failure);
 }
 
 TextPrinter::Page& TextPrinter::page() {

@@ -27,6 +27,7 @@ class TextPrinter : public Printer {
     // failure part-way through a listing.
     int failAfter = -1;
     QString failure = QStringLiteral("La impresora no está preparada");
+    int refused = 0;  // calls that threw
 
     void setFont(const QString& name, int size) override;
     void print(const QVector<PrintItem>& items, bool continueLine = false) override;
