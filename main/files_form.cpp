@@ -289,9 +289,7 @@ bool V1ravudS::recarga() {
     QStringList items;
     for (int n = 1; n <= 6; ++n) items << (n <= read.size() ? read[n - 1] : defaults[n - 1]);
     if (costes[7] < 1) costes[7] = 5;
-    // A new file takes the default prices too, as the slip window writes one:
-    // no settings file filled the table, whose prizes start at zero.
-    for (int k = 0; k <= 7; ++k) items << StrReal(fresh ? Val(defaults[6 + k]) : costes[k]);
+    for (int k = 0; k <= 7; ++k) items << StrReal(costes[k]);
     items << cd1.FileTitle;
     const Failure failed = writeSettingsFile(settings, items);
     if (!failed) return true;
