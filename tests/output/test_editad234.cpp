@@ -4,6 +4,7 @@
 // window.
 #include <QLocale>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 #include "base/staged_file.h"
@@ -91,6 +92,7 @@ class TestEditAd234 : public QObject {
     void generaRefusesAndKeepsTheOldFile();
     void generaOneDigitJornada();
     void generaTellsTheBetsLeftOut();
+    void generaTellsAnOtherSpellingThatStays();
     void generaWriteFailure();
     void visualizaShowsSlipsOfTheDevelopment();
     void visualizaPaging();
@@ -276,6 +278,34 @@ void TestEditAd234::generaTellsTheBetsLeftOut() {
     QCOMPARE(f.w.desk.messages.last().title, kTitle);
     QCOMPARE(f.v.napVista, 88);
     QCOMPARE(readBytes(f.ad()).size(), 123 * 12);
+}
+
+void TestEditAd234::generaTellsAnOtherSpellingThatStays() {
+    Ad243Window f;
+    writeBytes(f.pure(), developmentOf(fxbColumns()));
+    const QString other = f.w.form.dire + "AD243";
+    f.open();
+    f.type({"09", "121002", "12", "34567"});
+    f.action(1);  // the file is there: the next runs replace it alike
+    writeBytes(other, "old");
+    DiskFile::failCallForTesting(-1);  // counts from here
+    f.action(1);
+    const int calls = DiskFile::callsForTesting();
+    QVERIFY(!QFile::exists(other));
+
+    writeBytes(other, "old");
+    f.w.desk.messages.clear();
+    DiskFile::failCallForTesting(calls - 1, EACCES);  // the removal, the last call
+    f.action(1);
+    DiskFile::failCallForTesting(-1);
+    QCOMPARE(f.afterReminder(),
+             QStringList{"Se ha creado el archivo ad243, pero el archivo AD243 que había con otras "
+                         "mayúsculas no se ha podido borrar (No tiene permiso): siguen los dos en "
+                         "la carpeta."});
+    QCOMPARE(f.w.desk.messages.last().icon, Icon::Exclamation);
+    QCOMPARE(readBytes(other), QByteArray("old"));
+    QCOMPARE(readBytes(f.ad()).size(), 123 * 7);
+    QCOMPARE(f.boxes(), kFxbBoxes);  // the new file is shown
 }
 
 void TestEditAd234::generaWriteFailure() {
