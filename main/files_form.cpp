@@ -267,7 +267,6 @@ void V1ravudS::entrada() {
     const SettingsRead read = readSettingsFile(settings);
     if (!read.failure) {
         const QStringList& items = read.items;
-        protectSettingsFile(settings);
         for (int k = 0; k <= 7 && 7 + k <= items.size(); ++k) costes[k] = Val(items[6 + k]);
         if (costes[7] < 1) costes[7] = 5;
         // The stored title names the combination only at the first load: later
@@ -291,10 +290,18 @@ bool V1ravudS::recarga() {
     if (costes[7] < 1) costes[7] = 5;
     for (int k = 0; k <= 7; ++k) items << StrReal(costes[k]);
     items << cd1.FileTitle;
-    const Failure failed = writeSettingsFile(settings, items);
-    if (!failed) return true;
+    Failure open;
+    const Failure failed = writeSettingsFile(settings, items, &open);
+    if (!failed) {
+        // Saved all the same: only the protection is told.
+        if (open)
+            desk.message(open.reason, QStringLiteral(" Configuración"), platform::Icon::Exclamation,
+                         platform::Buttons::Ok);
+        return true;
+    }
     desk.message(QStringLiteral(" No se pudo guardar la configuración ") + settings +
-                     QStringLiteral(":\r\n") + failed.reason,
+                     QStringLiteral(":\r\n") + failed.reason +
+                     (open ? QStringLiteral("\r\n") + open.reason : QString()),
                  QStringLiteral(" Configuración"), platform::Icon::Critical, platform::Buttons::Ok);
     return false;
 }

@@ -288,12 +288,13 @@ bool boletomv::readSettings() {
         ajustes = read.file.settings;
         item6 = read.file.item6;
         preciosAjustes = read.file.preciosAjustes;
-        protectSettingsFile(path);
+        if (const Failure open = protectSettingsFile(path)) failure(open.reason);
         return true;
     }
     // The defaults go into a new file, for the next opening; this one draws
     // with its fallbacks and holds the new file's prices.
-    if (const Failure failed = writeDefaultSlipSettings(path, item6, main_.cd1.FileTitle)) {
+    Failure open;
+    if (const Failure failed = writeDefaultSlipSettings(path, item6, main_.cd1.FileTitle, &open)) {
         configuracionIlegible = true;
         main_.desk.message(
             QStringLiteral("No se ha podido crear el archivo de configuración ") +
@@ -307,6 +308,7 @@ bool boletomv::readSettings() {
                           &written);
     item6 = written.item6;
     preciosAjustes = written.preciosAjustes;
+    if (open) failure(open.reason);
     Label13.caption = QStringLiteral(
         " Se ha creado el archivo de configuración con los "
         "valores por defecto; se usarán al abrir de nuevo "
@@ -677,11 +679,18 @@ void boletomv::Command5_Click() {
         failure(QStringLiteral("No se guarda la configuración: el archivo ") + kSettingsFileName +
                 QStringLiteral(" no se pudo leer al abrir esta ventana y se deja como está. Los "
                                "valores nuevos se usan mientras la ventana siga abierta."));
-    } else if (const Failure failed = replaceSlipSettingsFile(settingsPath(), bytes)) {
-        failure(QStringLiteral("No se ha podido guardar la configuración (") + failed.reason +
-                QStringLiteral(")."));
-        setFrame2Visible(false);
-        return;
+    } else {
+        Failure open;
+        const Failure failed = replaceSlipSettingsFile(settingsPath(), bytes, &open);
+        if (failed)
+            failure(QStringLiteral("No se ha podido guardar la configuración (") + failed.reason +
+                    QStringLiteral(").") + (open ? QStringLiteral(" ") + open.reason : QString()));
+        else if (open)
+            failure(QStringLiteral("Se ha guardado la configuración. ") + open.reason);
+        if (failed) {
+            setFrame2Visible(false);
+            return;
+        }
     }
     setFrame2Visible(false);
     modoRecorrido = 3;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/file_errors.h"
+#include "base/file_mode.h"
 #include "base/staged_file.h"
 #include "base/text.h"
 #include "base/textfile.h"
@@ -44,6 +45,8 @@ class TestSettings : public QObject {
     void pricesTheFileLacksAreTheDefaultsFromTheStart_data();
     void pricesTheFileLacksAreTheDefaultsFromTheStart();
     void recargaKeepsItemsOneToSix();
+    void saveTellsAProtectionThatCannotChange_data();
+    void saveTellsAProtectionThatCannotChange();
     void readersTakeEveryLayout_data();
     void readersTakeEveryLayout();
     void entradaKeepsALowPrice();
@@ -114,6 +117,40 @@ void TestSettings::pricesTheFileLacksAreTheDefaultsFromTheStart() {
         QCOMPARE(items.size(), kSettingsItemCount);
         for (int k = 0; k <= 7; ++k) QCOMPARE(Val(items[6 + k]), prices[k]);
     }
+}
+
+void TestSettings::saveTellsAProtectionThatCannotChange_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("new file: saved, left writable")
+        << false << true
+        << "El archivo configmv.cfg ha quedado sin protección contra escritura (No tiene permiso).";
+    QTest::newRow("over a file: nothing written")
+        << true << false
+        << "No se puede quitar la protección contra escritura de configmv.cfg: No tiene permiso";
+}
+
+void TestSettings::saveTellsAProtectionThatCannotChange() {
+    QFETCH(bool, existing);
+    QFETCH(bool, saved);
+    QFETCH(QString, said);
+    Window win;
+    if (existing) {
+        writeBytes(win.settings(), "old");
+        QVERIFY(!protectSettingsFile(win.settings()));
+    }
+    win.desk.messages.clear();
+    failFileModeForTesting(EPERM);
+    const bool done = win.w.recarga();
+    failFileModeForTesting(0);
+    QCOMPARE(done, saved);
+    QCOMPARE(win.desk.messages.size(), 1);
+    QVERIFY2(win.desk.messages[0].text.endsWith(said), qPrintable(win.desk.messages[0].text));
+    if (existing)
+        QCOMPARE(readBytes(win.settings()), QByteArray("old"));
+    else
+        QVERIFY(readBytes(win.settings()).startsWith(kDefaultItems));
 }
 
 void TestSettings::recargaKeepsItemsOneToSix() {
