@@ -3,7 +3,9 @@
 // the settings file, and the failures it reports.
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 
+#include "base/file_mode.h"
 #include "main/settings_file.h"
 #include "output/boletomv.h"
 #include "output/slip_settings.h"
@@ -75,6 +77,8 @@ class TestBoletomv : public QObject {
     void unreadableSettingsFileStays();
     void settingsFrameSaves();
     void settingsFrameRefusesAQuote();
+    void settingsProtectionThatCannotChangeIsTold_data();
+    void settingsProtectionThatCannotChangeIsTold();
     void hoverTexts_data();
     void hoverTexts();
     void helpAndExit();
@@ -446,6 +450,39 @@ void TestBoletomv::settingsFrameSaves() {
     boletomv& again = s.open(std::nullopt);
     QCOMPARE(again.ajustes.bloqueLateral, qint64(100));
     QCOMPARE(again.ajustes.signoMarca, QStringLiteral("x"));
+}
+
+void TestBoletomv::settingsProtectionThatCannotChangeIsTold_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("opening over a file") << true;
+    QTest::newRow("opening makes the file") << false;
+}
+
+// The window opens as ever and says that the file stays writable; "Cerrar" over
+// a protected file that the system will not open up writes nothing and says why.
+void TestBoletomv::settingsProtectionThatCannotChangeIsTold() {
+    QFETCH(bool, fileThere);
+    SlipWindow s(fileThere ? kDefaults : QByteArray());
+    const QString ad = s.write(QStringLiteral("ad243"), ad243File(3));
+    failFileModeForTesting(EPERM);
+    boletomv& b = s.open(ad);
+    failFileModeForTesting(0);
+    QVERIFY(s.w.desk.messageTexts().contains(
+        "El archivo configmv.cfg ha quedado sin protección contra escritura (No tiene permiso)."));
+    QVERIFY(QFile(s.settingsPath()).permissions() & QFile::WriteOwner);
+
+    QVERIFY(!protectSettingsFile(s.settingsPath()));
+    const QByteArray before = readBytes(s.settingsPath());
+    QVERIFY(click(b, QStringLiteral("mnuConfigura")));
+    b.Text3(7).text = QStringLiteral("100");
+    s.w.desk.messages.clear();
+    failFileModeForTesting(EPERM);
+    QVERIFY(click(b, QStringLiteral("Command5")));
+    failFileModeForTesting(0);
+    QCOMPARE(s.w.desk.messageTexts(),
+             QStringList{"No se ha podido guardar la configuración (No se puede quitar la "
+                         "protección contra escritura de configmv.cfg: No tiene permiso)."});
+    QCOMPARE(readBytes(s.settingsPath()), before);
 }
 
 void TestBoletomv::settingsFrameRefusesAQuote() {
