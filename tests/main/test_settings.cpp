@@ -120,18 +120,24 @@ void TestSettings::pricesTheFileLacksAreTheDefaultsFromTheStart() {
 }
 
 void TestSettings::saveTellsAProtectionThatCannotChange_data() {
+    QTest::addColumn<QString>("writer");
     QTest::addColumn<bool>("existing");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("said");
-    QTest::newRow("new file: saved, left writable")
-        << false << true
-        << "El archivo configmv.cfg ha quedado sin protección contra escritura (No tiene permiso).";
-    QTest::newRow("over a file: nothing written")
-        << true << false
-        << "No se puede quitar la protección contra escritura de configmv.cfg: No tiene permiso";
+    const QString open =
+        "El archivo configmv.cfg ha quedado sin protección contra escritura (No tiene permiso).";
+    const QString locked =
+        "No se puede quitar la protección contra escritura de configmv.cfg: No tiene permiso";
+    for (const char* writer : {"save", "settings dialog"}) {
+        QTest::addRow("%s, new file: saved, left writable", writer)
+            << QString::fromLatin1(writer) << false << true << open;
+        QTest::addRow("%s, over a file: nothing written", writer)
+            << QString::fromLatin1(writer) << true << false << locked;
+    }
 }
 
 void TestSettings::saveTellsAProtectionThatCannotChange() {
+    QFETCH(QString, writer);
     QFETCH(bool, existing);
     QFETCH(bool, saved);
     QFETCH(QString, said);
@@ -142,11 +148,17 @@ void TestSettings::saveTellsAProtectionThatCannotChange() {
     }
     win.desk.messages.clear();
     failFileModeForTesting(EPERM);
-    const bool done = win.w.recarga();
+    bool done = true;
+    if (writer == QLatin1String("save"))
+        done = win.w.recarga();
+    else
+        QVERIFY(win.w.cfglo.unload());
     failFileModeForTesting(0);
-    QCOMPARE(done, saved);
+    if (writer == QLatin1String("save")) QCOMPARE(done, saved);
     QCOMPARE(win.desk.messages.size(), 1);
-    QVERIFY2(win.desk.messages[0].text.endsWith(said), qPrintable(win.desk.messages[0].text));
+    const QString text = win.desk.messages[0].text;
+    QVERIFY2(text.endsWith(said), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("No se pudo guardar")), !saved);
     if (existing)
         QCOMPARE(readBytes(win.settings()), QByteArray("old"));
     else
