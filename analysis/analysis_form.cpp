@@ -229,8 +229,9 @@ Escrutinio escruta(V1ravudS& w) {
             w.nserie = 0;
             w.beneficioAcum = 0;
         }
-        if (mode == 10) {
-            w.printGuarded([&] {
+        // A printer that fails here has ended the listing with its one message:
+        // no closing line follows in a job of its own.
+        if (mode == 10 && !w.printGuarded([&] {
                 w.Printer.print({QStringLiteral(" ")});
                 w.Printer.print({QStringLiteral(" Premios Obtenidos:  ") + label});
                 for (int h = 15; h >= 10; --h)
@@ -241,8 +242,8 @@ Escrutinio escruta(V1ravudS& w) {
                                  QStringLiteral("   Premios= ") +
                                  Format(prizes, QStringLiteral("#,###,###.#0")) +
                                  QStringLiteral("Euros")});
-            });
-        }
+            }))
+            listing = false;
     }
     endListing();
 

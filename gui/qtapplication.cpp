@@ -1,9 +1,19 @@
 #include "gui/qtapplication.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QTranslator>
+
+#include "gui/mainwindow.h"
+#include "gui/qtdesktop.h"
+#include "gui/qtprinter.h"
+#include "gui/xdgmail.h"
+#include "main/data_folder.h"
+#include "program/mainform.h"
 
 namespace mv::gui {
 
@@ -21,6 +31,37 @@ bool installSpanishTranslation(QCoreApplication& app) {
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+int runProgram(QApplication& app, const QStringList& arguments, const QString& shippedFolder) {
+    setUpApplication(app);
+    const QString folder =
+        chooseDataFolder(arguments, qEnvironmentVariable("MORVALEN_DATA"),
+                         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (const Failure failed = prepareDataFolder(folder, shippedFolder)) {
+        QMessageBox::critical(nullptr, kProgramName, failed.reason);
+        return 1;
+    }
+    // The data folder is the program's current folder too: a file dialog given
+    // no folder of its own opens there, where the combinations are.
+    QDir::setCurrent(folder);
+
+    QtDesktop desktop;
+    QtPrinter printer(desktop, folder);
+    XdgMail mail;
+    StorageDrive drive;
+    MainForm form(desktop, printer, folder);
+    form.mail = &mail;
+    form.drive = &drive;
+    form.load();
+    // Ended while loading: another copy holds the folder, as the user has been
+    // told; a script that started this one learns it from the status.
+    if (form.programEnded) return kRefusedStartStatus;
+
+    MainWindow window(form);
+    QObject::connect(&window, &MainWindow::programEnded, &app, &QCoreApplication::quit);
+    window.show();
+    return app.exec();
 }
 
 }  // namespace mv::gui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 class QCoreApplication;
@@ -23,5 +24,11 @@ void setUpApplication(QApplication& app);
 // Loads Qt's own Spanish translation into `app`; false when the system lacks it
 // (the dialogs then stay in English, and nothing else changes).
 bool installSpanishTranslation(QCoreApplication& app);
+
+// Runs the program in `app` on the data folder that `arguments` choose, with the
+// data files shipped in `shippedFolder`; returns its exit status: 0 when the
+// user ended it, 1 when its data folder could not be prepared, and
+// kRefusedStartStatus when another copy holds the folder.
+int runProgram(QApplication& app, const QStringList& arguments, const QString& shippedFolder);
 
 }  // namespace mv::gui

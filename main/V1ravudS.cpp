@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "base/text.h"
+#include "main/settings_file.h"
 
 namespace mv {
 
@@ -23,6 +24,9 @@ V1ravudS::V1ravudS(platform::Desktop& desktop, platform::Printer& printer, const
     name = QStringLiteral("V1ravudS");
     // The draws follow the injected clock, so a fixed clock fixes them too.
     rnd.seed(quint32(now().toMSecsSinceEpoch()));
+    // The prices a settings file does not hold, a missing file's all, are a new
+    // file's: the settings dialog shows the same, and every save writes them.
+    for (int k = 0; k <= 7; ++k) costes[size_t(k)] = Val(defaultSettingsItems()[6 + k]);
     layoutControls();
     registerHandlers();
 }

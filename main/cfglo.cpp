@@ -46,7 +46,8 @@ void cfglo::Form_Load() {
     rect.left = 2000;
     rect.top = 110;
     const QStringList items = readSettingsFile(dataFile(main_.dire, kSettingsFileName)).items;
-    protectSettingsFile(dataFile(main_.dire, kSettingsFileName));
+    if (const Failure open = protectSettingsFile(dataFile(main_.dire, kSettingsFileName)))
+        main_.desk.message(open.reason, QString(), platform::Icon::None, platform::Buttons::Ok);
     // What the file lacks, a missing file included, comes from a new file's values.
     const QStringList& defaults = defaultSettingsItems();
     auto item = [&](int n) { return n <= items.size() ? items[n - 1] : defaults[n - 1]; };
@@ -67,9 +68,16 @@ void cfglo::Form_Unload(int&) {
     for (int k = 0; k <= 6; ++k) items.append(Text1(k).text);
     items.append(StrReal(octavo));
     items.append(main_.cd1.FileTitle);
-    if (const Failure failed = writeSettingsFile(dataFile(main_.dire, kSettingsFileName), items))
-        main_.desk.message(QStringLiteral("No se pudo guardar la configuración: ") + failed.reason,
-                           QString(), platform::Icon::None, platform::Buttons::Ok);
+    Failure open;
+    const Failure failed = writeSettingsFile(dataFile(main_.dire, kSettingsFileName), items, &open);
+    QString said;
+    if (failed) said = QStringLiteral("No se pudo guardar la configuración: ") + failed.reason;
+    if (open)
+        said += (failed ? QStringLiteral("\r\n")
+                        : QStringLiteral("Se ha guardado la configuración. ")) +
+                open.reason;
+    if (!said.isEmpty())
+        main_.desk.message(said, QString(), platform::Icon::None, platform::Buttons::Ok);
 }
 
 void cfglo::Text1_Click(int index) {

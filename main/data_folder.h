@@ -19,6 +19,10 @@ QString chooseDataFolder(const QStringList& arguments, const QString& environmen
 // an existing file whose name differs only in letter case, else `name` as spelt.
 QString dataFile(const QString& folder, const QString& name);
 
+// The exit status of a copy of the program that ends at its start because
+// another copy holds its data folder.
+inline constexpr int kRefusedStartStatus = 3;
+
 // The data files the program ships with.
 const QStringList& shippedDataFiles();
 

@@ -267,7 +267,6 @@ void V1ravudS::entrada() {
     const SettingsRead read = readSettingsFile(settings);
     if (!read.failure) {
         const QStringList& items = read.items;
-        protectSettingsFile(settings);
         for (int k = 0; k <= 7 && 7 + k <= items.size(); ++k) costes[k] = Val(items[6 + k]);
         if (costes[7] < 1) costes[7] = 5;
         // The stored title names the combination only at the first load: later
@@ -289,14 +288,20 @@ bool V1ravudS::recarga() {
     QStringList items;
     for (int n = 1; n <= 6; ++n) items << (n <= read.size() ? read[n - 1] : defaults[n - 1]);
     if (costes[7] < 1) costes[7] = 5;
-    // A new file takes the default prices too, as the slip window writes one:
-    // no settings file filled the table, whose prizes start at zero.
-    for (int k = 0; k <= 7; ++k) items << StrReal(fresh ? Val(defaults[6 + k]) : costes[k]);
+    for (int k = 0; k <= 7; ++k) items << StrReal(costes[k]);
     items << cd1.FileTitle;
-    const Failure failed = writeSettingsFile(settings, items);
-    if (!failed) return true;
+    Failure open;
+    const Failure failed = writeSettingsFile(settings, items, &open);
+    if (!failed) {
+        // Saved all the same: only the protection is told.
+        if (open)
+            desk.message(open.reason, QStringLiteral(" Configuración"), platform::Icon::Exclamation,
+                         platform::Buttons::Ok);
+        return true;
+    }
     desk.message(QStringLiteral(" No se pudo guardar la configuración ") + settings +
-                     QStringLiteral(":\r\n") + failed.reason,
+                     QStringLiteral(":\r\n") + failed.reason +
+                     (open ? QStringLiteral("\r\n") + open.reason : QString()),
                  QStringLiteral(" Configuración"), platform::Icon::Critical, platform::Buttons::Ok);
     return false;
 }

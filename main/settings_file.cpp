@@ -2,9 +2,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "base/atomic_file.h"
+#include "base/file_errors.h"
+#include "base/file_mode.h"
 #include "base/quoted_values.h"
 #include "base/text.h"
 
@@ -38,26 +41,44 @@ SettingsRead readSettingsFile(const QString& path) {
     return readSettings(f);
 }
 
-Failure writeSettingsFile(const QString& path, const QStringList& items) {
+Failure writeSettingsFile(const QString& path, const QStringList& items, Failure* unprotected) {
     if (items.size() != kSettingsItemCount)
         return failureOf(FailureKind::Refused, path,
                          QStringLiteral("La configuración tiene 15 valores."));
     QByteArray bytes;
     QString why;
     if (!quotedLinesBytes(items, &bytes, &why)) return failureOf(FailureKind::Refused, path, why);
-    QFile file(path);
-    const bool existed = file.exists();
-    if (existed) file.setPermissions(file.permissions() | QFile::WriteOwner);
+    const bool existed = QFile::exists(path);
+    if (existed)
+        if (const Failure locked = unprotectSettingsFile(path)) return locked;
     const Failure failure = writeFileStaged(path, bytes);
-    if (!failure || existed) protectSettingsFile(path);
+    if (!failure || existed) {
+        const Failure open = protectSettingsFile(path);
+        if (unprotected) *unprotected = open;
+    }
     return failure;
 }
 
-void protectSettingsFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return;
-    file.setPermissions(file.permissions() & ~(QFile::WriteOwner | QFile::WriteUser |
-                                               QFile::WriteGroup | QFile::WriteOther));
+Failure unprotectSettingsFile(const QString& path) {
+    int error = 0;
+    if (setFileWritable(path, true, &error)) return Failure();
+    return failureOf(FailureKind::Write, path,
+                     QStringLiteral("No se puede quitar la protección contra escritura de ") +
+                         QFileInfo(path).fileName() + QStringLiteral(": ") +
+                         fileErrorReason(QFileDevice::PermissionsError, error),
+                     error);
+}
+
+Failure protectSettingsFile(const QString& path) {
+    if (!QFile::exists(path)) return Failure();
+    int error = 0;
+    if (setFileWritable(path, false, &error)) return Failure();
+    return failureOf(FailureKind::Write, path,
+                     QStringLiteral("El archivo ") + QFileInfo(path).fileName() +
+                         QStringLiteral(" ha quedado sin protección contra escritura (") +
+                         fileErrorReason(QFileDevice::PermissionsError, error) +
+                         QStringLiteral(")."),
+                     error);
 }
 
 namespace {

@@ -31,10 +31,17 @@ SettingsRead readSettingsFile(const QString& path);
 
 // Writes 15 items, each quoted on its own line, through a temporary file; the
 // file is writable only while it is written. Refused when the items are not 15
-// or one cannot be stored as it is; Write or Put when the file cannot be replaced.
-Failure writeSettingsFile(const QString& path, const QStringList& items);
-// Between uses the settings file is read-only.
-void protectSettingsFile(const QString& path);
+// or one cannot be stored as it is; Write or Put when the file cannot be
+// replaced, Write too when its protection cannot be lifted (nothing is written
+// then). `unprotected` gets the failure to make the file read-only again,
+// whether the new file or the old one stands.
+Failure writeSettingsFile(const QString& path, const QStringList& items,
+                          Failure* unprotected = nullptr);
+// Between uses the settings file is read-only: lifted for a writer, Write when
+// it cannot be; and set again, Write when the file stays writable, its reason a
+// whole sentence that says so.
+Failure unprotectSettingsFile(const QString& path);
+Failure protectSettingsFile(const QString& path);
 
 // An amount typed in a price box, in the plain notation ("0.5", "1200000.00")
 // or the Spanish one ("0,50", "1.200.000", "60.000"); 0 when it is no number.

@@ -1,6 +1,7 @@
 #include "output/EDITaD234.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
 
@@ -669,6 +670,13 @@ void EDITaD234::genera() {
         case Ad243Outcome::Written:
             break;
     }
+    if (out.notRemoved)
+        desk.message(
+            QStringLiteral("Se ha creado el archivo ") + kAd243FileName +
+                QStringLiteral(", pero el archivo ") + QFileInfo(out.notRemoved.file).fileName() +
+                QStringLiteral(" que había con otras mayúsculas no se ha podido borrar (") +
+                out.notRemoved.reason + QStringLiteral("): siguen los dos en la carpeta."),
+            kTitle, Icon::Exclamation, Buttons::Ok);
     napVista = out.bets;
     Text20(1).text = QString::fromLatin1(out.header.mid(6, 2));
     showTotals(out.header);

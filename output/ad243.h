@@ -109,6 +109,9 @@ struct Ad243Outcome {
     // of sign codes; Refused: no memory for the work; Write or Put: the file
     // that could not be written or put in place.
     Failure failure;
+    // Written, but a file of the same name in another spelling, which the new
+    // one replaces, could not be removed: `file` names it and stays as it was.
+    Failure notRemoved;
     bool written() const { return !failure && kind == Written; }
 };
 // The order of the groups by the cell of match 15: "1", "X", "2" as it plays

@@ -35,15 +35,24 @@ qint64 wholeSlips(qint64 bets) {
     return (bets + kBetsPerSlip - 1) / kBetsPerSlip * kBetsPerSlip;
 }
 
-// Removes the other spellings of `path`'s name in its folder.
-void removeOtherSpellings(const QString& path) {
+// Removes the other spellings of `path`'s name in its folder; the first that
+// stays, with why.
+Failure removeOtherSpellings(const QString& path) {
     const QFileInfo info(path);
-    QDir dir = info.absoluteDir();
+    const QDir dir = info.absoluteDir();
+    Failure first;
     // Unsorted: the order of the removals does not matter.
     for (const QString& name :
-         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
-        if (name != info.fileName() && name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            dir.remove(name);
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        if (name == info.fileName() || name.compare(info.fileName(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString other = dir.filePath(name);
+        int error = 0;
+        if (!DiskFile::removeFile(other, &error) && !first)
+            first = failureOf(FailureKind::Write, other,
+                              fileErrorReason(QFileDevice::RemoveError, error), error);
+    }
+    return first;
 }
 
 }  // namespace
@@ -253,7 +262,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     if (!orderedWritten) return failWith(orderedFile);
     if (StagedFile* failed = putTogether({&adFile, &orderedFile}))
         return failWith(*failed, FailureKind::Put);
-    removeOtherSpellings(ad243Path);
+    out.notRemoved = removeOtherSpellings(ad243Path);
     return out;
 }
 

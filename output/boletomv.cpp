@@ -288,12 +288,13 @@ bool boletomv::readSettings() {
         ajustes = read.file.settings;
         item6 = read.file.item6;
         preciosAjustes = read.file.preciosAjustes;
-        protectSettingsFile(path);
+        if (const Failure open = protectSettingsFile(path)) failure(open.reason);
         return true;
     }
     // The defaults go into a new file, for the next opening; this one draws
     // with its fallbacks and holds the new file's prices.
-    if (const Failure failed = writeDefaultSlipSettings(path, item6, main_.cd1.FileTitle)) {
+    Failure open;
+    if (const Failure failed = writeDefaultSlipSettings(path, item6, main_.cd1.FileTitle, &open)) {
         configuracionIlegible = true;
         main_.desk.message(
             QStringLiteral("No se ha podido crear el archivo de configuración ") +
@@ -307,6 +308,7 @@ bool boletomv::readSettings() {
                           &written);
     item6 = written.item6;
     preciosAjustes = written.preciosAjustes;
+    if (open) failure(open.reason);
     Label13.caption = QStringLiteral(
         " Se ha creado el archivo de configuración con los "
         "valores por defecto; se usarán al abrir de nuevo "
@@ -384,7 +386,9 @@ void boletomv::mnuIboleto_Click() {
 
 void boletomv::mnuIF_Click() {
     if (!hasSlips() || drawing.texts().isEmpty()) return;
-    if (printWindow()) endPrinting();
+    QString failed;
+    if (!printWindow(&failed) || !endPrinting(&failed))
+        slipsNotPrinted(failed, boletoDibujado, boletoDibujado, false);
 }
 
 void boletomv::Command8_Click() {
@@ -484,7 +488,7 @@ void boletomv::failure(const QString& text) {
     main_.desk.message(text, QString(), Icon::Exclamation, Buttons::Ok);
 }
 
-bool boletomv::printWindow() {
+bool boletomv::printWindow(QString* failed) {
     setFrame1Visible(false);
     Label13.visible = false;
     Label14.visible = false;
@@ -494,7 +498,7 @@ bool boletomv::printWindow() {
         main_.Printer.printFormPage(name);
     } catch (const platform::PrinterError& e) {
         main_.abortListing();  // the slips before it stay off paper too
-        failure(e.description());
+        *failed = e.description();
         ok = false;
     }
     setFrame1Visible(true);
@@ -504,15 +508,29 @@ bool boletomv::printWindow() {
     return ok;
 }
 
-bool boletomv::endPrinting() {
+bool boletomv::endPrinting(QString* failed) {
     try {
         main_.Printer.endDoc();
         return true;
     } catch (const platform::PrinterError& e) {
         main_.abortListing();
-        failure(e.description());
+        *failed = e.description();
         return false;
     }
+}
+
+void boletomv::slipsNotPrinted(const QString& failed, qint64 first, qint64 last, bool run) {
+    QString slips =
+        first == last
+            ? QStringLiteral("El boleto nº %1 no se ha impreso.").arg(first)
+            : QStringLiteral("Los boletos nº %1 a %2 no se han impreso.").arg(first).arg(last);
+    if (run) {
+        boletoActual = first;
+        slips += QStringLiteral(" «Imprime Boletos» empieza de nuevo por el nº %1.").arg(first);
+    } else {
+        slips += QStringLiteral(" «Repite I. Boleto» lo imprime de nuevo.");
+    }
+    failure(failed + kCrLf + slips);
 }
 
 void boletomv::ejecuta() {
@@ -533,7 +551,8 @@ void boletomv::ejecuta() {
     if (apuestasParciales > 0) greyBoxes(apuestasParciales);
 
     bool ok = hasSlips();
-    bool printed = false;
+    qint64 firstInJob = 0, lastInJob = 0;  // the slips printed into the open job
+    const bool run = modoRecorrido == 1;
     while (ok) {
         SlipText slip;
         const SlipRead read = source_->read(boletoActual, &slip);
@@ -572,6 +591,7 @@ void boletomv::ejecuta() {
         drawing.FontSize = int(ajustes.tamFuente);
         Text2.text = QString::number(totalBoletos) + QStringLiteral("   Boleto nº") +
                      QString::number(boletoActual);
+        boletoDibujado = boletoActual;
         for (int i = 0; i < 8; ++i) Text1(i).text = d.betBoxes[i];
         if (!d.label15.isEmpty()) Label15.caption = d.label15;
         if (!d.drawn()) {
@@ -580,11 +600,16 @@ void boletomv::ejecuta() {
             break;
         }
         if (modoImpresion != 10) {
-            if (!printWindow()) {
+            QString failed;
+            if (!printWindow(&failed)) {
+                slipsNotPrinted(failed, firstInJob > 0 ? firstInJob : boletoActual, boletoActual,
+                                run);
+                firstInJob = 0;  // the job is gone: there is nothing to end
                 ok = false;
                 break;
             }
-            printed = true;
+            if (firstInJob == 0) firstInJob = boletoActual;
+            lastInJob = boletoActual;
             // A run of slips takes a while: the window shows each slip and its
             // number as it goes, without taking the user's input meanwhile.
             main_.desk.repaint();
@@ -601,7 +626,11 @@ void boletomv::ejecuta() {
         Label14.visible = true;
         setGuideLinesVisible(true);
     }
-    if (printed && !endPrinting()) ok = false;
+    QString failed;
+    if (firstInJob > 0 && !endPrinting(&failed)) {
+        slipsNotPrinted(failed, firstInJob, lastInJob, run);
+        ok = false;
+    }
     if (ok) drawing.FontName = fontBefore;
     apuestasParciales = 0;
     // The preview comes back, after a failure too: the message has said what happened.
@@ -650,11 +679,18 @@ void boletomv::Command5_Click() {
         failure(QStringLiteral("No se guarda la configuración: el archivo ") + kSettingsFileName +
                 QStringLiteral(" no se pudo leer al abrir esta ventana y se deja como está. Los "
                                "valores nuevos se usan mientras la ventana siga abierta."));
-    } else if (const Failure failed = replaceSlipSettingsFile(settingsPath(), bytes)) {
-        failure(QStringLiteral("No se ha podido guardar la configuración (") + failed.reason +
-                QStringLiteral(")."));
-        setFrame2Visible(false);
-        return;
+    } else {
+        Failure open;
+        const Failure failed = replaceSlipSettingsFile(settingsPath(), bytes, &open);
+        if (failed)
+            failure(QStringLiteral("No se ha podido guardar la configuración (") + failed.reason +
+                    QStringLiteral(").") + (open ? QStringLiteral(" ") + open.reason : QString()));
+        else if (open)
+            failure(QStringLiteral("Se ha guardado la configuración. ") + open.reason);
+        if (failed) {
+            setFrame2Visible(false);
+            return;
+        }
     }
     setFrame2Visible(false);
     modoRecorrido = 3;

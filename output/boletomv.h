@@ -52,8 +52,9 @@ class boletomv : public Form {
     qint64 totalBoletos = 0;
     qint64 boletoActual = 0;
     qint64 inicioTanda = 0;
-    int modoRecorrido = 0;  // 1: a print run goes on
-    int modoImpresion = 0;  // 10: draw only
+    qint64 boletoDibujado = 0;  // the slip the drawing holds
+    int modoRecorrido = 0;      // 1: a print run goes on
+    int modoImpresion = 0;      // 10: draw only
     int apuestasParciales = 0;
     SlipSettings ajustes;  // bloqueVertical, pasoApuesta, signoMarca, negrita, tamFuente, ...
     QString item6;
@@ -93,9 +94,15 @@ class boletomv : public Form {
     // Reads the settings file at load; false when the window goes on without it.
     bool readSettings();
     // Prints the window's image as it stands, without the preview, the help,
-    // the instructions and the guide lines; false after telling the failure.
-    bool printWindow();
-    bool endPrinting();
+    // the instructions and the guide lines, on a page of the open job; false
+    // with the printer's failure, the job discarded.
+    bool printWindow(QString* failed);
+    // Ends the job; false with the printer's failure, the job discarded.
+    bool endPrinting(QString* failed);
+    // The printer failed with slips `first` to `last` in the job, which went
+    // with it: a run starts again at its first slip, and the message says
+    // which slips are not on paper.
+    void slipsNotPrinted(const QString& failed, qint64 first, qint64 last, bool run);
     void hover(const QString& text) { Label13.caption = text; }
     void failure(const QString& text);
     void greyBoxes(int count);

@@ -104,14 +104,16 @@ QByteArray defaultSlipSettingsBytes(const QString& item6, const QString& title) 
     return encodeWindows1252(text);
 }
 
-Failure writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title) {
+Failure writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title,
+                                 Failure* unprotected) {
     if (QFile::exists(path)) return Failure();  // never over a file that is there
     QString checked = title;
     if (!unstorable(QString(), title).isEmpty()) checked.clear();
     QString error;
     if (!writeFileAtomically(path, defaultSlipSettingsBytes(item6, checked), &error))
         return failureOf(FailureKind::Write, path, error);
-    protectSettingsFile(path);
+    const Failure open = protectSettingsFile(path);
+    if (unprotected) *unprotected = open;
     return Failure();
 }
 
@@ -168,12 +170,14 @@ Failure savedSlipSettingsBytes(const SlipSettingsBoxes& b, const SlipSettings& s
     return Failure();
 }
 
-Failure replaceSlipSettingsFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (file.exists()) file.setPermissions(file.permissions() | QFile::WriteOwner);
+Failure replaceSlipSettingsFile(const QString& path, const QByteArray& bytes,
+                                Failure* unprotected) {
+    if (QFile::exists(path))
+        if (const Failure locked = unprotectSettingsFile(path)) return locked;
     QString error;
     const bool ok = writeFileAtomically(path, bytes, &error);
-    protectSettingsFile(path);
+    const Failure open = protectSettingsFile(path);
+    if (unprotected) *unprotected = open;
     return ok ? Failure() : failureOf(FailureKind::Write, path, error);
 }
 

@@ -34,8 +34,10 @@ SlipSettingsRead readSlipSettings(const QString& path);
 
 // The file of defaults, one line of 15 items; `title` is item 15.
 QByteArray defaultSlipSettingsBytes(const QString& item6, const QString& title);
-// Writes it only when there is no settings file; Write when it cannot be written.
-Failure writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title);
+// Writes it only when there is no settings file; Write when it cannot be
+// written. `unprotected` gets the failure to make the new file read-only.
+Failure writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title,
+                                 Failure* unprotected = nullptr);
 
 // What the settings frame holds when "Cerrar" saves it: the texts of its boxes.
 struct SlipSettingsBoxes {
@@ -58,6 +60,9 @@ Failure savedSlipSettingsBytes(const SlipSettingsBoxes& boxes, const SlipSetting
                                const QString& item6, const std::array<double, 8>& precios,
                                const QString& title, QByteArray* bytes);
 // Replaces the file with `bytes` through a temporary file; read-only after.
-Failure replaceSlipSettingsFile(const QString& path, const QByteArray& bytes);
+// Write, with nothing written, when its protection cannot be lifted;
+// `unprotected` gets the failure to make the file read-only again.
+Failure replaceSlipSettingsFile(const QString& path, const QByteArray& bytes,
+                                Failure* unprotected = nullptr);
 
 }  // namespace mv

@@ -5,7 +5,9 @@ namespace mv::platform {
 void TextPrinter::check() {
     if (failAfter == 0) failing = true;
     if (failAfter > 0) --failAfter;
-    if (failing) throw PrinterError(failure);
+    if (!failing) return;
+    ++refused;
+    throw PrinterError(failure);
 }
 
 TextPrinter::Page& TextPrinter::page() {
@@ -41,19 +43,20 @@ void TextPrinter::newPage() {
 void TextPrinter::endDoc() {
     check();
     // Nothing printed since the last end of the job: there is no document to send.
-    if (current.pages.isEmpty() && line.isEmpty()) return;
+    if (current.pages.isEmpty() && line.isEmpty() && current.forms.isEmpty()) return;
     if (!line.isEmpty()) {
         page().append(line);
         line.clear();
     }
     // A new page right before the end of the job prints no blank sheet.
     if (current.pages.size() > 1 && current.pages.last().isEmpty()) current.pages.removeLast();
+    formsPrinted += current.forms;
     documents.append(current);
     current = Document();
 }
 
 void TextPrinter::abortDoc() noexcept {
-    if (current.pages.isEmpty() && line.isEmpty()) return;
+    if (current.pages.isEmpty() && line.isEmpty() && current.forms.isEmpty()) return;
     if (!line.isEmpty()) page().append(line);
     line.clear();
     aborted.append(current);
@@ -63,6 +66,11 @@ void TextPrinter::abortDoc() noexcept {
 void TextPrinter::printForm(const QString& formName) {
     check();
     formsPrinted.append(formName);
+}
+
+void TextPrinter::printFormPage(const QString& formName) {
+    check();
+    current.forms.append(formName);
 }
 
 QStringList TextPrinter::currentLines() const {

@@ -13,6 +13,7 @@ class TextPrinter : public Printer {
     using Page = QStringList;
     struct Document {
         QList<Page> pages;
+        QStringList forms;  // the windows printed on pages of their own within the job
     };
 
     QList<Document> documents;  // the jobs ended so far
@@ -21,12 +22,13 @@ class TextPrinter : public Printer {
     QString line;               // the current line, not yet ended
     QString fontName;
     int fontSize = 0;
-    QStringList formsPrinted;
-    bool failing = false;  // every call throws, as a printer that is not ready
+    QStringList formsPrinted;  // the windows that reached the paper, alone or in a job
+    bool failing = false;      // every call throws, as a printer that is not ready
     // Calls that still succeed before the printer starts failing (-1: never): a
     // failure part-way through a listing.
     int failAfter = -1;
     QString failure = QStringLiteral("La impresora no está preparada");
+    int refused = 0;  // calls that threw
 
     void setFont(const QString& name, int size) override;
     void print(const QVector<PrintItem>& items, bool continueLine = false) override;
@@ -34,6 +36,7 @@ class TextPrinter : public Printer {
     void endDoc() override;             // records nothing when no job is open
     void abortDoc() noexcept override;  // records nothing when no job is open
     void printForm(const QString& formName) override;
+    void printFormPage(const QString& formName) override;
 
     // Lines of the open job, the current unfinished line included when not empty.
     QStringList currentLines() const;

@@ -1,12 +1,19 @@
 // Two copies of the program on one data folder: the second says so and ends
-// without writing anything there, and a copy that was killed locks nobody out.
+// without writing anything there, with a status that tells a script so, and a
+// copy that was killed locks nobody out.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "base/folder_lock.h"
+#include "gui/qtapplication.h"
+#include "main/data_folder.h"
 #include "model/kinds.h"
 
 using namespace mv;
@@ -24,6 +31,16 @@ QMap<QString, QPair<QByteArray, QDateTime>> snapshot(const QString& folder) {
     return out;
 }
 
+// Presses the first button of the next message box, keeping its text.
+void whenBoxShows(QString* text) {
+    QTimer::singleShot(0, [text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return whenBoxShows(text);  // not up yet: look again
+        *text = box->text();
+        box->buttons().value(0)->click();
+    });
+}
+
 bool heldByAnother(const QString& folder) {
     FolderLock probe(folder + QLatin1Char('/') + kLockFileName);
     return probe.tryLock() == FolderLock::Outcome::InUse;
@@ -35,6 +52,7 @@ class TestGuiTwoCopies : public QObject {
     Q_OBJECT
   private slots:
     void secondCopyWritesNothing();
+    void refusedCopyEndsWithItsStatus();
 };
 
 void TestGuiTwoCopies::secondCopyWritesNothing() {
@@ -56,7 +74,7 @@ void TestGuiTwoCopies::secondCopyWritesNothing() {
     QProcess headless;
     headless.start(QStringLiteral(GENERATE_CHILD), {data.path(), QStringLiteral("3")});
     QVERIFY(headless.waitForFinished(30000));
-    QCOMPARE(headless.exitCode(), 3);
+    QCOMPARE(headless.exitCode(), kRefusedStartStatus);
     QVERIFY(QString::fromUtf8(headless.readAllStandardOutput())
                 .contains(QStringLiteral("La carpeta de datos está en uso por otra copia")));
 
@@ -78,5 +96,31 @@ void TestGuiTwoCopies::secondCopyWritesNothing() {
     QCOMPARE(next.tryLock(), FolderLock::Outcome::Taken);
 }
 
-QTEST_GUILESS_MAIN(TestGuiTwoCopies)
+// The program run on a folder that another copy holds (this test, here): the
+// box is answered, and the program ends with a status that is not 0.
+void TestGuiTwoCopies::refusedCopyEndsWithItsStatus() {
+    QTemporaryDir data;
+    QVERIFY(!prepareDataFolder(data.path(), QStringLiteral(MORVALEN_DATA_DIR)));
+    FolderLock first(data.path() + QLatin1Char('/') + kLockFileName);
+    QCOMPARE(first.tryLock(), FolderLock::Outcome::Taken);
+    const auto before = snapshot(data.path());
+    const QString current = QDir::currentPath();
+
+    QString said;
+    whenBoxShows(&said);
+    const int status =
+        gui::runProgram(*qApp, {QStringLiteral("morvalen"), QStringLiteral("--datos"), data.path()},
+                        QStringLiteral(MORVALEN_DATA_DIR));
+    QDir::setCurrent(current);
+    QCOMPARE(status, kRefusedStartStatus);
+    QVERIFY(status != 0);
+    QVERIFY2(said.contains(QStringLiteral("La carpeta de datos está en uso por otra copia")),
+             qPrintable(said));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
+                         [](const QWidget* w) { return w->isVisible(); }));
+    QCOMPARE(snapshot(data.path()), before);
+}
+
+QTEST_MAIN(TestGuiTwoCopies)
 #include "test_gui_two_copies.moc"

@@ -11,6 +11,7 @@
 
 #include "base/file_calls.h"
 #include "filters/red13_form.h"
+#include "main/data_folder.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
 #include "program/mainform.h"
@@ -48,7 +49,7 @@ int main(int argc, char* argv[]) {
     form.load();
     if (form.programEnded) {
         tell(desk);
-        return 3;
+        return mv::kRefusedStartStatus;
     }
     mv::testing::setChildCombination(form, std::atoi(argv[2]));
     if (argc > 4 && QByteArray(argv[4]) == "red13") {

@@ -127,7 +127,9 @@ void TestCombination::minimalCombinationLineByLine() {
     expected << QStringLiteral("DT=  1") << QString() << QString();
     expected << QStringLiteral(" .5") << QStringLiteral(" Red-13 =");
     expected << QStringList(15 + 1 + 1, QString());
-    expected << QStringLiteral(" .5") << QStringList(6, QStringLiteral(" 0"));
+    // Without a settings file, a new file's prices.
+    for (const char* price : {" .5", " 500000", " 60000", " 900", " 120", " 9", " 5"})
+        expected << QString::fromLatin1(price);
     QCOMPARE(expected.size(), kCombinationValueCount);
     const QByteArray bytes = readBytes(win.path(QStringLiteral("J01.VAC")));
     const QList<QByteArray> got = bytes.split('\n');

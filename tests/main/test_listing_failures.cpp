@@ -25,6 +25,8 @@ class TestListingFailures : public QObject {
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void failurePartWayDiscardsTheJob_data();
     void failurePartWayDiscardsTheJob();
+    void failureAtAnyCallEndsTheListing_data();
+    void failureAtAnyCallEndsTheListing();
 };
 
 void TestListingFailures::failurePartWayDiscardsTheJob_data() {
@@ -66,6 +68,36 @@ void TestListingFailures::failurePartWayDiscardsTheJob() {
     QCOMPARE(w.printer.documents[0].pages.value(0).mid(0, 2), whole[0].pages.value(0).mid(0, 2));
     QCOMPARE(w.printer.documents[0].pages.size(), whole[0].pages.size());
     QCOMPARE(w.printer.documents[0].pages.value(0).size(), whole[0].pages.value(0).size());
+}
+
+void TestListingFailures::failureAtAnyCallEndsTheListing_data() {
+    QTest::addColumn<QString>("listing");
+    for (const QString& listing : kListings) QTest::newRow(qPrintable(listing)) << listing;
+}
+
+// The printer gives up at each call of the listing in turn, its closing line and
+// end of job included, and stays down: one message, and no job is tried after it.
+void TestListingFailures::failureAtAnyCallEndsTheListing() {
+    QFETCH(QString, listing);
+    int calls = 0;
+    for (bool whole = false; !whole; ++calls) {
+        Window w;
+        w.printer.failAfter = calls;
+        w.run(listing);
+        whole = w.printer.refused == 0;
+        if (whole) {
+            QCOMPARE(w.printer.documents.size(), 1);
+            QVERIFY(w.desk.messages.isEmpty());
+            break;
+        }
+        const QString at = QStringLiteral("failing at call %1").arg(calls);
+        QVERIFY2(w.printer.refused == 1, qPrintable(at));
+        QVERIFY2(w.desk.messages.size() == 1, qPrintable(at));
+        QCOMPARE(w.desk.messages[0].text, w.printer.failure);
+        QVERIFY2(w.printer.documents.isEmpty(), qPrintable(at));
+        QVERIFY2(w.printer.currentLines().isEmpty(), qPrintable(at));
+    }
+    QVERIFY(calls > 10);
 }
 
 QTEST_GUILESS_MAIN(TestListingFailures)

@@ -397,9 +397,8 @@ void TestMainForm::formLoad() {
     form.Form_Load();
 
     QCOMPARE(form.dire, mixed + QLatin1Char('/'));
-    QCOMPARE(form.costes[0], 0.5);
-    QCOMPARE(form.costes[7], 5.0);
-    for (int i = 1; i <= 6; ++i) QCOMPARE(form.costes[i], 0.0);
+    // No settings file: a new file's prices.
+    QCOMPARE(form.costes, (std::array<double, 8>{0.5, 500000, 60000, 900, 120, 9, 5, 5}));
     QCOMPARE(form.desElegido, 1);
     QCOMPARE(form.modoAccion, 0);
     QVERIFY(form.Label28.visible);

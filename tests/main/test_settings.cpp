@@ -8,7 +8,9 @@
 #include <cerrno>
 
 #include "base/file_errors.h"
+#include "base/file_mode.h"
 #include "base/staged_file.h"
+#include "base/text.h"
 #include "base/textfile.h"
 #include "forms/testing/scripted_host.h"
 #include "main/combination_file.h"
@@ -40,7 +42,11 @@ class TestSettings : public QObject {
 
   private slots:
     void recargaWritesADefaultFileWhenThereIsNone();
+    void pricesTheFileLacksAreTheDefaultsFromTheStart_data();
+    void pricesTheFileLacksAreTheDefaultsFromTheStart();
     void recargaKeepsItemsOneToSix();
+    void saveTellsAProtectionThatCannotChange_data();
+    void saveTellsAProtectionThatCannotChange();
     void readersTakeEveryLayout_data();
     void readersTakeEveryLayout();
     void entradaKeepsALowPrice();
@@ -63,10 +69,9 @@ class TestSettings : public QObject {
 void TestSettings::recargaWritesADefaultFileWhenThereIsNone() {
     Window win;
     QVERIFY(!QFile::exists(win.settings()));
-    // The table as the first load leaves it without a settings file: the price
-    // and the eighth number of their bounds, no prizes.
-    QCOMPARE(win.w.costes, (std::array<double, 8>{0.5, 0, 0, 0, 0, 0, 0, 5}));
-    // The first save writes it.
+    // The table as the first load leaves it without a settings file: a new file's prices.
+    QCOMPARE(win.w.costes, (std::array<double, 8>{0.5, 500000, 60000, 900, 120, 9, 5, 5}));
+    // The first save writes it, and the next one the same prices.
     win.choose(QStringLiteral("J01.VAC"));
     QVERIFY(win.w.mnuGuardar_Click());
     const QByteArray expected = kDefaultItems +
@@ -74,6 +79,90 @@ void TestSettings::recargaWritesADefaultFileWhenThereIsNone() {
                                 "\" 9\"\r\n\" 5\"\r\n\" 5\"\r\n\"J01.VAC\"\r\n";
     QCOMPARE(readBytes(win.settings()), expected);
     QCOMPARE(expected.size(), 147);
+    win.choose(QStringLiteral("J01.VAC"));
+    QVERIFY(win.w.mnuGuardar_Click());
+    QCOMPARE(readBytes(win.settings()), expected);
+}
+
+void TestSettings::pricesTheFileLacksAreTheDefaultsFromTheStart_data() {
+    QTest::addColumn<QByteArray>("file");  // empty: there is none
+    QTest::addColumn<QList<double>>("prices");
+    QTest::newRow("no file") << QByteArray()
+                             << QList<double>{0.5, 500000, 60000, 900, 120, 9, 5, 5};
+    QTest::newRow("the price and one prize")
+        << (kDefaultItems + "\" .75\"\r\n\" 400000\"\r\n")
+        << QList<double>{0.75, 400000, 60000, 900, 120, 9, 5, 5};
+    QTest::newRow("all but the eighth number")
+        << (kDefaultItems + ".75\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n")
+        << QList<double>{0.75, 1, 2, 3, 4, 5, 6, 5};
+}
+
+// Shown by the settings dialog, used by the main window and written by every save.
+void TestSettings::pricesTheFileLacksAreTheDefaultsFromTheStart() {
+    QFETCH(QByteArray, file);
+    QFETCH(QList<double>, prices);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("configmv.cfg"));
+    if (!file.isEmpty()) writeBytes(path, file);
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm w(desk, printer, dir.path());
+    w.load();
+    for (int k = 0; k <= 7; ++k) QCOMPARE(w.costes[size_t(k)], prices[k]);
+    for (int k = 0; k <= 6; ++k) QCOMPARE(Val(w.cfglo.Text1(k).text), prices[k]);
+    for (int save = 1; save <= 2; ++save) {
+        desk.files.push_back(dir.filePath(QStringLiteral("J01.VAC")));
+        QVERIFY(w.mnuGuardar_Click());
+        const QStringList items = readSettingsFile(path).items;
+        QCOMPARE(items.size(), kSettingsItemCount);
+        for (int k = 0; k <= 7; ++k) QCOMPARE(Val(items[6 + k]), prices[k]);
+    }
+}
+
+void TestSettings::saveTellsAProtectionThatCannotChange_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("said");
+    const QString open =
+        "El archivo configmv.cfg ha quedado sin protección contra escritura (No tiene permiso).";
+    const QString locked =
+        "No se puede quitar la protección contra escritura de configmv.cfg: No tiene permiso";
+    for (const char* writer : {"save", "settings dialog"}) {
+        QTest::addRow("%s, new file: saved, left writable", writer)
+            << QString::fromLatin1(writer) << false << true << open;
+        QTest::addRow("%s, over a file: nothing written", writer)
+            << QString::fromLatin1(writer) << true << false << locked;
+    }
+}
+
+void TestSettings::saveTellsAProtectionThatCannotChange() {
+    QFETCH(QString, writer);
+    QFETCH(bool, existing);
+    QFETCH(bool, saved);
+    QFETCH(QString, said);
+    Window win;
+    if (existing) {
+        writeBytes(win.settings(), "old");
+        QVERIFY(!protectSettingsFile(win.settings()));
+    }
+    win.desk.messages.clear();
+    failFileModeForTesting(EPERM);
+    bool done = true;
+    if (writer == QLatin1String("save"))
+        done = win.w.recarga();
+    else
+        QVERIFY(win.w.cfglo.unload());
+    failFileModeForTesting(0);
+    if (writer == QLatin1String("save")) QCOMPARE(done, saved);
+    QCOMPARE(win.desk.messages.size(), 1);
+    const QString text = win.desk.messages[0].text;
+    QVERIFY2(text.endsWith(said), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("No se pudo guardar")), !saved);
+    if (existing)
+        QCOMPARE(readBytes(win.settings()), QByteArray("old"));
+    else
+        QVERIFY(readBytes(win.settings()).startsWith(kDefaultItems));
 }
 
 void TestSettings::recargaKeepsItemsOneToSix() {

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
 #include "base/staged_file.h"
 #include "output/ad243.h"
@@ -62,6 +63,8 @@ class TestAd243 : public QObject {
     void sixDigitsAtMost();
     void writeFailureKeepsTheOldFile();
     void otherSpellingsGoOnceTheNewFileIsIn();
+    void otherSpellingThatStaysIsTold_data();
+    void otherSpellingThatStaysIsTold();
     void readerRefusesDamagedFiles_data();
     void readerRefusesDamagedFiles();
     void readerAcceptsBlankBetsAndHeaderOnly();
@@ -315,6 +318,41 @@ void TestAd243::otherSpellingsGoOnceTheNewFileIsIn() {
     writeBytes(run.dir.filePath("AD243"), "old");
     QVERIFY(run.generate(fxbColumns(), "1  ").written());
     QCOMPARE(QDir(run.dir.path()).entryList({"*243*"}, QDir::Files), QStringList{"ad243"});
+}
+
+void TestAd243::otherSpellingThatStaysIsTold_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no permission") << int(EACCES) << QStringLiteral("No tiene permiso");
+    QTest::newRow("in use") << int(EBUSY) << QStringLiteral("El archivo está en uso");
+}
+
+// The new file is in; the old one of another spelling that cannot go stays,
+// and the outcome says so with why.
+void TestAd243::otherSpellingThatStaysIsTold() {
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    Run run;
+    const QString other = run.dir.filePath("AD243");
+    writeBytes(other, "old");
+    DiskFile::failCallForTesting(-1);  // counts from here
+    const Ad243Outcome clean = run.generate(fxbColumns(), "1  ");
+    const int calls = DiskFile::callsForTesting();
+    QVERIFY(clean.written());
+    QVERIFY(!clean.notRemoved);
+    const QByteArray written = readBytes(run.ad());
+
+    QFile::remove(run.ad());
+    writeBytes(other, "old");
+    DiskFile::failCallForTesting(calls - 1, error);  // the removal, the last call
+    const Ad243Outcome out = run.generate(fxbColumns(), "1  ");
+    DiskFile::failCallForTesting(-1);
+    QVERIFY(out.written());
+    QCOMPARE(out.notRemoved.file, other);
+    QCOMPARE(out.notRemoved.systemError, error);
+    QCOMPARE(out.notRemoved.reason, reason);
+    QCOMPARE(readBytes(other), QByteArray("old"));
+    QCOMPARE(readBytes(run.ad()), written);
 }
 
 void TestAd243::readerRefusesDamagedFiles_data() {

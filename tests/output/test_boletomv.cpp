@@ -3,7 +3,9 @@
 // the settings file, and the failures it reports.
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 
+#include "base/file_mode.h"
 #include "main/settings_file.h"
 #include "output/boletomv.h"
 #include "output/slip_settings.h"
@@ -63,7 +65,8 @@ class TestBoletomv : public QObject {
     void browseCommands_data();
     void browseCommands();
     void printRuns();
-    void printerFailureEndsTheRun();
+    void printerFailureLosesTheJob_data();
+    void printerFailureLosesTheJob();
     void textFileOfSeventeenLines();
     void partialPrint();
     void damagedSlipIsNotPrinted();
@@ -74,6 +77,8 @@ class TestBoletomv : public QObject {
     void unreadableSettingsFileStays();
     void settingsFrameSaves();
     void settingsFrameRefusesAQuote();
+    void settingsProtectionThatCannotChangeIsTold_data();
+    void settingsProtectionThatCannotChangeIsTold();
     void hoverTexts_data();
     void hoverTexts();
     void helpAndExit();
@@ -181,17 +186,62 @@ void TestBoletomv::printRuns() {
     QCOMPARE(s.w.printer.formsPrinted.size(), 22);
 }
 
-void TestBoletomv::printerFailureEndsTheRun() {
+void TestBoletomv::printerFailureLosesTheJob_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("from");       // the current slip before it
+    QTest::addColumn<int>("goodCalls");  // printer calls that go through before it fails
+    QTest::addColumn<int>("count");      // the current slip after it
+    QTest::addColumn<QString>("said");   // what the message adds to the printer's failure
+    const QString run = QStringLiteral(" «Imprime Boletos» empieza de nuevo por el nº %1.");
+    const QString again = QStringLiteral(" «Repite I. Boleto» lo imprime de nuevo.");
+    QTest::newRow("run, printer down")
+        << "mnuIboleto" << 3 << 0 << 3 << "El boleto nº 3 no se ha impreso." + run.arg(3);
+    QTest::newRow("run, at its fourth slip")
+        << "mnuIboleto" << 1 << 3 << 1 << "Los boletos nº 1 a 4 no se han impreso." + run.arg(1);
+    QTest::newRow("run, at the end of its job")
+        << "mnuIboleto" << 1 << 10 << 1 << "Los boletos nº 1 a 10 no se han impreso." + run.arg(1);
+    QTest::newRow("last run of the file, at the end of its job")
+        << "mnuIboleto" << 5 << 8 << 5 << "Los boletos nº 5 a 12 no se han impreso." + run.arg(5);
+    QTest::newRow("Imp. Siguiente, printer down")
+        << "Command1" << 4 << 0 << 5 << "El boleto nº 5 no se ha impreso." + again;
+    QTest::newRow("Imp. Siguiente, at the end of its job")
+        << "Command1" << 4 << 1 << 5 << "El boleto nº 5 no se ha impreso." + again;
+    QTest::newRow("Repite I. Boleto, printer down")
+        << "mnuIF" << 7 << 0 << 7 << "El boleto nº 7 no se ha impreso." + again;
+    QTest::newRow("Repite I. Boleto, at the end of its job")
+        << "mnuIF" << 7 << 1 << 7 << "El boleto nº 7 no se ha impreso." + again;
+}
+
+// The slips of a job the printer gave up go with it, and the user is told which
+// are not on paper; a run then starts again at the first of them.
+void TestBoletomv::printerFailureLosesTheJob() {
+    QFETCH(QString, command);
+    QFETCH(int, from);
+    QFETCH(int, goodCalls);
+    QFETCH(int, count);
+    QFETCH(QString, said);
     SlipWindow s;
     boletomv& b = s.open(s.write(QStringLiteral("ad243"), ad243File(12)));
-    b.boletoActual = 3;
-    s.w.printer.failing = true;
+    b.boletoActual = from - 1;
+    QVERIFY(click(b, QStringLiteral("Command3")));  // draws slip `from`
+    s.w.printer.failAfter = goodCalls;
     s.w.desk.messages.clear();
-    QVERIFY(click(b, QStringLiteral("mnuIboleto")));
-    QCOMPARE(s.w.desk.messageTexts(), QStringList{s.w.printer.failure});
-    QCOMPARE(b.boletoActual, qint64(3));  // the slip that failed
+    QVERIFY(click(b, command));
+    QCOMPARE(s.w.desk.messageTexts(), QStringList{s.w.printer.failure + "\r\n" + said});
+    QCOMPARE(s.w.printer.refused, 1);  // nothing is tried after the failure
+    QCOMPARE(b.boletoActual, qint64(count));
     QVERIFY(s.w.printer.formsPrinted.isEmpty());
+    QVERIFY(s.w.printer.documents.isEmpty());
     QVERIFY(b.frame1.visible);
+
+    // The printer back: a run prints from the current slip on.
+    s.w.printer.failing = false;
+    s.w.printer.failAfter = -1;
+    QVERIFY(click(b, QStringLiteral("mnuIboleto")));
+    const qint64 end = qMin<qint64>(count + 10, 13);
+    QCOMPARE(b.boletoActual, end);
+    QCOMPARE(s.w.printer.formsPrinted.size(), end - count);
+    QCOMPARE(b.drawing.texts()[5].text, QString::number(end - 1));
 }
 
 void TestBoletomv::textFileOfSeventeenLines() {
@@ -400,6 +450,39 @@ void TestBoletomv::settingsFrameSaves() {
     boletomv& again = s.open(std::nullopt);
     QCOMPARE(again.ajustes.bloqueLateral, qint64(100));
     QCOMPARE(again.ajustes.signoMarca, QStringLiteral("x"));
+}
+
+void TestBoletomv::settingsProtectionThatCannotChangeIsTold_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("opening over a file") << true;
+    QTest::newRow("opening makes the file") << false;
+}
+
+// The window opens as ever and says that the file stays writable; "Cerrar" over
+// a protected file that the system will not open up writes nothing and says why.
+void TestBoletomv::settingsProtectionThatCannotChangeIsTold() {
+    QFETCH(bool, fileThere);
+    SlipWindow s(fileThere ? kDefaults : QByteArray());
+    const QString ad = s.write(QStringLiteral("ad243"), ad243File(3));
+    failFileModeForTesting(EPERM);
+    boletomv& b = s.open(ad);
+    failFileModeForTesting(0);
+    QVERIFY(s.w.desk.messageTexts().contains(
+        "El archivo configmv.cfg ha quedado sin protección contra escritura (No tiene permiso)."));
+    QVERIFY(QFile(s.settingsPath()).permissions() & QFile::WriteOwner);
+
+    QVERIFY(!protectSettingsFile(s.settingsPath()));
+    const QByteArray before = readBytes(s.settingsPath());
+    QVERIFY(click(b, QStringLiteral("mnuConfigura")));
+    b.Text3(7).text = QStringLiteral("100");
+    s.w.desk.messages.clear();
+    failFileModeForTesting(EPERM);
+    QVERIFY(click(b, QStringLiteral("Command5")));
+    failFileModeForTesting(0);
+    QCOMPARE(s.w.desk.messageTexts(),
+             QStringList{"No se ha podido guardar la configuración (No se puede quitar la "
+                         "protección contra escritura de configmv.cfg: No tiene permiso)."});
+    QCOMPARE(readBytes(s.settingsPath()), before);
 }
 
 void TestBoletomv::settingsFrameRefusesAQuote() {

@@ -4,6 +4,7 @@
 // window.
 #include <QLocale>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 #include "base/staged_file.h"
@@ -91,6 +92,7 @@ class TestEditAd234 : public QObject {
     void generaRefusesAndKeepsTheOldFile();
     void generaOneDigitJornada();
     void generaTellsTheBetsLeftOut();
+    void generaTellsAnOtherSpellingThatStays();
     void generaWriteFailure();
     void visualizaShowsSlipsOfTheDevelopment();
     void visualizaPaging();
@@ -109,6 +111,8 @@ class TestEditAd234 : public QObject {
     void printThePage();
     void printThePageWithAFailingPrinter();
     void printTheWindow();
+    void listingFailingAtAnyCallEndsThere_data();
+    void listingFailingAtAnyCallEndsThere();
     void helpTexts();
     void menuEntryOpensTheWindow();
 };
@@ -276,6 +280,34 @@ void TestEditAd234::generaTellsTheBetsLeftOut() {
     QCOMPARE(f.w.desk.messages.last().title, kTitle);
     QCOMPARE(f.v.napVista, 88);
     QCOMPARE(readBytes(f.ad()).size(), 123 * 12);
+}
+
+void TestEditAd234::generaTellsAnOtherSpellingThatStays() {
+    Ad243Window f;
+    writeBytes(f.pure(), developmentOf(fxbColumns()));
+    const QString other = f.w.form.dire + "AD243";
+    f.open();
+    f.type({"09", "121002", "12", "34567"});
+    f.action(1);  // the file is there: the next runs replace it alike
+    writeBytes(other, "old");
+    DiskFile::failCallForTesting(-1);  // counts from here
+    f.action(1);
+    const int calls = DiskFile::callsForTesting();
+    QVERIFY(!QFile::exists(other));
+
+    writeBytes(other, "old");
+    f.w.desk.messages.clear();
+    DiskFile::failCallForTesting(calls - 1, EACCES);  // the removal, the last call
+    f.action(1);
+    DiskFile::failCallForTesting(-1);
+    QCOMPARE(f.afterReminder(),
+             QStringList{"Se ha creado el archivo ad243, pero el archivo AD243 que había con otras "
+                         "mayúsculas no se ha podido borrar (No tiene permiso): siguen los dos en "
+                         "la carpeta."});
+    QCOMPARE(f.w.desk.messages.last().icon, Icon::Exclamation);
+    QCOMPARE(readBytes(other), QByteArray("old"));
+    QCOMPARE(readBytes(f.ad()).size(), 123 * 7);
+    QCOMPARE(f.boxes(), kFxbBoxes);  // the new file is shown
 }
 
 void TestEditAd234::generaWriteFailure() {
@@ -680,6 +712,48 @@ void TestEditAd234::printThePageWithAFailingPrinter() {
     QCOMPARE(f.w.desk.messages[0].icon, Icon::Information);
     f.w.printer.failing = false;
     QVERIFY(f.w.printer.currentLines().isEmpty());
+}
+
+void TestEditAd234::listingFailingAtAnyCallEndsThere_data() {
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<QString>("said");  // the listing's own word for it, or the printer's
+    QTest::newRow("prizes of the file") << "Command2" << QString();
+    QTest::newRow("the page") << "Command46"
+                              << "Comprobar Estado Impresora, Datos Etc..";
+}
+
+// The printer gives up at each call of the listing in turn, its closing line and
+// end of job included, and stays down: one message about it (the prize boxes
+// of the file are shown as ever), and no job is tried after it.
+void TestEditAd234::listingFailingAtAnyCallEndsThere() {
+    QFETCH(QString, listing);
+    QFETCH(QString, said);
+    int calls = 0;
+    for (bool whole = false; !whole; ++calls) {
+        Ad243Window f;
+        f.writeFxbAd243();
+        for (int k = 1; k <= 15; ++k) f.w.form.tab15.setText(k, 0, "1");
+        f.open();
+        if (listing == "Command46") f.action(2);
+        f.w.desk.messages.clear();
+        f.w.printer.failAfter = calls;
+        QVERIFY(click(f.v, listing));
+        whole = f.w.printer.refused == 0;
+        if (whole) {
+            QCOMPARE(f.w.printer.documents.size(), 1);
+            break;
+        }
+        const QString at = QStringLiteral("failing at call %1: ").arg(calls);
+        const QStringList texts = f.w.desk.messageTexts();
+        QVERIFY2(f.w.printer.refused == 1, qPrintable(at));
+        const qsizetype told = texts.count(f.w.printer.failure) + texts.count(said);
+        QVERIFY2(told == 1, qPrintable(at + texts.join('|')));
+        QVERIFY2(texts.filter(QStringLiteral("Pleno")).size() + 1 == texts.size(),
+                 qPrintable(at + texts.join('|')));
+        QVERIFY2(f.w.printer.documents.isEmpty(), qPrintable(at));
+        QVERIFY2(f.w.printer.currentLines().isEmpty(), qPrintable(at));
+    }
+    QVERIFY(calls > 10);
 }
 
 void TestEditAd234::printTheWindow() {

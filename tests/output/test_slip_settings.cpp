@@ -3,12 +3,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <functional>
 
+#include "base/file_mode.h"
 #include "base/quoted_values.h"
 #include "main/settings_file.h"
 #include "output/slip_settings.h"
+#include "tests/support.h"
 
 using namespace mv;
+using namespace mv::testing;
 
 namespace {
 
@@ -28,6 +33,9 @@ class TestSlipSettings : public QObject {
     Q_OBJECT
 
   private slots:
+    void cleanup() { failFileModeForTesting(0); }
+    void protectionThatCannotChangeIsTold_data();
+    void protectionThatCannotChangeIsTold();
     void itemsRead_data();
     void itemsRead();
     void everyLayoutGivesTheSameSettings();
@@ -206,6 +214,64 @@ void TestSlipSettings::unstorableBoxesAreRefused() {
     const Failure refused = savedSlipSettingsBytes(b, s, kSettingsText, {}, QString(), &bytes);
     QCOMPARE(refused.kind, FailureKind::Refused);
     QTEST(refused.reason, "error");
+}
+
+// The three writers of the settings file, under a system that refuses to
+// change the file's write permission.
+void TestSlipSettings::protectionThatCannotChangeIsTold_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("existing");
+    for (const char* writer : {"settings", "slip settings", "slip defaults"})
+        for (bool existing : {false, true}) {
+            // The defaults never go over a file that is there.
+            if (existing && QByteArray(writer) == "slip defaults") continue;
+            QTest::addRow("%s, %s", writer, existing ? "over a file" : "new file")
+                << QString::fromLatin1(writer) << existing;
+        }
+}
+
+void TestSlipSettings::protectionThatCannotChangeIsTold() {
+    QFETCH(QString, writer);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("configmv.cfg"));
+    const QByteArray old = "old";
+    if (existing) {
+        writeBytes(path, old);
+        QVERIFY(!protectSettingsFile(path));
+    }
+    const std::function<Failure(Failure*)> write = [&](Failure* unprotected) {
+        if (writer == QLatin1String("settings"))
+            return writeSettingsFile(path, QStringList(defaultSettingsItems()) << "J01.VAC",
+                                     unprotected);
+        if (writer == QLatin1String("slip settings"))
+            return replaceSlipSettingsFile(path, "new", unprotected);
+        return writeDefaultSlipSettings(path, kSettingsText, "J01.VAC", unprotected);
+    };
+    failFileModeForTesting(EPERM);
+    Failure unprotected;
+    const Failure failed = write(&unprotected);
+    failFileModeForTesting(0);
+    if (existing) {
+        // The file stays as it was, read-only: nothing is written.
+        QCOMPARE(failed.kind, FailureKind::Write);
+        QCOMPARE(failed.file, path);
+        QCOMPARE(failed.systemError, EPERM);
+        QCOMPARE(failed.reason, QStringLiteral("No se puede quitar la protección contra escritura "
+                                               "de configmv.cfg: No tiene permiso"));
+        QVERIFY(!unprotected);
+        QCOMPARE(readBytes(path), old);
+        QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
+        return;
+    }
+    // Written, and left writable: said so.
+    QVERIFY2(!failed, qPrintable(failed.reason));
+    QVERIFY(readBytes(path).contains(writer == QLatin1String("slip settings") ? "new" : "J01.VAC"));
+    QCOMPARE(unprotected.kind, FailureKind::Write);
+    QCOMPARE(unprotected.systemError, EPERM);
+    QCOMPARE(unprotected.reason, QStringLiteral("El archivo configmv.cfg ha quedado sin protección "
+                                                "contra escritura (No tiene permiso)."));
+    QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
 }
 
 QTEST_APPLESS_MAIN(TestSlipSettings)
