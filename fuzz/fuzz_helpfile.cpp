@@ -17,10 +17,12 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The file stays in memory: the reader takes it as a device.
+    // The file stays in memory: the reader takes it as a device, made once and
+    // closed again for each input.
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    QBuffer file;
+    static QBuffer file;
+    file.close();
     file.setData(bytes);
     const help::HelpLines read = help::readLines(file);
     check(!read.failure);

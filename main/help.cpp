@@ -1,6 +1,7 @@
 #include "main/help.h"
 
 #include <QFile>
+#include <charconv>
 
 #include "base/text.h"
 #include "base/textfile.h"
@@ -54,8 +55,28 @@ HelpLines readLines(const QString& path) {
     return readLines(f);
 }
 
+namespace {
+
+// `text` right-aligned in five places, as Format "@@@@@" writes it: whole when
+// longer.
+void appendRight5(QString& out, QStringView text) {
+    for (qsizetype pad = 5 - text.size(); pad > 0; --pad) out += QLatin1Char(' ');
+    out += text;
+}
+
+}  // namespace
+
 QString entry(int n, const QString& line) {
-    return FormatText(QString::number(n), QStringLiteral("@@@@@")) + QStringLiteral("  ") + line;
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const QLatin1StringView number(digits, written - digits);
+    QString out;
+    out.reserve(qMax<qsizetype>(5, number.size()) + 2 + line.size());
+    for (qsizetype pad = 5 - number.size(); pad > 0; --pad) out += QLatin1Char(' ');
+    out += number;
+    out += QLatin1String("  ");
+    out += line;
+    return out;
 }
 
 QStringList entries(const QStringList& lines) {
@@ -73,7 +94,7 @@ std::optional<SearchResult> search(const QStringList& entries, const QString& te
         if (!entries[i].contains(text, Qt::CaseInsensitive)) continue;
         r.selected.append(i);
         if (r.selected.size() <= kListedMatches)
-            r.text += FormatText(Left(entries[i], 5), QStringLiteral("@@@@@"));
+            appendRight5(r.text, QStringView(entries[i]).left(5));
     }
     return r;
 }
