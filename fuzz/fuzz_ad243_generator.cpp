@@ -85,6 +85,22 @@ QByteArray readAll(const QByteArray& path) {
     return bets;
 }
 
+// A development of 48 to 247 columns of sign codes made from the bytes of
+// `seed` repeated. The target's own shaping of its input: uninstrumented, like
+// its checks.
+[[clang::no_sanitize("coverage")]] QByteArray signCodeColumns(QByteArray seed) {
+    if (seed.isEmpty()) seed = QByteArray(1, '\0');
+    const qsizetype columns = 48 + qsizetype(seed.size() % 200);
+    QByteArray development(kHeaderBytes + columns * kColumnBytes, '\0');
+    char* to = development.data() + kHeaderBytes;
+    const auto* from = reinterpret_cast<const unsigned char*>(seed.constData());
+    for (qsizetype i = 0; i < columns * kColumnBytes; ++i) {
+        const int k = int(i % kColumnBytes) + 1;
+        to[i] = signCode(k, from[i % seed.size()] % 3);
+    }
+    return development;
+}
+
 const char* const kCells[8] = {"", "1  ", "X  ", "2  ", "1X ", "X2 ", "12 ", "1X2"};
 
 // The cell of match 15 of each kind, made once.
@@ -108,16 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     // With the high bit of the first byte, the columns become sign codes (the
     // first few bytes of a short input repeated), so that files get written.
-    if (data[0] & 0x80) {
-        const QByteArray seed = development.isEmpty() ? QByteArray(1, '\0') : development;
-        const qsizetype columns = 48 + qsizetype(seed.size() % 200);
-        development = QByteArray(kHeaderBytes + columns * kColumnBytes, '\0');
-        char* to = development.data() + kHeaderBytes;
-        for (qsizetype i = 0; i < columns * kColumnBytes; ++i) {
-            const int k = int(i % kColumnBytes) + 1;
-            to[i] = signCode(k, static_cast<unsigned char>(seed[i % seed.size()]) % 3);
-        }
-    }
+    if (data[0] & 0x80) development = signCodeColumns(development);
 
     // The development page the viewer reads, at a position from the input.
     // The devices and the reader are made once and opened again on each input;

@@ -37,25 +37,32 @@ bool writeWhole(const char* path, const QByteArray& bytes) {
     return ::close(fd) == 0 && done == bytes.size();
 }
 
-bool readWhole(const char* path, QByteArray* bytes) {
+// The file's bytes, read at once when it holds no more than `expected`.
+bool readWhole(const char* path, qsizetype expected, QByteArray* bytes) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bytes->clear();
-    char block[4096];
+    bytes->resize(expected + 1);
+    qsizetype got = 0;
     ssize_t n;
-    while ((n = ::read(fd, block, sizeof block)) > 0) bytes->append(block, qsizetype(n));
+    // A read that comes short of its room has reached the end of the file.
+    while ((n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got))) > 0) {
+        got += n;
+        if (got < bytes->size()) break;
+        bytes->resize(2 * bytes->size());
+    }
     ::close(fd);
-    return n == 0;
+    bytes->resize(got);
+    return n >= 0;
 }
 
-// The entries of a folder, "." and ".." aside.
-int entriesIn(const char* folder) {
-    DIR* d = ::opendir(folder);
+// The entries of the folder, "." and ".." aside; the folder is opened once.
+int entriesIn(const QByteArray& folder) {
+    static DIR* const d = ::opendir(folder.constData());
     if (!d) return -1;
+    ::rewinddir(d);  // reads the folder as it is now
     int n = 0;
     while (const dirent* e = ::readdir(d))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ++n;
-    ::closedir(d);
     return n;
 }
 
@@ -81,11 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!added.failure);
     check(added.before == historyLineCount(bytes));
     static QByteArray after;
-    check(readWhole(file.constData(), &after));
+    check(readWhole(file.constData(), bytes.size() + 2 + lineEnd.size(), &after));
     check(after.startsWith(bytes));
     check(after.endsWith(lineEnd));
     check(historyLineCount(after) == added.before + 1);
     check(readSeries(after).size() == qMin<qint64>(240, series.size() + 1) || series.size() == 240);
-    check(entriesIn(folder.constData()) == 1);
+    check(entriesIn(folder) == 1);
     return 0;
 }

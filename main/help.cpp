@@ -11,6 +11,8 @@ namespace mv::help {
 QStringList splitLines(const QByteArray& bytes) {
     const QString text = decodeText(bytes);
     QStringList lines;
+    // Room for a line per line end at the most, so that the list never grows.
+    lines.reserve(text.count(QLatin1Char('\r')) + text.count(QLatin1Char('\n')) + 1);
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -106,7 +108,9 @@ QString indexKey(const QString& e) {
 std::optional<int> indexTarget(const QStringList& entries, int clicked) {
     if (clicked < kFirstIndexEntry || clicked > kLastIndexEntry || clicked >= entries.size())
         return std::nullopt;
-    const QString key = indexKey(entries[clicked]);
+    // The key as indexKey() cuts it, looked at where it stands.
+    const QString& e = entries[clicked];
+    const QStringView key = e.size() < 6 ? QStringView() : QStringView(e).mid(5, 8);
     for (int j = kLastIndexEntry; j < entries.size(); ++j)
         if (entries[j].contains(key, Qt::CaseInsensitive)) return j;
     return std::nullopt;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include <dirent.h>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -35,15 +37,22 @@ qint64 wholeSlips(qint64 bets) {
     return (bets + kBetsPerSlip - 1) / kBetsPerSlip * kBetsPerSlip;
 }
 
-// Removes the other spellings of `path`'s name in its folder.
+// Removes the other spellings of `path`'s name in its folder: any entry but a
+// folder. The names are read as they are, without looking at every file.
 void removeOtherSpellings(const QString& path) {
     const QFileInfo info(path);
-    QDir dir = info.absoluteDir();
-    // Unsorted: the order of the removals does not matter.
-    for (const QString& name :
-         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
-        if (name != info.fileName() && name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            dir.remove(name);
+    const QString folder = info.absolutePath(), own = info.fileName();
+    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d) return;
+    QStringList others;
+    while (const dirent* e = ::readdir(d)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name != own && name.compare(own, Qt::CaseInsensitive) == 0) others << name;
+    }
+    ::closedir(d);
+    const QDir dir(folder);
+    for (const QString& name : others)
+        if (!QFileInfo(dir, name).isDir()) QFile::remove(dir.filePath(name));
 }
 
 }  // namespace
