@@ -57,7 +57,8 @@ QByteArray appendedHistory(const QByteArray& old, const QString& line) {
 HistoryAppend appendHistory(const QString& path, const QString& line) {
     HistoryAppend out;
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // Read whole at once: no buffer of its own is needed.
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         out.failure = readFailure(in, path);
         return out;
     }

@@ -18,36 +18,54 @@ QString padded(const QString& s) {
 
 // A line as the history writes it: 15 cells, each a sign and a blank, or a
 // blank alone for an empty cell, and nothing more. The signs, or nothing.
-bool writerCells(const QString& line, QString* series) {
-    QString out;
+bool writerCells(QStringView line, char16_t (&series)[kSigns]) {
     qsizetype i = 0;
     for (int cell = 0; cell < kSigns; ++cell) {
         if (i >= line.size()) return false;
         const QChar c = line[i];
         if (c == QLatin1Char(' ')) {
-            out += c;
+            series[cell] = c.unicode();
             ++i;
         } else if (c != QLatin1Char(',') && i + 1 < line.size() &&
                    line[i + 1] == QLatin1Char(' ')) {
-            out += c;
+            series[cell] = c.unicode();
             i += 2;
         } else {
             return false;
         }
     }
-    if (i != line.size()) return false;
-    *series = out;
-    return true;
+    return i == line.size();
 }
 
-QString withoutBlanks(QString s) {
-    s.remove(QLatin1Char(' '));
-    s.remove(QLatin1Char('\t'));
-    s.remove(QLatin1Char('\r'));  // a stray line-end character
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// The series of a comma-separated field: its text without blanks (a stray
+// line-end character among them), out of its quotes when it is quoted, cut or
+// padded to 15 characters. False when nothing is left. Written into `series`
+// in place, as a history file is read often.
+bool fieldSeries(QStringView field, char16_t (&series)[kSigns]) {
+    qsizetype kept = 0;
+    QChar first, last;
+    for (QChar c : field) {
+        if (isBlank(c)) continue;
+        if (kept++ == 0) first = c;
+        last = c;
+    }
     // A field in quotes is its text.
-    if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
-        s = s.mid(1, s.size() - 2);
-    return s;
+    const bool quoted = kept >= 2 && first == QLatin1Char('"') && last == QLatin1Char('"');
+    const qsizetype from = quoted ? 1 : 0, to = quoted ? kept - 1 : kept;
+    if (to <= from) return false;
+    qsizetype k = 0;
+    int out = 0;
+    for (QChar c : field) {
+        if (isBlank(c)) continue;
+        if (k >= from && k < to && out < kSigns) series[out++] = c.unicode();
+        ++k;
+    }
+    while (out < kSigns) series[out++] = u' ';
+    return true;
 }
 
 int longestRun(const QString& s, QChar c) {
@@ -61,15 +79,35 @@ int longestRun(const QString& s, QChar c) {
 
 // The number as Format "@@@" gives it: right-aligned in three places, whole
 // when longer.
-QString field3(int n) {
-    return QString::number(n).rightJustified(3, QLatin1Char(' '));
+void appendField3(QString& out, int n) {
+    if (n < 0 || n > 999) {
+        out += QString::number(n).rightJustified(3, QLatin1Char(' '));
+        return;
+    }
+    out += n >= 100 ? QChar(u'0' + n / 100) : QLatin1Char(' ');
+    out += n >= 10 ? QChar(u'0' + n / 10 % 10) : QLatin1Char(' ');
+    out += QChar(u'0' + n % 10);
+}
+
+// The value 0..23 whose field `f` is, as appendField3 writes it; -1 for any
+// other text.
+int smallField(QStringView f) {
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (f.size() != 3 || f[0] != QLatin1Char(' ') || !digit(f[2])) return -1;
+    const int units = f[2].unicode() - u'0';
+    if (f[1] == QLatin1Char(' ')) return units;
+    if (!digit(f[1]) || f[1] == QLatin1Char('0')) return -1;
+    const int value = 10 * (f[1].unicode() - u'0') + units;
+    return value <= 23 ? value : -1;
 }
 
 }  // namespace
 
 QStringList readSeries(const QByteArray& bytes) {
     QStringList series;
-    const QString text = decodeText(bytes);
+    const QString decoded = decodeText(bytes);
+    const QStringView text(decoded);
+    char16_t cells[kSigns];
     qsizetype start = 0;
     while (start < text.size() && series.size() < kMaxSeries) {
         // A line ends at CR LF, LF or CR alone.
@@ -77,21 +115,26 @@ QStringList readSeries(const QByteArray& bytes) {
         while (end < text.size() && text[end] != QLatin1Char('\n') &&
                text[end] != QLatin1Char('\r'))
             ++end;
-        const QString line = text.mid(start, end - start);
+        const QStringView line = text.mid(start, end - start);
         start = end + 1;
         if (end + 1 < text.size() && text[end] == QLatin1Char('\r') &&
             text[end + 1] == QLatin1Char('\n'))
             ++start;
-        QString cells;
-        if (writerCells(line, &cells)) {
-            if (!cells.trimmed().isEmpty()) series.append(cells);
+        if (writerCells(line, cells)) {
+            const QStringView read(cells, kSigns);
+            if (!read.trimmed().isEmpty()) series.append(read.toString());
             continue;
         }
-        for (const QString& field : line.split(QLatin1Char(','))) {
-            const QString s = withoutBlanks(field);
-            if (s.isEmpty()) continue;
-            series.append(padded(s));
-            if (series.size() == kMaxSeries) break;
+        // One series per comma-separated field.
+        for (qsizetype from = 0;;) {
+            qsizetype comma = line.indexOf(QLatin1Char(','), from);
+            if (comma < 0) comma = line.size();
+            if (fieldSeries(line.mid(from, comma - from), cells)) {
+                series.append(QString(reinterpret_cast<const QChar*>(cells), kSigns));
+                if (series.size() == kMaxSeries) break;
+            }
+            if (comma == line.size()) break;
+            from = comma + 1;
         }
     }
     return series;
@@ -139,7 +182,7 @@ QString seriesLine(int number, const QString& series) {
     const QChar bar = QLatin1Char('|');
     QString line;
     line.reserve(69);
-    line += field3(number);
+    appendField3(line, number);
     line += bar;
     for (int j = 0; j < 14; ++j) {
         line += QLatin1Char(' ');
@@ -150,7 +193,7 @@ QString seriesLine(int number, const QString& series) {
     line += s[14];
     line += bar;
     for (int v : {c.ones, c.draws, c.twos, c.variants, c.changes, c.sum, c.runX, c.run2}) {
-        line += field3(v);
+        appendField3(line, v);
         line += bar;
     }
     return line;
@@ -158,20 +201,19 @@ QString seriesLine(int number, const QString& series) {
 
 StatisticsSummary summarize(const QStringList& lines) {
     StatisticsSummary out;
-    // Where each count stands in a line: ones, draws, twos, variants, changes,
-    // runs of X and of 2, and last the sum.
-    const QString places = QStringLiteral("3842465054626658");
+    // Where each count stands in a line (from 1): ones, draws, twos, variants,
+    // changes, runs of X and of 2, and last the sum.
+    constexpr int places[8] = {38, 42, 46, 50, 54, 62, 66, 58};
     const double n = double(lines.size());
-    QStringList fields;  // the values 0..23 as their fields read
-    for (int j = 0; j <= 23; ++j) fields << field3(j);
     for (int k = 1; k <= 8; ++k) {
-        const int at = Mid(places, 2 * k - 1, 2).toInt();
+        const int at = places[k - 1];
         double total = 0;
         for (const QString& line : lines) {
-            const QString field = Mid(line, at, 3);
+            const QStringView field =
+                at > line.size() ? QStringView() : QStringView(line).mid(at - 1, 3);
             // The field of a value 0..23 is worth that value; any other is read.
-            const qsizetype j = fields.indexOf(field);
-            total += j >= 0 ? double(j) : Val(field);
+            const int j = smallField(field);
+            total += j >= 0 ? double(j) : Val(field.toString());
             if (k <= 7) {
                 if (j >= 0 && j <= 16) ++out.counts[size_t(k - 1)][size_t(j)];
             } else if (j >= 1) {

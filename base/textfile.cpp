@@ -24,6 +24,20 @@ constexpr std::array<char16_t, 256> kCharOfByte = [] {
     return t;
 }();
 
+// The byte of a character, -1 when Windows-1252 holds none for it. The five
+// unassigned bytes stand for themselves.
+int byteOf(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    if (u <= 0x9F && kHigh[u - 0x80] == 0) return u;
+    for (int k = 0; k < 32; ++k)
+        if (kHigh[k] == u) return 0x80 + k;
+    return -1;
+}
+
+bool encodable(char16_t u) {
+    return byteOf(u) >= 0;
+}
+
 bool isStrictUtf8WithMultibyte(const QByteArray& bytes) {
     bool multibyte = false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -81,23 +95,9 @@ QByteArray encodeWindows1252(const QString& text, bool* lossless) {
     bool ok = true;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = t[i].unicode();
-        char b = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b = char(u);
-        } else if (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] == 0) {
-            b = char(u);  // the five unassigned bytes stand for themselves
-        } else {
-            bool found = false;
-            for (int k = 0; k < 32; ++k) {
-                if (kHigh[k] == u && u != 0) {
-                    b = char(0x80 + k);
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) ok = false;
-        }
-        o[i] = b;
+        const int b = byteOf(u);
+        if (b < 0) ok = false;
+        o[i] = b < 0 ? '?' : char(b);
     }
     if (lossless) *lossless = ok;
     return out;
@@ -105,12 +105,10 @@ QByteArray encodeWindows1252(const QString& text, bool* lossless) {
 
 QString firstUnencodable(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        bool lossless = true;
+        if (encodable(text[i].unicode())) continue;
         // A surrogate pair is one character: shown whole.
         const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        encodeWindows1252(text.mid(i, n), &lossless);
-        if (!lossless) return text.mid(i, n);
-        i += n - 1;
+        return text.mid(i, n);
     }
     return QString();
 }

@@ -7,9 +7,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "fuzz/memory_folder.h"
 #include "model/devfile.h"
@@ -24,9 +28,17 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+// The file's bytes, "<none>" when it cannot be read. Through the system's
+// calls: Qt's file objects would cost more than the reading.
+QByteArray readAll(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return QByteArray("<none>");
+    QByteArray bytes;
+    char block[4096];
+    ssize_t n;
+    while ((n = ::read(fd, block, sizeof block)) > 0) bytes.append(block, qsizetype(n));
+    ::close(fd);
+    return n == 0 ? bytes : QByteArray("<none>");
 }
 
 // Whether the eight bets of slip record `r`, each 14 signs and the slip's 15th
@@ -73,7 +85,33 @@ QByteArray readAll(const QString& path) {
     return bets;
 }
 
+// A development of 48 to 247 columns of sign codes made from the bytes of
+// `seed` repeated. The target's own shaping of its input: uninstrumented, like
+// its checks.
+[[clang::no_sanitize("coverage")]] QByteArray signCodeColumns(QByteArray seed) {
+    if (seed.isEmpty()) seed = QByteArray(1, '\0');
+    const qsizetype columns = 48 + qsizetype(seed.size() % 200);
+    QByteArray development(kHeaderBytes + columns * kColumnBytes, '\0');
+    char* to = development.data() + kHeaderBytes;
+    const auto* from = reinterpret_cast<const unsigned char*>(seed.constData());
+    for (qsizetype i = 0; i < columns * kColumnBytes; ++i) {
+        const int k = int(i % kColumnBytes) + 1;
+        to[i] = signCode(k, from[i % seed.size()] % 3);
+    }
+    return development;
+}
+
 const char* const kCells[8] = {"", "1  ", "X  ", "2  ", "1X ", "X2 ", "12 ", "1X2"};
+
+// The cell of match 15 of each kind, made once.
+const QString& cellOf(int kind) {
+    static const auto cells = [] {
+        std::array<QString, 8> all;
+        for (int k = 0; k < 8; ++k) all[size_t(k)] = QString::fromLatin1(kCells[k]);
+        return all;
+    }();
+    return cells[size_t(kind)];
+}
 
 }  // namespace
 
@@ -81,54 +119,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The files written go to a memory folder: the generator syncs them.
     const QTemporaryDir& dir = fuzz::memoryFolder();
     if (size < 1) return 0;
-    const QString cell = QString::fromLatin1(kCells[data[0] % 8]);
+    const QString& cell = cellOf(data[0] % 8);
     QByteArray development =
         QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     // With the high bit of the first byte, the columns become sign codes (the
     // first few bytes of a short input repeated), so that files get written.
-    if (data[0] & 0x80) {
-        const QByteArray seed = development.isEmpty() ? QByteArray(1, '\0') : development;
-        const qsizetype columns = 48 + qsizetype(seed.size() % 200);
-        development = QByteArray(kHeaderBytes + columns * kColumnBytes, '\0');
-        char* to = development.data() + kHeaderBytes;
-        for (qsizetype i = 0; i < columns * kColumnBytes; ++i) {
-            const int k = int(i % kColumnBytes) + 1;
-            to[i] = signCode(k, static_cast<unsigned char>(seed[i % seed.size()]) % 3);
-        }
-    }
+    if (data[0] & 0x80) development = signCodeColumns(development);
 
     // The development page the viewer reads, at a position from the input.
-    QBuffer pageSource;
+    // The devices and the reader are made once and opened again on each input;
+    // unbuffered, the reads come straight from the bytes.
+    static QBuffer pageSource;
+    static DevelopmentReader pages;
+    pageSource.close();
     pageSource.setData(development);
-    DevelopmentReader pages;
+    pageSource.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     check(pages.open(pageSource));
     const qint64 position = 1 + (size > 1 ? data[1] : 0);
     const QByteArray page = pages.readBlock(position, 64);
     check(page.size() % kColumnBytes == 0 && page.size() <= 64 * kColumnBytes);
     check(page == development.mid(columnOffset(position), page.size()));
 
+    static const Ad243Fields kFields{"09", "121002", "12", "34567"};
     static const QString ad = dir.filePath("ad243"), ordered = dir.filePath("ordenado.qub");
+    static const QByteArray adName = QFile::encodeName(ad);
     // The AD243 file as it stands: a header of no slips at first, then the last
     // file written. A refused development leaves it as it was.
     static QByteArray before;
     if (before.isEmpty()) {
-        before = ad243Header({"09", "121002", "12", "34567"}, 0, 0);
+        before = ad243Header(kFields, 0, 0);
         QFile f(ad);
         check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
               f.write(before) == before.size());
     }
-    QBuffer source;
+    static QBuffer source;
+    source.close();
     source.setData(development);
-    const Ad243Outcome out =
-        generateAd243(source, cell, {"09", "121002", "12", "34567"}, ordered, ad);
+    source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const Ad243Outcome out = generateAd243(source, cell, kFields, ordered, ad);
     if (!out.written()) {
-        check(readAll(ad) == before);
+        check(readAll(adName) == before);
         return 0;
     }
     // The file written, read once and looked at in memory.
-    before = readAll(ad);
-    QBuffer written;
+    before = readAll(adName);
+    static QBuffer written;
+    written.close();
     written.setData(before);
+    written.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     Ad243Reader reader;
     check(reader.open(written));
     check(reader.bets() == 8 * reader.slips());

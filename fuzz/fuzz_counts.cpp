@@ -3,9 +3,12 @@
 // every column in row 0, and only sign codes are counted as signs.
 #include <QBuffer>
 #include <QByteArray>
+#include <QStringList>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
+#include <vector>
 
 #include "analysis/counts.h"
 #include "model/devfile.h"
@@ -18,6 +21,29 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+// The bytes of the columns that are sign codes (51..95), counted from the
+// bytes themselves. The target's own checks need no coverage feedback: left
+// uninstrumented, they leave the time to the code under test.
+[[clang::no_sanitize("coverage")]] qint64 signCodes(const QByteArray& bytes, qint64 columns) {
+    qint64 codes = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + 14;
+    for (qint64 i = 0; i < 15 * columns; ++i) codes += p[i] >= 51 && p[i] <= 95;
+    return codes;
+}
+
+// The cells of match 1..15 when the pick starts at `offset`: the same few
+// lists every time, made once.
+const QStringList& cellsFrom(unsigned offset) {
+    static const auto lists = [] {
+        const char* cellsOf[] = {"1", "X", "2", "1X", "X2", "12", "1X2", ""};
+        std::array<QStringList, 8> all;
+        for (unsigned o = 0; o < 8; ++o)
+            for (unsigned i = 0; i < 15; ++i) all[o] << QString::fromLatin1(cellsOf[(o + i) % 8]);
+        return all;
+    }();
+    return lists[offset % 8];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,9 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned pick = data[0];
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    QBuffer file;
+    // The file and its reader are made once and opened again on each input.
+    static QBuffer file;
+    static DevelopmentReader reader;
+    file.close();
     file.setData(bytes);
-    DevelopmentReader reader;
+    // Unbuffered: the reader's blocks come straight from the bytes.
+    file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (!reader.open(file)) return 0;
     const qint64 n = reader.count();
 
@@ -37,26 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!signs.failure);
     check(signs.columns == n);
     // Counted from the bytes themselves: only codes 51..95 of the columns.
-    qint64 codes = 0, counted = 0;
-    for (qint64 i = 14; i < 14 + 15 * n; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 51 && c <= 95) ++codes;
-    }
+    const qint64 codes = signCodes(bytes, n);
+    qint64 counted = 0;
     for (int m = 1; m <= 15; ++m)
         for (int s = 0; s < 3; ++s) counted += signs.bySign[m][s];
     check(counted == codes);
 
     // Six base columns and the three sets of a group, from the picked cells.
-    const char* cellsOf[] = {"1", "X", "2", "1X", "X2", "12", "1X2", ""};
     std::vector<QByteArray> sets;
-    for (int c = 0; c < 6; ++c) {
-        QStringList cells;
-        for (int i = 0; i < 15; ++i) cells << QString::fromLatin1(cellsOf[(pick + 3 * c + i) % 8]);
-        sets.push_back(baseColumnCodes(cells));
-    }
-    QStringList group;
-    for (int i = 0; i < 15; ++i) group << QString::fromLatin1(cellsOf[(pick + i) % 8]);
-    const GroupCodes g = groupCodes(group);
+    sets.reserve(8);
+    for (unsigned c = 0; c < 6; ++c) sets.push_back(baseColumnCodes(cellsFrom(pick + 3 * c)));
+    const GroupCodes g = groupCodes(cellsFrom(pick));
     sets.push_back(g.v);
     sets.push_back(QByteArray("0 \xff", 3));  // never a sign code: nothing counts
     CodeSetCounts counts;

@@ -4,9 +4,14 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QSet>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "filters/red13.h"
 #include "filters/reductions.h"
@@ -21,17 +26,34 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// The file's bytes, empty when it cannot be read. The target's own file work
+// goes through the system's calls: Qt's file objects would cost more than the
+// reduction under test.
+QByteArray fileBytes(const QByteArray& path) {
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char block[4096];
+    ssize_t n;
+    while ((n = ::read(fd, block, sizeof block)) > 0) bytes.append(block, qsizetype(n));
+    ::close(fd);
+    return n == 0 ? bytes : QByteArray();
 }
 
-// Every column written is a column of the source.
-void checkColumnsOf(const QByteArray& written, const QByteArray& source) {
+// Every column written is a column of the source. The target's own checks need
+// no coverage feedback: left uninstrumented, and looking at the columns where
+// they stand, they leave the time to the code under test.
+[[clang::no_sanitize("coverage")]] void checkColumnsOf(const QByteArray& written,
+                                                       const QByteArray& source) {
     check(written.size() >= 14 && (written.size() - 14) % 15 == 0);
-    QSet<QByteArray> columns;
-    for (qsizetype p = 14; p + 15 <= source.size(); p += 15) columns.insert(source.mid(p, 15));
-    for (qsizetype p = 14; p < written.size(); p += 15) check(columns.contains(written.mid(p, 15)));
+    std::vector<std::string_view> columns;
+    columns.reserve(size_t(qMax<qsizetype>(0, (source.size() - 14) / 15)));
+    for (qsizetype p = 14; p + 15 <= source.size(); p += 15)
+        columns.emplace_back(source.constData() + p, 15);
+    std::sort(columns.begin(), columns.end());
+    for (qsizetype p = 14; p < written.size(); p += 15)
+        check(std::binary_search(columns.begin(), columns.end(),
+                                 std::string_view(written.constData() + p, 15)));
 }
 
 }  // namespace
@@ -63,12 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The source stays in memory; the output and the pass file go to a memory folder.
     const QTemporaryDir& tmp = fuzz::memoryFolder();
-    const ReductionFiles files{QStringLiteral("src"), tmp.filePath(QStringLiteral("out")),
-                               tmp.filePath(QStringLiteral("pass"))};
-    QFile::remove(files.output);
-    QFile::remove(files.passFile);
-    QBuffer sourceFile;
+    static const ReductionFiles files{QStringLiteral("src"), tmp.filePath(QStringLiteral("out")),
+                                      tmp.filePath(QStringLiteral("pass"))};
+    static const QByteArray output = QFile::encodeName(files.output),
+                            pass = QFile::encodeName(files.passFile);
+    ::unlink(output.constData());
+    ::unlink(pass.constData());
+    // Made once and opened again on each input; unbuffered, the reads come
+    // straight from the bytes.
+    static QBuffer sourceFile;
+    sourceFile.close();
     sourceFile.setData(source);
+    sourceFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     const qint64 n = columnCount(source.size());
     ReductionSettings s;
     s.start = 1 + a % 8;
@@ -88,12 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (r.done()) {
         check(r.written);
-        const QByteArray out = fileBytes(files.output);
+        const QByteArray out = fileBytes(output);
         checkColumnsOf(out, source);
         check((out.size() - 14) / 15 == r.outputColumns);
     } else if (r.failure.kind == FailureKind::Damaged ||
                r.stopped == ReductionOutcome::Stop::SeedMissing) {
-        check(!QFile::exists(files.output));
+        check(::access(output.constData(), F_OK) != 0);
     }
     return 0;
 }

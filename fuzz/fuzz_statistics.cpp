@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList series = readSeries(file);
     check(series.size() <= kMaxSeries);
     QStringList lines;
+    lines.reserve(series.size());
     for (int i = 0; i < series.size(); ++i) {
         check(series[i].size() == 15);
         const SeriesCounts c = seriesCounts(series[i]);

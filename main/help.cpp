@@ -1,6 +1,7 @@
 #include "main/help.h"
 
 #include <QFile>
+#include <charconv>
 
 #include "base/text.h"
 #include "base/textfile.h"
@@ -10,6 +11,8 @@ namespace mv::help {
 QStringList splitLines(const QByteArray& bytes) {
     const QString text = decodeText(bytes);
     QStringList lines;
+    // Room for a line per line end at the most, so that the list never grows.
+    lines.reserve(text.count(QLatin1Char('\r')) + text.count(QLatin1Char('\n')) + 1);
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -54,8 +57,28 @@ HelpLines readLines(const QString& path) {
     return readLines(f);
 }
 
+namespace {
+
+// `text` right-aligned in five places, as Format "@@@@@" writes it: whole when
+// longer.
+void appendRight5(QString& out, QStringView text) {
+    for (qsizetype pad = 5 - text.size(); pad > 0; --pad) out += QLatin1Char(' ');
+    out += text;
+}
+
+}  // namespace
+
 QString entry(int n, const QString& line) {
-    return FormatText(QString::number(n), QStringLiteral("@@@@@")) + QStringLiteral("  ") + line;
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const QLatin1StringView number(digits, written - digits);
+    QString out;
+    out.reserve(qMax<qsizetype>(5, number.size()) + 2 + line.size());
+    for (qsizetype pad = 5 - number.size(); pad > 0; --pad) out += QLatin1Char(' ');
+    out += number;
+    out += QLatin1String("  ");
+    out += line;
+    return out;
 }
 
 QStringList entries(const QStringList& lines) {
@@ -73,7 +96,7 @@ std::optional<SearchResult> search(const QStringList& entries, const QString& te
         if (!entries[i].contains(text, Qt::CaseInsensitive)) continue;
         r.selected.append(i);
         if (r.selected.size() <= kListedMatches)
-            r.text += FormatText(Left(entries[i], 5), QStringLiteral("@@@@@"));
+            appendRight5(r.text, QStringView(entries[i]).left(5));
     }
     return r;
 }
@@ -85,7 +108,9 @@ QString indexKey(const QString& e) {
 std::optional<int> indexTarget(const QStringList& entries, int clicked) {
     if (clicked < kFirstIndexEntry || clicked > kLastIndexEntry || clicked >= entries.size())
         return std::nullopt;
-    const QString key = indexKey(entries[clicked]);
+    // The key as indexKey() cuts it, looked at where it stands.
+    const QString& e = entries[clicked];
+    const QStringView key = e.size() < 6 ? QStringView() : QStringView(e).mid(5, 8);
     for (int j = kLastIndexEntry; j < entries.size(); ++j)
         if (entries[j].contains(key, Qt::CaseInsensitive)) return j;
     return std::nullopt;

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "base/atomic_file.h"
 #include "base/file_errors.h"
@@ -83,25 +82,69 @@ Failure protectSettingsFile(const QString& path) {
 
 namespace {
 
-const QRegularExpression& plainNumber() {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    return re;
+// The patterns' blanks and digits: ASCII only.
+bool blank(QChar c) {
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+bool digit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Whether `text` is a number between blanks, as `shape` reads what lies between
+// its optional sign and its trailing blanks: `shape` gives where it stopped, or
+// -1. Amounts are parsed for every field read, so no pattern is matched here.
+template <typename Shape>
+bool numberBetweenBlanks(QStringView text, Shape shape) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && blank(text[i])) ++i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+    i = shape(text, i);
+    if (i < 0) return false;
+    while (i < n && blank(text[i])) ++i;
+    return i == n;
+}
+
+// "12", "12.", "12.5", ".5", between blanks.
+bool plainNumber(QStringView text) {
+    return numberBetweenBlanks(text, [](QStringView t, qsizetype i) -> qsizetype {
+        const qsizetype start = i;
+        while (i < t.size() && digit(t[i])) ++i;
+        const bool whole = i > start;
+        if (i < t.size() && t[i] == QLatin1Char('.')) {
+            ++i;
+            const qsizetype decimals = i;
+            while (i < t.size() && digit(t[i])) ++i;
+            if (!whole && i == decimals) return -1;
+        } else if (!whole) {
+            return -1;
+        }
+        return i;
+    });
 }
 
 // "60.000", "1.200": one point that groups thousands.
-const QRegularExpression& oneThousandsGroup() {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?[1-9]\\d{0,2}\\.\\d{3}\\s*$"));
-    return re;
+bool oneThousandsGroup(QStringView text) {
+    return numberBetweenBlanks(text, [](QStringView t, qsizetype i) -> qsizetype {
+        if (i >= t.size() || !digit(t[i]) || t[i] == QLatin1Char('0')) return -1;
+        const qsizetype start = i;
+        while (i < t.size() && digit(t[i]) && i - start < 3) ++i;
+        if (i >= t.size() || t[i] != QLatin1Char('.')) return -1;
+        ++i;
+        for (int k = 0; k < 3; ++k, ++i)
+            if (i >= t.size() || !digit(t[i])) return -1;
+        return i;
+    });
 }
 
 }  // namespace
 
 double parseAmount(const QString& text) {
-    if (plainNumber().match(text).hasMatch() && !oneThousandsGroup().match(text).hasMatch())
-        return Val(text);
+    if (plainNumber(text) && !oneThousandsGroup(text)) return Val(text);
     QString s = text.trimmed();
-    const bool spanish = s.contains(QLatin1Char(',')) || s.count(QLatin1Char('.')) > 1 ||
-                         oneThousandsGroup().match(text).hasMatch();
+    const bool spanish =
+        s.contains(QLatin1Char(',')) || s.count(QLatin1Char('.')) > 1 || oneThousandsGroup(text);
     if (spanish) {
         s.remove(QLatin1Char('.'));
         s.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -110,8 +153,7 @@ double parseAmount(const QString& text) {
 }
 
 QString plainAmount(const QString& text) {
-    if (plainNumber().match(text).hasMatch() && !oneThousandsGroup().match(text).hasMatch())
-        return text;
+    if (plainNumber(text) && !oneThousandsGroup(text)) return text;
     return QString::number(parseAmount(text), 'g', 15);
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include <dirent.h>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -35,17 +37,24 @@ qint64 wholeSlips(qint64 bets) {
     return (bets + kBetsPerSlip - 1) / kBetsPerSlip * kBetsPerSlip;
 }
 
-// Removes the other spellings of `path`'s name in its folder; the first that
-// stays, with why.
+// Removes the other spellings of `path`'s name in its folder: any entry but a
+// folder. The names are read as they are, without looking at every file. Gives
+// the first that stays, with why.
 Failure removeOtherSpellings(const QString& path) {
     const QFileInfo info(path);
-    const QDir dir = info.absoluteDir();
+    const QString folder = info.absolutePath(), own = info.fileName();
+    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d) return {};
+    QStringList others;
+    while (const dirent* e = ::readdir(d)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name != own && name.compare(own, Qt::CaseInsensitive) == 0) others << name;
+    }
+    ::closedir(d);
+    const QDir dir(folder);
     Failure first;
-    // Unsorted: the order of the removals does not matter.
-    for (const QString& name :
-         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
-        if (name == info.fileName() || name.compare(info.fileName(), Qt::CaseInsensitive) != 0)
-            continue;
+    for (const QString& name : others) {
+        if (QFileInfo(dir, name).isDir()) continue;
         const QString other = dir.filePath(name);
         int error = 0;
         if (!DiskFile::removeFile(other, &error) && !first)

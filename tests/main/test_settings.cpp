@@ -56,6 +56,8 @@ class TestSettings : public QObject {
     void dialogKeepsOrReplacesItemSix();
     void dialogStoresSpanishAmountsPlainly_data();
     void dialogStoresSpanishAmountsPlainly();
+    void amountsAtTheEdgesOfTheNotations_data();
+    void amountsAtTheEdgesOfTheNotations();
     void settingsMenuShowsTheDialogThenReads();
     void dataFolderChoice_data();
     void dataFolderChoice();
@@ -307,6 +309,43 @@ void TestSettings::dialogStoresSpanishAmountsPlainly() {
     QCOMPARE(read.items[9], stored);
     win.w.entrada();
     QCOMPARE(win.w.costes[3], value);
+}
+
+// A plain number between blanks is stored as typed; one group of three digits
+// after a point, or a comma, makes it Spanish. Blanks are the ASCII ones only.
+void TestSettings::amountsAtTheEdgesOfTheNotations_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("value");
+    QTest::newRow("blanks around") << " 12 "
+                                   << " 12 " << 12.0;
+    QTest::newRow("tab, sign, point, vertical tab") << "\t+12.\v"
+                                                    << "\t+12.\v" << 12.0;
+    QTest::newRow("decimals alone, signed") << "+.5"
+                                            << "+.5" << 0.5;
+    QTest::newRow("four digits before the point") << "1234.567"
+                                                  << "1234.567" << 1234.567;
+    QTest::newRow("a group after a zero") << "060.000"
+                                          << "060.000" << 60.0;
+    QTest::newRow("four digits after the point") << "1.2345"
+                                                 << "1.2345" << 1.2345;
+    QTest::newRow("negative thousands group") << "-1.200"
+                                              << "-1200" << -1200.0;
+    QTest::newRow("thousands group, form feed") << "1.200\f"
+                                                << "1200" << 1200.0;
+    QTest::newRow("a point alone") << "."
+                                   << "0" << 0.0;
+    QTest::newRow("no-break space is no blank") << QStringLiteral("12\u00a0") << "12" << 12.0;
+    QTest::newRow("blank inside") << "1 2"
+                                  << "1" << 1.0;
+}
+
+void TestSettings::amountsAtTheEdgesOfTheNotations() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(double, value);
+    QCOMPARE(parseAmount(typed), value);
+    QCOMPARE(plainAmount(typed), stored);
 }
 
 void TestSettings::settingsMenuShowsTheDialogThenReads() {

@@ -316,8 +316,11 @@ void TestAd243::writeFailureKeepsTheOldFile() {
 void TestAd243::otherSpellingsGoOnceTheNewFileIsIn() {
     Run run;
     writeBytes(run.dir.filePath("AD243"), "old");
+    writeBytes(run.dir.filePath("aD243"), "older");
+    QVERIFY(QDir(run.dir.path()).mkdir("Ad243"));  // a folder is no spelling of the file
     QVERIFY(run.generate(fxbColumns(), "1  ").written());
     QCOMPARE(QDir(run.dir.path()).entryList({"*243*"}, QDir::Files), QStringList{"ad243"});
+    QVERIFY(QFileInfo(run.dir.filePath("Ad243")).isDir());
 }
 
 void TestAd243::otherSpellingThatStaysIsTold_data() {
