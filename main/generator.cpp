@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -107,31 +108,67 @@ struct Chunk {
     bool damaged = false;  // the input held a byte that is no sign code of its match
 };
 
-// Filters the columns of `in` into the chunk's groups and final parts.
-void filterColumns(const FilterPlan& plan, const char* in, qint64 columns, bool doGroups,
-                   bool doBases, Chunk& out) {
-    if (doGroups) out.groups.reserve(columns * kColumnBytes);
-    if (doBases) out.final.reserve(columns * kColumnBytes);
-    const auto* t = plan.table.data();
-    for (qint64 k = 0; k < columns; ++k) {
-        const auto* col = reinterpret_cast<const uchar*>(in + k * kColumnBytes);
-        quint64 packed = 0;
-        for (int i = 0; i < kColumnBytes; ++i) packed += t[col[i]];
+// Where a column goes once its counters are known: into the groups part when
+// it passes the groups, and then into the final part when it also passes the
+// base columns; a failing check counts the rejection.
+struct Sorter {
+    const FilterPlan& plan;
+    bool doGroups, doBases;
+    char* groups;
+    char* final;
+    std::array<qint64, 11>& rejected;
+
+    inline void take(const char* col, quint64 packed) {
         if (doGroups) {
             if (const int r = firstFailing(plan.groupChecks, packed)) {
-                ++out.rejected[r];
-                continue;
+                ++rejected[r];
+                return;
             }
-            out.groups.append(reinterpret_cast<const char*>(col), kColumnBytes);
+            std::memcpy(groups, col, kColumnBytes);
+            groups += kColumnBytes;
         }
         if (doBases) {
             if (const int r = firstFailing(plan.baseChecks, packed)) {
-                ++out.rejected[r];
-                continue;
+                ++rejected[r];
+                return;
             }
-            out.final.append(reinterpret_cast<const char*>(col), kColumnBytes);
+            std::memcpy(final, col, kColumnBytes);
+            final += kColumnBytes;
         }
     }
+};
+
+// Room in the chunk's parts for `columns` columns each, and the sorter that
+// fills them; cutParts leaves each part with what was kept.
+Sorter sorterFor(const FilterPlan& plan, qint64 columns, bool doGroups, bool doBases, Chunk& out) {
+    if (doGroups) out.groups.resize(columns * kColumnBytes);
+    if (doBases) out.final.resize(columns * kColumnBytes);
+    return Sorter{plan,
+                  doGroups,
+                  doBases,
+                  doGroups ? out.groups.data() : nullptr,
+                  doBases ? out.final.data() : nullptr,
+                  out.rejected};
+}
+
+void cutParts(const Sorter& sorter, Chunk& out) {
+    if (sorter.doGroups) out.groups.resize(sorter.groups - out.groups.constData());
+    if (sorter.doBases) out.final.resize(sorter.final - out.final.constData());
+}
+
+// Filters the columns of `in` into the chunk's groups and final parts.
+void filterColumns(const FilterPlan& plan, const char* in, qint64 columns, bool doGroups,
+                   bool doBases, Chunk& out) {
+    Sorter sorter = sorterFor(plan, columns, doGroups, doBases, out);
+    const auto* t = plan.table.data();
+    for (qint64 k = 0; k < columns; ++k) {
+        const char* col = in + k * kColumnBytes;
+        const auto* bytes = reinterpret_cast<const uchar*>(col);
+        quint64 packed = 0;
+        for (int i = 0; i < kColumnBytes; ++i) packed += t[bytes[i]];
+        sorter.take(col, packed);
+    }
+    cutParts(sorter, out);
 }
 
 // The pure development in counting order: match 1 the most significant digit,
@@ -146,6 +183,40 @@ struct PureSource {
             for (char s : signs) codes[i].append(signCode(i + 1, signIndex(QLatin1Char(s))));
             total *= qMax<qint64>(1, codes[i].size());
         }
+    }
+
+    // The columns from `first` into the chunk's pure part, each also sorted
+    // into its groups and final parts. A column's counters are those of the
+    // column before plus the matches that changed, which in counting order
+    // are mostly the last one or two.
+    void generate(const FilterPlan& plan, qint64 first, qint64 count, bool doGroups, bool doBases,
+                  Chunk& out) const {
+        out.pure.resize(count * kColumnBytes);
+        Sorter sorter = sorterFor(plan, count, doGroups, doBases, out);
+        const auto* t = plan.table.data();
+        std::array<int, kMatches> digit{};
+        qint64 rest = first;
+        for (int i = kMatches - 1; i >= 0; --i) {
+            const int radix = int(codes[i].size());
+            digit[i] = int(rest % radix);
+            rest /= radix;
+        }
+        char col[kColumnBytes];
+        std::array<quint64, kMatches + 1> sum{};  // sum[i]: the counters of matches before i
+        int from = 0;                             // the first match changed
+        char* p = out.pure.data();
+        for (qint64 k = 0; k < count; ++k, p += kColumnBytes) {
+            for (int i = from; i < kMatches; ++i) {
+                col[i] = codes[i][digit[i]];
+                sum[i + 1] = sum[i] + t[uchar(col[i])];
+            }
+            std::memcpy(p, col, kColumnBytes);
+            sorter.take(p, sum[kMatches]);
+            from = kMatches - 1;
+            while (from > 0 && ++digit[from] == codes[from].size()) digit[from--] = 0;
+            if (from == 0) ++digit[0];  // past the last column only after the chunk's end
+        }
+        cutParts(sorter, out);
     }
 
     QByteArray columns(qint64 first, qint64 count) const {
@@ -334,9 +405,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
                 Chunk c;
                 const qint64 first = k * kChunkColumns;
                 c.inputColumns = qMin(kChunkColumns, total - first);
-                c.pure = source.columns(first, c.inputColumns);
-                if (doGroups || doBases)
-                    filterColumns(plan, c.pure.constData(), c.inputColumns, doGroups, doBases, c);
+                source.generate(plan, first, c.inputColumns, doGroups, doBases, c);
                 return c;
             },
             consume);
@@ -376,8 +445,9 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     if (!result.failure && writeGroups && !groupsOut.commit())
         setWriteFailure(result, groupsOut, groupsFile);
     if (!result.failure && !finalOut.commit()) setWriteFailure(result, finalOut, finalFile);
-    for (StagedFile* f : staged)
-        if (!result.failure && !f->finish()) setWriteFailure(result, *f);
+    // Their syncs to the disk overlap.
+    if (!result.failure)
+        if (StagedFile* f = finishTogether(staged)) setWriteFailure(result, *f);
     if (result.failure) return Attempt::Failed;
     if (writeGroups) result.groupsCount = groupsOut.columnsWritten();
     result.finalCount = finalOut.columnsWritten();
