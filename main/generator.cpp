@@ -1,5 +1,7 @@
 #include "main/generator.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCryptographicHash>
 #include <QFile>
@@ -170,6 +172,42 @@ void filterColumns(const FilterPlan& plan, const char* in, qint64 columns, bool 
     }
     cutParts(sorter, out);
 }
+
+// The old files a run replaces, held open from its start until their set is
+// in place. Their pages in the cache are dropped beside the work, and once
+// they are removed their blocks are freed each on a thread of its own: the
+// set's put then waits for neither, one file after the other.
+class ReplacedFiles {
+  public:
+    explicit ReplacedFiles(const std::vector<StagedFile*>& files) {
+        for (const StagedFile* f : files) {
+            const int fd = ::open(QFile::encodeName(f->target()).constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+                held_.push_back(fd);
+            else if (fd >= 0)
+                ::close(fd);
+        }
+        if (!held_.empty())
+            dropping_ = startTask([fds = held_] {
+                for (int fd : fds) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            });
+    }
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+    ~ReplacedFiles() {
+        if (dropping_.valid()) dropping_.wait();
+        std::vector<StartedWork> closing;
+        for (std::size_t k = 1; k < held_.size(); ++k)
+            closing.push_back(startTask([fd = held_[k]] { ::close(fd); }));
+        if (!held_.empty()) ::close(held_[0]);
+    }
+
+  private:
+    std::vector<int> held_;
+    StartedWork dropping_;
+};
 
 // The pure development in counting order: match 1 the most significant digit,
 // the signs of each match in the order its cell holds them.
@@ -350,6 +388,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
             return Attempt::Failed;
         }
     }
+    const ReplacedFiles replaced(staged);
     DevelopmentWriter pureOut(pureFile.device()), groupsOut(groupsFile.device()),
         finalOut(finalFile.device());
     if (writePure) pureOut.open();
