@@ -174,9 +174,10 @@ void filterColumns(const FilterPlan& plan, const char* in, qint64 columns, bool 
 }
 
 // The old files a run replaces, held open from its start until their set is
-// in place. Their pages in the cache are dropped beside the work, and once
-// they are removed their blocks are freed each on a thread of its own: the
-// set's put then waits for neither, one file after the other.
+// in place. A set put with its record keeps them under second names to the
+// end of the put, which then removes them one after the other; held here,
+// their pages in the cache are dropped beside the work, and their blocks
+// freed after the put, each on a thread of its own.
 class ReplacedFiles {
   public:
     explicit ReplacedFiles(const std::vector<StagedFile*>& files) {
@@ -388,7 +389,8 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
             return Attempt::Failed;
         }
     }
-    const ReplacedFiles replaced(staged);
+    // Without a record each staged file lets go of the one it replaced itself.
+    const ReplacedFiles replaced(files.record.isEmpty() ? std::vector<StagedFile*>{} : staged);
     DevelopmentWriter pureOut(pureFile.device()), groupsOut(groupsFile.device()),
         finalOut(finalFile.device());
     if (writePure) pureOut.open();
