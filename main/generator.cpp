@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -172,6 +173,32 @@ void filterColumns(const FilterPlan& plan, const char* in, qint64 columns, bool 
     }
     cutParts(sorter, out);
 }
+
+// The buffers of chunks written, handed back to the threads that fill the
+// next ones: a chunk is then made in memory the process holds already, not in
+// fresh pages taken from the system and given back for every chunk.
+class BufferPool {
+  public:
+    // At most `most` buffers are kept: those of the chunks under way and a few.
+    explicit BufferPool(std::size_t most) : most_(most) {}
+    QByteArray take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty()) return QByteArray();
+        QByteArray b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+    void give(QByteArray& b) {
+        if (!b.isDetached() || b.capacity() == 0) return;  // still read elsewhere
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.size() < most_) free_.push_back(std::move(b));
+    }
+
+  private:
+    const std::size_t most_;
+    std::mutex mutex_;
+    std::vector<QByteArray> free_;
+};
 
 // The old files a run replaces, held open from its start until their set is
 // in place. A set put with its record keeps them under second names to the
@@ -410,7 +437,9 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
 
     qint64 done = 0, total = 0;  // columns of the stage's input
     bool damaged = false;
-    auto consume = [&](const Chunk& c) {
+    const qint64 inFlight = 2 * workerCount();  // chunks made and not yet written
+    BufferPool pool(std::size_t(3 * (inFlight + 2)));
+    auto consume = [&](Chunk& c) {
         if (c.damaged) {
             damaged = true;
             return false;
@@ -431,6 +460,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
             return false;
         }
         done += c.inputColumns;
+        for (QByteArray* b : {&c.pure, &c.groups, &c.final}) pool.give(*b);
         if (progress) progress(done, total);
         return true;
     };
@@ -441,11 +471,14 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         total = source.total;
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
         ok = orderedBlocks(
-            chunks, 2 * workerCount(), [](qint64 k) { return k; }, [](qint64) { return true; },
+            chunks, inFlight, [](qint64 k) { return k; }, [](qint64) { return true; },
             [&](qint64 k) {
                 Chunk c;
                 const qint64 first = k * kChunkColumns;
                 c.inputColumns = qMin(kChunkColumns, total - first);
+                c.pure = pool.take();
+                c.groups = pool.take();
+                c.final = pool.take();
                 source.generate(plan, first, c.inputColumns, doGroups, doBases, c);
                 return c;
             },
@@ -461,7 +494,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         total = reader.count();
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
         ok = orderedBlocks(
-            chunks, 2 * workerCount(), [&](qint64) { return reader.next(kChunkColumns); },
+            chunks, inFlight, [&](qint64) { return reader.next(kChunkColumns); },
             [](const QByteArray&) { return true; },
             [&](const QByteArray& block) {
                 Chunk c;
@@ -471,6 +504,8 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
                 c.damaged = !validColumns(block.constData(), c.inputColumns);
                 if (!c.damaged) {
                     c.pure = block;
+                    c.groups = pool.take();
+                    c.final = pool.take();
                     filterColumns(plan, block.constData(), c.inputColumns, doGroups, doBases, c);
                 }
                 return c;
