@@ -6,6 +6,9 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/text.h"
 #include "base/textfile.h"
@@ -83,6 +86,13 @@ void PrizeCodeReader::endField() {
     fieldLength_ = 0;
 }
 
+void PrizeCodeReader::expect(qint64 bytes) {
+    // Each code takes two bytes, a character and its comma; the last may lack
+    // it. A file far larger than any the scrutiny writes gets its room as it is read.
+    const qint64 room = bytes / 2 + 2;
+    if (room > display_.size() && room <= (qint64(1) << 30)) display_.resize(qsizetype(room));
+}
+
 void PrizeCodeReader::feed(const char* data, qsizetype size) {
     qsizetype i = 0;
     while (i < size && inHeader_) {
@@ -114,6 +124,30 @@ void PrizeCodeReader::feed(const char* data, qsizetype size) {
     }();
     while (i < size) {
         if (fieldLength_ == 0) {
+#if defined(__SSE2__)
+            // Eight usual fields at a time: every odd byte a comma, no even one
+            // a separator; the codes are the even bytes, shown as displayCode does.
+            const __m128i comma = _mm_set1_epi8(',');
+            while (i + 16 <= size && used_ + 8 <= capacity) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+                const __m128i commas = _mm_cmpeq_epi8(v, comma);
+                const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+                const int commaBits = _mm_movemask_epi8(commas);
+                const int endBits = _mm_movemask_epi8(ends);
+                if ((commaBits & 0xAAAA) != 0xAAAA || ((commaBits | endBits) & 0x5555) != 0) break;
+                __m128i c = _mm_packus_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), v);
+                const __m128i lower = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('A')),
+                                                   _mm_cmpeq_epi8(c, _mm_set1_epi8('B')));
+                c = _mm_add_epi8(c, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+                const __m128i none = _mm_cmpeq_epi8(c, _mm_set1_epi8('9'));
+                c = _mm_or_si128(_mm_andnot_si128(none, c),
+                                 _mm_and_si128(none, _mm_set1_epi8('.')));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + used_), c);
+                used_ += 8;
+                i += 16;
+            }
+#endif
             // The usual fields, one character and its comma each, in a run:
             // as many as the bytes and the room allow.
             const qsizetype stop = qMin(size - 1, i + 2 * (capacity - used_));
@@ -180,6 +214,7 @@ Failure readPrizeCodeFile(const QString& path, PrizeCodes* out) {
                                                   : QStringLiteral("No existe el archivo ")) +
                              path);
     PrizeCodeReader reader;
+    reader.expect(f.size());
     QByteArray block(kReadBlock, Qt::Uninitialized);
     for (;;) {
         const qint64 got = f.read(block.data(), kReadBlock);

@@ -29,6 +29,9 @@ struct PrizeCodes {
 // codes do not number the count.
 class PrizeCodeReader {
   public:
+    // Room at once for the codes of a file of `bytes` bytes, which feeding
+    // would otherwise grow to step by step.
+    void expect(qint64 bytes);
     void feed(const char* data, qsizetype size);
     void feed(const QByteArray& bytes) { feed(bytes.constData(), bytes.size()); }
     // Ends the reading; Damaged, with the reason, when the file is refused

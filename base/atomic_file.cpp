@@ -53,9 +53,10 @@ Failure copyFile(const QString& from, const QString& to, const FileCopyOptions& 
     StagedFile out(to);
     if (!options.synced) out.setRemakeable();
     if (!out.open()) return stagedFailure(out);
-    // A block stays in a core's cache from its read to its write: blocks of
-    // 4 MB did not, and made a large copy several times slower.
-    constexpr qint64 kBlock = 1 << 20;
+    // A block stays in a core's cache from its read to its write, the two
+    // rooms together well inside it: blocks of 4 MB made a large copy several
+    // times slower, and blocks of 1 MB, a core's whole cache, twice slower.
+    constexpr qint64 kBlock = 256 << 10;
     const qint64 want = options.size >= 0 ? options.size : std::numeric_limits<qint64>::max();
     // A file larger than a block is read a block ahead, and each block seen by
     // onBlock, on a kept thread while the block before is written; two rooms in

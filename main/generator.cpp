@@ -1,9 +1,16 @@
 #include "main/generator.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -104,32 +111,131 @@ struct Chunk {
     bool damaged = false;  // the input held a byte that is no sign code of its match
 };
 
-// Filters the columns of `in` into the chunk's groups and final parts.
-void filterColumns(const FilterPlan& plan, const char* in, qint64 columns, bool doGroups,
-                   bool doBases, Chunk& out) {
-    if (doGroups) out.groups.reserve(columns * kColumnBytes);
-    if (doBases) out.final.reserve(columns * kColumnBytes);
-    const auto* t = plan.table.data();
-    for (qint64 k = 0; k < columns; ++k) {
-        const auto* col = reinterpret_cast<const uchar*>(in + k * kColumnBytes);
-        quint64 packed = 0;
-        for (int i = 0; i < kColumnBytes; ++i) packed += t[col[i]];
+// Where a column goes once its counters are known: into the groups part when
+// it passes the groups, and then into the final part when it also passes the
+// base columns; a failing check counts the rejection.
+struct Sorter {
+    const FilterPlan& plan;
+    bool doGroups, doBases;
+    char* groups;
+    char* final;
+    std::array<qint64, 11>& rejected;
+
+    inline void take(const char* col, quint64 packed) {
         if (doGroups) {
             if (const int r = firstFailing(plan.groupChecks, packed)) {
-                ++out.rejected[r];
-                continue;
+                ++rejected[r];
+                return;
             }
-            out.groups.append(reinterpret_cast<const char*>(col), kColumnBytes);
+            std::memcpy(groups, col, kColumnBytes);
+            groups += kColumnBytes;
         }
         if (doBases) {
             if (const int r = firstFailing(plan.baseChecks, packed)) {
-                ++out.rejected[r];
-                continue;
+                ++rejected[r];
+                return;
             }
-            out.final.append(reinterpret_cast<const char*>(col), kColumnBytes);
+            std::memcpy(final, col, kColumnBytes);
+            final += kColumnBytes;
         }
     }
+};
+
+// Room in the chunk's parts for `columns` columns each, and the sorter that
+// fills them; cutParts leaves each part with what was kept.
+Sorter sorterFor(const FilterPlan& plan, qint64 columns, bool doGroups, bool doBases, Chunk& out) {
+    if (doGroups) out.groups.resize(columns * kColumnBytes);
+    if (doBases) out.final.resize(columns * kColumnBytes);
+    return Sorter{plan,
+                  doGroups,
+                  doBases,
+                  doGroups ? out.groups.data() : nullptr,
+                  doBases ? out.final.data() : nullptr,
+                  out.rejected};
 }
+
+void cutParts(const Sorter& sorter, Chunk& out) {
+    if (sorter.doGroups) out.groups.resize(sorter.groups - out.groups.constData());
+    if (sorter.doBases) out.final.resize(sorter.final - out.final.constData());
+}
+
+// Filters the columns of `in` into the chunk's groups and final parts.
+void filterColumns(const FilterPlan& plan, const char* in, qint64 columns, bool doGroups,
+                   bool doBases, Chunk& out) {
+    Sorter sorter = sorterFor(plan, columns, doGroups, doBases, out);
+    const auto* t = plan.table.data();
+    for (qint64 k = 0; k < columns; ++k) {
+        const char* col = in + k * kColumnBytes;
+        const auto* bytes = reinterpret_cast<const uchar*>(col);
+        quint64 packed = 0;
+        for (int i = 0; i < kColumnBytes; ++i) packed += t[bytes[i]];
+        sorter.take(col, packed);
+    }
+    cutParts(sorter, out);
+}
+
+// The buffers of chunks written, handed back to the threads that fill the
+// next ones: a chunk is then made in memory the process holds already, not in
+// fresh pages taken from the system and given back for every chunk.
+class BufferPool {
+  public:
+    // At most `most` buffers are kept: those of the chunks under way and a few.
+    explicit BufferPool(std::size_t most) : most_(most) {}
+    QByteArray take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty()) return QByteArray();
+        QByteArray b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+    void give(QByteArray& b) {
+        if (!b.isDetached() || b.capacity() == 0) return;  // still read elsewhere
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.size() < most_) free_.push_back(std::move(b));
+    }
+
+  private:
+    const std::size_t most_;
+    std::mutex mutex_;
+    std::vector<QByteArray> free_;
+};
+
+// The old files a run replaces, held open from its start until their set is
+// in place. A set put with its record keeps them under second names to the
+// end of the put, which then removes them one after the other; held here,
+// their pages in the cache are dropped beside the work, and their blocks
+// freed after the put, each on a thread of its own.
+class ReplacedFiles {
+  public:
+    explicit ReplacedFiles(const std::vector<StagedFile*>& files) {
+        for (const StagedFile* f : files) {
+            const int fd = ::open(QFile::encodeName(f->target()).constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+                held_.push_back(fd);
+            else if (fd >= 0)
+                ::close(fd);
+        }
+        if (!held_.empty())
+            dropping_ = startTask([fds = held_] {
+                for (int fd : fds) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            });
+    }
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+    ~ReplacedFiles() {
+        if (dropping_.valid()) dropping_.wait();
+        std::vector<StartedWork> closing;
+        for (std::size_t k = 1; k < held_.size(); ++k)
+            closing.push_back(startTask([fd = held_[k]] { ::close(fd); }));
+        if (!held_.empty()) ::close(held_[0]);
+    }
+
+  private:
+    std::vector<int> held_;
+    StartedWork dropping_;
+};
 
 // The pure development in counting order: match 1 the most significant digit,
 // the signs of each match in the order its cell holds them.
@@ -143,6 +249,40 @@ struct PureSource {
             for (char s : signs) codes[i].append(signCode(i + 1, signIndex(QLatin1Char(s))));
             total *= qMax<qint64>(1, codes[i].size());
         }
+    }
+
+    // The columns from `first` into the chunk's pure part, each also sorted
+    // into its groups and final parts. A column's counters are those of the
+    // column before plus the matches that changed, which in counting order
+    // are mostly the last one or two.
+    void generate(const FilterPlan& plan, qint64 first, qint64 count, bool doGroups, bool doBases,
+                  Chunk& out) const {
+        out.pure.resize(count * kColumnBytes);
+        Sorter sorter = sorterFor(plan, count, doGroups, doBases, out);
+        const auto* t = plan.table.data();
+        std::array<int, kMatches> digit{};
+        qint64 rest = first;
+        for (int i = kMatches - 1; i >= 0; --i) {
+            const int radix = int(codes[i].size());
+            digit[i] = int(rest % radix);
+            rest /= radix;
+        }
+        char col[kColumnBytes];
+        std::array<quint64, kMatches + 1> sum{};  // sum[i]: the counters of matches before i
+        int from = 0;                             // the first match changed
+        char* p = out.pure.data();
+        for (qint64 k = 0; k < count; ++k, p += kColumnBytes) {
+            for (int i = from; i < kMatches; ++i) {
+                col[i] = codes[i][digit[i]];
+                sum[i + 1] = sum[i] + t[uchar(col[i])];
+            }
+            std::memcpy(p, col, kColumnBytes);
+            sorter.take(p, sum[kMatches]);
+            from = kMatches - 1;
+            while (from > 0 && ++digit[from] == codes[from].size()) digit[from--] = 0;
+            if (from == 0) ++digit[0];  // past the last column only after the chunk's end
+        }
+        cutParts(sorter, out);
     }
 
     QByteArray columns(qint64 first, qint64 count) const {
@@ -276,6 +416,8 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
             return Attempt::Failed;
         }
     }
+    // Without a record each staged file lets go of the one it replaced itself.
+    const ReplacedFiles replaced(files.record.isEmpty() ? std::vector<StagedFile*>{} : staged);
     DevelopmentWriter pureOut(pureFile.device()), groupsOut(groupsFile.device()),
         finalOut(finalFile.device());
     if (writePure) pureOut.open();
@@ -295,7 +437,9 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
 
     qint64 done = 0, total = 0;  // columns of the stage's input
     bool damaged = false;
-    auto consume = [&](const Chunk& c) {
+    const qint64 inFlight = 2 * workerCount();  // chunks made and not yet written
+    BufferPool pool(std::size_t(3 * (inFlight + 2)));
+    auto consume = [&](Chunk& c) {
         if (c.damaged) {
             damaged = true;
             return false;
@@ -316,6 +460,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
             return false;
         }
         done += c.inputColumns;
+        for (QByteArray* b : {&c.pure, &c.groups, &c.final}) pool.give(*b);
         if (progress) progress(done, total);
         return true;
     };
@@ -326,14 +471,15 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         total = source.total;
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
         ok = orderedBlocks(
-            chunks, 2 * workerCount(), [](qint64 k) { return k; }, [](qint64) { return true; },
+            chunks, inFlight, [](qint64 k) { return k; }, [](qint64) { return true; },
             [&](qint64 k) {
                 Chunk c;
                 const qint64 first = k * kChunkColumns;
                 c.inputColumns = qMin(kChunkColumns, total - first);
-                c.pure = source.columns(first, c.inputColumns);
-                if (doGroups || doBases)
-                    filterColumns(plan, c.pure.constData(), c.inputColumns, doGroups, doBases, c);
+                c.pure = pool.take();
+                c.groups = pool.take();
+                c.final = pool.take();
+                source.generate(plan, first, c.inputColumns, doGroups, doBases, c);
                 return c;
             },
             consume);
@@ -348,7 +494,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         total = reader.count();
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
         ok = orderedBlocks(
-            chunks, 2 * workerCount(), [&](qint64) { return reader.next(kChunkColumns); },
+            chunks, inFlight, [&](qint64) { return reader.next(kChunkColumns); },
             [](const QByteArray&) { return true; },
             [&](const QByteArray& block) {
                 Chunk c;
@@ -358,6 +504,8 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
                 c.damaged = !validColumns(block.constData(), c.inputColumns);
                 if (!c.damaged) {
                     c.pure = block;
+                    c.groups = pool.take();
+                    c.final = pool.take();
                     filterColumns(plan, block.constData(), c.inputColumns, doGroups, doBases, c);
                 }
                 return c;
@@ -373,8 +521,9 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     if (!result.failure && writeGroups && !groupsOut.commit())
         setWriteFailure(result, groupsOut, groupsFile);
     if (!result.failure && !finalOut.commit()) setWriteFailure(result, finalOut, finalFile);
-    for (StagedFile* f : staged)
-        if (!result.failure && !f->finish()) setWriteFailure(result, *f);
+    // Their syncs to the disk overlap.
+    if (!result.failure)
+        if (StagedFile* f = finishTogether(staged)) setWriteFailure(result, *f);
     if (result.failure) return Attempt::Failed;
     if (writeGroups) result.groupsCount = groupsOut.columnsWritten();
     result.finalCount = finalOut.columnsWritten();

@@ -33,6 +33,9 @@ class TestPrizeGrid : public QObject {
     void readsFiles_data();
     void readsFiles();
     void readsInPieces();
+    void longRunsReadAsFieldByField_data();
+    void longRunsReadAsFieldByField();
+    void fileReadAsItsBytes();
     void rowsOf121();
     void rowsOf121_data();
     void headerAndLegend();
@@ -116,6 +119,77 @@ void TestPrizeGrid::readsInPieces() {
         QVERIFY2(!refused, qPrintable(QString::number(cut) + refused.reason));
         QCOMPARE(pc.display, QByteArray("..E.F.ab.C"));
     }
+}
+
+// Forty codes of every kind, each followed by its comma, with one field
+// changed at `at`: long enough that runs of usual fields are read eight at a
+// time before and after it.
+void TestPrizeGrid::longRunsReadAsFieldByField_data() {
+    QTest::addColumn<QByteArray>("field");  // put in place of field `at`
+    QTest::addColumn<QByteArray>("shown");  // what the viewer shows of it; "" when refused
+    QTest::newRow("usual") << QByteArray("E") << QByteArray("E");
+    QTest::newRow("empty") << QByteArray() << QByteArray(" ");
+    QTest::newRow("two characters") << QByteArray("EF") << QByteArray();
+    QTest::newRow("a line end inside") << QByteArray("C\r\n") << QByteArray("C");
+    QTest::newRow("a line end alone") << QByteArray("\n") << QByteArray(" ");
+    QTest::newRow("lowered A") << QByteArray("A") << QByteArray("a");
+    QTest::newRow("nine as no prize") << QByteArray("9") << QByteArray(".");
+    QTest::newRow("byte above 127") << QByteArray("\xF1") << QByteArray("\xF1");
+}
+
+void TestPrizeGrid::longRunsReadAsFieldByField() {
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, shown);
+    const QByteArray kinds = "9ABCDEF.z";
+    const QByteArray shownKinds = ".abCDEF.z";
+    for (int at = 0; at < 40; ++at) {
+        QByteArray body, display;
+        for (int k = 0; k < 40; ++k) {
+            body += (k == at ? field : QByteArray(1, kinds[k % kinds.size()])) + ',';
+            display += k == at ? shown : QByteArray(1, shownKinds[k % kinds.size()]);
+        }
+        const QByteArray file = "FPx 40\r\n" + body;
+        PrizeCodes pc;
+        const Failure refused = readPrizeCodeBytes(file, &pc);
+        const QString where = QStringLiteral("field %1").arg(at + 1);
+        if (shown.isEmpty()) {
+            QVERIFY2(refused, qPrintable(where));
+            QCOMPARE(refused.reason,
+                     QStringLiteral("el código %1 tiene más de un carácter.").arg(at + 1));
+            QCOMPARE(refused.column, qint64(at + 1));
+        } else {
+            QVERIFY2(!refused, qPrintable(where + ": " + refused.reason));
+            QVERIFY2(pc.display == display, qPrintable(where + ": " + pc.display));
+        }
+    }
+}
+
+void TestPrizeGrid::fileReadAsItsBytes() {
+    // A file read from the disk, in blocks and with its room made at once,
+    // gives what its bytes give; a file that has more codes than its size
+    // promised room for still reads whole.
+    QTemporaryDir dir;
+    QByteArray codes;
+    for (int k = 0; k < 3 * 1024 * 1024 + 7; ++k) codes += "9ABCDEF..."[k % 10];
+    const QByteArray file = prizeFile(codes);
+    const QString path = dir.filePath(QStringLiteral("lpremiosmv.ltt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(file), file.size());
+    f.close();
+    PrizeCodes fromDisk, fromBytes;
+    QVERIFY(!readPrizeCodeFile(path, &fromDisk));
+    QVERIFY(!readPrizeCodeBytes(file, &fromBytes));
+    QCOMPARE(fromDisk.display.size(), codes.size());
+    QVERIFY(fromDisk.display == fromBytes.display);
+    QCOMPARE(fromDisk.display.left(10), QByteArray(".abCDEF..."));
+
+    PrizeCodeReader r;
+    r.expect(10);
+    r.feed(file);
+    PrizeCodes pc;
+    QVERIFY(!r.finish(&pc));
+    QVERIFY(pc.display == fromBytes.display);
 }
 
 void TestPrizeGrid::rowsOf121_data() {

@@ -248,6 +248,11 @@ void TestFilterEngines::damagedColumn_data() {
     // the block that ends at 4 MB, the rest start the next.
     QTest::newRow("across copy blocks, first part") << qint64(300000) << qint64(279620) << 3;
     QTest::newRow("across copy blocks, second part") << qint64(300000) << qint64(279620) << 8;
+    // Column 17476 lies across the first two blocks: 5 bytes before 256 KB.
+    QTest::newRow("across the first copy blocks, first part")
+        << qint64(300000) << qint64(17476) << 2;
+    QTest::newRow("across the first copy blocks, second part")
+        << qint64(300000) << qint64(17476) << 12;
 }
 
 void TestFilterEngines::damagedColumn() {

@@ -67,6 +67,8 @@ class TestGenerator : public QObject {
     void restartsFromFiles();
     void damagedPureFileIsRebuiltOnce();
     void failureKeepsOldFiles();
+    void replacedFilesAreLetGo_data();
+    void replacedFilesAreLetGo();
     void recoveryThatCannotFinishSaysWhy();
     void everyNewFileSyncedBeforeItIsPut();
     void recoveryBackGivesEachTargetItsOldFile_data();
@@ -499,6 +501,61 @@ void TestGenerator::failureKeepsOldFiles() {
     QVERIFY(!r.failure.reason.isEmpty());
     QCOMPARE(readBytes(d.files().pure), QByteArray("old pure"));
     QCOMPARE(readBytes(d.files().groups), QByteArray("old groups"));
+}
+
+// The files a run opened in `folder`, replaced ones included: what the
+// process still holds there is space the disk never gets back.
+QStringList heldIn(const QString& folder) {
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(folder)) held << target;
+    }
+    return held;
+}
+
+void TestGenerator::replacedFilesAreLetGo_data() {
+    QTest::addColumn<bool>("record");
+    QTest::addColumn<int>("stage");
+    QTest::newRow("set put with its record") << true << 1;
+    QTest::newRow("files put alone") << false << 1;
+    QTest::newRow("from the groups") << true << 2;
+    QTest::newRow("final only") << true << 3;
+}
+
+void TestGenerator::replacedFilesAreLetGo() {
+    QFETCH(bool, record);
+    QFETCH(int, stage);
+    Dir d;
+    GenerationFiles files = d.files();
+    if (record) files.record = d.tmp.filePath("mv.est");
+    // Files under a megabyte: a staged file lets go of a larger one it replaced
+    // on a thread of its own, after the run.
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    for (int i = 0; i < 9; ++i) conditions.general[size_t(i)] = QStringLiteral("1X2");
+    GroupCondition g;
+    g.cells = conditions.general;
+    g.limitX = QStringLiteral("0123");
+    conditions.groups.append(g);
+    BaseCondition b;
+    b.cells = allOnes();
+    b.limit = QStringLiteral("9abcdef");
+    conditions.bases.append(b);
+    const auto first = generate(conditions, 1, files, kRecord);
+    QVERIFY2(!first.failure, qPrintable(first.failure.reason));
+    const QByteArray finalBefore = readBytes(files.final);
+    const auto again = generate(conditions, stage, files, kRecord);
+    QVERIFY2(!again.failure, qPrintable(again.failure.reason));
+    QCOMPARE(again.stageRun, stage);
+    QCOMPARE(readBytes(files.final), finalBefore);
+    QCOMPARE(heldIn(d.tmp.path()), QStringList());
+    // Nothing but the set and its record is left in the folder.
+    QStringList expected{"J01.QUB", "mv.tmp", "mvc.QUB"};
+    if (record) expected << "mv.est";
+    expected.sort();
+    QCOMPARE(QDir(d.tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 // A replacement left half-done whose new file cannot be put in place (a folder
