@@ -202,7 +202,9 @@ class Joiner {
             return false;
         }
         StagedFile* failed = putTogether({&output_->file(), &lastPass_->file()});
-        return check(failed == nullptr, failed ? *failed : output_->file(), FailureKind::Put);
+        check(failed == nullptr, failed ? *failed : output_->file(), FailureKind::Put);
+        // Put in place even when their folder could not be synced after.
+        return failed == nullptr || failed->inPlace();
     }
     int passes() const { return passes_; }
     qint64 columns() const { return columns_; }
@@ -351,7 +353,7 @@ inline bool refusedSource(SourceReader& source, ReductionOutcome& o) {
 inline ReductionOutcome endEarly(ReductionOutcome o, Joiner& joiner) {
     if (joiner.passes() > 0) {
         o.written = joiner.put();
-        if (!o.written && !o.failure) o.failure = joiner.failure();
+        if (!o.failure) o.failure = joiner.failure();
     }
     o.passesJoined = joiner.passes();
     o.outputColumns = joiner.joined();

@@ -108,9 +108,7 @@ Failure writeDefaultSlipSettings(const QString& path, const QString& item6, cons
     if (QFile::exists(path)) return Failure();  // never over a file that is there
     QString checked = title;
     if (!unstorable(QString(), title).isEmpty()) checked.clear();
-    QString error;
-    if (!writeFileAtomically(path, defaultSlipSettingsBytes(item6, checked), &error))
-        return failureOf(FailureKind::Write, path, error);
+    if (Failure f = writeFileStaged(path, defaultSlipSettingsBytes(item6, checked))) return f;
     protectSettingsFile(path);
     return Failure();
 }
@@ -171,10 +169,9 @@ Failure savedSlipSettingsBytes(const SlipSettingsBoxes& b, const SlipSettings& s
 Failure replaceSlipSettingsFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.exists()) file.setPermissions(file.permissions() | QFile::WriteOwner);
-    QString error;
-    const bool ok = writeFileAtomically(path, bytes, &error);
+    const Failure f = writeFileStaged(path, bytes);
     protectSettingsFile(path);
-    return ok ? Failure() : failureOf(FailureKind::Write, path, error);
+    return f;
 }
 
 }  // namespace mv
