@@ -2,19 +2,6 @@
 
 namespace mv {
 
-SignTable buildSignTable() {
-    SignTable t;
-    t.fill(QLatin1Char(' '));
-    int x = 47;
-    for (int k = 1; k <= kMatches; ++k) {
-        x += 3;
-        t[x] = QLatin1Char('1');
-        t[x + 1] = QLatin1Char('X');
-        t[x + 2] = QLatin1Char('2');
-    }
-    return t;
-}
-
 QByteArray decodeColumns(const QByteArray& coded) {
     QByteArray out = coded;
     for (char& c : out) {
