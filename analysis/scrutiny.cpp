@@ -239,19 +239,6 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
     return out;
 }
 
-ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& result,
-                                const ScrutinySinks& sinks) {
-    QByteArray copy = file;
-    QBuffer buffer(&copy);
-    DevelopmentReader reader;
-    if (!reader.open(buffer)) {
-        ScrutinyOutcome out;
-        out.failure = readerFailure(reader, reader.failure());
-        return out;
-    }
-    return scrutinize(reader, result, sinks);
-}
-
 ScrutinyOutcome scrutinizeToPrizeCodes(DevelopmentReader& reader, const CodedResult& result,
                                        const QString& path, const QByteArray& header,
                                        const ScrutinySinks& sinks) {

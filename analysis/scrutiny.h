@@ -70,9 +70,6 @@ void appendPrizeCodeItems(const QByteArray& codes, QByteArray& items);
 // Scrutinises every column of the open reader, from its first, in large blocks.
 ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
                            const ScrutinySinks& sinks = {});
-// The same over the bytes of a whole development file.
-ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& result,
-                                const ScrutinySinks& sinks = {});
 // Scrutinises the reader's columns as `scrutinize` does and writes the prize
 // code file at `path`: `header`, then the code of every column. The new file is
 // made beside the old one and put in its place only when the scrutiny ran

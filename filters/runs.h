@@ -10,11 +10,6 @@
 
 namespace mv {
 
-// Bit L of entry s is set when the column (15 sign codes) holds a run of
-// exactly L signs s. A byte that is no sign code belongs to no run.
-using RunMasks = std::array<quint16, 3>;
-RunMasks runLengths(const char* column);
-
 // The Seguidos development starts with these 23 bytes; its first column
 // covers the last 9 of them, so an empty one is exactly these.
 inline const QByteArray kSeguidosHead = QByteArrayLiteral("47:=?BEHKNQTWZ]37:=?BEH");

@@ -8,26 +8,6 @@
 
 namespace mv {
 
-int columnSum(const char* column) {
-    int sum = 0;
-    for (int i = 0; i < kMatches; ++i) {
-        const int s = kSignOfByte[static_cast<unsigned char>(column[i])];
-        if (s > 0) sum += s;
-    }
-    return sum;
-}
-
-int signChanges(const char* column) {
-    int changes = 0;
-    int before = kSignOfByte[static_cast<unsigned char>(column[0])];
-    for (int i = 1; i < kMatches; ++i) {
-        const int s = kSignOfByte[static_cast<unsigned char>(column[i])];
-        if (s != before) ++changes;
-        before = s;
-    }
-    return changes;
-}
-
 namespace {
 
 // The value of a column checked to hold its matches' sign codes: each byte is

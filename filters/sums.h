@@ -14,9 +14,6 @@ namespace mv {
 
 enum class ValueMode { Sums, Changes };
 
-int columnSum(const char* column);
-int signChanges(const char* column);
-
 struct ValueListing {
     Failure failure;                  // why the source could not be read: Read or Damaged
     qint64 columns = 0;               // of the source; under 2 nothing is counted

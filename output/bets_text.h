@@ -44,8 +44,6 @@ struct BetsTextRead {
 bool readBetsText(QIODevice& in,
                   const std::function<bool(const char* records, qint64 count)>& onRecords,
                   BetsTextRead* read);
-// The record of one item.
-QByteArray betRecord(const QByteArray& item);
 
 struct BetsImport {
     BetsTextRead read;

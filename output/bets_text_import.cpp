@@ -93,12 +93,6 @@ struct ItemSink {
 
 }  // namespace
 
-QByteArray betRecord(const QByteArray& item) {
-    QByteArray rec(kColumnBytes, ' ');
-    recordInto(item.constData(), item.size(), rec.data());
-    return rec;
-}
-
 namespace {
 
 // readBetsText with the rooms of the records given by the caller, so that they

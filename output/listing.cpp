@@ -18,24 +18,6 @@ constexpr int kSlipsPerBlock = 11;
 constexpr int kBetsPerBlock = 8 * kSlipsPerBlock;
 constexpr int kListedMatches = 14;
 
-struct SignLookup {
-    std::array<char, 256> sign{};
-    SignLookup() {
-        // A byte that is no sign code lists as a blank.
-        for (int c = 0; c < 256; ++c)
-            sign[size_t(c)] = kSignOfByte[size_t(c)] < 0 ? ' ' : signChar(kSignOfByte[size_t(c)]);
-    }
-};
-const SignLookup kLookup;
-
-}  // namespace
-
-char listingSign(unsigned char code) {
-    return kLookup.sign[code];
-}
-
-namespace {
-
 // The lines of the matches of listing blocks, made apart from their printing.
 struct ListingLines {
     qint64 columns = 0;          // the columns read, padded to whole blocks
@@ -44,7 +26,7 @@ struct ListingLines {
 };
 
 // The listing's signs of sixteen stored bytes at once: "1", "X", "2", or a
-// blank for a byte that is not a sign code; the same as kLookup.
+// blank for a byte that is not a sign code.
 inline Bytes16 listingSigns(const char* p) {
     Bytes16 c;
     memcpy(&c, p, 16);

@@ -12,6 +12,7 @@
 #include "model/devfile.h"
 #include "model/kinds.h"
 #include "model/signs.h"
+#include "tests/analysis/scrutiny_fixtures.h"
 #include "tests/support.h"
 
 using namespace mv;

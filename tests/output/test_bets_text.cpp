@@ -81,6 +81,17 @@ QByteArray variedColumns(qint64 count) {
     return cols;
 }
 
+// The record of one item, as the tests expect it: the codes of its signs among
+// its first 15 characters, each of the match its place gives, then blanks.
+QByteArray betRecord(const QByteArray& item) {
+    QByteArray rec;
+    for (int k = 0; k < qMin(item.size(), qsizetype(kColumnBytes)); ++k) {
+        const int s = QByteArray("1X2").indexOf(char(QChar::toUpper(uint(uchar(item[k])))));
+        if (s >= 0) rec += signCode(k + 1, s);
+    }
+    return rec.leftJustified(kColumnBytes, ' ');
+}
+
 QByteArray decodedRecord(const QByteArray& rec) {
     QByteArray out;
     for (char c : rec) out += c == ' ' ? ' ' : signChar(signOfCode(uchar(c)));
@@ -393,9 +404,21 @@ void TestBetsText::records() {
         QCOMPARE(again, signs);
     }
     // The match of a sign is its position: "1 X 2" puts X on match 3.
-    if (QTest::currentDataTag() == QByteArray("spaced"))
-        QCOMPARE(betRecord("1 X 2").left(3),
-                 QByteArray() + signCode(1, 0) + signCode(3, 1) + signCode(5, 2));
+    if (QTest::currentDataTag() == QByteArray("spaced")) {
+        QBuffer spaced;
+        spaced.setData("1 X 2\r\n");
+        QByteArray record;
+        BetsTextRead read;
+        QVERIFY(readBetsText(
+            spaced,
+            [&](const char* r, qint64 count) {
+                record += QByteArray(r, 15 * count);
+                return true;
+            },
+            &read));
+        QCOMPARE(record, QByteArray() + signCode(1, 0) + signCode(3, 1) + signCode(5, 2) +
+                             QByteArray(12, ' '));
+    }
 }
 
 void TestBetsText::readerRefusesBinary() {
