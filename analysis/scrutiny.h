@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 #include "model/devfile.h"
 
 namespace mv {
@@ -52,7 +53,7 @@ struct ScrutinySinks {
     // The prize codes of the columns just scrutinised, in file order.
     std::function<void(const QByteArray& codes)> codes;
     // The columns done so far.
-    std::function<void(qint64 done)> progress;
+    Progress progress;
     // Once, when the columns are about to go by (any file to write is open by then).
     std::function<void()> begin;
 };

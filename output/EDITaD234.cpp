@@ -639,7 +639,7 @@ void EDITaD234::genera() {
     desk.repaint();
     const Ad243Outcome out = generateAd243(development, main_.tabla.text(15, 2), fields,
                                            dataFile(main_.dire, kOrderedFileName),
-                                           main_.dire + kAd243FileName, [&](qint64 i) {
+                                           main_.dire + kAd243FileName, [&](qint64 i, qint64) {
                                                bar.setValue(int(std::min<qint64>(i, INT_MAX)));
                                                desk.repaint();
                                            });

@@ -52,7 +52,7 @@ qint64 firstBadColumn(const char* r, qint64 count) {
 }  // namespace
 
 BetsExport exportBetsText(const QString& development, const QString& target, bool quoted,
-                          const std::function<void(qint64)>& progress) {
+                          const Progress& progress) {
     BetsExport out;
     DevelopmentReader reader;
     if (!reader.open(development)) {
@@ -110,7 +110,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
                 return false;
             });
             current = 1 - current;
-            if (progress) progress(column + count - 1);
+            if (progress) progress(column + count - 1, n);
             return true;
         });
     if (!written()) failed = true;

@@ -530,8 +530,11 @@ void TestScrutiny::fileReadInParts() {
     ScrutinySinks one, parts;
     one.codes = [&](const QByteArray& b) { oneCodes += b; };
     parts.codes = [&](const QByteArray& b) { partCodes += b; };
-    qint64 lastProgress = 0;
-    parts.progress = [&](qint64 done) { lastProgress = done; };
+    qint64 lastProgress = 0, told = 0;
+    parts.progress = [&](qint64 done, qint64 total) {
+        lastProgress = done;
+        told = total;
+    };
     const ScrutinyOutcome inOne = scrutinizeBytes(file, result, one);
     DevelopmentReader reader;
     QVERIFY(reader.open(path));
@@ -540,6 +543,7 @@ void TestScrutiny::fileReadInParts() {
     QCOMPARE(inParts.counts.counts, inOne.counts.counts);
     QCOMPARE(inParts.counts.n, qint64(n));
     QCOMPARE(lastProgress, qint64(n));
+    QCOMPARE(told, qint64(n));
     QVERIFY(partCodes == oneCodes);
     QCOMPARE(partCodes.size(), qsizetype(n));
     LoadedDevelopment dev;
