@@ -11,17 +11,6 @@ QByteArray decodeColumns(const QByteArray& coded) {
     return out;
 }
 
-bool encodeColumn(const QString& signs, QByteArray* coded) {
-    if (signs.size() != kMatches) return false;
-    coded->resize(kMatches);
-    for (int i = 0; i < kMatches; ++i) {
-        const int s = signIndex(signs[i]);
-        if (s < 0) return false;
-        (*coded)[i] = signCode(i + 1, s);
-    }
-    return true;
-}
-
 SignSet SignSet::fromCell(const QString& cell) {
     SignSet set;
     for (QChar c : cell)

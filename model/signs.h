@@ -34,8 +34,6 @@ constexpr int matchOfCode(unsigned char code) {
 
 // Replaces every sign code of a block of stored columns by its sign.
 QByteArray decodeColumns(const QByteArray& coded);
-// The 15 signs of a column as codes; false when a character is not "1", "X" or "2".
-bool encodeColumn(const QString& signs, QByteArray* coded);
 
 // A sign set: the signs one cell of a condition grid plays, "1  ", "1X ", "1X2"...
 class SignSet {
