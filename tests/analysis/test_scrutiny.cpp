@@ -552,7 +552,7 @@ void TestScrutiny::fileReadInParts() {
     QCOMPARE(dev.scrutinize(result).counts, inOne.counts.counts);
 
     // The same columns twice, so that the parts loading the second half meet
-    // again what the first parts hold, with a few repeated within a part too.
+    // again what the first parts hold, and a few of the first part's at the end.
     QByteArray twice = file.left(kHeaderBytes + 15 * 250000);
     twice += file.mid(kHeaderBytes, 15 * 250000);
     twice += file.mid(kHeaderBytes + 15 * 1000, 15 * 10);
