@@ -156,7 +156,7 @@ Escrutinio escruta(V1ravudS& w) {
             w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
             w.ProgressBar1.setValue(0);
         };
-        sinks.progress = [&](qint64 done) {
+        sinks.progress = [&](qint64 done, qint64) {
             w.ProgressBar1.setValue(int(qMin<qint64>(done, 1 << 30)));
             if (done - shown >= n / 100 || done == n) {  // at most a hundred repaints a pass
                 shown = done;

@@ -18,12 +18,11 @@ const QString kUnreadable = QStringLiteral("No se pudo leer el desarrollo entero
 // Reads the file block by block and hands each block of whole columns to `work`;
 // false, with the failure, when a block came short.
 template <typename Work>
-bool eachBlock(DevelopmentReader& reader, const CountProgress& progress, Failure* failure,
-               Work work) {
+bool eachBlock(DevelopmentReader& reader, const Progress& progress, Failure* failure, Work work) {
     QByteArray block;
     const qint64 n = reader.count();
     for (qint64 j = 1; j <= n; j += kCountBlockColumns) {
-        if (progress) progress(j);
+        if (progress) progress(j, n);
         const qint64 want = qMin(kCountBlockColumns, n - j + 1);
         if (!reader.readBlock(j, want, block) || block.size() != want * 15) {
             const auto* file = qobject_cast<const QFileDevice*>(reader.device());
@@ -38,7 +37,7 @@ bool eachBlock(DevelopmentReader& reader, const CountProgress& progress, Failure
 
 }  // namespace
 
-SignCounts countSigns(DevelopmentReader& reader, const CountProgress& progress) {
+SignCounts countSigns(DevelopmentReader& reader, const Progress& progress) {
     SignCounts counts;
     SignCounts* out = &counts;
     out->columns = reader.count();
@@ -68,7 +67,7 @@ SignCounts countSigns(DevelopmentReader& reader, const CountProgress& progress) 
 }
 
 CodeSetCounts countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& sets,
-                              const CountProgress& progress) {
+                              const Progress& progress) {
     CodeSetCounts counts;
     CodeSetCounts* out = &counts;
     out->columns = reader.count();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 
 namespace mv {
 
@@ -24,7 +25,6 @@ constexpr qint64 kCountBlockColumns = (1024 * 1024 + 14) / 15;
 constexpr int kMaxCodeSets = 8;
 
 // Told the first column (from 1) of every block before it is counted.
-using CountProgress = std::function<void(qint64 firstColumn)>;
 
 struct SignCounts {
     qint64 columns = 0;
@@ -44,10 +44,10 @@ struct CodeSetCounts {
 
 // The counts carry a Read failure, with the reason in Spanish, when the file
 // could not be read whole.
-SignCounts countSigns(DevelopmentReader& reader, const CountProgress& progress = {});
+SignCounts countSigns(DevelopmentReader& reader, const Progress& progress = {});
 // `sets` holds at most kMaxCodeSets sets; an empty set counts every column in row 0.
 CodeSetCounts countByCodeSets(DevelopmentReader& reader, const std::vector<QByteArray>& sets,
-                              const CountProgress& progress = {});
+                              const Progress& progress = {});
 
 // The codes of a group's V, X and 2 from its 15 cells (match 1 first): a cell
 // that holds "X" gives the code of X at its match, one that holds "2" the code

@@ -62,11 +62,11 @@ bool resolveDevelopment(V1ravudS& w) {
 }
 
 // Shows each block's start on the progress bar, and repaints.
-CountProgress showProgress(V1ravudS& w, qint64 n) {
+Progress showProgress(V1ravudS& w, qint64 n) {
     w.ProgressBar1.visible = true;
     w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
     w.ProgressBar1.setValue(0);
-    return [&w](qint64 first) {
+    return [&w](qint64 first, qint64) {
         w.ProgressBar1.setValue(int(qMin<qint64>(first, 1 << 30)));
         w.desk.repaint();
     };

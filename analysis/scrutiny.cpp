@@ -175,7 +175,7 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
                     return false;
                 }
                 if (sinks.codes) sinks.codes(codes);
-                if (sinks.progress) sinks.progress(first - 1 + m);
+                if (sinks.progress) sinks.progress(first - 1 + m, c.n);
                 return true;
             });
         if (!read && !out.failure) out.failure = readerFailure(reader, reader.failure());
@@ -215,9 +215,9 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
             return true;
         },
         &error,
-        [&](qint64 done) {
+        [&](qint64 done, qint64) {
             if (made) handOn();
-            if (sinks.progress) sinks.progress(done);
+            if (sinks.progress) sinks.progress(done, c.n);
         },
         made ? ReadOrder::Stripes : ReadOrder::Ranges);
     // Each part stops at its first damaged column: the file's first is the
@@ -237,19 +237,6 @@ ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
         for (int h = 0; h < 16; ++h) c.counts[h] += counts[h];
     if (made) handOn();
     return out;
-}
-
-ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& result,
-                                const ScrutinySinks& sinks) {
-    QByteArray copy = file;
-    QBuffer buffer(&copy);
-    DevelopmentReader reader;
-    if (!reader.open(buffer)) {
-        ScrutinyOutcome out;
-        out.failure = readerFailure(reader, reader.failure());
-        return out;
-    }
-    return scrutinize(reader, result, sinks);
 }
 
 ScrutinyOutcome scrutinizeToPrizeCodes(DevelopmentReader& reader, const CodedResult& result,

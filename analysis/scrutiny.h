@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 #include "model/devfile.h"
 
 namespace mv {
@@ -52,7 +53,7 @@ struct ScrutinySinks {
     // The prize codes of the columns just scrutinised, in file order.
     std::function<void(const QByteArray& codes)> codes;
     // The columns done so far.
-    std::function<void(qint64 done)> progress;
+    Progress progress;
     // Once, when the columns are about to go by (any file to write is open by then).
     std::function<void()> begin;
 };
@@ -70,9 +71,6 @@ void appendPrizeCodeItems(const QByteArray& codes, QByteArray& items);
 // Scrutinises every column of the open reader, from its first, in large blocks.
 ScrutinyOutcome scrutinize(DevelopmentReader& reader, const CodedResult& result,
                            const ScrutinySinks& sinks = {});
-// The same over the bytes of a whole development file.
-ScrutinyOutcome scrutinizeBytes(const QByteArray& file, const CodedResult& result,
-                                const ScrutinySinks& sinks = {});
 // Scrutinises the reader's columns as `scrutinize` does and writes the prize
 // code file at `path`: `header`, then the code of every column. The new file is
 // made beside the old one and put in its place only when the scrutiny ran

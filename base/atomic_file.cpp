@@ -26,12 +26,6 @@ Failure permissionsKept(StagedFile& staged) {
 
 }  // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-    const Failure f = writeFileStaged(path, bytes);
-    if (f && error) *error = f.reason;
-    return !f;
-}
-
 Failure writeFileStaged(const QString& path, const QByteArray& bytes) {
     StagedFile staged(path);
     if (!staged.open() || staged.device().write(bytes) != bytes.size())
@@ -108,14 +102,6 @@ Failure copyFile(const QString& from, const QString& to, const FileCopyOptions& 
     if (!out.finish()) return stagedFailure(out);
     if (!out.put()) return stagedFailure(out, FailureKind::Put);
     return Failure();
-}
-
-bool copyFileAtomically(const QString& from, const QString& to, QString* error) {
-    FileCopyOptions options;
-    options.keepPermissions = true;
-    const Failure f = copyFile(from, to, options);
-    if (f && error) *error = f.reason;
-    return !f;
 }
 
 }  // namespace mv

@@ -11,10 +11,10 @@
 
 namespace mv {
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-// The same, telling a failure as data about `path`: Write when the new file
-// could not be made, written or finished, Put when it could not take the old
-// one's place, with the system's error number.
+// Writes `bytes` as the new content of `path`. The failure is about `path`:
+// Write when the new file could not be made, written or finished, Put when it
+// could not take the old one's place or its folder could not be synced, with
+// the system's error number.
 Failure writeFileStaged(const QString& path, const QByteArray& bytes);
 
 // What tells one copy of a file from another.
@@ -41,8 +41,5 @@ struct FileCopyOptions {
 // is replaced whole or not at all, and no temporary file is left. The failure:
 // Read of `from`, what onBlock told, or Write or Put of `to`.
 Failure copyFile(const QString& from, const QString& to, const FileCopyOptions& options = {});
-
-// Copies `from` over `to`, keeping the old target's permissions.
-bool copyFileAtomically(const QString& from, const QString& to, QString* error = nullptr);
 
 }  // namespace mv

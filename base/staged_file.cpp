@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
-#include <thread>
 
 namespace mv {
 
@@ -23,13 +22,24 @@ QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
 
-bool syncFolder(const QString& folder) {
-    if (!fileCall(FileCall::SyncFolder, folder)) return false;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
-    ::close(fd);
-    return ok;
+// Tests: the error every folder sync fails with from now on; 0 fails none.
+std::atomic<int> folderSyncError{0};
+
+// Syncs `folder`; false with the system's error number in `error` (and errno).
+bool syncFolder(const QString& folder, int* error) {
+    int failed = fileCall(FileCall::SyncFolder, folder) ? folderSyncError.load() : errno;
+    if (!failed) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) {
+            failed = errno;
+        } else {
+            if (::fsync(fd) != 0 && errno != EINVAL) failed = errno;  // some file systems cannot
+            ::close(fd);
+        }
+    }
+    if (error) *error = failed;
+    errno = failed;
+    return failed == 0;
 }
 
 // "~mv" and random letters, as long as `name` but at most 8 characters and at
@@ -80,6 +90,10 @@ bool injectedFailure(FileCall kind, const QString& path) {
 
 void DiskFile::setRoomForTesting(qint64 bytes) {
     writeBudget = bytes;
+}
+
+void DiskFile::failFolderSyncsForTesting(int error) {
+    folderSyncError = error;
 }
 
 void DiskFile::failCallForTesting(int call, int error) {
@@ -300,10 +314,17 @@ bool StagedFile::put() {
         if (replaced >= 0) ::close(replaced);
         return false;
     }
-    if (replaced >= 0) std::thread([replaced] { ::close(replaced); }).detach();
+    if (replaced >= 0) startDetached([replaced] { ::close(replaced); });
     put_ = true;
-    if (!remakeable_) syncFolder(folderOf(target_));
-    return true;
+    return remakeable_ || folderSynced();
+}
+
+bool StagedFile::folderSynced() {
+    int error = 0;
+    if (syncFolder(folderOf(target_), &error)) return true;
+    systemError_ = error;
+    error_ = fileErrorText(error, target_);
+    return false;
 }
 
 void StagedFile::discard() {
@@ -312,7 +333,7 @@ void StagedFile::discard() {
 }
 
 bool syncFolderOf(const QString& path) {
-    return syncFolder(folderOf(path));
+    return syncFolder(folderOf(path), nullptr);
 }
 
 QString freeStagedName(const QString& target) {
@@ -366,13 +387,15 @@ StagedFile* putTogether(const std::vector<StagedFile*>& files) {
         }
         return failed;
     }
-    bool sync = false;
+    StagedFile* unsynced = nullptr;
     for (StagedFile* f : files) {
         if (f->holdsOld_) ::unlink(QFile::encodeName(f->temporary_).constData());
         f->holdsOld_ = false;
-        sync = sync || !f->remakeable_;
+        if (!f->remakeable_ && !unsynced) unsynced = f;
     }
-    if (sync && !files.empty()) syncFolder(folderOf(files.front()->target_));
+    // One folder holds them all: one sync, its failure told on the first file
+    // it was for.
+    if (unsynced && !unsynced->folderSynced()) return unsynced;
     return nullptr;
 }
 
@@ -385,14 +408,6 @@ void removeStagedLeftovers(const QString& folder) {
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden))
         if (isStagedName(name)) QFile::remove(dir.filePath(name));
-}
-
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
-    StagedFile staged(path);
-    const bool ok = staged.open() && staged.device().write(bytes) == bytes.size() &&
-                    staged.finish() && staged.put();
-    if (!ok && error) *error = staged.errorString();
-    return ok;
 }
 
 StagedFile* finishTogether(const std::vector<StagedFile*>& files) {

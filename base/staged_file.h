@@ -42,6 +42,8 @@ class DiskFile : public QIODevice {
     // fails with `error`; a write of more than a byte takes half of its bytes
     // instead and the file's next write fails. -1 fails none.
     static void failCallForTesting(int call, int error = ENOSPC);
+    // Tests: every folder sync fails with `error` from now on; 0 fails none.
+    static void failFolderSyncsForTesting(int error);
     static int callsForTesting();  // the calls counted so far
     // Renames a file, as counted by the calls above; `error` gets errno.
     static bool renameFile(const QString& from, const QString& to, int* error);
@@ -87,26 +89,34 @@ class StagedFile {
     QIODevice& device() { return file_; }
     // Syncs the new content to the disk and closes it.
     bool finish();
-    // Renames the temporary file over the target and syncs the folder.
+    // Renames the temporary file over the target and syncs the folder. False
+    // when the file could not take the target's place (the old one stays), or
+    // when it took it but its folder could not be synced: the new file is then
+    // in place, and a power cut may still take the change back.
     bool put();
     // Removes the temporary file.
     void discard();
     // Puts the files in place in their order, all or none: a file that
     // replaces another is swapped with it, so that a failure further on can
     // swap it back. The first file that could not be put; nullptr when all were.
-    // A file that could not go back stays new (isInPlace()), and the failed
-    // file's errorString() names it and says why.
+    // A file that could not go back stays new (inPlace()), and the failed
+    // file's errorString() names it and says why. When all were put but their
+    // folder could not be synced, the first synced file, which tells why: they
+    // are all in place.
     friend StagedFile* putTogether(const std::vector<StagedFile*>& files);
 
+    // Whether the new file took the target's place, even when put() failed
+    // after that: its folder could not be synced.
+    bool inPlace() const { return put_; }
     const QString& target() const { return target_; }
-    // Whether the new content is in the target's place.
-    bool isInPlace() const { return put_; }
     const QString& temporary() const { return temporary_; }
     QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
     // The system's error number behind errorString(); 0 when none was told.
     int systemError() const { return systemError_ ? systemError_ : file_.lastError(); }
 
   private:
+    // Syncs the target's folder; a failure is told as this file's.
+    bool folderSynced();
     QString target_;
     QString temporary_;
     DiskFile file_;
@@ -129,12 +139,10 @@ StagedFile* finishTogether(const std::vector<StagedFile*>& files);
 bool isStagedName(const QString& fileName);
 void removeStagedLeftovers(const QString& folder);
 
-// Syncs the folder that holds `path`, so that names made or removed there last.
+// Syncs the folder that holds `path`, so that names made or removed there last;
+// false with the system's error number in errno.
 bool syncFolderOf(const QString& path);
 // A staged name beside `target` that no file has yet.
 QString freeStagedName(const QString& target);
-
-// Writes `bytes` as the new content of `path` through a staged file.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace mv

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <array>
 
-#include "base/atomic_file.h"
 #include "base/file_errors.h"
 
 namespace mv {
@@ -134,18 +133,6 @@ bool readTextFile(QIODevice& device, QString* text, QString* error) {
     }
     *text = decodeText(device.readAll());
     return true;
-}
-
-bool writeTextFile(const QString& path, const QString& text, QString* error) {
-    bool lossless = true;
-    const QByteArray bytes = encodeWindows1252(text, &lossless);
-    if (!lossless) {
-        if (error)
-            *error = QStringLiteral("El carácter «%1» no se puede guardar en el archivo.")
-                         .arg(firstUnencodable(text));
-        return false;
-    }
-    return writeFileAtomically(path, bytes, error);
 }
 
 }  // namespace mv

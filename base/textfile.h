@@ -21,8 +21,5 @@ QString decodeText(const QByteArray& bytes);
 bool readTextFile(const QString& path, QString* text, QString* error = nullptr);
 // The same from what is left of `device`, opened for reading when closed.
 bool readTextFile(QIODevice& device, QString* text, QString* error = nullptr);
-// Writes a whole text file in Windows-1252, replacing the old one atomically. A
-// character that Windows-1252 cannot hold is an error: nothing is written.
-bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr);
 
 }  // namespace mv

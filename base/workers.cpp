@@ -263,6 +263,10 @@ StartedWork startWork(std::function<void()> work) {
     return started;
 }
 
+void startDetached(std::function<void()> work) {
+    KeptThreads::get().start({std::move(work), {}});
+}
+
 void runParts(int parts, const std::function<void(int part)>& work) {
     if (parts <= 0) return;
     // Shared with the parts, which tell their end on it after this call may

@@ -66,6 +66,11 @@ class StartedWork {
 };
 StartedWork startWork(std::function<void()> work);
 
+// Starts `work` on a kept thread that nobody waits for: work that must end
+// some time but holds nobody up (letting go of a large file), and that touches
+// nothing of the caller's.
+void startDetached(std::function<void()> work);
+
 // A value worked out on a kept thread; get() waits for it and gives it once,
 // or throws what the work threw. Dropping it waits for the work to end.
 template <typename T>

@@ -6,6 +6,7 @@
 #include "filters/sums.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 
 namespace mv {

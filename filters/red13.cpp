@@ -84,7 +84,7 @@ QVector<QByteArray> red13Rows(const QVector<Red13Mark>& marks) {
 }
 
 Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIODevice& out,
-                        const Red13Progress& progress) {
+                        const Progress& progress) {
     Red13Result result;
     const QVector<QByteArray> rows = red13Rows(marks);
     const auto* file = qobject_cast<const QFile*>(&source);
@@ -263,7 +263,7 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
     return result;
 }
 
-Red13Outcome reducePureDevelopment(const Red13Job& job, const Red13Progress& progress) {
+Red13Outcome reducePureDevelopment(const Red13Job& job, const Progress& progress) {
     Red13Outcome outcome;
     const QString& pure = job.files.pure;
     QFile source(pure);

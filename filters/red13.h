@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 #include "main/development_set.h"
 #include "main/generator.h"
 
@@ -43,14 +44,12 @@ struct Red13Result {
     qint64 kept = 0;     // columns written
 };
 
-using Red13Progress = std::function<void(qint64 done, qint64 total)>;
-
 // The columns of the source are taken in blocks of 2200, as the reduction has
 // always ordered them: the kept columns of a block are listed by table row and,
 // within a row, in file order. `out` receives a development file (14 zero bytes,
 // then the kept columns). A damaged source stops the run with nothing more written.
 Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIODevice& out,
-                        const Red13Progress& progress = {});
+                        const Progress& progress = {});
 
 // The reduction of the pure development in place: the Red-13 file, the pure
 // development and, without limits, the groups development all get the reduced
@@ -80,6 +79,6 @@ struct Red13Outcome {
 
 // `progress` hears (0, n) once the pure development is open, then the
 // reduction's own progress.
-Red13Outcome reducePureDevelopment(const Red13Job& job, const Red13Progress& progress = {});
+Red13Outcome reducePureDevelopment(const Red13Job& job, const Progress& progress = {});
 
 }  // namespace mv

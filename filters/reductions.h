@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 
 namespace mv {
 
@@ -41,8 +42,6 @@ Bounds readBounds(const QString& box, qint64 n);
 // The whole value of a counter box, clamped to 0..99: its leading number,
 // rounded, 0 when there is none.
 int counterValue(const QString& box);
-
-using ReductionProgress = std::function<void(qint64 done, qint64 total)>;
 
 struct ReductionFiles {
     QString source;    // the development reduced
@@ -94,19 +93,19 @@ constexpr qint64 kMostKeptColumns = 18000;
 // damaged or the first pass fails; after that, a failure leaves the passes
 // joined before it. Records past the source's end are skipped.
 ReductionOutcome runSectorReduction(const ReductionFiles& files, const ReductionSettings& settings,
-                                    const ReductionProgress& progress = {});
+                                    const Progress& progress = {});
 ReductionOutcome runIdentityReduction(const ReductionFiles& files,
                                       const ReductionSettings& settings,
-                                      const ReductionProgress& progress = {});
+                                      const Progress& progress = {});
 
 // The same reading the source from `source` (kept by the caller; a closed one is
 // opened for reading), which `files.source` then only names in messages.
 ReductionOutcome runSectorReduction(QIODevice& source, const ReductionFiles& files,
                                     const ReductionSettings& settings,
-                                    const ReductionProgress& progress = {});
+                                    const Progress& progress = {});
 ReductionOutcome runIdentityReduction(QIODevice& source, const ReductionFiles& files,
                                       const ReductionSettings& settings,
-                                      const ReductionProgress& progress = {});
+                                      const Progress& progress = {});
 
 // The record of the identity reduction's seed in pass p (from 1): n \ 4 (at
 // least 3) plus p times the drift.

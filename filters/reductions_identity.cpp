@@ -161,14 +161,13 @@ qint64 identitySeed(qint64 n, int drift, int pass) {
 }
 
 ReductionOutcome runIdentityReduction(const ReductionFiles& files, const ReductionSettings& s,
-                                      const ReductionProgress& progress) {
+                                      const Progress& progress) {
     QFile file(files.source);
     return runIdentityReduction(file, files, s, progress);
 }
 
 ReductionOutcome runIdentityReduction(QIODevice& sourceDevice, const ReductionFiles& files,
-                                      const ReductionSettings& s,
-                                      const ReductionProgress& progress) {
+                                      const ReductionSettings& s, const Progress& progress) {
     ReductionOutcome o;
     SourceReader source;
     if (!source.open(sourceDevice, files.source)) return failed(o, source.failure());

@@ -202,8 +202,11 @@ class Joiner {
             return false;
         }
         StagedFile* failed = putTogether({&output_->file(), &lastPass_->file()});
-        halfPut_ = failed && (output_->file().isInPlace() || lastPass_->file().isInPlace());
-        return check(failed == nullptr, failed ? *failed : output_->file(), FailureKind::Put);
+        check(failed == nullptr, failed ? *failed : output_->file(), FailureKind::Put);
+        // Put in place even when their folder could not be synced after.
+        if (failed == nullptr || failed->inPlace()) return true;
+        halfPut_ = output_->file().inPlace() || lastPass_->file().inPlace();
+        return false;
     }
     // The put failed and a file could not go back to its old content: the
     // failure's reason names it.
@@ -357,7 +360,7 @@ inline ReductionOutcome endEarly(ReductionOutcome o, Joiner& joiner) {
     if (joiner.passes() > 0) {
         o.written = joiner.put();
         o.halfPut = joiner.halfPut();
-        if (!o.written && !o.failure) o.failure = joiner.failure();
+        if (!o.failure) o.failure = joiner.failure();
     }
     o.passesJoined = joiner.passes();
     o.outputColumns = joiner.joined();

@@ -41,13 +41,13 @@ SectorCode readSectorCode(const QString& box) {
 }
 
 ReductionOutcome runSectorReduction(const ReductionFiles& files, const ReductionSettings& s,
-                                    const ReductionProgress& progress) {
+                                    const Progress& progress) {
     QFile file(files.source);
     return runSectorReduction(file, files, s, progress);
 }
 
 ReductionOutcome runSectorReduction(QIODevice& sourceDevice, const ReductionFiles& files,
-                                    const ReductionSettings& s, const ReductionProgress& progress) {
+                                    const ReductionSettings& s, const Progress& progress) {
     ReductionOutcome o;
     SourceReader source;
     if (!source.open(sourceDevice, files.source)) return failed(o, source.failure());

@@ -10,11 +10,6 @@
 
 namespace mv {
 
-// Bit L of entry s is set when the column (15 sign codes) holds a run of
-// exactly L signs s. A byte that is no sign code belongs to no run.
-using RunMasks = std::array<quint16, 3>;
-RunMasks runLengths(const char* column);
-
 // The Seguidos development starts with these 23 bytes; its first column
 // covers the last 9 of them, so an empty one is exactly these.
 inline const QByteArray kSeguidosHead = QByteArrayLiteral("47:=?BEHKNQTWZ]37:=?BEH");
@@ -25,8 +20,8 @@ struct RunListing {
     // counts[s][L]: columns holding at least one run of exactly L signs s.
     std::array<std::array<qint32, 16>, 3> counts{};
 };
-RunListing listRuns(const QString& path, const FilterProgress& progress = {});
-RunListing listRuns(QIODevice& device, const FilterProgress& progress = {});
+RunListing listRuns(const QString& path, const Progress& progress = {});
+RunListing listRuns(QIODevice& device, const Progress& progress = {});
 
 // A run code names run lengths by the digits 2 to 9; "" is no condition. The
 // reason it cannot be used, "" when it can.
@@ -43,10 +38,8 @@ struct RunFilterResult {
 // in column order, the columns of what the previous codes kept that hold a run
 // of its length. The codes must be valid and not all empty.
 RunFilterResult filterRuns(const QString& source, const QString& target,
-                           const std::array<QString, 3>& codes,
-                           const FilterProgress& progress = {});
+                           const std::array<QString, 3>& codes, const Progress& progress = {});
 RunFilterResult filterRuns(QIODevice& source, QIODevice& target,
-                           const std::array<QString, 3>& codes,
-                           const FilterProgress& progress = {});
+                           const std::array<QString, 3>& codes, const Progress& progress = {});
 
 }  // namespace mv

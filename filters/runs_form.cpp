@@ -109,13 +109,13 @@ QString filterFailureText(const Failure& failure) {
     }
 }
 
-FilterProgress seriesProgress(V1ravudS& w, qint64 total) {
+Progress seriesProgress(V1ravudS& w, qint64 total) {
     w.ProgressBar1.visible = true;
     w.ProgressBar1.setMax(int(qMin<qint64>(total, std::numeric_limits<int>::max())));
     w.ProgressBar1.setValue(0);
     w.desk.repaint();
     // A repaint for every hundredth of the run is enough to see it move.
-    return [&w, total, shown = qint64(0)](qint64 done) mutable {
+    return [&w, total, shown = qint64(0)](qint64 done, qint64) mutable {
         w.ProgressBar1.setValue(int(qMin<qint64>(done, w.ProgressBar1.max)));
         const qint64 step = total > 0 ? done * 100 / total : 100;
         if (step != shown) {

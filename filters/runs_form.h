@@ -26,7 +26,7 @@ int runsSourceKind(int stored, bool forFilter);
 
 // Shared by the filters' forms: the main window's progress bar over a run of
 // `total` columns, repainted as it moves; `endSeriesProgress` hides it again.
-FilterProgress seriesProgress(V1ravudS& w, qint64 total);
+Progress seriesProgress(V1ravudS& w, qint64 total);
 void endSeriesProgress(V1ravudS& w);
 // The message of a filter whose source or new file failed: a damaged or
 // unreadable source names its file; a new file's reason names it already.

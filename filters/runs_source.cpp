@@ -127,11 +127,11 @@ bool FilterOutput::commit() {
     return true;
 }
 
-void tellBlocks(const FilterProgress& progress, qint64 before, qint64 n) {
+void tellBlocks(const Progress& progress, qint64 before, qint64 n, qint64 total) {
     if (!progress) return;
     for (qint64 done = 0; done < n;) {
         done = qMin(n, done + kFilterBlock);
-        progress(before + done);
+        progress(before + done, total);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 #include "base/staged_file.h"
 #include "base/workers.h"
 #include "model/devfile.h"
@@ -23,11 +24,10 @@
 namespace mv {
 
 // Columns done so far, after each block.
-using FilterProgress = std::function<void(qint64 done)>;
 
 // Tells `progress` of every block of kFilterBlock columns among the `n` columns
-// that follow the first `before`.
-void tellBlocks(const FilterProgress& progress, qint64 before, qint64 n);
+// that follow the first `before`, of `total`.
+void tellBlocks(const Progress& progress, qint64 before, qint64 n, qint64 total);
 
 // The columns of a block, as the filters read them.
 constexpr qint64 kFilterBlock = 1000;

@@ -8,26 +8,6 @@
 
 namespace mv {
 
-int columnSum(const char* column) {
-    int sum = 0;
-    for (int i = 0; i < kMatches; ++i) {
-        const int s = kSignOfByte[static_cast<unsigned char>(column[i])];
-        if (s > 0) sum += s;
-    }
-    return sum;
-}
-
-int signChanges(const char* column) {
-    int changes = 0;
-    int before = kSignOfByte[static_cast<unsigned char>(column[0])];
-    for (int i = 1; i < kMatches; ++i) {
-        const int s = kSignOfByte[static_cast<unsigned char>(column[i])];
-        if (s != before) ++changes;
-        before = s;
-    }
-    return changes;
-}
-
 namespace {
 
 // The value of a column checked to hold its matches' sign codes: each byte is
@@ -67,7 +47,7 @@ inline int checkedValue(ValueMode mode, const char* column) {
 
 using ValueCounts = std::array<qint64, 31>;
 
-ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& progress) {
+ValueListing listScan(ValueMode mode, SourceScan& scan, const Progress& progress) {
     ValueListing out;
     if (!scan.open()) {
         out.failure = scan.failure();
@@ -89,7 +69,7 @@ ValueListing listScan(ValueMode mode, SourceScan& scan, const FilterProgress& pr
         },
         [&](const ValueCounts& counts, const char*, qint64 n, qint64 first) {
             for (std::size_t i = 0; i < counts.size(); ++i) total[i] += counts[i];
-            tellBlocks(progress, first - 1, n);
+            tellBlocks(progress, first - 1, n, scan.count());
             return true;
         });
     if (scan.failed()) {
@@ -115,7 +95,7 @@ void keptColumns(quint32 bits, const char* data, qint64 n, QByteArray& kept) {
 }
 
 ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, SourceScan& scan,
-                             FilterOutput& output, const FilterProgress& progress) {
+                             FilterOutput& output, const Progress& progress) {
     ValueFilterResult out;
     if (!scan.open()) {
         out.failure = scan.failure();
@@ -139,7 +119,7 @@ ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, Source
         },
         [&](const QByteArray& kept, const char*, qint64 n, qint64 first) {
             if (!output.append(kept)) return false;
-            tellBlocks(progress, first - 1, n);
+            tellBlocks(progress, first - 1, n, scan.count());
             return true;
         });
     return finishFilter(out, written, scan, output);
@@ -147,12 +127,12 @@ ValueFilterResult filterScan(ValueMode mode, const std::bitset<31>& keep, Source
 
 }  // namespace
 
-ValueListing listValues(ValueMode mode, const QString& path, const FilterProgress& progress) {
+ValueListing listValues(ValueMode mode, const QString& path, const Progress& progress) {
     SourceScan scan(path);
     return listScan(mode, scan, progress);
 }
 
-ValueListing listValues(ValueMode mode, QIODevice& device, const FilterProgress& progress) {
+ValueListing listValues(ValueMode mode, QIODevice& device, const Progress& progress) {
     SourceScan scan(QStringLiteral("(memoria)"), &device);
     return listScan(mode, scan, progress);
 }
@@ -192,14 +172,14 @@ ValueCode parseValueCode(ValueMode mode, const QString& code) {
 }
 
 ValueFilterResult filterValues(ValueMode mode, const std::bitset<31>& keep, const QString& source,
-                               const QString& target, const FilterProgress& progress) {
+                               const QString& target, const Progress& progress) {
     SourceScan scan(source);
     FilterOutput output(target);
     return filterScan(mode, keep, scan, output, progress);
 }
 
 ValueFilterResult filterValues(ValueMode mode, const std::bitset<31>& keep, QIODevice& source,
-                               QIODevice& target, const FilterProgress& progress) {
+                               QIODevice& target, const Progress& progress) {
     SourceScan scan(QStringLiteral("(memoria)"), &source);
     FilterOutput output(target);
     return filterScan(mode, keep, scan, output, progress);

@@ -14,16 +14,13 @@ namespace mv {
 
 enum class ValueMode { Sums, Changes };
 
-int columnSum(const char* column);
-int signChanges(const char* column);
-
 struct ValueListing {
     Failure failure;                  // why the source could not be read: Read or Damaged
     qint64 columns = 0;               // of the source; under 2 nothing is counted
     std::array<qint32, 31> counts{};  // columns by value
 };
-ValueListing listValues(ValueMode mode, const QString& path, const FilterProgress& progress = {});
-ValueListing listValues(ValueMode mode, QIODevice& device, const FilterProgress& progress = {});
+ValueListing listValues(ValueMode mode, const QString& path, const Progress& progress = {});
+ValueListing listValues(ValueMode mode, QIODevice& device, const Progress& progress = {});
 
 // The values a code keeps. A sums code is whole numbers separated by blanks
 // (" 12 16"); a sign-changes code is hexadecimal digits "0" to "E" in either
@@ -43,8 +40,8 @@ struct ValueFilterResult {
 // Writes the columns of the source whose value the code keeps, in their order,
 // after a header of zeros; a file of no bytes when none is kept.
 ValueFilterResult filterValues(ValueMode mode, const std::bitset<31>& keep, const QString& source,
-                               const QString& target, const FilterProgress& progress = {});
+                               const QString& target, const Progress& progress = {});
 ValueFilterResult filterValues(ValueMode mode, const std::bitset<31>& keep, QIODevice& source,
-                               QIODevice& target, const FilterProgress& progress = {});
+                               QIODevice& target, const Progress& progress = {});
 
 }  // namespace mv

@@ -25,26 +25,26 @@ QByteArray unionHeader(const QString& stem) {
 
 namespace {
 
-Failure scanAll(SourceScan& scan, const FilterProgress& progress = {}) {
+Failure scanAll(SourceScan& scan, const Progress& progress = {}) {
     if (!scan.open()) return scan.failure();
     scanChunks<int>(
         scan, [](const char*, qint64, int&) {},
         [&](int, const char*, qint64 n, qint64 first) {
-            tellBlocks(progress, first - 1, n);
+            tellBlocks(progress, first - 1, n, scan.count());
             return true;
         });
     return scan.failure();
 }
 
 // Appends every column of `scan` to `output`; the failure, none when all went.
-Failure appendAll(SourceScan& scan, FilterOutput& output, qint64* done,
-                  const FilterProgress& progress) {
+Failure appendAll(SourceScan& scan, FilterOutput& output, qint64* done, const Progress& progress) {
     if (!scan.open()) return scan.failure();
     const bool written = scanChunks<int>(
         scan, [](const char*, qint64, int&) {},
         [&](int, const char* data, qint64 n, qint64) {
             if (!output.append(QByteArray::fromRawData(data, n * kColumnBytes))) return false;
-            tellBlocks(progress, *done, n);
+            // The second file's count is not known yet: no total.
+            tellBlocks(progress, *done, n, 0);
             *done += n;
             return true;
         });
@@ -53,7 +53,7 @@ Failure appendAll(SourceScan& scan, FilterOutput& output, qint64* done,
 }
 
 UnionResult unite(SourceScan& first, SourceScan& second, FilterOutput& output,
-                  const QByteArray& header, const FilterProgress& progress) {
+                  const QByteArray& header, const Progress& progress) {
     UnionResult out;
     if (!output.open(header, header)) {
         out.failure = output.failure();
@@ -80,7 +80,7 @@ Failure developmentFileFailure(QIODevice& device, const QString& name) {
 }
 
 UnionResult uniteDevelopments(const QString& first, const QString& second, const QString& target,
-                              const QByteArray& header, const FilterProgress& progress) {
+                              const QByteArray& header, const Progress& progress) {
     SourceScan a(first), b(second);
     FilterOutput output(target);
     return unite(a, b, output, header, progress);

@@ -30,7 +30,7 @@ struct UnionResult {
 // `second`, in a new file put in place when complete: either source may be the
 // target itself.
 UnionResult uniteDevelopments(const QString& first, const QString& second, const QString& target,
-                              const QByteArray& header, const FilterProgress& progress = {});
+                              const QByteArray& header, const Progress& progress = {});
 UnionResult uniteDevelopments(QIODevice& first, QIODevice& second, QIODevice& target,
                               const QByteArray& header);
 

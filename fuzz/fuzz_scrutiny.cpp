@@ -2,6 +2,7 @@
 // scrutiny of the file and the development loaded in memory refuse it at the
 // same column or agree on the count and every class; the prize codes come one
 // per column.
+#include <QBuffer>
 #include <QByteArray>
 #include <QStringList>
 #include <cstdint>
@@ -38,7 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(hits >= 9 && hits <= 15);
         ++prized;
     };
-    const ScrutinyOutcome o = scrutinizeBytes(file, result, sinks);
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    DevelopmentReader reader;
+    ScrutinyOutcome o;
+    if (reader.open(buffer))
+        o = scrutinize(reader, result, sinks);
+    else
+        o.failure = failureOf(FailureKind::Read, QString(), reader.failure().reason);
 
     LoadedDevelopment dev;
     ScrutinyOutcome loaded;

@@ -15,12 +15,6 @@ QFont drawingFont(const DrawnText& t) {
     return f;
 }
 
-QRectF drawnTextCell(const DrawnText& t) {
-    const QFontMetricsF fm(drawingFont(t));
-    const qreal width = qMax(fm.horizontalAdvance(t.text), fm.boundingRect(t.text).right());
-    return QRectF(t.x, t.y, width, fm.height());
-}
-
 void paintDrawing(QPainter& painter, const DrawingSurface& surface) {
     painter.save();
     for (const DrawnText& t : surface.texts()) {

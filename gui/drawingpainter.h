@@ -14,9 +14,6 @@ namespace mv::gui {
 
 // The font of a drawn text, sized in twips (a point is 20 twips).
 QFont drawingFont(const DrawnText& t);
-// The text's character cell in twips: its top-left corner at the text's position,
-// as wide as the text and as high as its font's line.
-QRectF drawnTextCell(const DrawnText& t);
 // Draws every text of `surface`; the painter's unit is the twip.
 void paintDrawing(QPainter& painter, const DrawingSurface& surface);
 

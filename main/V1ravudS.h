@@ -16,6 +16,7 @@
 #include "main/NJ.h"
 #include "main/ayuda.h"
 #include "main/cfglo.h"
+#include "model/devformat.h"
 #include "model/signs.h"
 #include "platform/common_dialog.h"
 #include "platform/desktop.h"

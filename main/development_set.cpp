@@ -93,13 +93,18 @@ SetPut putDevelopmentSet(const QString& recordPath, RunRecord after,
     RunRecord replacing = after;
     replacing.replacing = true;
     replacing.steps = steps;
-    if (Failure f = writeRecord(recordPath, replacing)) return undo(f);
     // From here on the set is complete on disk: a step that fails is settled
     // at once, and a program ended on the way is settled at its next start.
     const auto settle = [&](Failure f) {
         const SettledReplacement settled = settleReplacement(recordPath, replacing, before);
         return failed(settled.failure ? settled.failure : f, settled.onDisk);
     };
+    bool listed = false;
+    if (Failure f = writeRecord(recordPath, replacing, &listed)) {
+        // A record in place whose folder could not be synced lists the steps
+        // all the same: the set is settled as any other put that failed.
+        return listed ? settle(f) : undo(f);
+    }
     for (StagedFile* f : files)
         if (!f->put()) return settle(stagedFailure(*f, FailureKind::Put));
     for (const ReplacementStep& s : steps)

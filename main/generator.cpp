@@ -389,8 +389,8 @@ bool restartIsSound(const GenerationConditions& conditions, int stage, const Gen
 enum class Attempt { Done, Failed, Damaged };
 
 Attempt runFrom(const GenerationConditions& conditions, int stage, const GenerationFiles& files,
-                const QByteArray& finalHeader, const GenerationProgress& progress,
-                const RunRecord& before, GenerationResult& result) {
+                const QByteArray& finalHeader, const Progress& progress, const RunRecord& before,
+                GenerationResult& result) {
     const FilterPlan plan = makePlan(conditions);
     // Without a limit to apply, a stage's file is a copy of the one before it.
     const bool groupsCopy = std::none_of(
@@ -628,7 +628,7 @@ RunRecord reducedPureRecord(const GenerationConditions& conditions, const QStrin
 
 GenerationResult generate(const GenerationConditions& conditions, int stage,
                           const GenerationFiles& files, const QByteArray& finalHeader,
-                          const GenerationProgress& progress) {
+                          const Progress& progress) {
     if (stage < 1 || stage > 3) stage = 1;
     const RunRecord before = files.record.isEmpty() ? RunRecord{} : RunRecord::read(files.record);
     // A pure file that holds fewer than two columns is rebuilt from the general

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 #include "main/development_set.h"
 #include "main/run_record.h"
 #include "model/limit_code.h"
@@ -82,7 +83,6 @@ QByteArray groupsDevelopmentKey(const GenerationConditions& conditions);
 bool pureDevelopmentIsCurrent(const GenerationConditions& conditions, const GenerationFiles& files);
 
 // Progress: (done, total) in columns of the stage's input.
-using GenerationProgress = std::function<void(qint64 done, qint64 total)>;
 
 // The number of columns of the pure development of a general column.
 qint64 pureColumnCount(const std::array<QString, 15>& general);
@@ -95,6 +95,6 @@ qint64 pureColumnCount(const std::array<QString, 15>& general);
 // 14 bytes put before the final file's columns when the base columns filter it.
 GenerationResult generate(const GenerationConditions& conditions, int stage,
                           const GenerationFiles& files, const QByteArray& finalHeader,
-                          const GenerationProgress& progress = {});
+                          const Progress& progress = {});
 
 }  // namespace mv

@@ -53,12 +53,13 @@ Failure syncFoldersOf(const QVector<ReplacementStep>& steps) {
 }
 
 // The record of the runs, replaced through a staged file.
-Failure writeRecord(const QString& path, const RunRecord& record) {
+Failure writeRecord(const QString& path, const RunRecord& record, bool* inPlace) {
     const QByteArray bytes = record.toBytes();
     StagedFile staged(path);
-    if (staged.open() && staged.device().write(bytes) == bytes.size() && staged.finish() &&
-        staged.put())
-        return Failure();
+    const bool written = staged.open() && staged.device().write(bytes) == bytes.size() &&
+                         staged.finish() && staged.put();
+    if (inPlace) *inPlace = staged.inPlace();
+    if (written) return Failure();
     return stagedFailure(staged, FailureKind::Put);
 }
 

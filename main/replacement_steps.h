@@ -22,7 +22,9 @@ Failure removeFile(const QString& path);
 // The folders of the steps' targets, each once, synced.
 Failure syncFoldersOf(const QVector<ReplacementStep>& steps);
 // The record of the runs, replaced through a staged file.
-Failure writeRecord(const QString& path, const RunRecord& record);
+// `inPlace`, when given, says whether the record took the old one's place even
+// so: a folder that could not be synced after the rename fails the write.
+Failure writeRecord(const QString& path, const RunRecord& record, bool* inPlace = nullptr);
 // Removes the old files' second names, each tried; the first failure.
 Failure removeBackups(const QVector<ReplacementStep>& steps);
 // A record that vouches for no file: the next run starts from the general column.

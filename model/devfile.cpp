@@ -104,8 +104,7 @@ qint64 partStart(qint64 columns, int parts, int t) {
 
 bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
                  const std::function<bool(int part, const QByteArray& block, qint64 column)>& work,
-                 Failure* failure, const std::function<void(qint64 done)>& progress,
-                 ReadOrder order) {
+                 Failure* failure, const Progress& progress, ReadOrder order) {
     const qint64 n = reader.count();
     auto* file = qobject_cast<QFile*>(reader.device());
     if (parts <= 1 || n < 2 * blockColumns || !file || file->fileName().isEmpty()) {
@@ -113,7 +112,7 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
         const bool read = readAhead(reader, 1, blockColumns, [&](const QByteArray& b, qint64 c) {
             const bool goOn = work(0, b, c);
             done += b.size() / kColumnBytes;
-            if (progress) progress(done);
+            if (progress) progress(done, n);
             return goOn;
         });
         if (!read && failure) *failure = reader.failure();
@@ -154,14 +153,14 @@ bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
         },
         std::chrono::milliseconds(order == ReadOrder::Stripes ? 2 : 50),
         [&] {
-            if (progress) progress(done.load());
+            if (progress) progress(done.load(), n);
         });
     for (const Failure& f : failures)
         if (f) {
             if (failure) *failure = f;
             return false;
         }
-    if (progress) progress(done.load());
+    if (progress) progress(done.load(), n);
     return true;
 }
 

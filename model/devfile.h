@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 #include "base/staged_file.h"
 #include "model/signs.h"
 
@@ -94,7 +95,7 @@ bool readAhead(DevelopmentReader& reader, qint64 first, qint64 blockColumns,
 enum class ReadOrder { Ranges, Stripes };
 bool readInParts(DevelopmentReader& reader, int parts, qint64 blockColumns,
                  const std::function<bool(int part, const QByteArray& block, qint64 column)>& work,
-                 Failure* failure, const std::function<void(qint64 done)>& progress = {},
+                 Failure* failure, const Progress& progress = {},
                  ReadOrder order = ReadOrder::Ranges);
 // The ranges of readInParts: the first column of part t (from 1), for t in 0..parts.
 qint64 partStart(qint64 columns, int parts, int t);

@@ -86,6 +86,13 @@ qint64 firstDamagedColumn(const char* columns, qint64 count) {
     return -1;
 }
 
+SignTable buildSignTable() {
+    SignTable t;
+    t.fill(QLatin1Char(' '));
+    fillSignTable(t, 1);
+    return t;
+}
+
 void columnOfNumber(qint64 v, char* column) {
     for (int k = kMatches; k >= 1; --k, v /= 3) column[k - 1] = signCode(k, int(v % 3));
 }

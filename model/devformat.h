@@ -71,6 +71,42 @@ inline constexpr std::array<qint8, 256> kMatchOfByte = [] {
     return t;
 }();
 
+// ---- Signs of stored bytes, whatever their match ----
+
+// The sign of every code below `N + shift` into entry code - shift of `t`:
+// "1", "X" or "2". Entries of bytes that are no sign code are left as they are.
+template <size_t N>
+void fillSignTable(std::array<QChar, N>& t, int shift) {
+    for (int c = qMax(0, shift); c < int(N) + shift && c < 256; ++c)
+        if (const int s = kSignOfByte[size_t(c)]; s >= 0)
+            t[size_t(c - shift)] = QLatin1Char(signChar(s));
+}
+
+// The 96-entry table that turns a code back into its sign: entry c - 1 holds the
+// sign of code c, a blank for a byte that is no sign code.
+using SignTable = std::array<QChar, 96>;
+SignTable buildSignTable();
+
+// Sixteen stored bytes at once, in the compiler's vector type: every processor
+// runs it, with its vector instructions or without.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+// The signs "1", "X", "2" of sixteen stored bytes, each the sign of its code
+// whatever match the code is of; `bad` gets the lanes holding a byte that is
+// no sign code, whose signs mean nothing.
+inline Bytes16 signsOfCodes(Bytes16 c, Bytes16& bad) {
+    constexpr unsigned char first = static_cast<unsigned char>(signCode(1, 0));
+    constexpr unsigned char last = static_cast<unsigned char>(signCode(kMatches, 2));
+    Bytes16 v = c - first;
+    bad = (Bytes16)(v > last - first);
+    // (c - first) mod 3 for every sign code, by halving steps.
+    v -= (Bytes16)(v >= 24) & 24;
+    v -= (Bytes16)(v >= 12) & 12;
+    v -= (Bytes16)(v >= 6) & 6;
+    v -= (Bytes16)(v >= 3) & 3;
+    return '1' + (((Bytes16)(v == 1)) & ('X' - '1')) + (((Bytes16)(v == 2)) & ('2' - '1'));
+}
+
 // ---- The check of a column ----
 
 // The first match (1..15) whose byte is not one of its own sign codes; 0 when

@@ -2,19 +2,6 @@
 
 namespace mv {
 
-SignTable buildSignTable() {
-    SignTable t;
-    t.fill(QLatin1Char(' '));
-    int x = 47;
-    for (int k = 1; k <= kMatches; ++k) {
-        x += 3;
-        t[x] = QLatin1Char('1');
-        t[x + 1] = QLatin1Char('X');
-        t[x + 2] = QLatin1Char('2');
-    }
-    return t;
-}
-
 QByteArray decodeColumns(const QByteArray& coded) {
     QByteArray out = coded;
     for (char& c : out) {
@@ -22,17 +9,6 @@ QByteArray decodeColumns(const QByteArray& coded) {
         if (s >= 0) c = signChar(s);
     }
     return out;
-}
-
-bool encodeColumn(const QString& signs, QByteArray* coded) {
-    if (signs.size() != kMatches) return false;
-    coded->resize(kMatches);
-    for (int i = 0; i < kMatches; ++i) {
-        const int s = signIndex(signs[i]);
-        if (s < 0) return false;
-        (*coded)[i] = signCode(i + 1, s);
-    }
-    return true;
 }
 
 SignSet SignSet::fromCell(const QString& cell) {

@@ -32,15 +32,8 @@ constexpr int matchOfCode(unsigned char code) {
     return code >= 51 && code <= 95 ? (code - 48) / 3 : 0;
 }
 
-// The 96-entry table that turns a code back into its sign: entry c - 1 holds the
-// sign of code c. Entries 0..49 and 95 are never set (a blank here).
-using SignTable = std::array<QChar, 96>;
-SignTable buildSignTable();
-
 // Replaces every sign code of a block of stored columns by its sign.
 QByteArray decodeColumns(const QByteArray& coded);
-// The 15 signs of a column as codes; false when a character is not "1", "X" or "2".
-bool encodeColumn(const QString& signs, QByteArray* coded);
 
 // A sign set: the signs one cell of a condition grid plays, "1  ", "1X ", "1X2"...
 class SignSet {

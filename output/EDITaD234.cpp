@@ -10,6 +10,7 @@
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
 #include "model/devfile.h"
+#include "model/devformat.h"
 #include "model/kinds.h"
 #include "output/ad243.h"
 #include "output/sending.h"
@@ -296,13 +297,7 @@ void EDITaD234::List18_MouseMove() {
 void EDITaD234::Form_Load() {
     rect = Rect{2100, 10, 9900, 5715};
     posVista = 1;
-    int x = 47;
-    for (int k = 1; k <= 15; ++k) {
-        x += 3;
-        tablaSignos[x + 1] = QLatin1Char('1');
-        tablaSignos[x + 2] = QLatin1Char('X');
-        tablaSignos[x + 3] = QLatin1Char('2');
-    }
+    fillSignTable(tablaSignos, 0);
     if (!main_.cfglo.isLoaded()) main_.cfglo.load();
     for (int i = 0; i <= 6; ++i) preciosAD[i] = Val(main_.cfglo.Text1(i).text);
     List4.clear();
@@ -642,7 +637,7 @@ void EDITaD234::genera() {
     desk.repaint();
     const Ad243Outcome out = generateAd243(development, main_.tabla.text(15, 2), fields,
                                            dataFile(main_.dire, kOrderedFileName),
-                                           main_.dire + kAd243FileName, [&](qint64 i) {
+                                           main_.dire + kAd243FileName, [&](qint64 i, qint64) {
                                                bar.setValue(int(std::min<qint64>(i, INT_MAX)));
                                                desk.repaint();
                                            });

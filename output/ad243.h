@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 
 namespace mv {
 
@@ -123,10 +124,10 @@ QByteArray groupOrder(const QString& cell15);
 // failure leaves the old files as they were. `progress` hears the bets read.
 Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const Ad243Fields& f,
                            const QString& orderedPath, const QString& ad243Path,
-                           const std::function<void(qint64)>& progress = {});
+                           const Progress& progress = {});
 Ad243Outcome generateAd243(const QString& development, const QString& cell15, const Ad243Fields& f,
                            const QString& orderedPath, const QString& ad243Path,
-                           const std::function<void(qint64)>& progress = {});
+                           const Progress& progress = {});
 
 // ---- Scrutiny ----
 // A prize-winning bet as it is found; `running` is its number in its class.

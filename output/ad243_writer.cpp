@@ -76,7 +76,7 @@ QByteArray groupOrder(const QString& cell15) {
 
 Ad243Outcome generateAd243(const QString& development, const QString& cell15, const Ad243Fields& f,
                            const QString& orderedPath, const QString& ad243Path,
-                           const std::function<void(qint64)>& progress) {
+                           const Progress& progress) {
     QFile file(development);
     if (!file.open(QIODevice::ReadOnly)) {
         Ad243Outcome out;
@@ -88,7 +88,7 @@ Ad243Outcome generateAd243(const QString& development, const QString& cell15, co
 
 Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const Ad243Fields& f,
                            const QString& orderedPath, const QString& ad243Path,
-                           const std::function<void(qint64)>& progress) {
+                           const Progress& progress) {
     Ad243Outcome out;
     const auto* named = qobject_cast<const QFileDevice*>(&development);
     const QString file = named ? named->fileName() : QString();
@@ -152,7 +152,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
                 stopped = true;
                 return false;
             }
-            if (progress) progress(first + columns - 1);
+            if (progress) progress(first + columns - 1, n);
             return true;
         });
     if (stopped) return out;

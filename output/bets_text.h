@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 
 namespace mv {
 
@@ -23,7 +24,7 @@ struct BetsExport {
 // `target`, which is replaced only when the whole file is written. It is not
 // synced to the disk: it is made again from the development at will.
 BetsExport exportBetsText(const QString& development, const QString& target, bool quoted,
-                          const std::function<void(qint64)>& progress = {});
+                          const Progress& progress = {});
 
 // What reading a text file of bets found.
 struct BetsTextRead {
@@ -44,8 +45,6 @@ struct BetsTextRead {
 bool readBetsText(QIODevice& in,
                   const std::function<bool(const char* records, qint64 count)>& onRecords,
                   BetsTextRead* read);
-// The record of one item.
-QByteArray betRecord(const QByteArray& item);
 
 struct BetsImport {
     BetsTextRead read;
@@ -57,7 +56,7 @@ struct BetsImport {
 // 14 zero bytes, then one record per item. The old target stays whole unless
 // the new one is complete; a file without a single sign is refused.
 BetsImport importBetsText(const QString& source, const QString& target,
-                          const std::function<void(qint64)>& progress = {});
+                          const Progress& progress = {});
 
 // The lines of a text file (ended by CR LF, LF or CR alone; a last line
 // without its end counts).

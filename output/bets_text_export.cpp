@@ -18,21 +18,6 @@ namespace {
 
 constexpr qint64 kColumnsPerBlock = 1 << 16;
 
-// The signs "1", "X", "2" of sixteen stored bytes, and in `bad` the lanes
-// holding a byte that is not a sign code.
-inline Bytes16 signsOf(Bytes16 c, Bytes16& bad) {
-    constexpr unsigned char first = static_cast<unsigned char>(signCode(1, 0));
-    constexpr unsigned char last = static_cast<unsigned char>(signCode(kMatches, 2));
-    Bytes16 v = c - first;
-    bad = (Bytes16)(v > last - first);
-    // (c - first) mod 3 for every sign code, by halving steps.
-    v -= (Bytes16)(v >= 24) & 24;
-    v -= (Bytes16)(v >= 12) & 12;
-    v -= (Bytes16)(v >= 6) & 6;
-    v -= (Bytes16)(v >= 3) & 3;
-    return '1' + (((Bytes16)(v == 1)) & ('X' - '1')) + (((Bytes16)(v == 2)) & ('2' - '1'));
-}
-
 // The lines of `count` columns at `r` (followed by at least one readable
 // byte) into `w`, `lineBytes` each; false when a byte is not a sign code.
 bool encodeLines(const char* r, qint64 count, char* w, bool quoted) {
@@ -41,13 +26,13 @@ bool encodeLines(const char* r, qint64 count, char* w, bool quoted) {
     if (quoted) {
         for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 19) {
             w[0] = '"';
-            store16(w + 1, signsOf(load16(r), bad));
+            store16(w + 1, signsOfCodes(load16(r), bad));
             anyBad |= bad;
             memcpy(w + 16, "\"\r\n", 3);
         }
     } else {
         for (qint64 c = 0; c < count; ++c, r += kColumnBytes, w += 17) {
-            store16(w, signsOf(load16(r), bad));
+            store16(w, signsOfCodes(load16(r), bad));
             anyBad |= bad;
             memcpy(w + 15, "\r\n", 2);
         }
@@ -67,7 +52,7 @@ qint64 firstBadColumn(const char* r, qint64 count) {
 }  // namespace
 
 BetsExport exportBetsText(const QString& development, const QString& target, bool quoted,
-                          const std::function<void(qint64)>& progress) {
+                          const Progress& progress) {
     BetsExport out;
     DevelopmentReader reader;
     if (!reader.open(development)) {
@@ -125,7 +110,7 @@ BetsExport exportBetsText(const QString& development, const QString& target, boo
                 return false;
             });
             current = 1 - current;
-            if (progress) progress(column + count - 1);
+            if (progress) progress(column + count - 1, n);
             return true;
         });
     if (!written()) failed = true;

@@ -93,12 +93,6 @@ struct ItemSink {
 
 }  // namespace
 
-QByteArray betRecord(const QByteArray& item) {
-    QByteArray rec(kColumnBytes, ' ');
-    recordInto(item.constData(), item.size(), rec.data());
-    return rec;
-}
-
 namespace {
 
 // readBetsText with the rooms of the records given by the caller, so that they
@@ -289,8 +283,7 @@ bool readBetsText(QIODevice& in,
     return readBetsInto(in, onRecords, read, rooms);
 }
 
-BetsImport importBetsText(const QString& source, const QString& target,
-                          const std::function<void(qint64)>& progress) {
+BetsImport importBetsText(const QString& source, const QString& target, const Progress& progress) {
     BetsImport out;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -330,7 +323,7 @@ BetsImport importBetsText(const QString& source, const QString& target,
             if (!written()) return false;
             writing = startTask(
                 [&write, records, count] { return write(records, count * kColumnBytes); });
-            if (progress) progress(out.read.records);
+            if (progress) progress(out.read.records, 0);
             return true;
         },
         &out.read, rooms);

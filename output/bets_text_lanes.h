@@ -5,12 +5,13 @@
 #include <QtGlobal>
 #include <cstring>
 
+#include "model/devformat.h"
+
 namespace mv::bets_lanes {
 
-// Sixteen bytes at once, with the compiler's vector types: the columns are
-// encoded and decoded sixteen bytes at a time, a column's fifteen and one
-// byte of what follows it, which is written over afterwards.
-typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+// The columns are encoded and decoded sixteen bytes at a time, a column's
+// fifteen and one byte of what follows it, which is written over afterwards.
+using mv::Bytes16;
 
 inline Bytes16 load16(const char* p) {
     Bytes16 v;

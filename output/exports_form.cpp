@@ -51,10 +51,11 @@ void EDITaD234::Command7_Click() {
     bar.visible = true;
     bar.setMax(int(std::min<qint64>(n, INT_MAX)));
     bar.setValue(0);
-    const BetsExport out = exportBetsText(development, text, form != Answer::Ok, [&](qint64 done) {
-        bar.setValue(int(std::min<qint64>(done, INT_MAX)));
-        desk.repaint();
-    });
+    const BetsExport out =
+        exportBetsText(development, text, form != Answer::Ok, [&](qint64 done, qint64) {
+            bar.setValue(int(std::min<qint64>(done, INT_MAX)));
+            desk.repaint();
+        });
     bar.visible = false;
     if (out.failure.kind == FailureKind::Damaged) {
         desk.message(QStringLiteral("Archivo de desarrollo dañado:") + kCrLf +

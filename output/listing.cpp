@@ -18,24 +18,6 @@ constexpr int kSlipsPerBlock = 11;
 constexpr int kBetsPerBlock = 8 * kSlipsPerBlock;
 constexpr int kListedMatches = 14;
 
-struct SignLookup {
-    std::array<char, 256> sign{};
-    SignLookup() {
-        // A byte that is no sign code lists as a blank.
-        for (int c = 0; c < 256; ++c)
-            sign[size_t(c)] = kSignOfByte[size_t(c)] < 0 ? ' ' : signChar(kSignOfByte[size_t(c)]);
-    }
-};
-const SignLookup kLookup;
-
-}  // namespace
-
-char listingSign(unsigned char code) {
-    return kLookup.sign[code];
-}
-
-namespace {
-
 // The lines of the matches of listing blocks, made apart from their printing.
 struct ListingLines {
     qint64 columns = 0;          // the columns read, padded to whole blocks
@@ -43,22 +25,13 @@ struct ListingLines {
     Failure failure;             // why nothing could be read
 };
 
-typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-
 // The listing's signs of sixteen stored bytes at once: "1", "X", "2", or a
-// blank for a byte that is not a sign code; the same as kLookup.
+// blank for a byte that is not a sign code.
 inline Bytes16 listingSigns(const char* p) {
     Bytes16 c;
     memcpy(&c, p, 16);
-    Bytes16 v = c - 51;
-    const Bytes16 bad = (Bytes16)(v > 44);
-    // (c - 51) mod 3 for codes 51..95, by halving steps.
-    v -= (Bytes16)(v >= 24) & 24;
-    v -= (Bytes16)(v >= 12) & 12;
-    v -= (Bytes16)(v >= 6) & 6;
-    v -= (Bytes16)(v >= 3) & 3;
-    const Bytes16 sign =
-        '1' + (((Bytes16)(v == 1)) & ('X' - '1')) + (((Bytes16)(v == 2)) & ('2' - '1'));
+    Bytes16 bad;
+    const Bytes16 sign = signsOfCodes(c, bad);
     return (sign & ~bad) | (bad & ' ');
 }
 

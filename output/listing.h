@@ -25,10 +25,6 @@ struct ListingStatement {
 };
 using ListingSink = std::function<void(const ListingStatement&)>;
 
-// The sign that a stored byte prints as in the listing: "1", "X", "2", or a
-// blank for any byte that is not a sign code.
-char listingSign(unsigned char code);
-
 struct ListingOutcome {
     enum Kind { Printed, Empty };
     Kind kind = Empty;  // when nothing failed

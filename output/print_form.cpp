@@ -251,7 +251,7 @@ void mnuimptxt_Click(V1ravudS& w) {
     bar.visible = true;
     bar.setMax(100);
     bar.setValue(0);
-    const BetsImport out = importBetsText(source, target, [&](qint64 records) {
+    const BetsImport out = importBetsText(source, target, [&](qint64 records, qint64) {
         if (size > 0) bar.setValue(int(std::min<qint64>(100, records * 17 * 100 / size)));
         w.desk.repaint();
     });

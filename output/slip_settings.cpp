@@ -109,9 +109,7 @@ Failure writeDefaultSlipSettings(const QString& path, const QString& item6, cons
     if (QFile::exists(path)) return Failure();  // never over a file that is there
     QString checked = title;
     if (!unstorable(QString(), title).isEmpty()) checked.clear();
-    QString error;
-    if (!writeFileAtomically(path, defaultSlipSettingsBytes(item6, checked), &error))
-        return failureOf(FailureKind::Write, path, error);
+    if (Failure f = writeFileStaged(path, defaultSlipSettingsBytes(item6, checked))) return f;
     const Failure open = protectSettingsFile(path);
     if (unprotected) *unprotected = open;
     return Failure();
@@ -174,11 +172,10 @@ Failure replaceSlipSettingsFile(const QString& path, const QByteArray& bytes,
                                 Failure* unprotected) {
     if (QFile::exists(path))
         if (const Failure locked = unprotectSettingsFile(path)) return locked;
-    QString error;
-    const bool ok = writeFileAtomically(path, bytes, &error);
+    const Failure f = writeFileStaged(path, bytes);
     const Failure open = protectSettingsFile(path);
     if (unprotected) *unprotected = open;
-    return ok ? Failure() : failureOf(FailureKind::Write, path, error);
+    return f;
 }
 
 }  // namespace mv

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/outcome.h"
+#include "base/progress.h"
 
 namespace mv {
 
@@ -41,7 +42,6 @@ struct SlipRead {
 class SlipSource {
   public:
     enum Kind { Ad243 = 1, TextFile = 2 };
-    using Progress = std::function<void(qint64 done, qint64 total)>;
 
     // Counts the bets and slips of the file at `path`; false, with failure(),
     // when it cannot be read (Read) or, for an AD243 file, is not one (Damaged).

@@ -16,6 +16,7 @@
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
 #include "program/mainform.h"
+#include "tests/coded_columns.h"
 
 namespace mv::testing {
 

@@ -134,7 +134,7 @@ void TestCounts::blockEdgesLoseNoColumn() {
     DevelopmentReader r;
     QVERIFY(r.open(buf));
     QList<qint64> starts;
-    const SignCounts s = countSigns(r, [&](qint64 j) { starts << j; });
+    const SignCounts s = countSigns(r, [&](qint64 j, qint64) { starts << j; });
     QVERIFY(!s.failure);
     QCOMPARE(s.bySign[15][1], n / 7);
     QCOMPARE(s.bySign[15][0], n - n / 7);

@@ -8,9 +8,11 @@
 #include "analysis/scrutiny.h"
 #include "base/staged_file.h"
 #include "base/text.h"
+#include "base/workers.h"
 #include "model/devfile.h"
 #include "model/kinds.h"
 #include "model/signs.h"
+#include "tests/analysis/scrutiny_fixtures.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -71,7 +73,11 @@ class TestScrutiny : public QObject {
     void loadedFormAgrees();
     void loadedFourteenWithAWrongFifteenth_data();
     void loadedFourteenWithAWrongFifteenth();
+    void fifteenthSignHitAndMissed_data();
+    void fifteenthSignHitAndMissed();
     void largeDevelopment();
+    void loadedRepeatsWithinAPart_data();
+    void loadedRepeatsWithinAPart();
     void fileReadInParts();
 
     void puroFillsTheList();
@@ -349,6 +355,78 @@ void TestScrutiny::loadedFourteenWithAWrongFifteenth() {
     QCOMPARE(counts.counts, scrutinizeBytes(file, result).counts.counts);
 }
 
+namespace {
+
+qint64 binomial(int a, int b) {
+    qint64 r = 1;
+    for (int i = 1; i <= b; ++i) r = r * (a - b + i) / i;
+    return r;
+}
+
+// The pure development of `triples` triples at the first matches, "1" at the
+// others up to the 14th, and the 15th turning "1", "X", "2" column by column.
+QByteArray turningFifteenth(int triples) {
+    int n = 1;
+    for (int k = 0; k < triples; ++k) n *= 3;
+    QByteArray file(kHeaderBytes, 'H');
+    file.reserve(kHeaderBytes + qsizetype(n + 2) * kColumnBytes);
+    for (int i = 0; i < n; ++i) {
+        QString col;
+        for (int k = 0, v = i; k < triples; ++k, v /= 3) col += QChar("1X2"[v % 3]);
+        file += coded(col + QString(14 - triples, QLatin1Char('1')) + QChar("1X2"[i % 3]));
+    }
+    return file;
+}
+
+}  // namespace
+
+// A result whose 15th sign is "X" or "2": of the columns with the 14 right,
+// only those with that 15th sign have 15; the 15th counts for no other column. In memory, kept
+// packed or as bits, the same.
+void TestScrutiny::fifteenthSignHitAndMissed_data() {
+    QTest::addColumn<QChar>("fifteenth");
+    QTest::addColumn<int>("triples");
+    QTest::newRow("X, small") << QChar('X') << 2;
+    QTest::newRow("2, small") << QChar('2') << 2;
+    QTest::newRow("X, large") << QChar('X') << 11;
+    QTest::newRow("2, large") << QChar('2') << 11;
+}
+
+void TestScrutiny::fifteenthSignHitAndMissed() {
+    QFETCH(QChar, fifteenth);
+    QFETCH(int, triples);
+    // The pure columns (the one with the 14 right has "1" at the 15th), then the
+    // 14 right with "X" twice and with "2" once, so that the counts tell them apart.
+    const QString right14(14, QLatin1Char('1'));
+    const QByteArray file = turningFifteenth(triples) + coded(right14 + QLatin1Char('X')) +
+                            coded(right14 + QLatin1Char('X')) + coded(right14 + QLatin1Char('2'));
+    const bool x = fifteenth == QLatin1Char('X');
+    const qint64 n = (file.size() - kHeaderBytes) / kColumnBytes;
+    const CodedResult result = codeResult(cellsOf(right14 + fifteenth));
+    QByteArray codes;
+    ScrutinySinks sinks;
+    sinks.codes = [&](const QByteArray& b) { codes += b; };
+    const ScrutinyOutcome o = scrutinizeBytes(file, result, sinks);
+    QCOMPARE(o.failure.kind, FailureKind::None);
+    std::array<qint64, 16> expected{};
+    // j of the triples right: 14 - triples + j hits, in C(triples, j) 2^(triples - j) columns.
+    for (int j = 0; j < triples; ++j)
+        expected[size_t(14 - triples + j)] = binomial(triples, j) * (qint64(1) << (triples - j));
+    expected[14] = 4;
+    expected[15] = x ? 2 : 1;
+    QCOMPARE(o.counts.counts, expected);
+    QCOMPARE(codes.size(), qsizetype(n));
+    QCOMPARE(codes.at(0), 'E');  // "1" at the 15th
+    QCOMPARE(codes.right(3), x ? QByteArray("FFE") : QByteArray("EEF"));
+    // A column with a wrong sign among the 14 gets nothing from its 15th.
+    QCOMPARE(columnHits(coded(QStringLiteral("X1111111111111") + fifteenth).constData(), result),
+             13);
+    QCOMPARE(columnHits(coded(right14 + fifteenth).constData(), result), 15);
+    LoadedDevelopment dev;
+    QVERIFY(dev.loadBytes(file, nullptr));
+    QCOMPARE(dev.scrutinize(result).counts, expected);
+}
+
 void TestScrutiny::largeDevelopment() {
     // The pure development of 11 triples (177,147 columns, blocks large enough
     // to be split) with "1" fixed at matches 12 to 15, against all "1": j hits
@@ -395,6 +473,42 @@ void TestScrutiny::largeDevelopment() {
     QCOMPARE(loaded.failure.column, qint64(150001));
 }
 
+// A development in memory of more than 2^17 columns, kept as bits, with columns
+// held again next to themselves, within one part of the load's split however
+// many parts it has: each copy counts.
+void TestScrutiny::loadedRepeatsWithinAPart_data() {
+    QTest::addColumn<int>("workers");
+    QTest::newRow("one part") << 1;
+    QTest::newRow("three parts") << 3;
+    QTest::newRow("eight parts") << 8;
+}
+
+void TestScrutiny::loadedRepeatsWithinAPart() {
+    QFETCH(int, workers);
+    const QByteArray pure = turningFifteenth(11);
+    const auto column = [&](qint64 k) { return pure.mid(kHeaderBytes + k * kColumnBytes, 15); };
+    // Column 0 three times over, column 5 twice, and the last twice, each copy
+    // next to its first.
+    QByteArray file = pure.left(kHeaderBytes) + column(0) + column(0) + column(0);
+    file += pure.mid(kHeaderBytes + kColumnBytes, 5 * kColumnBytes) + column(5);
+    file += pure.mid(kHeaderBytes + 6 * kColumnBytes) + column(177146);
+    QCOMPARE((file.size() - kHeaderBytes) / kColumnBytes, qsizetype(177147 + 4));
+    setWorkerCount(workers);
+    LoadedDevelopment dev;
+    const bool loaded = dev.loadBytes(file, nullptr);
+    setWorkerCount(0);
+    QVERIFY(loaded);
+    QCOMPARE(dev.count(), qint64(177147 + 4));
+    for (const QString& r :
+         {kFxD, QStringLiteral("11111111111111X"), QStringLiteral("X1111111111111X"),
+          QStringLiteral("22222222222X112")}) {
+        const CodedResult result = codeResult(cellsOf(r));
+        QCOMPARE(dev.scrutinize(result).counts, scrutinizeBytes(file, result).counts.counts);
+    }
+    // Against all "1": column 0 has 15, three times over.
+    QCOMPARE(dev.scrutinize(codeResult(cellsOf(kFxD))).counts[15], qint64(3));
+}
+
 // A development file large enough to be read in parts gives the counts, codes
 // and packed columns of a reading in one part, and of two damaged columns the
 // first of the file is reported.
@@ -416,8 +530,11 @@ void TestScrutiny::fileReadInParts() {
     ScrutinySinks one, parts;
     one.codes = [&](const QByteArray& b) { oneCodes += b; };
     parts.codes = [&](const QByteArray& b) { partCodes += b; };
-    qint64 lastProgress = 0;
-    parts.progress = [&](qint64 done) { lastProgress = done; };
+    qint64 lastProgress = 0, told = 0;
+    parts.progress = [&](qint64 done, qint64 total) {
+        lastProgress = done;
+        told = total;
+    };
     const ScrutinyOutcome inOne = scrutinizeBytes(file, result, one);
     DevelopmentReader reader;
     QVERIFY(reader.open(path));
@@ -426,6 +543,7 @@ void TestScrutiny::fileReadInParts() {
     QCOMPARE(inParts.counts.counts, inOne.counts.counts);
     QCOMPARE(inParts.counts.n, qint64(n));
     QCOMPARE(lastProgress, qint64(n));
+    QCOMPARE(told, qint64(n));
     QVERIFY(partCodes == oneCodes);
     QCOMPARE(partCodes.size(), qsizetype(n));
     LoadedDevelopment dev;
@@ -434,7 +552,7 @@ void TestScrutiny::fileReadInParts() {
     QCOMPARE(dev.scrutinize(result).counts, inOne.counts.counts);
 
     // The same columns twice, so that the parts loading the second half meet
-    // again what the first parts hold, with a few repeated within a part too.
+    // again what the first parts hold, and a few of the first part's at the end.
     QByteArray twice = file.left(kHeaderBytes + 15 * 250000);
     twice += file.mid(kHeaderBytes, 15 * 250000);
     twice += file.mid(kHeaderBytes + 15 * 1000, 15 * 10);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/atomic_file.h"
 #include "base/file_errors.h"
 #include "base/outcome.h"
 #include "base/staged_file.h"
@@ -90,9 +91,9 @@ void TestFileErrors::realFailures() {
     QVERIFY2(!said.contains(f.errorString()), qPrintable(f.errorString()));
     // The staged writer says the same.
     if (writing) {
-        QString error;
-        QVERIFY(!replaceFile(path, "x", &error));
-        QVERIFY2(error.startsWith(reason), qPrintable(error));
+        const Failure f = writeFileStaged(path, "x");
+        QVERIFY(f);
+        QVERIFY2(f.reason.startsWith(reason), qPrintable(f.reason));
     }
 }
 
@@ -130,7 +131,7 @@ void TestFileErrors::stagedFailuresKeepTheNumber() {
     QFETCH(int, error);
     QTemporaryDir tmp;
     const QString path = tmp.filePath(QStringLiteral("f.QUB"));
-    QVERIFY(replaceFile(path, "old"));
+    QVERIFY(!writeFileStaged(path, "old"));
     const QByteArray bytes(100, 'n');
     int failedCalls = 0;
     for (int call = 0; call < 20; ++call) {

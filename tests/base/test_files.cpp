@@ -64,6 +64,8 @@ class TestFiles : public QObject {
     void filesPutTogetherGoBackOrSaySo();
     void newContentSyncedBeforeItIsPut_data();
     void newContentSyncedBeforeItIsPut();
+    void unsyncedFolderIsTold_data();
+    void unsyncedFolderIsTold();
 };
 
 // ---- Quoted values ----
@@ -217,8 +219,9 @@ void TestFiles::valuesRoundTripThroughAFile() {
 
     for (bool oneLine : {false, true}) {
         const QString text = oneLine ? writeValuesOneLine(values) : writeValuesPerLine(values);
+        const Failure written = writeFileStaged(path, encodeWindows1252(text));
+        QVERIFY2(!written, qPrintable(written.reason));
         QString error;
-        QVERIFY2(writeTextFile(path, text, &error), qPrintable(error));
         // Stored in Windows-1252 with CR LF: one byte per character.
         const QByteArray bytes = readBytes(path);
         QCOMPARE(bytes.size(), text.size());
@@ -385,11 +388,11 @@ void TestFiles::writeReplacesTheOldFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("configmv.cfg"));
     writeBytes(path, QByteArray(1000, 'x'));
-    QString error;
-    QVERIFY2(writeFileAtomically(path, QByteArray("new\r\n"), &error), qPrintable(error));
+    const Failure f = writeFileStaged(path, QByteArray("new\r\n"));
+    QVERIFY2(!f, qPrintable(f.reason));
     QCOMPARE(readBytes(path), QByteArray("new\r\n"));  // no tail of the longer old file
     QCOMPARE(entries(dir.path()), QStringList{"configmv.cfg"});
-    QVERIFY(writeFileAtomically(path, QByteArray()));
+    QVERIFY(!writeFileStaged(path, QByteArray()));
     QCOMPARE(QFileInfo(path).size(), 0);
 }
 
@@ -399,15 +402,15 @@ void TestFiles::copyReplacesTheTarget() {
     const QString to = dir.filePath(QStringLiteral("copia"));
     writeBytes(from, QByteArray("\x01\x02\x00\xFF", 4));
     writeBytes(to, QByteArray(500, 'o'));
-    QString error;
-    QVERIFY2(copyFileAtomically(from, to, &error), qPrintable(error));
+    const Failure f = copyFile(from, to);
+    QVERIFY2(!f, qPrintable(f.reason));
     QCOMPARE(readBytes(to), QByteArray("\x01\x02\x00\xFF", 4));
     QCOMPARE(readBytes(from), QByteArray("\x01\x02\x00\xFF", 4));
     QCOMPARE(entries(dir.path()), (QStringList{"ad243", "copia"}));
 
     // An empty source empties the target.
     writeBytes(from, QByteArray());
-    QVERIFY(copyFileAtomically(from, to));
+    QVERIFY(!copyFile(from, to));
     QCOMPARE(readBytes(to), QByteArray());
 }
 
@@ -420,7 +423,7 @@ void TestFiles::copyOfALargeFile() {
     const QString from = dir.filePath(QStringLiteral("J01.QUB"));
     const QString to = dir.filePath(QStringLiteral("J01u.QUB"));
     writeBytes(from, big);
-    QVERIFY(copyFileAtomically(from, to));
+    QVERIFY(!copyFile(from, to));
     QVERIFY(readBytes(to) == big);
 }
 
@@ -543,10 +546,10 @@ void TestFiles::failedWriteLeavesOldFile() {
     writeBytes(dir.filePath(QStringLiteral("configmv.cfg")), "settings");
     const QStringList before = entries(dir.path());
 
-    QString error;
-    QVERIFY(!writeFileAtomically(dir.filePath(target), QByteArray("new"), &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!writeTextFile(dir.filePath(target), QStringLiteral("new"), &error));
+    const Failure f = writeFileStaged(dir.filePath(target), QByteArray("new"));
+    QCOMPARE(f.kind, FailureKind::Write);
+    QCOMPARE(f.file, dir.filePath(target));
+    QVERIFY(!f.reason.isEmpty());
 
     // Nothing replaced, nothing left behind.
     QCOMPARE(entries(dir.path()), before);
@@ -618,9 +621,9 @@ void TestFiles::failedCopyLeavesOldFile() {
     writeBytes(dir.filePath(QStringLiteral("target")), "target content");
     const QStringList before = entries(dir.path());
 
-    QString error;
-    QVERIFY(!copyFileAtomically(dir.filePath(from), dir.filePath(to), &error));
-    QVERIFY(!error.isEmpty());
+    const Failure f = copyFile(dir.filePath(from), dir.filePath(to));
+    QVERIFY(f);
+    QVERIFY(!f.reason.isEmpty());
 
     QCOMPARE(entries(dir.path()), before);
     QCOMPARE(entries(dir.filePath(QStringLiteral("sub"))), QStringList{"old"});
@@ -636,7 +639,7 @@ void TestFiles::replacementKeepsPermissions() {
     writeBytes(path, "old");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     const auto before = QFile::permissions(path);
-    QVERIFY(writeFileAtomically(path, "new"));
+    QVERIFY(!writeFileStaged(path, "new"));
     QCOMPARE(readBytes(path), QByteArray("new"));
     QCOMPARE(QFile::permissions(path), before);
 }
@@ -670,7 +673,7 @@ void TestFiles::filesPutTogetherGoBackOrSaySo() {
     QCOMPARE(failed, &b);
     QCOMPARE(readBytes(second), QByteArray("old second"));
     QCOMPARE(readBytes(first), backFails ? QByteArray("new") : QByteArray("old first"));
-    QCOMPARE(a.isInPlace(), backFails);
+    QCOMPARE(a.inPlace(), backFails);
     QCOMPARE(b.errorString(),
              fileErrorText(EIO, second) +
                  (backFails ? QStringLiteral("\r\nfirst.dat quedó con el archivo nuevo: ") +
@@ -684,7 +687,6 @@ void TestFiles::filesPutTogetherGoBackOrSaySo() {
 void TestFiles::newContentSyncedBeforeItIsPut_data() {
     QTest::addColumn<QString>("writer");
     QTest::newRow("a staged file") << "staged";
-    QTest::newRow("a file written at once") << "atomic";
     QTest::newRow("a file written staged") << "writeStaged";
     QTest::newRow("a copy") << "copy";
 }
@@ -705,9 +707,9 @@ void TestFiles::newContentSyncedBeforeItIsPut() {
     });
     bool ok = false;
     if (writer == "staged") {
-        ok = replaceFile(target, bytes);
-    } else if (writer == "atomic") {
-        ok = writeFileAtomically(target, bytes);
+        StagedFile file(target);
+        ok = file.open() && file.device().write(bytes) == bytes.size() && file.finish() &&
+             file.put();
     } else if (writer == "writeStaged") {
         ok = !writeFileStaged(target, bytes);
     } else {
@@ -722,6 +724,65 @@ void TestFiles::newContentSyncedBeforeItIsPut() {
     QVERIFY2(synced >= 0, qPrintable(calls.join('|')));
     for (qsizetype k = synced + 1; k < put; ++k)
         QVERIFY2(!calls[k].startsWith("write "), qPrintable(calls.join('|')));
+}
+
+// A folder that cannot be synced after a file was put in it: the new file is
+// in place, nothing is left beside it, and the failure says so with the
+// system's error, naming the file. A file made again at will syncs no folder.
+void TestFiles::unsyncedFolderIsTold_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("error");
+    QTest::newRow("put") << "put" << EIO;
+    QTest::newRow("put together") << "together" << EIO;
+    QTest::newRow("written whole") << "whole" << ENOSPC;
+    QTest::newRow("copied") << "copy" << EIO;
+    QTest::newRow("remakeable, not synced") << "remakeable" << EIO;
+}
+
+void TestFiles::unsyncedFolderIsTold() {
+    QFETCH(QString, how);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("J01.QUB")),
+                  other = dir.filePath(QStringLiteral("J01u.QUB")),
+                  source = dir.filePath(QStringLiteral("source"));
+    writeBytes(path, "old");
+    writeBytes(source, "new");
+    Failure f;
+    StagedFile staged(path), second(other);
+    const auto write = [](StagedFile& s) {
+        return s.open() && s.device().write("new") == 3 && s.finish();
+    };
+    if (how == "remakeable") staged.setRemakeable();
+    if (how == "put" || how == "together" || how == "remakeable") {
+        QVERIFY(write(staged));
+        if (how == "together") QVERIFY(write(second));
+    }
+    DiskFile::failFolderSyncsForTesting(error);
+    if (how == "put" || how == "remakeable") {
+        if (!staged.put()) f = stagedFailure(staged, FailureKind::Put);
+    } else if (how == "together") {
+        if (StagedFile* failed = putTogether({&staged, &second}))
+            f = stagedFailure(*failed, FailureKind::Put);
+    } else if (how == "whole") {
+        f = writeFileStaged(path, "new");
+    } else {
+        f = copyFile(source, path);
+    }
+    DiskFile::failFolderSyncsForTesting(0);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    if (how == "remakeable") {
+        QCOMPARE(f.kind, FailureKind::None);
+    } else {
+        QCOMPARE(f.kind, FailureKind::Put);
+        QCOMPARE(f.file, path);
+        QCOMPARE(f.systemError, error);
+        QCOMPARE(f.reason, fileErrorText(error, path));
+    }
+    const QStringList expected = how == "together" ? QStringList{"J01.QUB", "J01u.QUB", "source"}
+                                                   : QStringList{"J01.QUB", "source"};
+    QCOMPARE(entries(dir.path()), expected);
+    if (how == "together") QCOMPARE(readBytes(other), QByteArray("new"));
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -31,6 +31,8 @@ class TestWorkers : public QObject {
     void workerCountIsTheProcessorsOrTheSetting();
     void aFailingPartStopsTheRun_data();
     void aFailingPartStopsTheRun();
+    void partsNotBegunNeverBegin_data();
+    void partsNotBegunNeverBegin();
     void orderedBlocksComeInOrder_data();
     void orderedBlocksComeInOrder();
     void aFailureInOrderedBlocksStopsTheWorkers_data();
@@ -249,6 +251,54 @@ void TestWorkers::aFailingPartStopsTheRun() {
     QCOMPARE(trace->started.load(), started);
     QCOMPARE(trace->ended.load(), quiet);
     QVERIFY(started >= 1 && started <= parts);
+}
+
+// Once a part has failed, parts that have not begun never begin: a part still
+// at work that runs parts of its own after the failure sees none of them run,
+// the caller's own part among them, whatever runs them and however many.
+void TestWorkers::partsNotBegunNeverBegin_data() {
+    QTest::addColumn<bool>("beside");       // the failed run keeps the caller apart
+    QTest::addColumn<bool>("innerBeside");  // and so does the run begun after
+    QTest::addColumn<int>("innerParts");
+    QTest::newRow("parts in parts") << false << false << 4;
+    QTest::newRow("a single part") << false << false << 1;
+    QTest::newRow("beside, parts in parts") << true << false << 3;
+    QTest::newRow("beside in beside") << true << true << 5;
+}
+
+void TestWorkers::partsNotBegunNeverBegin() {
+    QFETCH(bool, beside);
+    QFETCH(bool, innerBeside);
+    QFETCH(int, innerParts);
+    std::atomic<int> begun{0};
+    std::atomic<bool> working{false}, sawStop{false};
+    const auto inner = [&begun](int) { ++begun; };
+    const auto part = [&](int t) {
+        if (t == 1) {
+            // Fails once part 0 is at work, which then sees the stop.
+            napUntil([&] { return working.load(); });
+            throw std::runtime_error("part 1");
+        }
+        working = true;
+        if (!napUntil([] { return partsStopping(); })) return;
+        sawStop = true;
+        if (innerBeside)
+            runPartsBeside(innerParts, inner, std::chrono::milliseconds(1), [] {});
+        else
+            runParts(innerParts, inner);
+    };
+    QString error;
+    try {
+        if (beside)
+            runPartsBeside(2, part, std::chrono::milliseconds(1), [] {});
+        else
+            runParts(2, part);
+    } catch (const std::runtime_error& e) {
+        error = QString::fromStdString(e.what());
+    }
+    QCOMPARE(error, QStringLiteral("part 1"));
+    QVERIFY(sawStop.load());
+    QCOMPARE(begun.load(), 0);
 }
 
 // Blocks worked on by the workers with random delays reach the writer in

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "model/signs.h"
+#include "tests/coded_columns.h"
 
 namespace mv::testing {
 

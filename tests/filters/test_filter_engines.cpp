@@ -176,7 +176,7 @@ void TestFilterEngines::sameAsPlain() {
 
     // Run listing, from the file and from memory.
     QList<qint64> progress;
-    const RunListing fromFile = listRuns(path, [&](qint64 done) { progress << done; });
+    const RunListing fromFile = listRuns(path, [&](qint64 done, qint64) { progress << done; });
     QVERIFY(!fromFile.failure);
     QCOMPARE(fromFile.counts, plainRunCounts(body));
     QCOMPARE(progress, plainProgress(columns));
@@ -188,7 +188,7 @@ void TestFilterEngines::sameAsPlain() {
         const QString out = dir_->filePath(QStringLiteral("r.QUB"));
         progress.clear();
         const RunFilterResult r =
-            filterRuns(path, out, codes, [&](qint64 done) { progress << done; });
+            filterRuns(path, out, codes, [&](qint64 done, qint64) { progress << done; });
         QVERIFY2(!r.failure, qPrintable(filterFailureText(r.failure)));
         const QByteArray kept = plainRunFilter(body, codes);
         QCOMPARE(r.kept, kept.size() / kColumnBytes);
@@ -205,7 +205,8 @@ void TestFilterEngines::sameAsPlain() {
         for (qint64 k = 0; k < columns; ++k)
             ++counts[std::size_t(plainValue(mode, body.constData() + k * kColumnBytes))];
         progress.clear();
-        const ValueListing l = listValues(mode, path, [&](qint64 done) { progress << done; });
+        const ValueListing l =
+            listValues(mode, path, [&](qint64 done, qint64) { progress << done; });
         QVERIFY(!l.failure);
         QCOMPARE(l.counts, counts);
         QCOMPARE(progress, plainProgress(columns));
@@ -271,7 +272,7 @@ void TestFilterEngines::damagedColumn() {
     const QList<qint64> progressBefore = plainProgress(before);
 
     QList<qint64> progress;
-    const RunListing l = listRuns(path, [&](qint64 done) { progress << done; });
+    const RunListing l = listRuns(path, [&](qint64 done, qint64) { progress << done; });
     QCOMPARE(filterFailureText(l.failure), message);
     QCOMPARE(l.failure.kind, FailureKind::Damaged);
     QCOMPARE(l.failure.column, damaged);
@@ -282,7 +283,7 @@ void TestFilterEngines::damagedColumn() {
     writeFile(old, QByteArrayLiteral("old"));
     progress.clear();
     const RunFilterResult r =
-        filterRuns(path, old, kRunCodes[0], [&](qint64 done) { progress << done; });
+        filterRuns(path, old, kRunCodes[0], [&](qint64 done, qint64) { progress << done; });
     QCOMPARE(filterFailureText(r.failure), message);
     QVERIFY(!r.written);
     QCOMPARE(progress, progressBefore);

@@ -18,6 +18,26 @@ using namespace mv::testing;
 
 namespace {
 
+// Bit L of entry s is set when the column (15 sign codes) holds a run of
+// exactly L signs s, worked out match by match.
+using RunMasks = std::array<quint16, 3>;
+RunMasks runLengths(const char* column) {
+    RunMasks masks{};
+    int sign = -1;
+    int length = 0;
+    for (int i = 0; i <= kMatches; ++i) {
+        const int s = i < kMatches ? kSignOfByte[static_cast<unsigned char>(column[i])] : -1;
+        if (s == sign && s >= 0) {
+            ++length;
+            continue;
+        }
+        if (sign >= 0) masks[sign] |= quint16(1u << length);
+        sign = s;
+        length = 1;
+    }
+    return masks;
+}
+
 // The lengths of the runs a mask marks, shortest first.
 QList<int> lengthsOf(quint16 mask) {
     QList<int> out;
@@ -129,12 +149,33 @@ void TestRuns::runLengthsOfAColumn_data() {
                                  << QList<int>{};
 }
 
+// The lister counts the column, held twice, at each length of its runs of
+// two or more, and the reference of the tests below agrees.
 void TestRuns::runLengthsOfAColumn() {
     QFETCH(QString, column);
-    const RunMasks m = runLengths(coded(column).constData());
-    QTEST(lengthsOf(m[0]), "ones");
-    QTEST(lengthsOf(m[1]), "draws");
-    QTEST(lengthsOf(m[2]), "twos");
+    QFETCH(QList<int>, ones);
+    QFETCH(QList<int>, draws);
+    QFETCH(QList<int>, twos);
+    const QByteArray c = coded(column);
+    QBuffer file;
+    file.setData(developmentBytes(c + c));
+    const RunListing listing = listRuns(file);
+    QCOMPARE(listing.failure.kind, FailureKind::None);
+    const QList<int> expected[3] = {ones, draws, twos};
+    const RunMasks m = runLengths(c.constData());
+    for (int s = 0; s < 3; ++s) {
+        QList<int> listed;
+        for (int length = 2; length <= 15; ++length) {
+            if (listing.counts[size_t(s)][size_t(length)] == 2)
+                listed.append(length);
+            else
+                QCOMPARE(listing.counts[size_t(s)][size_t(length)], 0);
+        }
+        QList<int> longer = expected[s];
+        longer.removeAll(1);
+        QCOMPARE(listed, longer);
+        QCOMPARE(lengthsOf(m[size_t(s)]), expected[s]);
+    }
 }
 
 void TestRuns::listerCountsColumnsOncePerLength_data() {

@@ -84,11 +84,21 @@ void TestSums::valuesOfAColumn_data() {
     QTest::newRow("mixed") << "1X1XXXXX2221XX1" << 14 << 7;
 }
 
+// The lister counts the column, held twice, at its value and no other.
 void TestSums::valuesOfAColumn() {
     QFETCH(QString, column);
+    QFETCH(int, sum);
+    QFETCH(int, changes);
     const QByteArray c = coded(column);
-    QTEST(columnSum(c.constData()), "sum");
-    QTEST(signChanges(c.constData()), "changes");
+    for (const ValueMode mode : {ValueMode::Sums, ValueMode::Changes}) {
+        QBuffer file;
+        file.setData(developmentBytes(c + c));
+        const ValueListing listing = listValues(mode, file);
+        QCOMPARE(listing.failure.kind, FailureKind::None);
+        std::array<qint32, 31> expected{};
+        expected[size_t(mode == ValueMode::Sums ? sum : changes)] = 2;
+        QCOMPARE(listing.counts, expected);
+    }
 }
 
 void TestSums::codes_data() {

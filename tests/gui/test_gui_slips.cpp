@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -27,6 +28,15 @@ using mv::gui::FormWindow;
 using mv::gui::QtPrinter;
 
 namespace {
+
+// A drawn text's character cell in twips, in the font the page is painted
+// with: its top-left corner at the text's position, as wide as the text and
+// as high as the font's line.
+QRectF drawnTextCell(const DrawnText& t) {
+    const QFontMetricsF fm(gui::drawingFont(t));
+    const qreal width = qMax(fm.horizontalAdvance(t.text), fm.boundingRect(t.text).right());
+    return QRectF(t.x, t.y, width, fm.height());
+}
 
 constexpr int kTwipsPerPixel = 5;
 
@@ -141,7 +151,7 @@ void TestGuiSlips::printARunOfThreeAtPhysicalSize() {
         // Each text's cell, in pixels, with two pixels of tolerance.
         QList<QRect> cells;
         for (const DrawnText& t : page.texts) {
-            const QRectF c = gui::drawnTextCell(t);
+            const QRectF c = drawnTextCell(t);
             cells.append(QRectF(c.topLeft() / kTwipsPerPixel, c.size() / kTwipsPerPixel)
                              .toAlignedRect()
                              .adjusted(-2, -2, 2, 2));

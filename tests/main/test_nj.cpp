@@ -189,7 +189,11 @@ void TestNJ::firstAndSecondLeg() {
     if (division == 2) {
         // The first division stops at 38: the later matchdays are stepped to.
         win.nj.Label1_Click();
-        while (win.nj.numJornada < matchday) win.key('+');
+        // Bounded, so that a "+" that stops advancing fails instead of looping.
+        for (int steps = 0; win.nj.numJornada < matchday; ++steps) {
+            QVERIFY2(steps < matchday, "\"+\" stopped advancing");
+            win.key('+');
+        }
     }
     QCOMPARE(win.nj.Text1.text, QStringLiteral("%1").arg(matchday, 2, 10, QLatin1Char('0')));
     const int n = divisionTeams(division);

@@ -54,6 +54,7 @@ class TestDevFormat : public QObject {
     void numberAndSigns_data();
     void numberAndSigns();
     void bitCounts();
+    void signsOfAnyCode();
 };
 
 void TestDevFormat::columnCheck_data() {
@@ -181,6 +182,34 @@ void TestDevFormat::bitCounts() {
     {
         const PlainPath path(true);
         QVERIFY(!hasPopcount());
+    }
+}
+
+// Every byte in every lane: a sign code gives its sign whatever its match, any
+// other byte is marked bad; the tables filled from codes agree.
+void TestDevFormat::signsOfAnyCode() {
+    for (int first = 0; first < 256; first += 16) {
+        for (int shift = 0; shift < 16; ++shift) {
+            Bytes16 c;
+            for (int lane = 0; lane < 16; ++lane)
+                c[lane] = static_cast<unsigned char>(first + (lane + shift) % 16);
+            Bytes16 bad;
+            const Bytes16 signs = signsOfCodes(c, bad);
+            for (int lane = 0; lane < 16; ++lane) {
+                const int s = signOfCode(c[lane]);
+                QCOMPARE(bad[lane] != 0, s < 0);
+                if (s >= 0) QCOMPARE(char(signs[lane]), signChar(s));
+            }
+        }
+    }
+    std::array<QChar, 97> byCode{};
+    fillSignTable(byCode, 0);
+    const SignTable shifted = buildSignTable();
+    for (int c = 0; c <= 96; ++c) {
+        const int s = signOfCode(static_cast<unsigned char>(c));
+        QCOMPARE(byCode[size_t(c)], s < 0 ? QChar() : QChar(QLatin1Char(signChar(s))));
+        if (c >= 1)
+            QCOMPARE(shifted[size_t(c - 1)], s < 0 ? QChar(u' ') : QChar(QLatin1Char(signChar(s))));
     }
 }
 

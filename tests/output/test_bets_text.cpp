@@ -81,6 +81,17 @@ QByteArray variedColumns(qint64 count) {
     return cols;
 }
 
+// The record of one item, as the tests expect it: the codes of its signs among
+// its first 15 characters, each of the match its place gives, then blanks.
+QByteArray betRecord(const QByteArray& item) {
+    QByteArray rec;
+    for (int k = 0; k < qMin(item.size(), qsizetype(kColumnBytes)); ++k) {
+        const int s = QByteArray("1X2").indexOf(char(QChar::toUpper(uint(uchar(item[k])))));
+        if (s >= 0) rec += signCode(k + 1, s);
+    }
+    return rec.leftJustified(kColumnBytes, ' ');
+}
+
 QByteArray decodedRecord(const QByteArray& rec) {
     QByteArray out;
     for (char c : rec) out += c == ' ' ? ' ' : signChar(signOfCode(uchar(c)));
@@ -97,6 +108,8 @@ class TestBetsText : public QObject {
     void exportForms_data();
     void exportForms();
     void exportRefusesFewAndDamaged();
+    void exportRefusesBytesThatAreNoSign_data();
+    void exportRefusesBytesThatAreNoSign();
     void exportCopiesToTheDisk_data();
     void exportCopiesToTheDisk();
     void countOnTheDisk_data();
@@ -172,6 +185,40 @@ void TestBetsText::exportRefusesFewAndDamaged() {
     QVERIFY(click(f.v, "Command7"));
     QCOMPARE(f.w.desk.messageTexts(), QStringList{" No Existe Archivo!!"});
     QCOMPARE(f.v.Text32.text, ".../");
+}
+
+// A byte that is no sign code, just past the last code or below the first, is
+// a damaged column, named, and nothing is written; never read as a sign.
+void TestBetsText::exportRefusesBytesThatAreNoSign_data() {
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("match");
+    QTest::addColumn<bool>("quoted");
+    QTest::newRow("96 at the 15th") << 96 << 15 << false;
+    QTest::newRow("96 at the 1st, quoted") << 96 << 1 << true;
+    QTest::newRow("50 at the 1st") << 50 << 1 << false;
+    QTest::newRow("0 at the 8th") << 0 << 8 << true;
+    QTest::newRow("255 at the 14th") << 255 << 14 << false;
+}
+
+void TestBetsText::exportRefusesBytesThatAreNoSign() {
+    QFETCH(int, byte);
+    QFETCH(int, match);
+    QFETCH(bool, quoted);
+    QTemporaryDir tmp;
+    const QString dev = tmp.filePath("dev.QUB"), text = tmp.filePath("morvalen.TXT");
+    writeBytes(text, "old");
+    // Column 2 in the second half of its block and in the first, which are
+    // encoded apart.
+    for (const qint64 n : {qint64(3), qint64(40)}) {
+        QByteArray cols = variedColumns(n);
+        cols[kColumnBytes + match - 1] = char(byte);
+        writeBytes(dev, developmentOf(cols));
+        const BetsExport out = exportBetsText(dev, text, quoted);
+        QCOMPARE(out.failure.kind, FailureKind::Damaged);
+        QCOMPARE(out.failure.column, qint64(2));
+        QCOMPARE(out.bets, qint64(0));
+        QCOMPARE(readBytes(text), QByteArray("old"));
+    }
 }
 
 void TestBetsText::exportCopiesToTheDisk_data() {
@@ -357,9 +404,21 @@ void TestBetsText::records() {
         QCOMPARE(again, signs);
     }
     // The match of a sign is its position: "1 X 2" puts X on match 3.
-    if (QTest::currentDataTag() == QByteArray("spaced"))
-        QCOMPARE(betRecord("1 X 2").left(3),
-                 QByteArray() + signCode(1, 0) + signCode(3, 1) + signCode(5, 2));
+    if (QTest::currentDataTag() == QByteArray("spaced")) {
+        QBuffer spaced;
+        spaced.setData("1 X 2\r\n");
+        QByteArray record;
+        BetsTextRead read;
+        QVERIFY(readBetsText(
+            spaced,
+            [&](const char* r, qint64 count) {
+                record += QByteArray(r, 15 * count);
+                return true;
+            },
+            &read));
+        QCOMPARE(record, QByteArray() + signCode(1, 0) + signCode(3, 1) + signCode(5, 2) +
+                             QByteArray(12, ' '));
+    }
 }
 
 void TestBetsText::readerRefusesBinary() {

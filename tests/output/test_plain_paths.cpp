@@ -9,6 +9,7 @@
 #include "analysis/scrutiny.h"
 #include "model/devformat.h"
 #include "output/ad243.h"
+#include "tests/analysis/scrutiny_fixtures.h"
 #include "tests/output/ad243_fixtures.h"
 #include "tests/support.h"
 

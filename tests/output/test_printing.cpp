@@ -131,9 +131,19 @@ void TestPrinting::listingDecodesAndBlanks() {
     QCOMPARE(text(17),
              "14|X2      |        |        |        |        |        |        |   "
              "     |        |        |        |");
-    QCOMPARE(listingSign(0), ' ');
-    QCOMPARE(listingSign('_'), '2');
-    QCOMPARE(listingSign(']'), '1');
+    // A code of another match lists as its own sign; a byte that is no code, blank.
+    QByteArray other = codedColumn("111111111111111");
+    other[0] = '_';
+    other[1] = ']';
+    other[2] = '\0';
+    QBuffer one;
+    one.setData(developmentOf(other));
+    got.clear();
+    QCOMPARE(listDevelopment(one, "x", [&](const ListingStatement& s) { got << s; }).kind,
+             ListingOutcome::Printed);
+    QVERIFY2(text(4).startsWith(" 1|2       |"), qPrintable(text(4)));
+    QVERIFY2(text(5).startsWith(" 2|1       |"), qPrintable(text(5)));
+    QVERIFY2(text(6).startsWith(" 3|        |"), qPrintable(text(6)));
 }
 
 void TestPrinting::slipHeadingFromSlip100() {
@@ -431,8 +441,8 @@ void TestPrinting::largeListingInOrder() {
             for (int c = 0; c < 11; ++c) {
                 for (int k = 0; k < 8; ++k) {
                     const qint64 bet = 88 * b + 8 * c + k;
-                    line += bet < n ? QChar(listingSign(uchar(cols[bet * kColumnBytes + m])))
-                                    : QChar(' ');
+                    const int sign = bet < n ? signOfCode(uchar(cols[bet * kColumnBytes + m])) : -1;
+                    line += sign < 0 ? QChar(' ') : QChar(QLatin1Char(signChar(sign)));
                 }
                 line += "|";
             }
