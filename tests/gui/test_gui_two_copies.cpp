@@ -65,15 +65,22 @@ void TestGuiTwoCopies::secondCopyWritesNothing() {
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(MORVALEN_PROGRAM), {QStringLiteral("--datos"), data.path()});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(heldByAnother(data.path()), 30000);
-    QTest::qWait(500);  // the first start has copied the shipped files in
-    const auto before = snapshot(data.path());
+    QTRY_VERIFY_WITH_TIMEOUT(heldByAnother(data.path()), 90000);
+    // The first start has copied the shipped files in when the folder stays
+    // the same for half a second; a loaded machine can take its time.
+    auto before = snapshot(data.path());
+    for (int tries = 0; tries < 120; ++tries) {
+        QTest::qWait(500);
+        const auto now = snapshot(data.path());
+        if (now == before) break;
+        before = now;
+    }
     QVERIFY(before.contains(kLockFileName));
 
     // A headless copy of the program is refused at once and says why.
     QProcess headless;
     headless.start(QStringLiteral(GENERATE_CHILD), {data.path(), QStringLiteral("3")});
-    QVERIFY(headless.waitForFinished(30000));
+    QVERIFY(headless.waitForFinished(90000));
     QCOMPARE(headless.exitCode(), kRefusedStartStatus);
     QVERIFY(QString::fromUtf8(headless.readAllStandardOutput())
                 .contains(QStringLiteral("La carpeta de datos está en uso por otra copia")));
