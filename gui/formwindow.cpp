@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -124,6 +125,23 @@ QFont fittingFont(QFont font, Fits fits) {
     font.setFamily(QStringLiteral("Liberation Sans Narrow"));
     while (!fits(font) && pixelsOf(font) > kSmallestPixels) font.setPixelSize(pixelsOf(font) - 1);
     return font;
+}
+
+// Whether a frame's title, in `font`, stands whole within a frame of `size`
+// where the style puts it.
+bool titleFits(const QGroupBox* g, const QFont& font, const QString& title, const QSize& size) {
+    if (title.isEmpty()) return true;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.rect = QRect(QPoint(), size);
+    opt.fontMetrics = QFontMetrics(font);
+    opt.text = title;
+    opt.textAlignment = g->alignment();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect at =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    return opt.rect.contains(at) && at.width() > opt.fontMetrics.horizontalAdvance(title);
 }
 
 // The height of a list's rows in pixels: the one the form gives, or the
@@ -231,7 +249,7 @@ void fitLineEdit(QLineEdit* edit, const TextBox& box, const QFont& own) {
     });
     const QMargins margins = roomy ? QMargins() : QMargins(-2, 0, -2, 0);
     if (edit->textMargins() != margins) edit->setTextMargins(margins);
-    if (edit->font() != f) edit->setFont(f);
+    if (edit->font() != f || !edit->testAttribute(Qt::WA_SetFont)) edit->setFont(f);
     const bool fits = QFontMetrics(f).horizontalAdvance(text) <= lineRoom(edit, !roomy);
     const QString tip = fits ? box.toolTip : text;
     if (edit->toolTip() != tip) edit->setToolTip(tip);
@@ -737,13 +755,22 @@ void FormWindow::refreshControl(Shown& s) {
                              : words > label->columnCentres.size();
         const QString tip = cut ? toScreenText(label->caption) : QString();
         if (w->toolTip() != tip) w->setToolTip(tip);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        // A long title narrows rather than lose its end; what still does not
+        // fit can be read whole in the frame's tip.
+        const QString title = s.entry.as<Frame>()->caption;
+        f = fittingFont(f, [&](const QFont& font) { return titleFits(g, font, title, r.size()); });
+        const QString tip = titleFits(g, f, title, r.size()) ? c->toolTip : title;
+        if (w->toolTip() != tip) w->setToolTip(tip);
     } else if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPushButton*>(w) &&
                w->toolTip() != c->toolTip) {
         w->setToolTip(c->toolTip);
     }
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         fitLineEdit(edit, *s.entry.as<TextBox>(), f);
-    else if (w->font() != f)
+    else if (w->font() != f || !w->testAttribute(Qt::WA_SetFont))
+        // A font of its own, so that the narrower title of the frame it stands
+        // on does not pass to it.
         w->setFont(f);
     if (w->isEnabled() != c->enabled) w->setEnabled(c->enabled);
 

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -237,6 +238,25 @@ bool buttonWhole(QPushButton* b) {
     return widest <= b->width() - 4 && int(lines.size()) * fm.height() <= b->height();
 }
 
+// Where a frame's style draws its title, and whether the title is whole there:
+// as wide as its text, and within the frame.
+QRect titleRect(QGroupBox* g) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.textAlignment = g->alignment();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    opt.features = g->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+}
+bool titleWhole(QGroupBox* g) {
+    const QRect title = titleRect(g);
+    return g->rect().contains(title) &&
+           title.width() >= g->fontMetrics().horizontalAdvance(g->title()) &&
+           title.height() >= g->fontMetrics().height();
+}
+
 // The faults of every shown control of a window.
 QStringList readingFaults(FormWindow* win) {
     QStringList faults;
@@ -258,6 +278,10 @@ QStringList readingFaults(FormWindow* win) {
             const QString caption = toScreen(entry.as<Button>()->caption).remove(QLatin1Char('&'));
             if (!buttonWhole(b) && b->toolTip() != caption)
                 faults << name + ": cut \"" + caption + "\" without its tip";
+        } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            if (!frame->title().isEmpty() && !titleWhole(frame) &&
+                frame->toolTip() != frame->title())
+                faults << name + ": cut title \"" + frame->title() + "\" without its tip";
         }
         if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()->rowCount()) {
             // Whole rows: the view's height holds a whole number of them.
@@ -655,6 +679,13 @@ void TestGuiLayout::slipWindow() {
             keepShot(slips, QStringLiteral("slips"));
             faults << windowFaults(slips);
             faults << columnFaults(slips, QStringLiteral("Label1"), names("Text1(%1)", 0, 7), 3);
+            // The printer's settings, in their frame over the preview.
+            slips->action(QStringLiteral("mnuConfigura"))->trigger();
+            slips->refresh();
+            keepShot(slips, QStringLiteral("slipsettings"));
+            if (!slips->widget(QStringLiteral("Frame2"))->isVisible())
+                faults << QStringLiteral("boletomv.Frame2: not shown");
+            faults << windowFaults(slips);
         },
         [&] {
             if (s.form.boletomv && s.form.boletomv->isLoaded()) s.form.boletomv->unload();
