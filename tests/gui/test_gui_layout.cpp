@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <functional>
 
@@ -257,6 +258,39 @@ bool titleWhole(QGroupBox* g) {
            title.height() >= g->fontMetrics().height();
 }
 
+// A grid's cells drawn whole, at 8 pixels or more, or cut with the whole text
+// in the tip where the pointer rests on them; a text whose ink runs into its
+// cell's right edge is cut.
+QStringList gridFaults(mv::gui::GridWidget* grid, const QString& name) {
+    QStringList faults;
+    const QImage image = grid->grab().toImage();
+    const int line = grid->grid().gridLinesBold ? 2 : 1;
+    for (int r = 0; r < grid->grid().rows(); ++r)
+        for (int c = 0; c < grid->grid().cols(); ++c) {
+            const QString text = grid->grid().text(r, c);
+            if (text.trimmed().isEmpty() || (r == grid->grid().row && c == grid->grid().col))
+                continue;
+            // The part of the cell the grid shows, within its lines.
+            const QRect inner = (grid->cellRect(r, c) & grid->rect()).adjusted(0, 0, -line, -line);
+            if (inner.width() <= 2) continue;
+            const QString at = QStringLiteral("%1(%2,%3)").arg(name).arg(r).arg(c);
+            const QFont drawn = grid->cellFont(r, c);
+            if (QFontInfo(drawn).pixelSize() < 8)
+                faults << at + QStringLiteral(": %1 px").arg(QFontInfo(drawn).pixelSize());
+            const QRgb back = image.pixel(inner.right(), inner.top() + 1);
+            bool edge = false;
+            for (int y = inner.top() + 1; y < inner.bottom() && !edge; ++y)
+                edge = qAbs(qGray(image.pixel(inner.right(), y)) - qGray(back)) > 80;
+            if (!edge && QFontMetrics(drawn).horizontalAdvance(text) <= inner.width() - 2) continue;
+            QHelpEvent help(QEvent::ToolTip, inner.center(), grid->mapToGlobal(inner.center()));
+            QCoreApplication::sendEvent(grid, &help);
+            if (!QToolTip::isVisible() || QToolTip::text() != text)
+                faults << at + QStringLiteral(": cut \"%1\" without its tip").arg(text);
+            QToolTip::hideText();
+        }
+    return faults;
+}
+
 // The faults of every shown control of a window.
 QStringList readingFaults(FormWindow* win) {
     QStringList faults;
@@ -278,6 +312,8 @@ QStringList readingFaults(FormWindow* win) {
             const QString caption = toScreen(entry.as<Button>()->caption).remove(QLatin1Char('&'));
             if (!buttonWhole(b) && b->toolTip() != caption)
                 faults << name + ": cut \"" + caption + "\" without its tip";
+        } else if (auto* grid = qobject_cast<mv::gui::GridWidget*>(w)) {
+            faults << gridFaults(grid, name);
         } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
             if (!frame->title().isEmpty() && !titleWhole(frame) &&
                 frame->toolTip() != frame->title())
@@ -471,6 +507,10 @@ void TestGuiLayout::mainWindow() {
     // A long help text in the status line, a development shown by its path.
     s.form.Label2.caption = QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), "palabra ");
     s.form.tabla3.setText(4, 0, shownFileName(s.form.dire + QStringLiteral("quiniela1.QUB")));
+    // Matches named as the season names them, one a little long, one far too long.
+    s.form.tablae.setText(1, 0, QStringLiteral("Almenar-Valdeluz"));
+    s.form.tablae.setText(13, 0, QStringLiteral("Castrillo-  Umbría"));
+    s.form.tablae.setText(14, 0, QStringLiteral("Villanueva del Campo-  Umbría"));
     s.main.refresh();
     keepShot(&s.main, QStringLiteral("main"));
     const QStringList faults = windowFaults(&s.main);
