@@ -183,6 +183,11 @@ int wholeRowsHeight(const QAbstractScrollArea* view, int height, int rowPixels, 
     return rows * rowPixels + frame + sideways;
 }
 
+// The blank the style leaves on both sides of a list's item.
+int itemMargins(const QWidget* list) {
+    return 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+}
+
 // A narrow list, such as the kinds beside the scrutiny, keeps its items whole
 // where it can: its scroll bar is thinner, there is no sideways bar, and its
 // font narrows (see fittingFont) until the longest item fits beside the bar. An
@@ -194,7 +199,7 @@ QFont fittingListFont(QFont font, const ListBox& box, QWidget* w, int height) {
     const int rowsShown =
         qMax(1, (height - 2 * list->frameWidth()) / listRowPixels(box, list, font));
     const bool scrolls = box.items.size() > rowsShown;
-    const int frame = 2 * list->frameWidth() + 4;
+    const int frame = 2 * list->frameWidth() + itemMargins(list);
     auto widest = [&box](const QFont& f) {
         const QFontMetrics fm(f);
         int most = 0;
@@ -217,7 +222,7 @@ QFont fittingListFont(QFont font, const ListBox& box, QWidget* w, int height) {
 // The tips of the items that the list shows cut.
 void tipClippedItems(QListWidget* list) {
     const QFontMetrics fm(list->font());
-    const int room = list->viewport()->width() - 4;
+    const int room = list->viewport()->width() - itemMargins(list);
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
         const QString tip = fm.horizontalAdvance(item->text()) > room ? item->text() : QString();

@@ -20,6 +20,7 @@
 #include "analysis/Estadistica.h"
 #include "gui/formwindow.h"
 #include "gui/gridwidget.h"
+#include "gui/qtcommon.h"
 #include "main/help.h"
 #include "main/season_file.h"
 #include "model/kinds.h"
@@ -119,6 +120,21 @@ bool labelWhole(QLabel* label) {
         QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
         label->text());
     return needed.height() <= label->height() && needed.width() <= label->width();
+}
+
+// A label that heads columns shows each word whole, centred over its column
+// within the label, and has a column for every word.
+bool columnsWhole(QLabel* label, const Label& l) {
+    const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() > l.columnCentres.size()) return false;
+    for (int i = 0; i < words.size(); ++i) {
+        const int centre = mv::gui::toPixels(l.columnCentres[i]);
+        const int half = label->fontMetrics().horizontalAdvance(words[i]) / 2;
+        if (centre - half < 0 || centre + half > label->width() ||
+            label->fontMetrics().tightBoundingRect(words[i]).height() > label->height())
+            return false;
+    }
+    return true;
 }
 
 // Where a label's letters are, in its own coordinates: the box round every
@@ -303,7 +319,10 @@ QStringList readingFaults(FormWindow* win) {
             faults << name + QStringLiteral(": %1 px").arg(QFontInfo(w->font()).pixelSize());
         if (!w->parentWidget()->rect().contains(w->geometry())) faults << name + ": outside";
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (!labelWhole(label) && label->toolTip() != label->text())
+            const Label* l = entry.as<Label>();
+            const bool whole =
+                l && !l->columnCentres.isEmpty() ? columnsWhole(label, *l) : labelWhole(label);
+            if (!whole && label->toolTip() != label->text())
                 faults << name + ": cut \"" + label->text() + "\" without its tip";
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (!lineWhole(edit) && edit->toolTip() != edit->text())
@@ -328,7 +347,10 @@ QStringList readingFaults(FormWindow* win) {
                                      .arg(step);
         }
         if (auto* list = qobject_cast<QListWidget*>(w)) {
-            const int room = list->viewport()->width() - 2;
+            // The style leaves a blank on both sides of an item.
+            const int room =
+                list->viewport()->width() -
+                2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
             for (int i = 0; i < list->count(); ++i) {
                 QListWidgetItem* item = list->item(i);
                 if (list->fontMetrics().horizontalAdvance(item->text()) > room &&
@@ -787,6 +809,9 @@ void TestGuiLayout::everyOtherWindow() {
                 // No number beside a row that holds no fixture.
                 if (inkBands(win->widget(QStringLiteral("Label2")), win, true, 3).size() != matches)
                     faults << QStringLiteral("Label2: numbers beside no fixture");
+            } else if (window == QLatin1String("VTD")) {
+                // The number of triples over each list of bets.
+                faults << columnFaults(win, QStringLiteral("Label17"), names("List24(%1)", 0, 15));
             } else if (window == QLatin1String("SUMAS")) {
                 QListWidget* sources = listOf(win, QStringLiteral("List16"));
                 QTest::mouseClick(sources->viewport(), Qt::LeftButton, {},
