@@ -389,6 +389,10 @@ FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(for
         if (s.entry.control->frame)
             if (QWidget* frame = widgets_.value(s.entry.control->frame->name))
                 s.widget->setParent(frame);
+    // A line is drawn on its window or frame, under every control there: a
+    // panel shown over it hides it, whatever their order in the form.
+    for (const Shown& s : shown_)
+        if (s.entry.kind == ControlKind::Line) s.widget->lower();
     openWindows().append(this);
     refresh();
 }

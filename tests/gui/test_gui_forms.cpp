@@ -76,6 +76,18 @@ struct Panel : Form {
     }
 };
 
+// The panel, with lines added after its frame: one through it, one below it.
+struct PanelWithLines : Panel {
+    Line across, beside;
+    PanelWithLines() {
+        add(across, QStringLiteral("across"));
+        add(beside, QStringLiteral("beside"));
+        across.color = beside.color = rgb(255, 0, 0);
+        across.setPoints(0, 2250, 6000, 2250);
+        beside.setPoints(0, 4200, 6000, 4200);
+    }
+};
+
 class TestGuiForms : public QObject {
     Q_OBJECT
   private slots:
@@ -85,6 +97,7 @@ class TestGuiForms : public QObject {
     void framesCarryTheirControls();
     void frameTitleWholeOrInItsTip_data();
     void frameTitleWholeOrInItsTip();
+    void aFrameHidesTheLinesUnderIt();
 };
 
 void TestGuiForms::menuBarShowsEntriesWithHandlers() {
@@ -226,6 +239,21 @@ void TestGuiForms::frameTitleWholeOrInItsTip() {
     w.refresh();
     QCOMPARE(marco->font().family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(marco->toolTip(), QStringLiteral("Recuentos"));
+}
+
+// A frame shown over lines of the window hides them, though the lines come
+// after it in the form; a line on no frame still shows beside it.
+void TestGuiForms::aFrameHidesTheLinesUnderIt() {
+    PanelWithLines p;
+    FormWindow w(p);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage image = w.grab().toImage();
+    const QPoint client = w.widget(QStringLiteral("suelto"))->mapTo(&w, QPoint(0, 0));
+    auto red = [&](int x, int y) { return image.pixel(client + QPoint(x, y)) == qRgb(255, 0, 0); };
+    QVERIFY(!red(200, 150));  // under the frame (from 100 to 300 across)
+    QVERIFY(red(50, 150));    // left of the frame
+    QVERIFY(red(200, 280));   // below it
 }
 
 QTEST_MAIN(TestGuiForms)
