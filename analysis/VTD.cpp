@@ -55,6 +55,9 @@ VTD::VTD(V1ravudS& main) : main_(main) {
                                                                     1080, kListPitch - 15, 3900};
     for (int t = 0; t <= 15; ++t) List24(t).fontSize = 6;  // seven digits fit the pitch
     List24(15).rect.width = 900;                           // 3^15 has eight digits
+    // Each number over its list, whatever the widths of the font's blanks.
+    for (int t = 0; t <= 15; ++t)
+        Label17.columnCentres << List24(t).rect.left - kListLeft + List24(t).rect.width / 2;
     add(List1, QStringLiteral("List1")).rect = {9900, 1080, 3700, 1100};
     List1.backColor = rgb(0, 0, 255);
     List1.foreColor = colors::white;

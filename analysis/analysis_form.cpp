@@ -129,7 +129,8 @@ Escrutinio escruta(V1ravudS& w) {
     const qint64 n = reader.count();
     w.napuestas = qint32(n);
     const QString label = kindLabel(kind);
-    const QString title = QStringLiteral("  ESCRUTINIO DEL DESARROLLO ...") + Right(w.nombret, 14) +
+    const QString title = QStringLiteral("  ESCRUTINIO DEL DESARROLLO ...") +
+                          pathIn(w.nombret, 14) +
                           QStringLiteral(" FRECUENCIA DE PREMIOS... Nº Series= ") + Str(n);
     const QString heading = QStringLiteral("NºApu   NºBo   Apu.   Tipo de PREMIO");
     const CodedResult coded = codeResult(resultCells(w));

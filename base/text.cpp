@@ -56,6 +56,10 @@ QString pathEnd(const QString& path, qsizetype n) {
     return path.size() <= n ? pathTail(path, n) : QStringLiteral(".../") + pathTail(path, n);
 }
 
+QString pathIn(const QString& path, qsizetype n) {
+    return path.size() <= n ? pathTail(path, n) : pathEnd(path, qMax<qsizetype>(n - 4, 0));
+}
+
 double Val(const QString& s) {
     qsizetype i = 0;
     while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t'))) ++i;

@@ -27,6 +27,9 @@ QString Right(const QString& s, qsizetype n);
 QString pathTail(const QString& path, qsizetype n);
 // The same after ".../" when the path is cut.
 QString pathEnd(const QString& path, qsizetype n);
+// The path in a field of `n` characters, the ".../" of a cut path among them:
+// whole when it fits, else `pathEnd` of its last `n` - 4.
+QString pathIn(const QString& path, qsizetype n);
 
 // The number that begins a text: leading blanks skipped, "." for decimals,
 // 0 when the text does not begin with a number ("12.5 €" gives 12.5).

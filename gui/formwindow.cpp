@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -126,6 +127,23 @@ QFont fittingFont(QFont font, Fits fits) {
     return font;
 }
 
+// Whether a frame's title, in `font`, stands whole within a frame of `size`
+// where the style puts it.
+bool titleFits(const QGroupBox* g, const QFont& font, const QString& title, const QSize& size) {
+    if (title.isEmpty()) return true;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.rect = QRect(QPoint(), size);
+    opt.fontMetrics = QFontMetrics(font);
+    opt.text = title;
+    opt.textAlignment = g->alignment();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect at =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    return opt.rect.contains(at) && at.width() > opt.fontMetrics.horizontalAdvance(title);
+}
+
 // The height of a list's rows in pixels: the one the form gives, or the
 // style's for a line of text in `font`.
 int naturalRowPixels(const QAbstractItemView* view, const QFont& font) {
@@ -165,6 +183,11 @@ int wholeRowsHeight(const QAbstractScrollArea* view, int height, int rowPixels, 
     return rows * rowPixels + frame + sideways;
 }
 
+// The blank the style leaves on both sides of a list's item.
+int itemMargins(const QWidget* list) {
+    return 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+}
+
 // A narrow list, such as the kinds beside the scrutiny, keeps its items whole
 // where it can: its scroll bar is thinner, there is no sideways bar, and its
 // font narrows (see fittingFont) until the longest item fits beside the bar. An
@@ -176,7 +199,7 @@ QFont fittingListFont(QFont font, const ListBox& box, QWidget* w, int height) {
     const int rowsShown =
         qMax(1, (height - 2 * list->frameWidth()) / listRowPixels(box, list, font));
     const bool scrolls = box.items.size() > rowsShown;
-    const int frame = 2 * list->frameWidth() + 4;
+    const int frame = 2 * list->frameWidth() + itemMargins(list);
     auto widest = [&box](const QFont& f) {
         const QFontMetrics fm(f);
         int most = 0;
@@ -199,7 +222,7 @@ QFont fittingListFont(QFont font, const ListBox& box, QWidget* w, int height) {
 // The tips of the items that the list shows cut.
 void tipClippedItems(QListWidget* list) {
     const QFontMetrics fm(list->font());
-    const int room = list->viewport()->width() - 4;
+    const int room = list->viewport()->width() - itemMargins(list);
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
         const QString tip = fm.horizontalAdvance(item->text()) > room ? item->text() : QString();
@@ -231,7 +254,7 @@ void fitLineEdit(QLineEdit* edit, const TextBox& box, const QFont& own) {
     });
     const QMargins margins = roomy ? QMargins() : QMargins(-2, 0, -2, 0);
     if (edit->textMargins() != margins) edit->setTextMargins(margins);
-    if (edit->font() != f) edit->setFont(f);
+    if (edit->font() != f || !edit->testAttribute(Qt::WA_SetFont)) edit->setFont(f);
     const bool fits = QFontMetrics(f).horizontalAdvance(text) <= lineRoom(edit, !roomy);
     const QString tip = fits ? box.toolTip : text;
     if (edit->toolTip() != tip) edit->setToolTip(tip);
@@ -366,6 +389,10 @@ FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(for
         if (s.entry.control->frame)
             if (QWidget* frame = widgets_.value(s.entry.control->frame->name))
                 s.widget->setParent(frame);
+    // A line is drawn on its window or frame, under every control there: a
+    // panel shown over it hides it, whatever their order in the form.
+    for (const Shown& s : shown_)
+        if (s.entry.kind == ControlKind::Line) s.widget->lower();
     openWindows().append(this);
     refresh();
 }
@@ -737,13 +764,22 @@ void FormWindow::refreshControl(Shown& s) {
                              : words > label->columnCentres.size();
         const QString tip = cut ? toScreenText(label->caption) : QString();
         if (w->toolTip() != tip) w->setToolTip(tip);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        // A long title narrows rather than lose its end; what still does not
+        // fit can be read whole in the frame's tip.
+        const QString title = s.entry.as<Frame>()->caption;
+        f = fittingFont(f, [&](const QFont& font) { return titleFits(g, font, title, r.size()); });
+        const QString tip = titleFits(g, f, title, r.size()) ? c->toolTip : title;
+        if (w->toolTip() != tip) w->setToolTip(tip);
     } else if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPushButton*>(w) &&
                w->toolTip() != c->toolTip) {
         w->setToolTip(c->toolTip);
     }
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         fitLineEdit(edit, *s.entry.as<TextBox>(), f);
-    else if (w->font() != f)
+    else if (w->font() != f || !w->testAttribute(Qt::WA_SetFont))
+        // A font of its own, so that the narrower title of the frame it stands
+        // on does not pass to it.
         w->setFont(f);
     if (w->isEnabled() != c->enabled) w->setEnabled(c->enabled);
 

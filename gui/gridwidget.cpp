@@ -1,8 +1,10 @@
 #include "gui/gridwidget.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "forms/form.h"
 #include "gui/qtcommon.h"
@@ -16,6 +18,7 @@ const QColor kFrameColor(64, 64, 64);
 const QColor kLineColor(160, 160, 160);
 const QColor kBoldLineColor(96, 96, 96);
 const QColor kEmptyArea(128, 128, 128);  // beyond the last row and column
+constexpr int kSmallestPixels = 8;       // below it a usual screen shows no letters
 }  // namespace
 
 GridWidget::GridWidget(Grid& grid, Form& form, QWidget* parent)
@@ -54,6 +57,44 @@ std::pair<int, int> GridWidget::cellAt(const QPoint& pos) const {
     return {row, col};
 }
 
+int GridWidget::textRoom(int row, int col) const {
+    const int lineWidth = grid_.gridLinesBold ? 2 : 1;
+    // A column wider than what is left of the grid shows only its part.
+    return (cellRect(row, col) & rect()).width() - lineWidth - kTextMargin;
+}
+
+QFont GridWidget::cellFont(int row, int col) const {
+    QFont f = font();
+    const QString text = grid_.text(row, col);
+    const int room = textRoom(row, col);
+    int pixels = QFontInfo(f).pixelSize();
+    while (QFontMetrics(f).horizontalAdvance(text) > room && pixels > kSmallestPixels)
+        f.setPixelSize(--pixels);
+    return f;
+}
+
+QString GridWidget::cellTip(int row, int col) const {
+    const QString text = grid_.text(row, col);
+    return QFontMetrics(cellFont(row, col)).horizontalAdvance(text) > textRoom(row, col)
+               ? text
+               : QString();
+}
+
+bool GridWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        // A cell cut at its edge shows its whole text where the pointer rests.
+        auto* help = static_cast<QHelpEvent*>(e);
+        const auto [row, col] = cellAt(help->pos());
+        const QString tip = row >= 0 ? cellTip(row, col) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this, cellRect(row, col));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void GridWidget::refresh() {
     const QRect r = toPixels(grid_.rect);
     if (geometry() != r) setGeometry(r);
@@ -67,7 +108,6 @@ void GridWidget::refresh() {
 void GridWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kEmptyArea);
-    const QFontMetrics fm(font());
     const int lineWidth = grid_.gridLinesBold ? 2 : 1;
     const QColor lineColor = grid_.gridLinesBold ? kBoldLineColor : kLineColor;
 
@@ -84,7 +124,10 @@ void GridWidget::paintEvent(QPaintEvent*) {
 
             const QString text = grid_.text(r, c);
             if (text.isEmpty()) continue;
-            const QRect inner = cell.adjusted(0, 0, -lineWidth, -lineWidth);
+            const QRect inner = (cell & rect()).adjusted(0, 0, -lineWidth, -lineWidth);
+            // A text wider than its cell is drawn smaller, never below 8 px.
+            const QFont f = cellFont(r, c);
+            const QFontMetrics fm(f);
             // Blanks are part of the text: the width counts trailing ones too.
             const int advance = fm.horizontalAdvance(text);
             // Centred text too wide for its cell starts at the left, so that a long
@@ -96,6 +139,7 @@ void GridWidget::paintEvent(QPaintEvent*) {
             const int y = inner.top() + (inner.height() - fm.height()) / 2 + fm.ascent();
             p.save();
             p.setClipRect(inner);
+            p.setFont(f);
             p.setPen(toQColor(grid_.cellForeColor(r, c)));
             p.drawText(QPoint(x, y), text);
             p.restore();

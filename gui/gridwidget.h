@@ -24,6 +24,11 @@ class GridWidget : public QWidget {
     QRect cellRect(int row, int col) const;
     // The cell under a point, as (row, column); (-1, -1) when none.
     std::pair<int, int> cellAt(const QPoint& pos) const;
+    // The font a cell's text is drawn in: the grid's, or the same face smaller
+    // by whole pixels, down to 8, when the text is wider than its cell.
+    QFont cellFont(int row, int col) const;
+    // The cell's whole text when even that font leaves it cut; else empty.
+    QString cellTip(int row, int col) const;
     // Takes the grid's position, visibility and font, and repaints.
     void refresh();
 
@@ -32,6 +37,7 @@ class GridWidget : public QWidget {
     void formEvent();
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -40,6 +46,9 @@ class GridWidget : public QWidget {
   private:
     int columnEdge(int col) const;  // pixel x of the left edge of a column
     int rowEdge(int row) const;
+    // The width a cell shows its text in: what the grid shows of it, past its
+    // line and its left margin.
+    int textRoom(int row, int col) const;
 
     Grid& grid_;
     Form& form_;

@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
@@ -21,6 +22,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -236,6 +240,23 @@ std::optional<QString> QtDesktop::chooseFile(const platform::FileRequest& reques
     if (!folder.isEmpty() && QDir(folder).exists()) dialog.setDirectory(folder);
     if (!request.fileName.isEmpty()) dialog.selectFile(proposed.fileName());
 
+    // Once shown, each heading of the list of files is whole in its column and
+    // the dialog is as wide as its columns: "Última modificación" is longer than
+    // the width Qt gives that column.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        auto* view = dialog.findChild<QTreeView*>();
+        if (!view || !view->model()) return;
+        QHeaderView* header = view->header();
+        const int margins =
+            4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 1; c < header->count(); ++c) {
+            const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(title) + margins;
+            if (header->sectionSize(c) < needed) header->resizeSection(c, needed);
+        }
+        const int excess = header->length() - header->viewport()->width();
+        if (excess > 0) dialog.resize(dialog.width() + excess, dialog.height());
+    });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;

@@ -848,8 +848,9 @@ void TestScrutiny::printedPrizeList() {
     QCOMPARE(p.desk.messages[0].title, QStringLiteral("Listar Premios."));
     QCOMPARE(p.printer.documents.size(), 1);
     const QStringList lines = p.printer.documents[0].pages.value(0);
-    QCOMPARE(lines.value(0), QStringLiteral("  ESCRUTINIO DEL DESARROLLO ...") +
-                                 Right(p.form.dire + kPureFileName, 14) +
+    // The development's path cut at a folder boundary, within 14 characters.
+    QVERIFY(p.form.dire.size() > 8);
+    QCOMPARE(lines.value(0), QStringLiteral("  ESCRUTINIO DEL DESARROLLO ....../") + kPureFileName +
                                  QStringLiteral(" FRECUENCIA DE PREMIOS... Nº Series=  2"));
     QCOMPARE(lines.value(1), QStringLiteral("NºApu   NºBo   Apu.   Tipo de PREMIO Serie= ") + kFxD);
     QCOMPARE(lines.value(2), QStringLiteral("     1     1     1  De  9 -= 1   "));

@@ -28,6 +28,8 @@ class TestText : public QObject {
     void formatText();
     void pathEnd_data();
     void pathEnd();
+    void pathIn_data();
+    void pathIn();
 };
 
 void TestText::str_data() {
@@ -306,6 +308,30 @@ void TestText::pathEnd() {
     QString tail = expected;
     if (tail.startsWith(QLatin1String(".../"))) tail.remove(0, 4);
     QCOMPARE(mv::pathTail(path, n), tail);
+}
+
+void TestText::pathIn_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits exactly: whole, no dots")
+        << "/tmp/quinielas/J01d.QUB" << 23 << "/tmp/quinielas/J01d.QUB";
+    QTest::newRow("one longer: the dots count in the field")
+        << "/home/peña/quinielas/jornada/J01d.QUB" << 21 << ".../jornada/J01d.QUB";
+    QTest::newRow("the room after the dots ends on a boundary")
+        << "/home/peña/quinielas/jornada/J01d.QUB" << 30 << ".../quinielas/jornada/J01d.QUB";
+    QTest::newRow("only the name fits") << "/tmp/test-AbCdEf/mv.tmp" << 14 << ".../mv.tmp";
+    QTest::newRow("backslashes, whole") << "C:\\Q\\J01.QUB" << 14 << "C:/Q/J01.QUB";
+    QTest::newRow("a name longer than the room")
+        << "/d/jornada-del-domingo.QUB" << 14 << ".../omingo.QUB";
+}
+
+void TestText::pathIn() {
+    QFETCH(QString, path);
+    QFETCH(int, n);
+    QFETCH(QString, expected);
+    QCOMPARE(mv::pathIn(path, n), expected);
+    QVERIFY(mv::pathIn(path, n).size() <= n);
 }
 
 QTEST_APPLESS_MAIN(TestText)

@@ -1,5 +1,6 @@
 // A small form with a menu bar and a child window, in real Qt windows offscreen.
 #include <QAction>
+#include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -75,6 +76,18 @@ struct Panel : Form {
     }
 };
 
+// The panel, with lines added after its frame: one through it, one below it.
+struct PanelWithLines : Panel {
+    Line across, beside;
+    PanelWithLines() {
+        add(across, QStringLiteral("across"));
+        add(beside, QStringLiteral("beside"));
+        across.color = beside.color = rgb(255, 0, 0);
+        across.setPoints(0, 2250, 6000, 2250);
+        beside.setPoints(0, 4200, 6000, 4200);
+    }
+};
+
 class TestGuiForms : public QObject {
     Q_OBJECT
   private slots:
@@ -82,6 +95,9 @@ class TestGuiForms : public QObject {
     void modalChildWindowWaits();
     void modelessChildWindowAndItsCloseBox();
     void framesCarryTheirControls();
+    void frameTitleWholeOrInItsTip_data();
+    void frameTitleWholeOrInItsTip();
+    void aFrameHidesTheLinesUnderIt();
 };
 
 void TestGuiForms::menuBarShowsEntriesWithHandlers() {
@@ -181,6 +197,63 @@ void TestGuiForms::framesCarryTheirControls() {
     p.caja.visible = false;
     w.refresh();
     QVERIFY(lista->isVisible() && !caja->isVisible());
+}
+
+void TestGuiForms::frameTitleWholeOrInItsTip_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("family");  // of the title as drawn
+    QTest::addColumn<bool>("inTip");
+    QTest::newRow("short: the window's font") << "APUESTAS POR GRUPO"
+                                              << "Liberation Sans" << false;
+    QTest::newRow("a little wide: the narrow face, whole") << "APUESTAS POR LIMITE DE CADA GRUPO"
+                                                           << "Liberation Sans Narrow" << false;
+    QTest::newRow("far too wide: cut, whole in its tip")
+        << "APUESTAS POR LIMITE DE CADA COLUMNA BASE, PARA CADA ARCHIVO"
+        << "Liberation Sans Narrow" << true;
+}
+
+// A frame's title is whole, in the narrow face if need be, or whole in the
+// frame's tip; the controls on the frame keep the window's font.
+void TestGuiForms::frameTitleWholeOrInItsTip() {
+    QFETCH(QString, caption);
+    QFETCH(QString, family);
+    QFETCH(bool, inTip);
+    Panel p;
+    p.marco.caption = caption;
+    p.marco.toolTip = QStringLiteral("Recuentos");
+    FormWindow w(p);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* marco = qobject_cast<QGroupBox*>(w.widget(QStringLiteral("marco")));
+    QCOMPARE(marco->title(), caption);
+    QCOMPARE(marco->font().family(), family);
+    QVERIFY(QFontInfo(marco->font()).pixelSize() >= 8);
+    const int wide = marco->fontMetrics().horizontalAdvance(caption);
+    QCOMPARE(wide >= marco->width(), inTip);
+    QCOMPARE(marco->toolTip(), inTip ? caption : QStringLiteral("Recuentos"));
+    for (const char* on : {"lista", "caja"})
+        QCOMPARE(w.widget(QString::fromLatin1(on))->font(),
+                 w.widget(QStringLiteral("suelto"))->font());
+    // A later, shorter title is back in the window's font, its own tip again.
+    p.marco.caption = QStringLiteral("GRUPOS");
+    w.refresh();
+    QCOMPARE(marco->font().family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(marco->toolTip(), QStringLiteral("Recuentos"));
+}
+
+// A frame shown over lines of the window hides them, though the lines come
+// after it in the form; a line on no frame still shows beside it.
+void TestGuiForms::aFrameHidesTheLinesUnderIt() {
+    PanelWithLines p;
+    FormWindow w(p);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage image = w.grab().toImage();
+    const QPoint client = w.widget(QStringLiteral("suelto"))->mapTo(&w, QPoint(0, 0));
+    auto red = [&](int x, int y) { return image.pixel(client + QPoint(x, y)) == qRgb(255, 0, 0); };
+    QVERIFY(!red(200, 150));  // under the frame (from 100 to 300 across)
+    QVERIFY(red(50, 150));    // left of the frame
+    QVERIFY(red(200, 280));   // below it
 }
 
 QTEST_MAIN(TestGuiForms)

@@ -11,13 +11,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <functional>
 
 #include "analysis/Estadistica.h"
 #include "gui/formwindow.h"
 #include "gui/gridwidget.h"
+#include "gui/qtcommon.h"
 #include "main/help.h"
 #include "main/season_file.h"
 #include "model/kinds.h"
@@ -117,6 +120,21 @@ bool labelWhole(QLabel* label) {
         QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
         label->text());
     return needed.height() <= label->height() && needed.width() <= label->width();
+}
+
+// A label that heads columns shows each word whole, centred over its column
+// within the label, and has a column for every word.
+bool columnsWhole(QLabel* label, const Label& l) {
+    const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() > l.columnCentres.size()) return false;
+    for (int i = 0; i < words.size(); ++i) {
+        const int centre = mv::gui::toPixels(l.columnCentres[i]);
+        const int half = label->fontMetrics().horizontalAdvance(words[i]) / 2;
+        if (centre - half < 0 || centre + half > label->width() ||
+            label->fontMetrics().tightBoundingRect(words[i]).height() > label->height())
+            return false;
+    }
+    return true;
 }
 
 // Where a label's letters are, in its own coordinates: the box round every
@@ -237,6 +255,58 @@ bool buttonWhole(QPushButton* b) {
     return widest <= b->width() - 4 && int(lines.size()) * fm.height() <= b->height();
 }
 
+// Where a frame's style draws its title, and whether the title is whole there:
+// as wide as its text, and within the frame.
+QRect titleRect(QGroupBox* g) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.textAlignment = g->alignment();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    opt.features = g->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+}
+bool titleWhole(QGroupBox* g) {
+    const QRect title = titleRect(g);
+    return g->rect().contains(title) &&
+           title.width() >= g->fontMetrics().horizontalAdvance(g->title()) &&
+           title.height() >= g->fontMetrics().height();
+}
+
+// A grid's cells drawn whole, at 8 pixels or more, or cut with the whole text
+// in the tip where the pointer rests on them; a text whose ink runs into its
+// cell's right edge is cut.
+QStringList gridFaults(mv::gui::GridWidget* grid, const QString& name) {
+    QStringList faults;
+    const QImage image = grid->grab().toImage();
+    const int line = grid->grid().gridLinesBold ? 2 : 1;
+    for (int r = 0; r < grid->grid().rows(); ++r)
+        for (int c = 0; c < grid->grid().cols(); ++c) {
+            const QString text = grid->grid().text(r, c);
+            if (text.trimmed().isEmpty() || (r == grid->grid().row && c == grid->grid().col))
+                continue;
+            // The part of the cell the grid shows, within its lines.
+            const QRect inner = (grid->cellRect(r, c) & grid->rect()).adjusted(0, 0, -line, -line);
+            if (inner.width() <= 2) continue;
+            const QString at = QStringLiteral("%1(%2,%3)").arg(name).arg(r).arg(c);
+            const QFont drawn = grid->cellFont(r, c);
+            if (QFontInfo(drawn).pixelSize() < 8)
+                faults << at + QStringLiteral(": %1 px").arg(QFontInfo(drawn).pixelSize());
+            const QRgb back = image.pixel(inner.right(), inner.top() + 1);
+            bool edge = false;
+            for (int y = inner.top() + 1; y < inner.bottom() && !edge; ++y)
+                edge = qAbs(qGray(image.pixel(inner.right(), y)) - qGray(back)) > 80;
+            if (!edge && QFontMetrics(drawn).horizontalAdvance(text) <= inner.width() - 2) continue;
+            QHelpEvent help(QEvent::ToolTip, inner.center(), grid->mapToGlobal(inner.center()));
+            QCoreApplication::sendEvent(grid, &help);
+            if (!QToolTip::isVisible() || QToolTip::text() != text)
+                faults << at + QStringLiteral(": cut \"%1\" without its tip").arg(text);
+            QToolTip::hideText();
+        }
+    return faults;
+}
+
 // The faults of every shown control of a window.
 QStringList readingFaults(FormWindow* win) {
     QStringList faults;
@@ -249,7 +319,10 @@ QStringList readingFaults(FormWindow* win) {
             faults << name + QStringLiteral(": %1 px").arg(QFontInfo(w->font()).pixelSize());
         if (!w->parentWidget()->rect().contains(w->geometry())) faults << name + ": outside";
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (!labelWhole(label) && label->toolTip() != label->text())
+            const Label* l = entry.as<Label>();
+            const bool whole =
+                l && !l->columnCentres.isEmpty() ? columnsWhole(label, *l) : labelWhole(label);
+            if (!whole && label->toolTip() != label->text())
                 faults << name + ": cut \"" + label->text() + "\" without its tip";
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (!lineWhole(edit) && edit->toolTip() != edit->text())
@@ -258,6 +331,12 @@ QStringList readingFaults(FormWindow* win) {
             const QString caption = toScreen(entry.as<Button>()->caption).remove(QLatin1Char('&'));
             if (!buttonWhole(b) && b->toolTip() != caption)
                 faults << name + ": cut \"" + caption + "\" without its tip";
+        } else if (auto* grid = qobject_cast<mv::gui::GridWidget*>(w)) {
+            faults << gridFaults(grid, name);
+        } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            if (!frame->title().isEmpty() && !titleWhole(frame) &&
+                frame->toolTip() != frame->title())
+                faults << name + ": cut title \"" + frame->title() + "\" without its tip";
         }
         if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()->rowCount()) {
             // Whole rows: the view's height holds a whole number of them.
@@ -268,7 +347,10 @@ QStringList readingFaults(FormWindow* win) {
                                      .arg(step);
         }
         if (auto* list = qobject_cast<QListWidget*>(w)) {
-            const int room = list->viewport()->width() - 2;
+            // The style leaves a blank on both sides of an item.
+            const int room =
+                list->viewport()->width() -
+                2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
             for (int i = 0; i < list->count(); ++i) {
                 QListWidgetItem* item = list->item(i);
                 if (list->fontMetrics().horizontalAdvance(item->text()) > room &&
@@ -447,6 +529,10 @@ void TestGuiLayout::mainWindow() {
     // A long help text in the status line, a development shown by its path.
     s.form.Label2.caption = QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), "palabra ");
     s.form.tabla3.setText(4, 0, shownFileName(s.form.dire + QStringLiteral("quiniela1.QUB")));
+    // Matches named as the season names them, one a little long, one far too long.
+    s.form.tablae.setText(1, 0, QStringLiteral("Almenar-Valdeluz"));
+    s.form.tablae.setText(13, 0, QStringLiteral("Castrillo-  Umbría"));
+    s.form.tablae.setText(14, 0, QStringLiteral("Villanueva del Campo-  Umbría"));
     s.main.refresh();
     keepShot(&s.main, QStringLiteral("main"));
     const QStringList faults = windowFaults(&s.main);
@@ -655,6 +741,13 @@ void TestGuiLayout::slipWindow() {
             keepShot(slips, QStringLiteral("slips"));
             faults << windowFaults(slips);
             faults << columnFaults(slips, QStringLiteral("Label1"), names("Text1(%1)", 0, 7), 3);
+            // The printer's settings, in their frame over the preview.
+            slips->action(QStringLiteral("mnuConfigura"))->trigger();
+            slips->refresh();
+            keepShot(slips, QStringLiteral("slipsettings"));
+            if (!slips->widget(QStringLiteral("Frame2"))->isVisible())
+                faults << QStringLiteral("boletomv.Frame2: not shown");
+            faults << windowFaults(slips);
         },
         [&] {
             if (s.form.boletomv && s.form.boletomv->isLoaded()) s.form.boletomv->unload();
@@ -716,6 +809,9 @@ void TestGuiLayout::everyOtherWindow() {
                 // No number beside a row that holds no fixture.
                 if (inkBands(win->widget(QStringLiteral("Label2")), win, true, 3).size() != matches)
                     faults << QStringLiteral("Label2: numbers beside no fixture");
+            } else if (window == QLatin1String("VTD")) {
+                // The number of triples over each list of bets.
+                faults << columnFaults(win, QStringLiteral("Label17"), names("List24(%1)", 0, 15));
             } else if (window == QLatin1String("SUMAS")) {
                 QListWidget* sources = listOf(win, QStringLiteral("List16"));
                 QTest::mouseClick(sources->viewport(), Qt::LeftButton, {},

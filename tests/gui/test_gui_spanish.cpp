@@ -4,6 +4,7 @@
 // dates and sizes, and no title a window manager shows names the program twice.
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -147,8 +148,8 @@ void TestGuiSpanish::fileDialogListsSpanishDatesAndSizes() {
     QVERIFY(file.setFileTime(kNow, QFileDevice::FileModificationTime));
     file.close();
 
-    QStringList shown;
-    QTimer::singleShot(0, [&shown] {
+    QStringList shown, cutHeadings;
+    QTimer::singleShot(0, [&shown, &cutHeadings] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         auto* list = dialog->findChild<QTreeView*>();
@@ -164,6 +165,15 @@ void TestGuiSpanish::fileDialogListsSpanishDatesAndSizes() {
         if (listed)
             for (int c = 0; c < list->model()->columnCount(row.parent()); ++c)
                 shown << row.siblingAtColumn(c).data().toString();
+        // Every heading of the list whole in its column, every column in view.
+        QHeaderView* header = list->header();
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = list->model()->headerData(c, Qt::Horizontal).toString();
+            if (header->sectionSize(c) < header->fontMetrics().horizontalAdvance(title) + 8 ||
+                header->sectionViewportPosition(c) + header->sectionSize(c) >
+                    header->viewport()->width())
+                cutHeadings << title;
+        }
         dialog->reject();
     });
     gui::QtDesktop desktop;
@@ -175,6 +185,7 @@ void TestGuiSpanish::fileDialogListsSpanishDatesAndSizes() {
     QCOMPARE(shown.size(), 4);
     QCOMPARE(shown[1], QStringLiteral("1,21 KiB"));
     QCOMPARE(shown[3], QStringLiteral("13/12/26 9:05"));
+    QVERIFY2(cutHeadings.isEmpty(), qPrintable(cutHeadings.join(QLatin1Char(','))));
 }
 
 void TestGuiSpanish::titlesNameTheProgramOnce_data() {

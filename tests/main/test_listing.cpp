@@ -144,8 +144,13 @@ void TestListing::fileNameInTheHeader_data() {
                                       << "J01.QUB";
     QTest::newRow("empty") << ""
                            << "";
-    QTest::newRow("last 21 characters") << "/home/peña/quinielas/jornada/J01d.QUB"
-                                        << "elas/jornada/J01d.QUB";
+    QTest::newRow("a path of 21 characters whole") << "/home/ana/q/J01d.QUB"
+                                                   << "/home/ana/q/J01d.QUB";
+    QTest::newRow("a longer path cut at a folder boundary")
+        << "/home/peña/quinielas/jornada/J01d.QUB"
+        << ".../jornada/J01d.QUB";
+    QTest::newRow("one kind of separator") << "C:\\quinielas\\J01d.QUB"
+                                           << "C:/quinielas/J01d.QUB";
 }
 
 void TestListing::fileNameInTheHeader() {
