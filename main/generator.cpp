@@ -589,12 +589,6 @@ QString conditionsError(const GenerationConditions& conditions) {
 
 }  // namespace
 
-qint64 pureColumnCount(const std::array<QString, 15>& general) {
-    qint64 n = 1;
-    for (const QString& cell : general) n *= qMax<qint64>(1, cellSigns(cell).size());
-    return n;
-}
-
 QByteArray pureDevelopmentKey(const GenerationConditions& conditions) {
     return keyOf(generalParts(conditions));
 }

@@ -84,9 +84,6 @@ bool pureDevelopmentIsCurrent(const GenerationConditions& conditions, const Gene
 
 // Progress: (done, total) in columns of the stage's input.
 
-// The number of columns of the pure development of a general column.
-qint64 pureColumnCount(const std::array<QString, 15>& general);
-
 // Runs the generator from `stage` (1: everything, 2: groups and final from the
 // pure file, 3: the final file from the groups file). A restart whose files the
 // record does not vouch for, or that finds a damaged file, runs from the first

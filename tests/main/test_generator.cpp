@@ -22,6 +22,13 @@ using namespace mv::testing;
 
 namespace {
 
+// The number of columns of the pure development of a general column.
+qint64 pureColumnCount(const std::array<QString, 15>& general) {
+    qint64 n = 1;
+    for (const QString& cell : general) n *= qMax<qint64>(1, cellSigns(cell).size());
+    return n;
+}
+
 std::array<QString, 15> allOnes() {
     std::array<QString, 15> g;
     g.fill(QStringLiteral("1  "));
