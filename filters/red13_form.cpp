@@ -227,6 +227,7 @@ void r13(V1ravudS& w, int& count) {
     const bool inPlace = !failure || result.setOnDisk == SetOnDisk::New ||
                          result.setOnDisk == SetOnDisk::NewUnrecorded;
     if (!inPlace) {
+        if (result.setOnDisk == SetOnDisk::HalfDone) w.desarrolloSinOrden = true;
         tell(w,
              QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:") + kCrLf +
                  failure.reason + kCrLf +

@@ -181,6 +181,7 @@ void V1ravudS::Form_Unload(int& Cancel) {
     } else {
         programEnded = true;
     }
+    if (programEnded) ordenaAlSalir();
 }
 
 void V1ravudS::Form_MouseMove() {

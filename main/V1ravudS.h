@@ -111,6 +111,9 @@ class V1ravudS : public Form {
     // A run stopped after taking the copies (a No to the long-run question, an
     // error): the files need not match them, so the next run rebuilds everything.
     bool desarrolloIncompleto = false;
+    // A put of the development files that the disk left half-done, neither
+    // forward nor back: the program tries again when it ends.
+    bool desarrolloSinOrden = false;
     // The stage (2 or 3) the next generation starts from whatever its copies say,
     // set by a reduction that replaced the pure development; 0 for none.
     int etapaForzada = 0;
@@ -376,6 +379,9 @@ class V1ravudS : public Form {
     // what a copy that was ended left half-done there, first of all.
     bool tomaCarpetaDatos();
     void ordenaCarpetaDatos();
+    // At the end: a put left half-done in this session is put in order now,
+    // and the player told which files are on disk.
+    void ordenaAlSalir();
     void drawResultColumn(int mode);
 };
 

@@ -81,6 +81,33 @@ void V1ravudS::ordenaCarpetaDatos() {
                  platform::Buttons::Ok);
 }
 
+void V1ravudS::ordenaAlSalir() {
+    if (!std::exchange(desarrolloSinOrden, false)) return;
+    const RecoveryOutcome found = finishInterruptedReplacement(dire + kRunRecordFileName);
+    QString text;
+    if (found.failure) {
+        text = QStringLiteral("Los archivos del desarrollo siguen sin poner en orden:\r\n") +
+               found.failure.reason +
+               QStringLiteral("\r\nEl programa lo hará al iniciarse de nuevo.");
+    } else if (found.recovery == Recovery::Forward) {
+        text = QStringLiteral(
+            "Los archivos del desarrollo se han puesto en orden: los desarrollos son los "
+            "del último desarrollo.");
+    } else if (found.recovery == Recovery::Back) {
+        text = QStringLiteral(
+            "Los archivos del desarrollo se han puesto en orden: se han conservado los "
+            "desarrollos anteriores.");
+    } else if (found.recovery == Recovery::Untrusted) {
+        text = QStringLiteral(
+            "Los archivos del desarrollo se han puesto en orden, pero no se sabe qué archivos "
+            "se cambiaron: pulse DESARROLLAR para hacer el desarrollo de nuevo.");
+    } else {
+        return;
+    }
+    desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
+                 platform::Buttons::Ok);
+}
+
 void V1ravudS::Command1_Click() {
     // A stage named by a reduction holds for this run only.
     const int forced = std::exchange(etapaForzada, 0);
@@ -205,6 +232,7 @@ void V1ravudS::Command1_Click() {
     const bool inPlace = r.failure.kind == FailureKind::Put &&
                          (r.setOnDisk == SetOnDisk::New || r.setOnDisk == SetOnDisk::NewUnrecorded);
     if (r.failure && !inPlace) {
+        if (r.setOnDisk == SetOnDisk::HalfDone) desarrolloSinOrden = true;
         QString text = r.failure.reason;
         if (r.failure.kind == FailureKind::Put)
             text += QStringLiteral("\r\n") +

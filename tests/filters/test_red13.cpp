@@ -247,6 +247,7 @@ class TestRed13 : public QObject {
     void failureAtEveryCallIsSettledInTheSession_data();
     void failureAtEveryCallIsSettledInTheSession();
     void putThatCannotBeSettledSaysTheStartFinishesIt();
+    void putThatCannotBeSettledIsPutInOrderAtTheEnd();
     void recordThatCannotBeClearedLeavesTheReductionUnvouched_data();
     void recordThatCannotBeClearedLeavesTheReductionUnvouched();
 
@@ -920,6 +921,54 @@ void TestRed13::putThatCannotBeSettledSaysTheStartFinishesIt() {
     QVERIFY(readBytes(folder + kRunRecordFileName).contains("reemplazando 0"));
     QCOMPARE(QDir(folder).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+// The same half-done put with a disk that works again before the program
+// ends: the end puts the set in order, says which files are on disk, and the
+// next start finds nothing to tell.
+void TestRed13::putThatCannotBeSettledIsPutInOrderAtTheEnd() {
+    const QString general = QStringLiteral("444411111111111");
+    qint64 put = 0;
+    {
+        develop(general);
+        qint64 n = 0;
+        const QString red13 = w().archRed13;
+        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Rename && path == red13 && put == 0) put = n;
+        });
+        reduce({1, 2, 3, 4});
+        watchFileCallsForTesting({});
+        QVERIFY(put > 0);
+    }
+    win = std::make_unique<Window>();
+    develop(general);
+    const Files old = files();
+    failFileCallsForTesting(put, 1 << 30, EIO);
+    reduce({1, 2, 3, 4});
+    failFileCallsForTesting(0);
+    QVERIFY(readBytes(w().dire + kRunRecordFileName).contains("reemplazando 1"));
+    desk().messages.clear();
+
+    desk().answers.push_back(platform::Answer::No);  // leave without saving
+    w().mnuSalir_Click();
+    QVERIFY(w().programEnded);
+    QCOMPARE(desk().messageTexts().last(),
+             QStringLiteral("Los archivos del desarrollo se han puesto en orden: se han "
+                            "conservado los desarrollos anteriores."));
+    QCOMPARE(files(), old);
+    QVERIFY(readBytes(w().dire + kRunRecordFileName).contains("reemplazando 0"));
+    QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+
+    const QString folder = w().dire;
+    w().bloqueoCarpeta.reset();
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm next(desk, printer, folder);
+    next.load();
+    QCOMPARE(desk.messageTexts(), QStringList());
+    QCOMPARE(files(), old);
 }
 
 // A full disk when the record is cleared, and again when the settling tries:
