@@ -260,13 +260,7 @@ struct PureSource {
         out.pure.resize(count * kColumnBytes);
         Sorter sorter = sorterFor(plan, count, doGroups, doBases, out);
         const auto* t = plan.table.data();
-        std::array<int, kMatches> digit{};
-        qint64 rest = first;
-        for (int i = kMatches - 1; i >= 0; --i) {
-            const int radix = int(codes[i].size());
-            digit[i] = int(rest % radix);
-            rest /= radix;
-        }
+        std::array<int, kMatches> digit = digitsOf(first);
         char col[kColumnBytes];
         std::array<quint64, kMatches + 1> sum{};  // sum[i]: the counters of matches before i
         int from = 0;                             // the first match changed
@@ -285,15 +279,20 @@ struct PureSource {
         cutParts(sorter, out);
     }
 
-    QByteArray columns(qint64 first, qint64 count) const {
-        QByteArray out(count * kColumnBytes, Qt::Uninitialized);
+    // The sign of each match in column `first`, as indexes into its codes.
+    std::array<int, kMatches> digitsOf(qint64 first) const {
         std::array<int, kMatches> digit{};
-        qint64 rest = first;
         for (int i = kMatches - 1; i >= 0; --i) {
             const int radix = int(codes[i].size());
-            digit[i] = int(rest % radix);
-            rest /= radix;
+            digit[i] = int(first % radix);
+            first /= radix;
         }
+        return digit;
+    }
+
+    QByteArray columns(qint64 first, qint64 count) const {
+        QByteArray out(count * kColumnBytes, Qt::Uninitialized);
+        std::array<int, kMatches> digit = digitsOf(first);
         char col[kColumnBytes];
         for (int i = 0; i < kMatches; ++i) col[i] = codes[i][digit[i]];
         char* p = out.data();

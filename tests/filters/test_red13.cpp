@@ -208,6 +208,30 @@ class TestRed13 : public QObject {
                 readBytes(w().archRed13)};
     }
 
+    // Develops `general` and reduces rows 1-4 on a disk that fails for good
+    // from the call that puts the Red-13 file in place, counted on a clean
+    // run first; the files as they were before the reduction.
+    Files reduceOnADiskThatFailsForGood(const QString& general) {
+        qint64 put = 0;
+        develop(general);
+        qint64 n = 0;
+        const QString red13 = w().archRed13;
+        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Rename && path == red13 && put == 0) put = n;
+        });
+        reduce({1, 2, 3, 4});
+        watchFileCallsForTesting({});
+        [&] { QVERIFY(put > 0); }();
+        win = std::make_unique<Window>();
+        develop(general);
+        const Files old = files();
+        failFileCallsForTesting(put, 1 << 30, EIO);
+        reduce({1, 2, 3, 4});
+        failFileCallsForTesting(0);
+        return old;
+    }
+
   private slots:
     void init() { win = std::make_unique<Window>(); }
     void cleanup() {
@@ -879,26 +903,8 @@ void TestRed13::failureAtEveryCallIsSettledInTheSession() {
 // record keeps the steps, and the next start puts the set in order.
 void TestRed13::putThatCannotBeSettledSaysTheStartFinishesIt() {
     const QString general = QStringLiteral("444411111111111");
-    // The call that puts the Red-13 file in place, counted on a clean run.
-    qint64 put = 0;
-    {
-        develop(general);
-        qint64 n = 0;
-        const QString red13 = w().archRed13;
-        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
-            ++n;
-            if (kind == FileCall::Rename && path == red13 && put == 0) put = n;
-        });
-        reduce({1, 2, 3, 4});
-        watchFileCallsForTesting({});
-        QVERIFY(put > 0);
-    }
-    win = std::make_unique<Window>();
-    develop(general);
-    const Files old = files();
-    failFileCallsForTesting(put, 1 << 30, EIO);
-    reduce({1, 2, 3, 4});
-    failFileCallsForTesting(0);
+    const Files old = reduceOnADiskThatFailsForGood(general);
+    if (QTest::currentTestFailed()) return;
 
     QCOMPARE(desk().messages.size(), 1);
     QCOMPARE(desk().messages[0].text,
@@ -928,25 +934,8 @@ void TestRed13::putThatCannotBeSettledSaysTheStartFinishesIt() {
 // next start finds nothing to tell.
 void TestRed13::putThatCannotBeSettledIsPutInOrderAtTheEnd() {
     const QString general = QStringLiteral("444411111111111");
-    qint64 put = 0;
-    {
-        develop(general);
-        qint64 n = 0;
-        const QString red13 = w().archRed13;
-        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
-            ++n;
-            if (kind == FileCall::Rename && path == red13 && put == 0) put = n;
-        });
-        reduce({1, 2, 3, 4});
-        watchFileCallsForTesting({});
-        QVERIFY(put > 0);
-    }
-    win = std::make_unique<Window>();
-    develop(general);
-    const Files old = files();
-    failFileCallsForTesting(put, 1 << 30, EIO);
-    reduce({1, 2, 3, 4});
-    failFileCallsForTesting(0);
+    const Files old = reduceOnADiskThatFailsForGood(general);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(readBytes(w().dire + kRunRecordFileName).contains("reemplazando 1"));
     desk().messages.clear();
 
