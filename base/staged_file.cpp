@@ -266,7 +266,7 @@ bool StagedFile::finish() {
     return true;
 }
 
-bool StagedFile::put() {
+bool StagedFile::put(FolderSync folderSync) {
     const QByteArray target = QFile::encodeName(target_);
     // A large file replaced is held open across the rename and let go of on a
     // thread of its own: freeing its blocks takes a while, and nobody waits for it.
@@ -302,7 +302,7 @@ bool StagedFile::put() {
     }
     if (replaced >= 0) std::thread([replaced] { ::close(replaced); }).detach();
     put_ = true;
-    if (!remakeable_) syncFolder(folderOf(target_));
+    if (!remakeable_ && folderSync == FolderSync::Now) syncFolder(folderOf(target_));
     return true;
 }
 

@@ -87,8 +87,10 @@ class StagedFile {
     QIODevice& device() { return file_; }
     // Syncs the new content to the disk and closes it.
     bool finish();
-    // Renames the temporary file over the target and syncs the folder.
-    bool put();
+    // Renames the temporary file over the target and syncs the folder, or
+    // leaves the folder to a caller that syncs it once for several files.
+    enum class FolderSync { Now, ByCaller };
+    bool put(FolderSync folderSync = FolderSync::Now);
     // Removes the temporary file.
     void discard();
     // Puts the files in place in their order, all or none: a file that

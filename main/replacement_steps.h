@@ -23,8 +23,11 @@ Failure removeFile(const QString& path);
 Failure syncFoldersOf(const QVector<ReplacementStep>& steps);
 // The record of the runs, replaced through a staged file.
 Failure writeRecord(const QString& path, const RunRecord& record);
-// Removes the old files' second names, each tried; the first failure.
-Failure removeBackups(const QVector<ReplacementStep>& steps);
+// Removes the old files' second names, each tried; the first failure. Their
+// room is freed before the call returns, or beside it (on a thread of its own)
+// when the disk has room to spare without it.
+enum class FreeRoom { Now, Beside };
+Failure removeBackups(const QVector<ReplacementStep>& steps, FreeRoom freeRoom = FreeRoom::Now);
 // A record that vouches for no file: the next run starts from the general column.
 RunRecord untrusted(RunRecord r);
 
