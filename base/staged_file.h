@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/file_errors.h"
+#include "base/workers.h"
 
 namespace mv {
 
@@ -57,6 +58,7 @@ class DiskFile : public QIODevice {
 
   private:
     qint64 fail(int error);  // records a failed write or sync
+    void writtenBack();      // waits for the range last sent on to the disk
     int fd_ = -1;
     int lastError_ = 0;
     QString path_;
@@ -64,7 +66,8 @@ class DiskFile : public QIODevice {
     qint64 flushed_ = 0;  // of them, those sent on to the disk
     bool remakeable_ = false;
     bool failed_ = false;
-    bool failNext_ = false;  // tests: the write after a short one fails
+    bool failNext_ = false;    // tests: the write after a short one fails
+    StartedWork writingBack_;  // the range last sent on to the disk
 };
 
 class StagedFile {
