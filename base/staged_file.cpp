@@ -197,14 +197,24 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
     written_ += done;
 #if defined(__linux__)
     // Large files start on their way to the disk while they are written, so that
-    // the sync at the end has little left to wait for.
+    // the sync at the end has little left to wait for. A range is sent on from
+    // a kept thread: sending it waits whenever the disk's queue is full, and
+    // the writes after it need not.
     constexpr qint64 kWriteBack = 8 << 20;
     if (!remakeable_ && written_ - flushed_ >= kWriteBack) {
-        ::sync_file_range(fd_, flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
+        writtenBack();
+        writingBack_ = startWork([fd = fd_, from = flushed_, size = written_ - flushed_] {
+            ::sync_file_range(fd, from, size, SYNC_FILE_RANGE_WRITE);
+        });
         flushed_ = written_;
     }
 #endif
     return done;
+}
+
+void DiskFile::writtenBack() {
+    if (writingBack_.valid()) writingBack_.wait();
+    writingBack_ = StartedWork();
 }
 
 qint64 DiskFile::fail(int error) {
@@ -215,6 +225,7 @@ qint64 DiskFile::fail(int error) {
 }
 
 bool DiskFile::sync() {
+    writtenBack();  // the file stays open until nothing else uses it
     if (fd_ < 0) return false;
     const bool ok = !failed_ && !injectedFailure(FileCall::Sync, path_) && ::fsync(fd_) == 0;
     if (!ok && !failed_) fail(errno);
@@ -222,6 +233,7 @@ bool DiskFile::sync() {
 }
 
 bool DiskFile::closeChecked() {
+    writtenBack();
     if (fd_ < 0) return false;
     bool closed = false;
     if (injectedFailure(FileCall::Close, path_)) {
@@ -238,6 +250,7 @@ bool DiskFile::closeChecked() {
 }
 
 void DiskFile::close() {
+    writtenBack();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -280,7 +293,7 @@ bool StagedFile::finish() {
     return true;
 }
 
-bool StagedFile::put() {
+bool StagedFile::put(FolderSync folderSync) {
     const QByteArray target = QFile::encodeName(target_);
     // A large file replaced is held open across the rename and let go of on a
     // thread of its own: freeing its blocks takes a while, and nobody waits for it.
@@ -316,7 +329,7 @@ bool StagedFile::put() {
     }
     if (replaced >= 0) startDetached([replaced] { ::close(replaced); });
     put_ = true;
-    return remakeable_ || folderSynced();
+    return remakeable_ || folderSync == FolderSync::ByCaller || folderSynced();
 }
 
 bool StagedFile::folderSynced() {

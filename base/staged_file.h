@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/file_errors.h"
+#include "base/workers.h"
 
 namespace mv {
 
@@ -59,6 +60,7 @@ class DiskFile : public QIODevice {
 
   private:
     qint64 fail(int error);  // records a failed write or sync
+    void writtenBack();      // waits for the range last sent on to the disk
     int fd_ = -1;
     int lastError_ = 0;
     QString path_;
@@ -66,7 +68,8 @@ class DiskFile : public QIODevice {
     qint64 flushed_ = 0;  // of them, those sent on to the disk
     bool remakeable_ = false;
     bool failed_ = false;
-    bool failNext_ = false;  // tests: the write after a short one fails
+    bool failNext_ = false;    // tests: the write after a short one fails
+    StartedWork writingBack_;  // the range last sent on to the disk
 };
 
 class StagedFile {
@@ -89,11 +92,13 @@ class StagedFile {
     QIODevice& device() { return file_; }
     // Syncs the new content to the disk and closes it.
     bool finish();
-    // Renames the temporary file over the target and syncs the folder. False
-    // when the file could not take the target's place (the old one stays), or
-    // when it took it but its folder could not be synced: the new file is then
-    // in place, and a power cut may still take the change back.
-    bool put();
+    // Renames the temporary file over the target and syncs the folder, or
+    // leaves the folder to a caller that syncs it once for several files.
+    // False when the file could not take the target's place (the old one
+    // stays), or when it took it but its folder could not be synced: the new
+    // file is then in place, and a power cut may still take the change back.
+    enum class FolderSync { Now, ByCaller };
+    bool put(FolderSync folderSync = FolderSync::Now);
     // Removes the temporary file.
     void discard();
     // Puts the files in place in their order, all or none: a file that

@@ -105,16 +105,20 @@ SetPut putDevelopmentSet(const QString& recordPath, RunRecord after,
         // all the same: the set is settled as any other put that failed.
         return listed ? settle(f) : undo(f);
     }
+    // The files' folders are synced once, after the last of them: the record
+    // already on the disk lets a start finish any subset of these renames, and
+    // nothing further may reach the disk before all of them have.
     for (StagedFile* f : files)
-        if (!f->put()) return settle(stagedFailure(*f, FailureKind::Put));
+        if (!f->put(StagedFile::FolderSync::ByCaller))
+            return settle(stagedFailure(*f, FailureKind::Put));
     for (const ReplacementStep& s : steps)
         if (s.remove)
             if (Failure f = removeFile(s.target)) return settle(f);
     if (Failure f = syncFoldersOf(steps)) return settle(f);
-    // The old files' second names go before the record is cleared: they free
-    // their room for it, and a start that finds the record still set goes
-    // forward without them.
-    if (Failure f = removeBackups(steps)) return settle(f);
+    // The old files' second names go before the record is cleared: a start
+    // that finds the record still set goes forward without them. Their room is
+    // freed beside the caller unless the record may need it.
+    if (Failure f = removeBackups(steps, FreeRoom::Beside)) return settle(f);
     after.replacing = false;
     after.steps.clear();
     if (Failure f = writeRecord(recordPath, after)) return settle(f);

@@ -204,7 +204,8 @@ class BufferPool {
 // in place. A set put with its record keeps them under second names to the
 // end of the put, which then removes them one after the other; held here,
 // their pages in the cache are dropped beside the work, and their blocks
-// freed after the put, each on a thread of its own.
+// freed after the put, each on a thread of its own that nobody waits for: the
+// run needs no more room once its set is in place.
 class ReplacedFiles {
   public:
     explicit ReplacedFiles(const std::vector<StagedFile*>& files) {
@@ -213,27 +214,35 @@ class ReplacedFiles {
                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             struct stat st {};
             if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-                held_.push_back(fd);
+                held_.push_back({fd, st.st_size >= kLarge});
             else if (fd >= 0)
                 ::close(fd);
         }
         if (!held_.empty())
             dropping_ = startTask([fds = held_] {
-                for (int fd : fds) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                for (const Held& h : fds) ::posix_fadvise(h.fd, 0, 0, POSIX_FADV_DONTNEED);
             });
     }
     ReplacedFiles(const ReplacedFiles&) = delete;
     ReplacedFiles& operator=(const ReplacedFiles&) = delete;
     ~ReplacedFiles() {
         if (dropping_.valid()) dropping_.wait();
-        std::vector<StartedWork> closing;
-        for (std::size_t k = 1; k < held_.size(); ++k)
-            closing.push_back(startTask([fd = held_[k]] { ::close(fd); }));
-        if (!held_.empty()) ::close(held_[0]);
+        for (const Held& h : held_) {
+            if (h.large)
+                startDetached([fd = h.fd] { ::close(fd); });
+            else
+                ::close(h.fd);
+        }
     }
 
   private:
-    std::vector<int> held_;
+    // A file under this size is let go of at once: freeing it takes no time.
+    static constexpr qint64 kLarge = 1 << 20;
+    struct Held {
+        int fd;
+        bool large;
+    };
+    std::vector<Held> held_;
     StartedWork dropping_;
 };
 

@@ -1,11 +1,16 @@
 #include "main/replacement_steps.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
+#include "base/workers.h"
 
 #include "base/file_calls.h"
 #include "base/file_errors.h"
@@ -63,11 +68,56 @@ Failure writeRecord(const QString& path, const RunRecord& record, bool* inPlace)
     return stagedFailure(staged, FailureKind::Put);
 }
 
-Failure removeBackups(const QVector<ReplacementStep>& steps) {
+namespace {
+
+// An old file at least this large is freed beside the caller.
+constexpr qint64 kLarge = 1 << 20;
+
+// Whether the disk of `folder` has room to spare without what is being freed:
+// the record written next needs a block or two, never this much.
+bool roomToSpare(const QString& folder) {
+    constexpr unsigned long long kSpare = 64ull << 20;
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
+           (unsigned long long)disk.f_bavail * disk.f_frsize >= kSpare;
+}
+
+}  // namespace
+
+Failure removeBackups(const QVector<ReplacementStep>& steps, FreeRoom freeRoom) {
     Failure first;
-    for (const ReplacementStep& s : steps)
-        if (s.backup != QLatin1String("-") && s.backup != QLatin1String("?"))
-            if (Failure f = removeFile(besideTarget(s, s.backup)); f && !first) first = f;
+    // A large file's blocks are freed when its last name goes and nothing
+    // holds it open: each is held open across its removal and let go of on a
+    // thread of its own, so that the caller does not wait for the freeing.
+    // A small one is freed at once, in no time.
+    std::vector<int> held;
+    bool spare = true;
+    for (const ReplacementStep& s : steps) {
+        if (s.backup == QLatin1String("-") || s.backup == QLatin1String("?")) continue;
+        const QString backup = besideTarget(s, s.backup);
+#if defined(O_PATH)
+        if (freeRoom == FreeRoom::Beside) {
+            const int fd =
+                ::open(QFile::encodeName(backup).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLarge) {
+                held.push_back(fd);
+                spare = spare && roomToSpare(QFileInfo(s.target).absolutePath());
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+#endif
+        if (Failure f = removeFile(backup); f && !first) first = f;
+    }
+    if (held.empty()) return first;
+    const auto release = [held] {
+        for (int fd : held) ::close(fd);
+    };
+    if (spare)
+        startDetached(release);
+    else
+        release();
     return first;
 }
 

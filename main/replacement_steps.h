@@ -25,8 +25,11 @@ Failure syncFoldersOf(const QVector<ReplacementStep>& steps);
 // `inPlace`, when given, says whether the record took the old one's place even
 // so: a folder that could not be synced after the rename fails the write.
 Failure writeRecord(const QString& path, const RunRecord& record, bool* inPlace = nullptr);
-// Removes the old files' second names, each tried; the first failure.
-Failure removeBackups(const QVector<ReplacementStep>& steps);
+// Removes the old files' second names, each tried; the first failure. Their
+// room is freed before the call returns, or beside it (on a thread of its own)
+// when the disk has room to spare without it.
+enum class FreeRoom { Now, Beside };
+Failure removeBackups(const QVector<ReplacementStep>& steps, FreeRoom freeRoom = FreeRoom::Now);
 // A record that vouches for no file: the next run starts from the general column.
 RunRecord untrusted(RunRecord r);
 

@@ -78,6 +78,8 @@ class TestGenerator : public QObject {
     void replacedFilesAreLetGo();
     void recoveryThatCannotFinishSaysWhy();
     void everyNewFileSyncedBeforeItIsPut();
+    void setPutReachesTheDiskInItsOrder_data();
+    void setPutReachesTheDiskInItsOrder();
     void recoveryBackGivesEachTargetItsOldFile_data();
     void recoveryBackGivesEachTargetItsOldFile();
     void failureAtEveryCallTellsTheFileAndItsError();
@@ -623,6 +625,66 @@ void TestGenerator::everyNewFileSyncedBeforeItIsPut() {
         QVERIFY2(synced >= 0, qPrintable(f + ": " + calls.join('|')));
         QVERIFY2(calls.indexOf("write " + f, synced) < 0, qPrintable(f + ": " + calls.join('|')));
     }
+}
+
+// A power cut keeps what a folder's sync put on the disk and may keep any
+// part of what came after it. The record that lists the steps is on the disk,
+// with every second name and staged file it lists, before the first file is
+// renamed; every rename is, before the first second name goes or the record
+// is cleared; and the cleared record is, before the run ends.
+void TestGenerator::setPutReachesTheDiskInItsOrder_data() {
+    QTest::addColumn<bool>("oldFiles");
+    QTest::newRow("old files kept under second names") << true;
+    QTest::newRow("a first run, nothing replaced") << false;
+}
+
+void TestGenerator::setPutReachesTheDiskInItsOrder() {
+    QFETCH(bool, oldFiles);
+    Dir d;
+    GenerationFiles files = d.files();
+    files.record = d.tmp.filePath("mv.est");
+    const QStringList targets{files.pure, files.groups, files.final};
+    if (oldFiles)
+        for (const QString& f : targets) writeBytes(f, "old");
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    conditions.general[0] = QStringLiteral("1X2");
+    QStringList calls;
+    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        if (kind == FileCall::SyncFolder) calls << "folder";
+        if (kind == FileCall::Sync && path == files.record) calls << "sync record";
+        if (kind == FileCall::Link) calls << "link";
+        if (kind == FileCall::Rename && path == files.record) calls << "rename record";
+        if (kind == FileCall::Rename && targets.contains(path)) calls << "rename";
+        if (kind == FileCall::Remove && name.startsWith("~mv")) calls << "remove second name";
+    });
+    const GenerationResult r = generate(conditions, 1, files, kRecord);
+    watchFileCallsForTesting({});
+    QVERIFY2(!r.failure, qPrintable(r.failure.reason));
+    const QString trace = calls.join('|');
+    const qsizetype listed = calls.indexOf("rename record");
+    const qsizetype cleared = calls.lastIndexOf("rename record");
+    const qsizetype firstRename = calls.indexOf("rename");
+    const qsizetype lastRename = calls.lastIndexOf("rename");
+    QVERIFY2(listed >= 0 && cleared > listed, qPrintable(trace));
+    QVERIFY2(firstRename > listed && lastRename < cleared, qPrintable(trace));
+    QCOMPARE(calls.count("rename"), targets.size());
+    QCOMPARE(calls.count("link"), oldFiles ? targets.size() : 0);
+    // Whether the folder is synced between calls `from` and `to`.
+    const auto syncedBetween = [&](qsizetype from, qsizetype to) {
+        const qsizetype k = calls.indexOf("folder", from + 1);
+        return k >= 0 && k < to;
+    };
+    QVERIFY2(syncedBetween(calls.lastIndexOf("link", listed), listed), qPrintable(trace));
+    QVERIFY2(calls.lastIndexOf("sync record", listed) >= 0, qPrintable(trace));
+    QVERIFY2(syncedBetween(listed, firstRename), qPrintable(trace));
+    const qsizetype firstRemoved = calls.indexOf("remove second name", lastRename);
+    QVERIFY2(syncedBetween(lastRename, oldFiles ? firstRemoved : cleared), qPrintable(trace));
+    QCOMPARE(calls.indexOf("remove second name", listed) >= 0, oldFiles);
+    QVERIFY2(syncedBetween(lastRename, cleared), qPrintable(trace));
+    QVERIFY2(calls.lastIndexOf("sync record") > lastRename, qPrintable(trace));
+    QVERIFY2(calls.indexOf("folder", cleared) > cleared, qPrintable(trace));
 }
 
 // A replacement cut off while a new file was incomplete goes back: a target
