@@ -208,6 +208,18 @@ class TestRed13 : public QObject {
                 readBytes(w().archRed13)};
     }
 
+    // The program started again on this window's folder, which this one lets
+    // go of; what the start says.
+    QStringList startAgain() {
+        const QString folder = w().dire;
+        w().bloqueoCarpeta.reset();
+        platform::ScriptedDesktop desk;
+        platform::TextPrinter printer;
+        MainForm next(desk, printer, folder);
+        next.load();
+        return desk.messageTexts();
+    }
+
     // Develops `general` and reduces rows 1-4 on a disk that fails for good
     // from the call that puts the Red-13 file in place, counted on a clean
     // run first; the files as they were before the reduction.
@@ -917,11 +929,7 @@ void TestRed13::putThatCannotBeSettledSaysTheStartFinishesIt() {
     QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
 
     const QString folder = w().dire;
-    w().bloqueoCarpeta.reset();
-    platform::ScriptedDesktop desk;
-    platform::TextPrinter printer;
-    MainForm next(desk, printer, folder);
-    next.load();
+    startAgain();
     // The staged files went with the failed put: the old set is put back.
     QCOMPARE(files(), old);
     QVERIFY(readBytes(folder + kRunRecordFileName).contains("reemplazando 0"));
@@ -950,13 +958,7 @@ void TestRed13::putThatCannotBeSettledIsPutInOrderAtTheEnd() {
     QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
              QStringList());
 
-    const QString folder = w().dire;
-    w().bloqueoCarpeta.reset();
-    platform::ScriptedDesktop desk;
-    platform::TextPrinter printer;
-    MainForm next(desk, printer, folder);
-    next.load();
-    QCOMPARE(desk.messageTexts(), QStringList());
+    QCOMPARE(startAgain(), QStringList());
     QCOMPARE(files(), old);
 }
 
