@@ -37,4 +37,9 @@ int probeFileError(const QString& path, bool writing);
 // or the folder that cannot take a new one; 0 when nothing can be told.
 int folderCreationError(const QString& path);
 
+// The words of a file that is in place but that the disk did not confirm (its
+// folder could not be synced), with the reason: the file is saved, and only a
+// power cut before the disk writes it could still take the change back.
+QString unconfirmedText(const QString& path, const QString& reason);
+
 }  // namespace mv

@@ -37,6 +37,7 @@ Failure writeFailure(const QIODevice& device, const QString& file) {
 }
 
 Failure stagedFailure(const StagedFile& staged, FailureKind kind) {
+    if (kind == FailureKind::Put && staged.inPlace()) kind = FailureKind::Unconfirmed;
     return failureOf(kind, staged.target(), staged.errorString(), staged.systemError());
 }
 
