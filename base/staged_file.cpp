@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 namespace mv {
 
@@ -42,15 +42,27 @@ bool syncFolder(const QString& folder, int* error) {
     return failed == 0;
 }
 
-// "~mv" and random letters, as long as `name` but at most 8 characters and at
-// least 5: it fits wherever the name fits.
-QString temporaryName(const QString& name) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const int length = int(qBound(qsizetype(5), name.size(), qsizetype(8)));
-    QString out = QStringLiteral("~mv");
-    while (out.size() < length)
-        out += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+const char kNameLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kRandomLetters = 5;
+constexpr int kCheckLetters = 3;
+
+// The three letters that the five random ones of a staged name give.
+QString checkLetters(QStringView random) {
+    quint32 h = 2166136261u;
+    for (const char c : QByteArrayView("Morvalen 1X2")) h = (h ^ quint8(c)) * 16777619u;
+    for (const QChar c : random) h = (h ^ c.unicode()) * 16777619u;
+    QString out;
+    for (int k = 0; k < kCheckLetters; ++k, h /= 36) out += QLatin1Char(kNameLetters[h % 36]);
     return out;
+}
+
+// "~mv", five random letters or digits, a point and their three check letters.
+QString temporaryName() {
+    QString random;
+    for (int k = 0; k < kRandomLetters; ++k)
+        random += QLatin1Char(
+            kNameLetters[QRandomGenerator::global()->bounded(int(sizeof kNameLetters) - 1)]);
+    return QStringLiteral("~mv") + random + QLatin1Char('.') + checkLetters(random);
 }
 
 }  // namespace
@@ -261,7 +273,8 @@ void DiskFile::close() {
 StagedFile::StagedFile(const QString& target) : target_(target) {}
 
 StagedFile::~StagedFile() {
-    if (!put_) discard();
+    if (!put_ && !handedOver_) discard();
+    file_.close();
 }
 
 bool StagedFile::open() {
@@ -274,7 +287,7 @@ bool StagedFile::open() {
     const QString folder = info.absolutePath();
     // A name taken already is tried again with another.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        temporary_ = folder + QLatin1Char('/') + temporaryName(info.fileName());
+        temporary_ = folder + QLatin1Char('/') + temporaryName();
         if (file_.create(temporary_, target_)) return true;
         if (file_.lastError() != EEXIST) break;
     }
@@ -353,74 +366,21 @@ QString freeStagedName(const QString& target) {
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
     QString name;
-    do name = temporaryName(info.fileName());
+    do name = temporaryName();
     while (folder.exists(name));
     return name;
 }
 
-StagedFile* putTogether(const std::vector<StagedFile*>& files) {
-    std::vector<StagedFile*> done;
-    StagedFile* failed = nullptr;
-    for (StagedFile* f : files) {
-        int error = 0;
-        const bool replaces = QFileInfo::exists(f->target_);
-        if (replaces && DiskFile::exchangeFiles(f->temporary_, f->target_, &error)) {
-            f->holdsOld_ = true;
-        } else if ((replaces && error != EINVAL && error != ENOSYS) ||
-                   !DiskFile::renameFile(f->temporary_, f->target_, &error)) {
-            f->systemError_ = error;
-            f->error_ = fileErrorText(error, f->target_);
-            failed = f;
-            break;
-        }
-        f->put_ = true;
-        done.push_back(f);
-    }
-    if (failed) {
-        // Back as they were, the last first. A file that cannot go back keeps
-        // the new content in place, and the failure says so.
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            StagedFile* f = *it;
-            int error = 0;
-            const bool back = f->holdsOld_
-                                  ? DiskFile::exchangeFiles(f->temporary_, f->target_, &error)
-                                  : DiskFile::renameFile(f->target_, f->temporary_, &error);
-            if (back) {
-                f->put_ = false;
-            } else {
-                // Its old content, swapped under the temporary name, goes:
-                // the file stays the new one.
-                if (f->holdsOld_) ::unlink(QFile::encodeName(f->temporary_).constData());
-                failed->error_ += QStringLiteral("\r\n") +
-                                  QStringLiteral("%1 quedó con el archivo nuevo: ")
-                                      .arg(QFileInfo(f->target_).fileName()) +
-                                  fileErrorText(error, f->target_);
-            }
-            f->holdsOld_ = false;
-        }
-        return failed;
-    }
-    StagedFile* unsynced = nullptr;
-    for (StagedFile* f : files) {
-        if (f->holdsOld_) ::unlink(QFile::encodeName(f->temporary_).constData());
-        f->holdsOld_ = false;
-        if (!f->remakeable_ && !unsynced) unsynced = f;
-    }
-    // One folder holds them all: one sync, its failure told on the first file
-    // it was for.
-    if (unsynced && !unsynced->folderSynced()) return unsynced;
-    return nullptr;
-}
-
 bool isStagedName(const QString& fileName) {
-    static const QRegularExpression pattern(QStringLiteral("^~mv[a-z0-9]{2,5}$"));
-    return pattern.match(fileName).hasMatch();
-}
-
-void removeStagedLeftovers(const QString& folder) {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden))
-        if (isStagedName(name)) QFile::remove(dir.filePath(name));
+    if (fileName.size() != 3 + kRandomLetters + 1 + kCheckLetters ||
+        !fileName.startsWith(QLatin1String("~mv")) || fileName[3 + kRandomLetters] != QLatin1Char('.'))
+        return false;
+    const QStringView random = QStringView(fileName).mid(3, kRandomLetters);
+    for (const QChar c : random) {
+        const char letter = c.toLatin1();
+        if (c.unicode() > 127 || letter == 0 || !std::strchr(kNameLetters, letter)) return false;
+    }
+    return QStringView(fileName).mid(3 + kRandomLetters + 1) == checkLetters(random);
 }
 
 StagedFile* finishTogether(const std::vector<StagedFile*>& files) {

@@ -1,7 +1,7 @@
 // New versions of files written beside them under short temporary names, synced
 // to the disk, and put in their places only when every one of them is complete.
-// The temporary name is never longer than the file's own, so a file that fits
-// where it stands can always be staged there.
+// The temporary name is an 8.3 name, so a file that fits where it stands can
+// always be staged there.
 #pragma once
 
 #include <QIODevice>
@@ -101,14 +101,9 @@ class StagedFile {
     bool put(FolderSync folderSync = FolderSync::Now);
     // Removes the temporary file.
     void discard();
-    // Puts the files in place in their order, all or none: a file that
-    // replaces another is swapped with it, so that a failure further on can
-    // swap it back. The first file that could not be put; nullptr when all were.
-    // A file that could not go back stays new (inPlace()), and the failed
-    // file's errorString() names it and says why. When all were put but their
-    // folder could not be synced, the first synced file, which tells why: they
-    // are all in place.
-    friend StagedFile* putTogether(const std::vector<StagedFile*>& files);
+    // Leaves the staged file where it is when this object goes: a journal
+    // lists it, and settling the journal puts it in place or removes it.
+    void handOver() { handedOver_ = true; }
 
     // Whether the new file took the target's place, even when put() failed
     // after that: its folder could not be synced.
@@ -129,20 +124,18 @@ class StagedFile {
     int systemError_ = 0;
     bool put_ = false;
     bool remakeable_ = false;
-    bool holdsOld_ = false;  // put by a swap: the temporary name holds the old file
+    bool handedOver_ = false;
 };
-
-StagedFile* putTogether(const std::vector<StagedFile*>& files);
 
 // Finishes the files at once, so that their syncs to the disk overlap. The
 // first of them, in their order, that could not be finished; nullptr when all were.
 StagedFile* finishTogether(const std::vector<StagedFile*>& files);
 
-// Whether `fileName` is the name of a staged file, and the removal of those left
-// in `folder` by a run that never ended (a power cut, a killed program). Only
-// the holder of the data folder's lock may remove them.
+// Whether `fileName` is a name the program gives its staged files and second
+// names: "~mv", five small letters or digits, a point and three more that
+// only those five give, an 8.3 name that every file system takes. A player's
+// "~mvnotas" or "~mvlista.txt" is never one.
 bool isStagedName(const QString& fileName);
-void removeStagedLeftovers(const QString& folder);
 
 // Syncs the folder that holds `path`, so that names made or removed there last;
 // false with the system's error number in errno.

@@ -306,18 +306,20 @@ Red13Outcome reducePureDevelopment(const Red13Job& job, const Progress& progress
         outcome.failure = stagedFailure(*failed);
         return outcome;
     }
-    // The reduced files, the record that vouches for them and, without limits,
-    // the removal of the final development go in as one set: a copy ended
-    // half-way is finished at the next start. With limits the generator
-    // replaces the final development itself afterwards.
+    if (!job.groupsToo) {
+        // The generator puts them in place with the files it makes from them.
+        outcome.red13File = std::move(files[0]);
+        outcome.pureFile = std::move(files[1]);
+        return outcome;
+    }
+    // The reduced files, the record that vouches for them and the removal of
+    // the final development go in as one set.
     const RunRecord after =
         reducedPureRecord(job.conditions, job.files.record, result.kept, job.groupsToo);
-    const QStringList removals = job.groupsToo ? QStringList{job.files.final} : QStringList();
-    SetPut put = putDevelopmentSet(job.files.record, after, written, removals);
-    if (put.failure) {
-        put.failure.file = job.red13;  // the set's own file; the reason names the one in the way
-        outcome.failure = put.failure;
-        outcome.setOnDisk = put.onDisk;
+    outcome.put = putDevelopmentSet(job.files.record, after, written, {job.files.final});
+    if (outcome.put.failure) {
+        outcome.failure = outcome.put.failure;
+        outcome.failure.file = job.red13;  // the set's own file; the reason names the one in the way
     }
     return outcome;
 }

@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 #include "base/outcome.h"
 #include "base/progress.h"
+#include "base/staged_file.h"
 #include "main/development_set.h"
 #include "main/generator.h"
 
@@ -54,7 +56,10 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
 // The reduction of the pure development in place: the Red-13 file, the pure
 // development and, without limits, the groups development all get the reduced
 // columns, and the final development (which no longer belongs to the pure one)
-// is removed, as one set vouched for by the run record.
+// is removed, as one set with the run record. With limits the groups and final
+// developments are made again from the reduced pure one: the Red-13 file and
+// the reduced pure development are only staged, for the generator to put them
+// in place with its own files as one set.
 struct Red13Job {
     QVector<Red13Mark> marks;
     GenerationConditions conditions;  // what the record says the files were made from
@@ -66,15 +71,18 @@ struct Red13Job {
 struct Red13Outcome {
     // Nothing was changed: Read (the pure development could not be opened),
     // Damaged (its column) or Write (a new file could not be made or written:
-    // `file` names it). Put: a step of putting the set in place failed (`file`
-    // is the Red-13 file that leads it) and `setOnDisk` says what the files
-    // are. With `reducing` the failure came from the reduction itself, before
-    // any file was made.
+    // `file` names it). Put or Unconfirmed: the set's put met a failure (`file`
+    // is the Red-13 file that leads it) and `put` says what the files are.
+    // With `reducing` the failure came from the reduction itself, before any
+    // file was made.
     Failure failure;
-    SetOnDisk setOnDisk = SetOnDisk::New;
+    SetOutcome put;
     bool reducing = false;
     qint64 columns = 0;  // of the pure development
     qint64 kept = 0;     // 0: no column has the marked signs, and no file was written
+    // With limits, once the reduction is staged: the Red-13 file and the
+    // reduced pure development, finished and not yet put.
+    std::unique_ptr<StagedFile> red13File, pureFile;
 };
 
 // `progress` hears (0, n) once the pure development is open, then the

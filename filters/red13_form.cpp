@@ -13,6 +13,7 @@
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
 #include "main/generator.h"
+#include "main/set_outcome_form.h"
 #include "model/devfile.h"
 #include "model/kinds.h"
 
@@ -23,9 +24,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTitle = QStringLiteral("Morvalen 1X2");
 const QString kUntouched = QStringLiteral("No se ha cambiado ningún archivo.");
-const QString kLeftForTheStart = QStringLiteral(
-    "Los archivos del desarrollo no se pudieron poner en orden: el programa lo hará al "
-    "iniciarse de nuevo.");
 
 void tell(V1ravudS& w, const QString& text, platform::Icon icon = platform::Icon::Exclamation) {
     w.desk.message(text, kTitle, icon, platform::Buttons::Ok);
@@ -168,7 +166,7 @@ void r13(V1ravudS& w, int& count) {
     const bool anyLimit = used.ncolAciertos > 0 || used.ncolBase > 0;
     const Red13Job job{marks, readConditions(w), generation, w.archRed13, !anyLimit};
     int shown = -1;
-    const Red13Outcome result = reducePureDevelopment(job, [&](qint64 done, qint64 total) {
+    Red13Outcome result = reducePureDevelopment(job, [&](qint64 done, qint64 total) {
         if (done == 0) {
             w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
             w.ProgressBar1.setValue(0);
@@ -222,58 +220,55 @@ void r13(V1ravudS& w, int& count) {
              platform::Icon::Critical);
         return;
     }
-    // A put that failed was settled at once: the old files, the new ones, or,
-    // when neither could be finished, a set the next start puts in order.
-    const bool inPlace = !failure || result.setOnDisk == SetOnDisk::New ||
-                         result.setOnDisk == SetOnDisk::NewUnrecorded;
-    if (!inPlace) {
-        if (result.setOnDisk == SetOnDisk::HalfDone) w.desarrolloSinOrden = true;
-        tell(w,
-             QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:") + kCrLf +
-                 failure.reason + kCrLf +
-                 (result.setOnDisk == SetOnDisk::Old ? kUntouched : kLeftForTheStart),
-             platform::Icon::Critical);
-        return;
-    }
-    const bool recorded = result.setOnDisk != SetOnDisk::NewUnrecorded;
-
-    w.napuestas = qint32(n);
-    w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
-    w.napuestasAnt = qint32(m);
+    const QString codes = QStringLiteral("P3 C3 F3 R3 Z3 U3 I3 D3 ");
     QString marked;
     for (const Red13Mark& mark : marks) marked += Hex(mark.match);
-    w.tbla2.setText(5, 0,
-                    QStringLiteral("Red.13 Tp(") + Str(count) + QLatin1Char(':') + marked +
+    const QString row = QStringLiteral("Red.13 Tp(") + Str(count) + QLatin1Char(':') + marked +
                         QStringLiteral(")= ") + Str(m) + QStringLiteral(" de ") + Str(n) +
-                        QStringLiteral(" Puro"));
-    const QString codes = QStringLiteral("P3 C3 F3 R3 Z3 U3 I3 D3 ");
-    agregaHistorial(w, Mid(codes, 3 * qBound(0, w.desElegido, 7) + 1, 2));
-    count = 0;
-    w.marcadas13 = 0;
-
-    if (failure && recorded) {
-        tell(w, QStringLiteral("El desarrollo reducido se ha puesto en su sitio, después de un "
-                               "error del disco:") +
-                    kCrLf + failure.reason);
-    } else if (failure) {
-        tell(w, QStringLiteral("El desarrollo reducido se ha puesto en su sitio, pero no se pudo "
-                               "anotar en el registro de los desarrollos:") +
-                    kCrLf + failure.reason + kCrLf +
-                    (anyLimit ? QStringLiteral("Los desarrollos de grupos y final no se han "
-                                               "hecho de nuevo con él. ")
-                              : QString()) +
-                    QStringLiteral("El próximo DESARROLLAR partirá de la columna general."));
-    }
-
-    // With limits the groups and final developments are made again from the
-    // reduced pure one; a change of the base columns alone needs the groups
-    // file, which the generator copies from the pure one as it has no limit.
-    // A reduction the record does not vouch for cannot be built on.
-    if (anyLimit && recorded) {
+                        QStringLiteral(" Puro");
+    if (anyLimit) {
+        // The groups and final developments are made again from the reduced
+        // pure one, and the generator puts all of them in place as one set:
+        // nothing is shown of the reduction unless that set is on disk.
+        const qint32 before = w.napuestasAnt;
+        w.napuestasAnt = qint32(m);
+        w.red13Pendiente = std::move(result.red13File);
+        w.puroPendiente = std::move(result.pureFile);
         w.copiaColumnas[2].clear();
         w.etapaForzada = 2;
         w.Command1_Click();
+        if (!w.desarrolloPuesto) {
+            w.napuestasAnt = before;
+            return;
+        }
+        w.tbla2.setText(5, 0, row);
+        count = 0;
+        w.marcadas13 = 0;
+        return;
     }
+    // A put that failed was settled at once: the old files or the new ones,
+    // or, when neither could be finished, a set the program puts in order
+    // when it ends or starts again.
+    if (!setInPlace(result.put)) {
+        tell(w,
+             setOutcomeText(result.put,
+                            {QString(),
+                             QStringLiteral("No se pudo poner en su sitio el desarrollo reducido"),
+                             kUntouched}),
+             platform::Icon::Critical);
+        return;
+    }
+    w.napuestas = qint32(n);
+    w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
+    w.napuestasAnt = qint32(m);
+    w.tbla2.setText(5, 0, row);
+    agregaHistorial(w, Mid(codes, 3 * qBound(0, w.desElegido, 7) + 1, 2));
+    count = 0;
+    w.marcadas13 = 0;
+    if (failure)
+        tell(w, setOutcomeText(result.put,
+                               {QStringLiteral("El desarrollo reducido se ha puesto en su sitio"),
+                                QString(), QString()}));
 }
 
 void List20_Click(V1ravudS& w, int index) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+#include "base/journal.h"
 #include "base/outcome.h"
 #include "base/progress.h"
 
@@ -47,6 +48,9 @@ struct ReductionFiles {
     QString source;    // the development reduced
     QString output;    // the reduction's own development
     QString passFile;  // "ipaso.riv": the last pass
+    // The journal the output and the pass file are put in place under, as one
+    // set (base/journal.h); without one they are put one after the other.
+    QString journal;
 };
 
 struct ReductionSettings {
@@ -77,9 +81,9 @@ struct ReductionOutcome {
     // Whether the output and the pass file were replaced: with a failure after
     // the first pass they hold the passes joined before it.
     bool written = false;
-    // The put failed half-way and a file could not go back: one file is new,
-    // the other old, as the failure's reason says.
-    bool halfPut = false;
+    // How their put ended; a failure of the put is told here, not in `failure`
+    // (New with a failure: they are in place all the same).
+    SetOutcome put;
     // Every pass ran and was put in place.
     bool done() const { return !failure && stopped == Stop::None && written; }
 };

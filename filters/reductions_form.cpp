@@ -6,6 +6,7 @@
 #include "filters/red13_form.h"
 #include "filters/reductions.h"
 #include "main/V1ravudS.h"
+#include "main/set_outcome_form.h"
 #include "model/devfile.h"
 #include "model/kinds.h"
 
@@ -199,7 +200,8 @@ void reducidos(V1ravudS& w, int&) {
         settings.sector = sector;
     }
 
-    const ReductionFiles files{source, output, w.dire + QStringLiteral("ipaso.riv")};
+    const ReductionFiles files{source, output, w.dire + QStringLiteral("ipaso.riv"),
+                               w.dire + kJournalFileName};
     w.ProgressBar1.setMax(int(qMin<qint64>(n, 1 << 30)));
     w.ProgressBar1.setValue(0);
     w.ProgressBar1.visible = true;
@@ -236,43 +238,54 @@ void reducidos(V1ravudS& w, int&) {
              platform::Icon::Exclamation);
         return;
     }
-    if (r.stopped == ReductionOutcome::Stop::TooManyKept) {
-        tell(w, QStringLiteral("Una pasada guardaría más de 18.000 columnas: use un código "
-                               "que excluya más.") +
-                    kCrLf + kept);
-        return;
+    // The figures are those of the output on disk: every pass, or those
+    // joined before a pass that failed or stopped the run.
+    if (r.written) {
+        if (r.reachedSource)
+            w.desk.message(QStringLiteral("PASA AL DESARROLLO ORIGINAL. FIN!!!"),
+                           QStringLiteral(" "), platform::Icon::Information,
+                           platform::Buttons::Ok);
+        if (identity) {
+            w.List11.clear();
+            w.List11.visible = true;
+            for (int d = 15; d >= 6; --d) w.List11.addItem(Hex(d) + Str(r.histogram[d]));
+        }
+        const qint64 result = r.outputColumns;
+        w.napuestas = qint32(result + 1);
+        const QString dv =
+            QStringLiteral(" DV:") + w.Text16.text + QLatin1Char('/') + w.Text19.text;
+        const qint64 span = bounds.end - bounds.start;
+        w.Text10(kind == kRed13 ? kRed13Row : kind).text =
+            Str(result) + QStringLiteral(" :") + Str(span) + QLatin1Char('/') + Str(n) + dv;
+        const QString prefix = identity
+                                   ? QStringLiteral("R.I: i(") + code + QStringLiteral(")= ")
+                                   : QStringLiteral("R.Z: z(") + code + QStringLiteral(")= ");
+        w.tbla2.setText(identity ? 4 : 1, 0,
+                        prefix + Str(result) + QLatin1Char('/') + Str(bounds.start) + Str(span) +
+                            QLatin1Char('/') + Str(n) + QLatin1Char(' ') +
+                            kindLabel(kind).left(4) + dv);
+        const QString codes =
+            identity ? QStringLiteral(" Ci Fi Ri Zi Di Ui") : QStringLiteral(" CZ FZ RZ ZZ DZ UZ");
+        agregaHistorial(w, Mid(codes, 3 * (kind - 1) + 1, 3));
+        w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
+        w.napuestasAnt = qint32(result);
     }
-    if (r.failure) {
-        tell(w, QStringLiteral("No se pudo hacer la reducción:") + kCrLf + r.failure.reason +
-                    (r.halfPut ? QString() : kCrLf + (r.written ? kept : kUntouched)));
-        return;
+    // What stopped the run, then what its put left on disk.
+    QString text;
+    if (r.stopped == ReductionOutcome::Stop::TooManyKept)
+        text = QStringLiteral("Una pasada guardaría más de 18.000 columnas: use un código que "
+                              "excluya más.");
+    else if (r.failure)
+        text = QStringLiteral("No se pudo hacer la reducción:") + kCrLf + r.failure.reason;
+    if (r.put.failure) {
+        const QString put = setOutcomeText(
+            r.put, {QStringLiteral("La reducción se ha puesto en su sitio"),
+                    QStringLiteral("No se pudo poner en su sitio la reducción"), kUntouched});
+        text = text.isEmpty() ? put : text + kCrLf + put;
+    } else if (!text.isEmpty()) {
+        text += kCrLf + (r.written ? kept : kUntouched);
     }
-    if (r.reachedSource)
-        w.desk.message(QStringLiteral("PASA AL DESARROLLO ORIGINAL. FIN!!!"), QStringLiteral(" "),
-                       platform::Icon::Information, platform::Buttons::Ok);
-    if (identity) {
-        w.List11.clear();
-        w.List11.visible = true;
-        for (int d = 15; d >= 6; --d) w.List11.addItem(Hex(d) + Str(r.histogram[d]));
-    }
-
-    const qint64 result = r.outputColumns;
-    w.napuestas = qint32(result + 1);
-    const QString dv = QStringLiteral(" DV:") + w.Text16.text + QLatin1Char('/') + w.Text19.text;
-    const qint64 span = bounds.end - bounds.start;
-    w.Text10(kind == kRed13 ? kRed13Row : kind).text =
-        Str(result) + QStringLiteral(" :") + Str(span) + QLatin1Char('/') + Str(n) + dv;
-    const QString prefix = identity ? QStringLiteral("R.I: i(") + code + QStringLiteral(")= ")
-                                    : QStringLiteral("R.Z: z(") + code + QStringLiteral(")= ");
-    w.tbla2.setText(identity ? 4 : 1, 0,
-                    prefix + Str(result) + QLatin1Char('/') + Str(bounds.start) + Str(span) +
-                        QLatin1Char('/') + Str(n) + QLatin1Char(' ') + kindLabel(kind).left(4) +
-                        dv);
-    const QString codes =
-        identity ? QStringLiteral(" Ci Fi Ri Zi Di Ui") : QStringLiteral(" CZ FZ RZ ZZ DZ UZ");
-    agregaHistorial(w, Mid(codes, 3 * (kind - 1) + 1, 3));
-    w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
-    w.napuestasAnt = qint32(result);
+    if (!text.isEmpty()) tell(w, text);
 }
 
 void registerReductionHandlers(V1ravudS& w) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/journal.h"
 #include "base/staged_file.h"
 #include "filters/ordered_blocks.h"
 #include "filters/reductions.h"
@@ -189,6 +190,8 @@ class Joiner {
     }
     // Puts in place the output as of the last complete pass, and that pass's file.
     bool put() {
+        put_ = SetOutcome();
+        put_.onDisk = SetOnDisk::Old;
         if (passes_ == 0) return false;
         const bool finished = outputFinished_ ? outputOk_ : output_->finish();
         if (!check(finished, output_->file())) return false;
@@ -201,20 +204,16 @@ class Joiner {
                           QStringLiteral("No se pudo recortar el desarrollo: ") + files_.output);
             return false;
         }
-        StagedFile* failed = putTogether({&output_->file(), &lastPass_->file()});
-        check(failed == nullptr, failed ? *failed : output_->file(), FailureKind::Put);
-        // Put in place even when their folder could not be synced after.
-        if (failed == nullptr || failed->inPlace()) return true;
-        halfPut_ = output_->file().inPlace() || lastPass_->file().inPlace();
-        return false;
+        put_ = putSet(files_.journal, {&output_->file(), &lastPass_->file()});
+        return put_.onDisk == SetOnDisk::New;
     }
-    // The put failed and a file could not go back to its old content: the
-    // failure's reason names it.
-    bool halfPut() const { return halfPut_; }
+    // How the put of the output and the pass file ended.
+    const SetOutcome& putOutcome() const { return put_; }
     int passes() const { return passes_; }
     qint64 columns() const { return columns_; }
     qint64 joined() const { return joined_; }
-    // Write (a file could not be made or written) or Put (not put in place).
+    // Write: a file could not be made or written (its put is told by
+    // putOutcome()).
     const Failure& failure() const { return failure_; }
 
   private:
@@ -227,7 +226,7 @@ class Joiner {
     BitSet inOutput_, added_;
     bool outputFinished_ = false, outputOk_ = false;
     bool lastPassSynced_ = false;
-    bool halfPut_ = false;
+    SetOutcome put_;
     qint64 columns_ = 0;  // in the output, the pass under way included
     qint64 joined_ = 0;   // in the output after the last complete pass
     int passes_ = 0;
@@ -359,8 +358,9 @@ inline bool refusedSource(SourceReader& source, ReductionOutcome& o) {
 inline ReductionOutcome endEarly(ReductionOutcome o, Joiner& joiner) {
     if (joiner.passes() > 0) {
         o.written = joiner.put();
-        o.halfPut = joiner.halfPut();
-        if (!o.failure) o.failure = joiner.failure();
+        o.put = joiner.putOutcome();
+        // A file that could not be finished stops the put before it begins.
+        if (!o.failure && !o.put.failure) o.failure = joiner.failure();
     }
     o.passesJoined = joiner.passes();
     o.outputColumns = joiner.joined();
@@ -372,7 +372,7 @@ inline ReductionOutcome endRun(ReductionOutcome o, Joiner& joiner, const QString
     o = endEarly(o, joiner);
     // A run that joined no pass has nothing to put in place, and says so
     // with no reason.
-    if (!o.written && !o.failure) o.failure = failureOf(FailureKind::Write, output, QString());
+    if (!o.written && !o.failure && !o.put.failure) o.failure = failureOf(FailureKind::Write, output, QString());
     return o;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/folder_lock.h"
+#include "base/staged_file.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "main/NJ.h"
@@ -111,12 +112,15 @@ class V1ravudS : public Form {
     // A run stopped after taking the copies (a No to the long-run question, an
     // error): the files need not match them, so the next run rebuilds everything.
     bool desarrolloIncompleto = false;
-    // A put of the development files that the disk left half-done, neither
-    // forward nor back: the program tries again when it ends.
-    bool desarrolloSinOrden = false;
     // The stage (2 or 3) the next generation starts from whatever its copies say,
     // set by a reduction that replaced the pure development; 0 for none.
     int etapaForzada = 0;
+    // A Red-13 reduction staged for the next generation, which builds the
+    // groups and final developments on it and puts them in place together
+    // (the Red-13 file and the reduced pure development); none when empty.
+    std::unique_ptr<StagedFile> red13Pendiente, puroPendiente;
+    // Whether the last generation put its set in place.
+    bool desarrolloPuesto = false;
     // The reductions panel: whether it was opened for the identity reduction,
     // and the development kind its list chose last.
     bool panelIdenticos = false;

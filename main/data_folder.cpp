@@ -5,7 +5,9 @@
 
 #include "base/atomic_file.h"
 #include "base/file_errors.h"
+#include "base/journal.h"
 #include "base/staged_file.h"
+#include "model/kinds.h"
 #include "main/season_file.h"
 
 namespace mv {
@@ -40,9 +42,10 @@ const QStringList& shippedDataFiles() {
 }
 
 void removeWriterLeftovers(const QString& folder) {
-    // Only the staged files the program names itself go: every other file of
-    // the folder is the player's, whatever its name looks like.
-    removeStagedLeftovers(folder);
+    // Only the staged files the program names itself go, and none that a
+    // journal still lists: every other file of the folder is the player's,
+    // whatever its name looks like.
+    removeStagedLeftovers(folder, folder + kJournalFileName);
 }
 
 Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolder) {

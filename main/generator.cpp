@@ -214,7 +214,7 @@ class ReplacedFiles {
                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             struct stat st {};
             if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-                held_.push_back({fd, st.st_size >= kLarge});
+                held_.push_back({fd});
             else if (fd >= 0)
                 ::close(fd);
         }
@@ -225,22 +225,21 @@ class ReplacedFiles {
     }
     ReplacedFiles(const ReplacedFiles&) = delete;
     ReplacedFiles& operator=(const ReplacedFiles&) = delete;
-    ~ReplacedFiles() {
+    ~ReplacedFiles() { letGo(); }
+    // Lets go of the files before their set is put: the put frees their room
+    // when their last name goes, and a disk short of room may need it then.
+    // They still have their names, so nothing is freed here and it costs
+    // nothing to wait.
+    void letGo() {
         if (dropping_.valid()) dropping_.wait();
-        for (const Held& h : held_) {
-            if (h.large)
-                startDetached([fd = h.fd] { ::close(fd); });
-            else
-                ::close(h.fd);
-        }
+        dropping_ = StartedWork();
+        for (const Held& h : held_) ::close(h.fd);
+        held_.clear();
     }
 
   private:
-    // A file under this size is let go of at once: freeing it takes no time.
-    static constexpr qint64 kLarge = 1 << 20;
     struct Held {
         int fd;
-        bool large;
     };
     std::vector<Held> held_;
     StartedWork dropping_;
@@ -425,7 +424,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         }
     }
     // Without a record each staged file lets go of the one it replaced itself.
-    const ReplacedFiles replaced(files.record.isEmpty() ? std::vector<StagedFile*>{} : staged);
+    ReplacedFiles replaced(files.record.isEmpty() ? std::vector<StagedFile*>{} : staged);
     DevelopmentWriter pureOut(pureFile.device()), groupsOut(groupsFile.device()),
         finalOut(finalFile.device());
     if (writePure) pureOut.open();
@@ -497,7 +496,9 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         }
     } else {
         DevelopmentReader reader;
-        const QString input = stage == 2 ? files.pure : files.groups;
+        const QString input = stage == 3              ? files.groups
+                              : files.pureInput != nullptr ? files.pureInput->temporary()
+                                                           : files.pure;
         if (!reader.open(input)) return Attempt::Damaged;  // gone or unreadable: rebuilt
         total = reader.count();
         const qint64 chunks = (total + kChunkColumns - 1) / kChunkColumns;
@@ -537,14 +538,17 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     result.finalCount = finalOut.columnsWritten();
     if (stage == 3) result.groupsCount = total;
 
-    // Then they are put in place together. The record says so before the first
-    // is replaced and is cleared after the last: a run that finds it still set
-    // knows the files may not belong together.
+    // Then they are put in place together with the record that vouches for
+    // them, as one set under the journal: a start or a failure part-way
+    // finds every file old or every file new.
     RunRecord after = before.valid ? before : RunRecord{};
     after.valid = true;
     after.replacing = false;
     if (writePure) {
         after.pureCount = result.pureCount;
+        after.pureKey = keyOf(generalParts(conditions));
+    } else if (files.pureInput != nullptr) {
+        after.pureCount = total;
         after.pureKey = keyOf(generalParts(conditions));
     }
     if (writeGroups) {
@@ -553,16 +557,20 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
     }
     after.finalCount = result.finalCount;
     after.finalFile = files.final;
-    SetPut put = putDevelopmentSet(files.record, after, staged, {});
-    if (put.failure) {
+    // The files replaced are let go of first: their room is freed as the set
+    // is put, when it may be needed.
+    replaced.letGo();
+    std::vector<StagedFile*> set = staged;
+    set.insert(set.end(), files.alongside.begin(), files.alongside.end());
+    if (files.pureInput != nullptr) set.push_back(files.pureInput);
+    result.put = putDevelopmentSet(files.record, after, set, {});
+    if (result.put.failure) {
         // Told of the final development, the set's own file; the reason names
         // the file of the set that could not be put.
-        put.failure.file = files.final;
-        if (!result.failure) result.failure = put.failure;
-        result.setOnDisk = put.onDisk;
+        result.put.failure.file = files.final;
+        result.failure = result.put.failure;
         // With the new files in place the run is done all the same.
-        if (put.onDisk != SetOnDisk::New && put.onDisk != SetOnDisk::NewUnrecorded)
-            return Attempt::Failed;
+        if (result.put.onDisk != SetOnDisk::New) return Attempt::Failed;
     }
     return Attempt::Done;
 }
@@ -633,10 +641,14 @@ GenerationResult generate(const GenerationConditions& conditions, int stage,
                           const Progress& progress) {
     if (stage < 1 || stage > 3) stage = 1;
     const RunRecord before = files.record.isEmpty() ? RunRecord{} : RunRecord::read(files.record);
+    // A reduction staged beside the pure development is built on as it is:
+    // the caller checked it was made from these conditions.
+    const bool reduced = files.pureInput != nullptr;
+    if (reduced) stage = 2;
     // A pure file that holds fewer than two columns is rebuilt from the general
     // column, and so is every file that the record does not vouch for.
-    if (stage == 2 && fileColumnCount(files.pure) < 2) stage = 1;
-    if (stage > 1 && !restartIsSound(conditions, stage, files, before)) stage = 1;
+    if (!reduced && stage == 2 && fileColumnCount(files.pure) < 2) stage = 1;
+    if (!reduced && stage > 1 && !restartIsSound(conditions, stage, files, before)) stage = 1;
 
     for (int attempt = 0;; ++attempt) {
         GenerationResult result;
@@ -648,14 +660,14 @@ GenerationResult generate(const GenerationConditions& conditions, int stage,
         const Attempt a = runFrom(conditions, stage, files, finalHeader, progress, before, result);
         // Damaged work files are the program's own: they are rebuilt from the
         // general column, which needs no file.
-        if (a == Attempt::Damaged && stage > 1 && attempt == 0) {
+        if (a == Attempt::Damaged && stage > 1 && attempt == 0 && !reduced) {
             stage = 1;
             continue;
         }
         if (a == Attempt::Damaged)
             setFailure(result, FailureKind::Damaged,
                        stage == 1   ? QString()
-                       : stage == 2 ? files.pure
+                       : stage == 2 ? (reduced ? files.pureInput->target() : files.pure)
                                     : files.groups,
                        QStringLiteral("Desarrollo dañado"));
         return result;

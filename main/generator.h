@@ -44,6 +44,13 @@ struct GenerationFiles {
     // from and whether they were being put in place. Without it a restart trusts
     // the files it finds.
     QString record;
+    // A reduction of the pure development, staged and finished beside it: the
+    // second stage reads it instead of `pure`, and it goes in place with the
+    // groups and final developments as one set, with `alongside` (files of the
+    // same reduction, staged and finished too). The record's pure figures are
+    // then its own.
+    StagedFile* pureInput = nullptr;
+    std::vector<StagedFile*> alongside;
 };
 
 struct GenerationResult {
@@ -59,9 +66,9 @@ struct GenerationResult {
     // Rejections: (1) by the general column's limits, (2..4) by G1..G3, (5..10) by C1..C6.
     std::array<qint64, 11> rechazos{};
     QByteArray lastPureColumn;  // the last column the pure stage wrote
-    // With a Put failure, what the development files are: with the new ones in
-    // place (New, NewUnrecorded) the run is done and its counts hold.
-    SetOnDisk setOnDisk = SetOnDisk::New;
+    // How the put of the set ended: with the new files in place (New) the run
+    // is done and its counts hold, whatever `failure` says.
+    SetOutcome put;
 };
 
 // The record that vouches for a pure development of `columns` columns written
@@ -85,7 +92,7 @@ bool pureDevelopmentIsCurrent(const GenerationConditions& conditions, const Gene
 // Progress: (done, total) in columns of the stage's input.
 
 // Runs the generator from `stage` (1: everything, 2: groups and final from the
-// pure file, 3: the final file from the groups file). A restart whose files the
+// pure file, 3: the final file from the groups file; 2 with a `pureInput`). A restart whose files the
 // record does not vouch for, or that finds a damaged file, runs from the first
 // stage. The new files are written beside the old ones, synced, and only then
 // put in place together; a failure leaves the old ones. `finalHeader` holds the

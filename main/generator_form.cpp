@@ -10,7 +10,8 @@
 #include "main/conditions_form.h"
 #include "main/data_folder.h"
 #include "main/generator.h"
-#include "main/recovery.h"
+#include "main/development_set.h"
+#include "main/set_outcome_form.h"
 #include "model/kinds.h"
 
 namespace mv {
@@ -43,74 +44,83 @@ bool V1ravudS::tomaCarpetaDatos() {
     return true;
 }
 
+namespace {
+
+// The names of a set's files, one a line.
+QString namesOf(const QStringList& targets) {
+    QString out;
+    for (const QString& t : targets) out += QStringLiteral("\r\n  ") + QFileInfo(t).fileName();
+    return out;
+}
+
+// What a settling of the data folder's journal found, for the player; empty
+// when there was nothing to settle.
+QString settlingText(const Settling& found, const QString& opening) {
+    if (!found.found) return QString();
+    const SetOutcome& o = found.outcome;
+    const QString files = opening + namesOf(found.targets) + QStringLiteral("\r\n");
+    const QString tidying = o.cleared ? QString() : QStringLiteral("\r\n") + tidyingLeftText();
+    switch (o.onDisk) {
+        case SetOnDisk::New:
+            return files +
+                   QStringLiteral("Estaban completos y se han puesto en su sitio: son los nuevos.") +
+                   tidying;
+        case SetOnDisk::Old:
+            return files +
+                   QStringLiteral("No se llegaron a poner: se han conservado los anteriores.") +
+                   tidying;
+        case SetOnDisk::HalfDone:
+            return files + QStringLiteral("No se pudieron poner en orden:\r\n") +
+                   (o.failure ? o.failure.reason : o.settling.reason) + QStringLiteral("\r\n") +
+                   halfDoneText();
+        case SetOnDisk::Unknown:
+            break;
+    }
+    const QString why = o.failure ? o.failure.reason : QString();
+    if (!o.cleared)
+        return files + QStringLiteral("No se pudieron poner en orden:\r\n") + why +
+               QStringLiteral("\r\n") +
+               (o.settling ? o.settling.reason + QStringLiteral("\r\n") : QString()) +
+               QStringLiteral("El programa lo intentará de nuevo al terminar, o al iniciarse "
+                              "otra vez.");
+    return files + why + QStringLiteral("\r\n") +
+           QStringLiteral("No se sabe qué archivos se cambiaron: pulse DESARROLLAR para hacer el "
+                          "desarrollo de nuevo.");
+}
+
+}  // namespace
+
 void V1ravudS::ordenaCarpetaDatos() {
-    // A replacement of the development files that a copy ended half-way through
-    // is finished before anything reads them, and before its staged files go.
-    const RecoveryOutcome found = finishInterruptedReplacement(dire + kRunRecordFileName);
+    // A set of files that a copy left half-put is settled before anything
+    // reads them, and before the staged files that no journal lists go.
+    const Settling found = settleDataFolder(dire + kRunRecordFileName);
     removeWriterLeftovers(dire);
-    const QString cut =
-        QStringLiteral("El programa se cerró mientras guardaba los archivos de un desarrollo.\r\n");
-    if (found.failure) {
-        desk.message(
-            cut + QStringLiteral("No se pudieron poner en orden:\r\n") + found.failure.reason +
-                QStringLiteral("\r\nPulse DESARROLLAR para hacer el desarrollo de nuevo."),
-            QStringLiteral("   A V I S O"), platform::Icon::Exclamation, platform::Buttons::Ok);
-        return;
-    }
-    QString text;
-    switch (found.recovery) {
-        case Recovery::None:
-            return;
-        case Recovery::Forward:
-            text = cut + QStringLiteral(
-                             "Estaban completos y se han puesto en su sitio: los "
-                             "desarrollos son los del último desarrollo.");
-            break;
-        case Recovery::Back:
-            text = cut + QStringLiteral(
-                             "No estaban completos: se han conservado los "
-                             "desarrollos anteriores.");
-            break;
-        case Recovery::Untrusted:
-            text = cut + QStringLiteral(
-                             "No se sabe qué archivos se cambiaron: pulse "
-                             "DESARROLLAR para hacer el desarrollo de nuevo.");
-            break;
-    }
+    const QString text = settlingText(
+        found, QStringLiteral("El programa se cerró mientras ponía en su sitio estos archivos:"));
+    if (text.isEmpty()) return;
     desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
                  platform::Buttons::Ok);
 }
 
 void V1ravudS::ordenaAlSalir() {
-    if (!std::exchange(desarrolloSinOrden, false)) return;
-    const RecoveryOutcome found = finishInterruptedReplacement(dire + kRunRecordFileName);
-    QString text;
-    if (found.failure) {
-        text = QStringLiteral("Los archivos del desarrollo siguen sin poner en orden:\r\n") +
-               found.failure.reason +
-               QStringLiteral("\r\nEl programa lo hará al iniciarse de nuevo.");
-    } else if (found.recovery == Recovery::Forward) {
-        text = QStringLiteral(
-            "Los archivos del desarrollo se han puesto en orden: los desarrollos son los "
-            "del último desarrollo.");
-    } else if (found.recovery == Recovery::Back) {
-        text = QStringLiteral(
-            "Los archivos del desarrollo se han puesto en orden: se han conservado los "
-            "desarrollos anteriores.");
-    } else if (found.recovery == Recovery::Untrusted) {
-        text = QStringLiteral(
-            "Los archivos del desarrollo se han puesto en orden, pero no se sabe qué archivos "
-            "se cambiaron: pulse DESARROLLAR para hacer el desarrollo de nuevo.");
-    } else {
-        return;
-    }
+    // A set that the disk left unsettled in the session gets one more try,
+    // by the copy that holds the folder.
+    if (!bloqueoCarpeta || !bloqueoCarpeta->isLocked()) return;
+    const Settling found = settleDataFolder(dire + kRunRecordFileName);
+    const QString text = settlingText(
+        found, QStringLiteral("Al terminar se han puesto en orden estos archivos:"));
+    if (text.isEmpty()) return;
     desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
                  platform::Buttons::Ok);
 }
 
 void V1ravudS::Command1_Click() {
-    // A stage named by a reduction holds for this run only.
+    // A stage named by a reduction holds for this run only, and so does a
+    // reduction staged for it: a run that ends before its put lets it go.
     const int forced = std::exchange(etapaForzada, 0);
+    const std::unique_ptr<StagedFile> red13File = std::move(red13Pendiente);
+    const std::unique_ptr<StagedFile> pureFile = std::move(puroPendiente);
+    desarrolloPuesto = false;
     // The figures the run relies on are brought up to date first; an empty cell
     // of the general column stops it with the check's own message.
     if (!lee50(0)) return;
@@ -133,8 +143,9 @@ void V1ravudS::Command1_Click() {
         return;
     }
     if (!tomaCarpetaDatos()) return;
-    // What a run that never ended left half-written goes first.
-    removeStagedLeftovers(QFileInfo(archFinal).absolutePath());
+    // What a run that never ended left half-written goes first; nothing a
+    // journal still lists.
+    removeStagedLeftovers(QFileInfo(archFinal).absolutePath(), dire + kJournalFileName);
     // Every command but this one is locked while the run works.
     Label2.visible = true;
     hcmd(1);
@@ -209,8 +220,12 @@ void V1ravudS::Command1_Click() {
     }
 
     const GenerationConditions conditions = readConditions(*this);
-    const GenerationFiles files{dire + kPureFileName, dire + kGroupsFileName, archFinal,
-                                dire + kRunRecordFileName};
+    GenerationFiles files{dire + kPureFileName, dire + kGroupsFileName, archFinal,
+                          dire + kRunRecordFileName};
+    if (pureFile && red13File) {
+        files.pureInput = pureFile.get();
+        files.alongside = {red13File.get()};
+    }
 
     ProgressBar1.visible = true;
     ProgressBar1.setValue(0);
@@ -229,22 +244,18 @@ void V1ravudS::Command1_Click() {
                                         });
     // A set whose put failed was settled at once: with the new files in place
     // the run is done, and the trouble is told after its figures.
-    const bool inPlace = r.failure.kind == FailureKind::Put &&
-                         (r.setOnDisk == SetOnDisk::New || r.setOnDisk == SetOnDisk::NewUnrecorded);
+    const SetWords words{QStringLiteral("Los desarrollos se han puesto en su sitio"),
+                         QStringLiteral("No se pudieron poner en su sitio los desarrollos"),
+                         QStringLiteral("Se han conservado los desarrollos anteriores.")};
+    const bool inPlace = setInPlace(r.put);
     if (r.failure && !inPlace) {
-        if (r.setOnDisk == SetOnDisk::HalfDone) desarrolloSinOrden = true;
-        QString text = r.failure.reason;
-        if (r.failure.kind == FailureKind::Put)
-            text += QStringLiteral("\r\n") +
-                    (r.setOnDisk == SetOnDisk::Old
-                         ? QStringLiteral("Se han conservado los desarrollos anteriores.")
-                         : QStringLiteral("Los archivos del desarrollo no se pudieron poner en "
-                                          "orden: el programa lo hará al iniciarse de nuevo."));
-        desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::None,
-                     platform::Buttons::Ok);
+        const bool put = r.failure.kind == FailureKind::Put;
+        desk.message(put ? setOutcomeText(r.put, words) : r.failure.reason,
+                     QStringLiteral("   A V I S O"), platform::Icon::None, platform::Buttons::Ok);
         endRun();
         return;
     }
+    desarrolloPuesto = true;
     desarrolloIncompleto = false;
     if (r.stageRun <= 2)
         for (int k = 1; k <= 10; ++k) rechazos[k] = qint32(r.rechazos[k]);
@@ -293,17 +304,8 @@ void V1ravudS::Command1_Click() {
     tabla3.setText(4, 0, shownFileName(archFinal));
     endRun();
     if (r.failure)
-        desk.message(
-            r.setOnDisk == SetOnDisk::New
-                ? QStringLiteral("Los desarrollos se han puesto en su sitio, después de "
-                                 "un error del disco:\r\n") +
-                      r.failure.reason
-                : QStringLiteral("Los desarrollos se han puesto en su sitio, pero no se "
-                                 "pudieron anotar en el registro de los desarrollos:"
-                                 "\r\n") +
-                      r.failure.reason +
-                      QStringLiteral("\r\nEl próximo DESARROLLAR partirá de la columna general."),
-            QStringLiteral("   A V I S O"), platform::Icon::None, platform::Buttons::Ok);
+        desk.message(setOutcomeText(r.put, words), QStringLiteral("   A V I S O"),
+                     platform::Icon::None, platform::Buttons::Ok);
 }
 
 }  // namespace mv

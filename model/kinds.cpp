@@ -19,6 +19,7 @@ const QStringList& workFileNames() {
         kPureFileName,
         kGroupsFileName,
         kRunRecordFileName,
+        kJournalFileName,
         kLockFileName,
         QStringLiteral("imagenu.QUB"),
         QStringLiteral("ipaso.riv"),

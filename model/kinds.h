@@ -36,6 +36,9 @@ inline const QString kGroupsFileName = QStringLiteral("mvc.QUB");
 // ("listado-….pdf") are the program's own.
 const QStringList& workFileNames();
 inline const QString kRunRecordFileName = QStringLiteral("mv.est");
+// The journal of a set of files being put in place (base/journal.h): there
+// only while a put has not been settled.
+inline const QString kJournalFileName = QStringLiteral("mv.dia");
 // The prize codes of the last scrutiny that wrote them, for the prize viewer.
 inline const QString kPrizeCodeFileName = QStringLiteral("lpremiosmv.ltt");
 inline const QString kLockFileName = QStringLiteral("mv.lock");

@@ -8,6 +8,7 @@
 #include "base/file_errors.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
+#include "main/set_outcome_form.h"
 #include "main/data_folder.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
@@ -637,10 +638,12 @@ void EDITaD234::genera() {
     desk.repaint();
     const Ad243Outcome out = generateAd243(development, main_.tabla.text(15, 2), fields,
                                            dataFile(main_.dire, kOrderedFileName),
-                                           main_.dire + kAd243FileName, [&](qint64 i, qint64) {
+                                           main_.dire + kAd243FileName,
+                                           [&](qint64 i, qint64) {
                                                bar.setValue(int(std::min<qint64>(i, INT_MAX)));
                                                desk.repaint();
-                                           });
+                                           },
+                                           main_.dire + kJournalFileName);
     bar.visible = false;
     if (out.failure.kind == FailureKind::Damaged) {
         desk.message(QStringLiteral("Archivo de desarrollo dañado:") + kCrLf +
@@ -649,10 +652,21 @@ void EDITaD234::genera() {
                      kTitle, Icon::Exclamation, Buttons::Ok);
         return;
     }
+    // The two files go in place as one set: the message says which set is on
+    // disk when their put met a failure.
+    const SetWords words{QStringLiteral("El archivo AD243 y su desarrollo ordenado se han puesto "
+                                        "en su sitio"),
+                         QStringLiteral("No se pudieron poner en su sitio el archivo AD243 y su "
+                                        "desarrollo ordenado"),
+                         QStringLiteral("Se han conservado los anteriores: no se ha cambiado "
+                                        "ningún archivo.")};
     if (out.failure) {
-        desk.message(out.failure.reason, QString(), Icon::None, Buttons::Ok);
+        desk.message(out.put.failure ? setOutcomeText(out.put, words) : out.failure.reason,
+                     QString(), Icon::None, Buttons::Ok);
         return;
     }
+    if (out.put.failure)
+        desk.message(setOutcomeText(out.put, words), kTitle, Icon::Exclamation, Buttons::Ok);
     switch (out.kind) {
         case Ad243Outcome::TooFew:
             tooFew();

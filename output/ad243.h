@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/journal.h"
 #include "base/outcome.h"
 #include "base/progress.h"
 
@@ -113,6 +114,9 @@ struct Ad243Outcome {
     // Written, but a file of the same name in another spelling, which the new
     // one replaces, could not be removed: `file` names it and stays as it was.
     Failure notRemoved;
+    // How the put of the two files ended. With the new ones in place (New)
+    // a failure of the put is told here alone, and the files are written.
+    SetOutcome put;
     bool written() const { return !failure && kind == Written; }
 };
 // The order of the groups by the cell of match 15: "1", "X", "2" as it plays
@@ -120,14 +124,16 @@ struct Ad243Outcome {
 QByteArray groupOrder(const QString& cell15);
 // Sorts the bets of `development` by their 15th sign into whole slips and
 // writes "ordenado.qub" and "ad243" to `orderedPath` and `ad243Path` through
-// staged files, both put in place only when both are complete: a refusal or a
-// failure leaves the old files as they were. `progress` hears the bets read.
+// staged files, both put in place only when both are complete, as one set
+// under the journal at `journalPath` (base/journal.h; without one they are put
+// one after the other): a refusal or a failure leaves the old files as they
+// were. `progress` hears the bets read.
 Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const Ad243Fields& f,
                            const QString& orderedPath, const QString& ad243Path,
-                           const Progress& progress = {});
+                           const Progress& progress = {}, const QString& journalPath = {});
 Ad243Outcome generateAd243(const QString& development, const QString& cell15, const Ad243Fields& f,
                            const QString& orderedPath, const QString& ad243Path,
-                           const Progress& progress = {});
+                           const Progress& progress = {}, const QString& journalPath = {});
 
 // ---- Scrutiny ----
 // A prize-winning bet as it is found; `running` is its number in its class.

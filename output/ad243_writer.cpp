@@ -76,19 +76,19 @@ QByteArray groupOrder(const QString& cell15) {
 
 Ad243Outcome generateAd243(const QString& development, const QString& cell15, const Ad243Fields& f,
                            const QString& orderedPath, const QString& ad243Path,
-                           const Progress& progress) {
+                           const Progress& progress, const QString& journalPath) {
     QFile file(development);
     if (!file.open(QIODevice::ReadOnly)) {
         Ad243Outcome out;
         out.failure = readFailure(file, development);
         return out;
     }
-    return generateAd243(file, cell15, f, orderedPath, ad243Path, progress);
+    return generateAd243(file, cell15, f, orderedPath, ad243Path, progress, journalPath);
 }
 
 Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const Ad243Fields& f,
                            const QString& orderedPath, const QString& ad243Path,
-                           const Progress& progress) {
+                           const Progress& progress, const QString& journalPath) {
     Ad243Outcome out;
     const auto* named = qobject_cast<const QFileDevice*>(&development);
     const QString file = named ? named->fileName() : QString();
@@ -269,8 +269,11 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     writingOrdered.wait();
     if (!adWritten) return failWith(adFile);
     if (!orderedWritten) return failWith(orderedFile);
-    if (StagedFile* failed = putTogether({&adFile, &orderedFile}))
-        return failWith(*failed, FailureKind::Put);
+    out.put = putSet(journalPath, {&adFile, &orderedFile});
+    if (out.put.onDisk != SetOnDisk::New) {
+        out.failure = out.put.failure;
+        return out;
+    }
     out.notRemoved = removeOtherSpellings(ad243Path);
     return out;
 }

@@ -9,6 +9,7 @@
 #include "base/atomic_file.h"
 #include "base/file_calls.h"
 #include "base/file_errors.h"
+#include "base/journal.h"
 #include "base/quoted_values.h"
 #include "base/staged_file.h"
 #include "base/textfile.h"
@@ -60,8 +61,6 @@ class TestFiles : public QObject {
     void replacementKeepsPermissions();
     void stagedFiles_data();
     void stagedFiles();
-    void filesPutTogetherGoBackOrSaySo_data();
-    void filesPutTogetherGoBackOrSaySo();
     void newContentSyncedBeforeItIsPut_data();
     void newContentSyncedBeforeItIsPut();
     void unsyncedFolderIsTold_data();
@@ -644,43 +643,6 @@ void TestFiles::replacementKeepsPermissions() {
     QCOMPARE(QFile::permissions(path), before);
 }
 
-// Two files put together, the second of which cannot be put: the first goes
-// back to its old content, or, when that fails too, stays new and the
-// failure names it with its reason.
-void TestFiles::filesPutTogetherGoBackOrSaySo_data() {
-    QTest::addColumn<bool>("backFails");
-    QTest::newRow("the first goes back") << false;
-    QTest::newRow("the first cannot go back") << true;
-}
-
-void TestFiles::filesPutTogetherGoBackOrSaySo() {
-    QFETCH(bool, backFails);
-    QTemporaryDir tmp;
-    const QString first = tmp.filePath("first.dat"), second = tmp.filePath("second.dat");
-    writeBytes(first, "old first");
-    writeBytes(second, "old second");
-    StagedFile a(first), b(second);
-    for (StagedFile* f : {&a, &b}) {
-        QVERIFY(f->open());
-        QCOMPARE(f->device().write("new"), qint64(3));
-        QVERIFY(f->finish());
-    }
-    // The calls: the first file's swap, the second's, the first's swap back.
-    failFileCallsForTesting(backFails ? QList<qint64>{2, 3} : QList<qint64>{2});
-    StagedFile* failed = putTogether({&a, &b});
-    failFileCallsForTesting(0);
-
-    QCOMPARE(failed, &b);
-    QCOMPARE(readBytes(second), QByteArray("old second"));
-    QCOMPARE(readBytes(first), backFails ? QByteArray("new") : QByteArray("old first"));
-    QCOMPARE(a.inPlace(), backFails);
-    QCOMPARE(b.errorString(),
-             fileErrorText(EIO, second) +
-                 (backFails ? QStringLiteral("\r\nfirst.dat quedó con el archivo nuevo: ") +
-                                  fileErrorText(EIO, first)
-                            : QString()));
-}
-
 // Each writer that replaces a file syncs the new content to the disk before it
 // renames it over the old one, and writes nothing to it after: a power cut
 // then finds the old file or the whole new one.
@@ -762,8 +724,7 @@ void TestFiles::unsyncedFolderIsTold() {
     if (how == "put" || how == "remakeable") {
         if (!staged.put()) f = stagedFailure(staged, FailureKind::Put);
     } else if (how == "together") {
-        if (StagedFile* failed = putTogether({&staged, &second}))
-            f = stagedFailure(*failed, FailureKind::Put);
+        f = putSet(QString(), {&staged, &second}).failure;
     } else if (how == "whole") {
         f = writeFileStaged(path, "new");
     } else {
@@ -774,7 +735,8 @@ void TestFiles::unsyncedFolderIsTold() {
     if (how == "remakeable") {
         QCOMPARE(f.kind, FailureKind::None);
     } else {
-        QCOMPARE(f.kind, FailureKind::Put);
+        QCOMPARE(f.kind, FailureKind::Unconfirmed);
+        QVERIFY(f.inPlace());
         QCOMPARE(f.file, path);
         QCOMPARE(f.systemError, error);
         QCOMPARE(f.reason, fileErrorText(error, path));
