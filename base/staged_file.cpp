@@ -310,9 +310,12 @@ bool StagedFile::put(FolderSync folderSync) {
     const QByteArray target = QFile::encodeName(target_);
     // A large file replaced is held open across the rename and let go of on a
     // thread of its own: freeing its blocks takes a while, and nobody waits for it.
+    // A put of a set leaves that to the set, which frees the old files as it
+    // ends, at once when their room may be needed.
     int replaced = -1;
 #if defined(O_PATH)
-    replaced = ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (folderSync == FolderSync::Now)
+        replaced = ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (replaced >= 0 &&
         (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (1 << 20))) {

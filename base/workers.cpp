@@ -263,8 +263,32 @@ StartedWork startWork(std::function<void()> work) {
     return started;
 }
 
+namespace {
+// Tests: the detached work held back, while `holdingDetached` is set.
+std::mutex heldLock;
+bool holdingDetached = false;
+std::vector<std::function<void()>> heldWork;
+}  // namespace
+
 void startDetached(std::function<void()> work) {
+    {
+        const std::lock_guard<std::mutex> hold(heldLock);
+        if (holdingDetached) {
+            heldWork.push_back(std::move(work));
+            return;
+        }
+    }
     KeptThreads::get().start({std::move(work), {}});
+}
+
+void holdDetachedWorkForTesting(bool hold) {
+    std::vector<std::function<void()>> waiting;
+    {
+        const std::lock_guard<std::mutex> lock(heldLock);
+        holdingDetached = hold;
+        if (!hold) waiting.swap(heldWork);
+    }
+    for (auto& w : waiting) KeptThreads::get().start({std::move(w), {}});
 }
 
 void runParts(int parts, const std::function<void(int part)>& work) {

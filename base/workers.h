@@ -70,6 +70,9 @@ StartedWork startWork(std::function<void()> work);
 // some time but holds nobody up (letting go of a large file), and that touches
 // nothing of the caller's.
 void startDetached(std::function<void()> work);
+// Tests: while held, work started detached waits, not begun, until it is let go
+// of; letting go starts what waited.
+void holdDetachedWorkForTesting(bool hold);
 
 // A value worked out on a kept thread; get() waits for it and gives it once,
 // or throws what the work threw. Dropping it waits for the work to end.

@@ -185,8 +185,6 @@ class TestWriteFailures : public QObject {
     void failureAtEveryCall_data();
     void failureAtEveryCall();
     void shortWriteIsNeverFollowedByMore();
-    void reductionPutThatCannotGoBackSaysWhichFileIsNew_data();
-    void reductionPutThatCannotGoBackSaysWhichFileIsNew();
     void failedSyncIsNotSaved_data();
     void failedSyncIsNotSaved();
 };
@@ -248,52 +246,6 @@ void TestWriteFailures::shortWriteIsNeverFollowedByMore() {
     QVERIFY(!f.sync());
     QCOMPARE(QFileInfo(tmp.filePath("f")).size(), qint64(50));
     QVERIFY2(f.errorString().startsWith(kNoRoom), qPrintable(f.errorString()));
-}
-
-// A reduction whose pass file cannot be put in place after its output was:
-// the output goes back to its old content, or, when it cannot, the outcome
-// says that the put was left half-way and the reason names the file left new.
-void TestWriteFailures::reductionPutThatCannotGoBackSaysWhichFileIsNew_data() {
-    QTest::addColumn<bool>("backFails");
-    QTest::newRow("the output goes back") << false;
-    QTest::newRow("the output cannot go back") << true;
-}
-
-void TestWriteFailures::reductionPutThatCannotGoBackSaysWhichFileIsNew() {
-    QFETCH(bool, backFails);
-    const Writer w = writerOf(QStringLiteral("identity reduction"));
-    QTemporaryDir tmp;
-    const QString dir = tmp.path();
-    const QString pass = in(dir, "ipaso.riv");
-    // The call that puts the pass file in place, on a clean run.
-    prepare(dir, w.targets);
-    qint64 n = 0, passPut = 0;
-    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
-        ++n;
-        if (kind == FileCall::Rename && path == pass && passPut == 0) passPut = n;
-    });
-    QVERIFY(w.run(dir).done);
-    watchFileCallsForTesting({});
-    QVERIFY(passPut > 0);
-
-    prepare(dir, w.targets);
-    failFileCallsForTesting(backFails ? QList<qint64>{passPut, passPut + 1}
-                                      : QList<qint64>{passPut});
-    const ReductionFiles files{in(dir, "J01.QUB"), in(dir, "Jz.QUB"), pass};
-    ReductionSettings s;
-    s.start = 1;
-    s.end = 81;
-    s.forbidden = forbiddenCounts(identityCode(QStringLiteral("CDE")));
-    const ReductionOutcome o = runIdentityReduction(files, s);
-    failFileCallsForTesting(0);
-
-    QCOMPARE(o.failure.kind, FailureKind::Put);
-    QVERIFY(!o.written);
-    QCOMPARE(o.halfPut, backFails);
-    QCOMPARE(readBytes(pass), QByteArray("old ipaso.riv"));
-    QCOMPARE(readBytes(in(dir, "Jz.QUB")) == "old Jz.QUB", !backFails);
-    QCOMPARE(o.failure.reason.contains(QStringLiteral("Jz.QUB quedó con el archivo nuevo: ")),
-             backFails);
 }
 
 void TestWriteFailures::failedSyncIsNotSaved_data() {

@@ -1,0 +1,488 @@
+// The journal of a put of several files: whatever call of the put, of its
+// settling, of the session's end or of the next start fails, and however
+// often, every target ends old or every target ends new, what the outcome says
+// is what the disk holds, and once the disk works nothing is left behind.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+#include <cstdio>
+#include <memory>
+
+#include "base/file_calls.h"
+#include "base/file_errors.h"
+#include "base/journal.h"
+#include "base/staged_file.h"
+#include "base/workers.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+
+namespace {
+
+// A folder with a set to put: targets that hold old files, one that has none
+// yet, and one file the set removes; optionally a target in another folder.
+struct SetFolder {
+    QTemporaryDir tmp;
+    QString journal;
+    QStringList targets;              // replaced or made
+    QString removed;                  // removed by the set, "" for none
+    QMap<QString, QByteArray> before;  // every file of the set as it was, "-" for none
+    std::vector<std::unique_ptr<StagedFile>> staged;
+
+    SetFolder(int files, bool withRemoval, bool otherFolder) {
+        journal = tmp.filePath(QStringLiteral("mv.dia"));
+        for (int k = 0; k < files; ++k) {
+            const QString t = tmp.filePath(QStringLiteral("f%1.dat").arg(k));
+            targets << t;
+            if (k + 1 < files) writeBytes(t, oldBytes(t));  // the last one is new
+        }
+        if (otherFolder) {
+            QDir(tmp.path()).mkpath(QStringLiteral("otra"));
+            const QString t = tmp.filePath(QStringLiteral("otra/g.dat"));
+            writeBytes(t, oldBytes(t));
+            targets << t;
+        }
+        if (withRemoval) {
+            removed = tmp.filePath(QStringLiteral("fuera.dat"));
+            writeBytes(removed, oldBytes(removed));
+        }
+        for (const QString& t : targets + QStringList{removed})
+            if (!t.isEmpty()) before[t] = contents(t);
+    }
+    static QByteArray contents(const QString& t) {
+        return QFile::exists(t) ? readBytes(t) : QByteArray("-");
+    }
+    static QByteArray oldBytes(const QString& t) { return "old " + QFileInfo(t).fileName().toUtf8(); }
+    static QByteArray newBytes(const QString& t) {
+        return "new bytes of " + QFileInfo(t).fileName().toUtf8();
+    }
+    // Stages and finishes every new file, outside the calls counted.
+    bool stage() {
+        staged.clear();
+        for (const QString& t : targets) {
+            auto f = std::make_unique<StagedFile>(t);
+            const QByteArray b = newBytes(t);
+            if (!f->open() || f->device().write(b) != b.size() || !f->finish()) return false;
+            staged.push_back(std::move(f));
+        }
+        return true;
+    }
+    SetOutcome put() {
+        std::vector<StagedFile*> files;
+        for (auto& f : staged) files.push_back(f.get());
+        return putSet(journal, files, removed.isEmpty() ? QStringList() : QStringList{removed});
+    }
+    // What the files of the set hold: "old", "new" or "mixed".
+    QString state() const {
+        bool allOld = true, allNew = true;
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            const QByteArray now = contents(it.key());
+            allOld = allOld && now == it.value();
+            allNew = allNew && now == (it.key() == removed ? QByteArray("-") : newBytes(it.key()));
+        }
+        return allOld ? QStringLiteral("old") : allNew ? QStringLiteral("new") : QStringLiteral("mixed");
+    }
+    // Staged names and second names left in the set's folders.
+    QStringList leftovers() const {
+        QStringList out;
+        for (const QString& folder : {tmp.path(), tmp.filePath(QStringLiteral("otra"))})
+            for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (n.startsWith(QLatin1String("~mv"))) out << n;
+        return out;
+    }
+    // A start: the journal settled, then the staged files no journal lists go.
+    Settling start() {
+        const Settling s = settleJournal(journal);
+        removeStagedLeftovers(tmp.path(), journal);
+        removeStagedLeftovers(tmp.filePath(QStringLiteral("otra")), journal);
+        return s;
+    }
+};
+
+// The files this program holds open in `folder` whose last name is gone.
+int openDeletedFilesIn(const QString& folder) {
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char to[4096];
+        const ssize_t size =
+            ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), to, sizeof to - 1);
+        if (size <= 0) continue;
+        const QString path = QFile::decodeName(QByteArray(to, int(size)));
+        if (path.startsWith(folder + QLatin1Char('/')) && path.endsWith(QLatin1String(" (deleted)")))
+            ++n;
+    }
+    return n;
+}
+
+// Renames over an existing file, as the put does.
+bool moveOver(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString onDiskName(SetOnDisk d) {
+    switch (d) {
+        case SetOnDisk::Old:
+            return QStringLiteral("old");
+        case SetOnDisk::New:
+            return QStringLiteral("new");
+        case SetOnDisk::HalfDone:
+            return QStringLiteral("half");
+        case SetOnDisk::Unknown:
+            break;
+    }
+    return QStringLiteral("unknown");
+}
+
+// Writes a journal by hand.
+void writeJournal(const QString& path, bool back, const QList<JournalStep>& steps) {
+    Journal j;
+    j.back = back;
+    j.steps = steps;
+    writeBytes(path, j.toBytes());
+}
+
+}  // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void stagedNamesAreTheProgramsAlone_data();
+    void stagedNamesAreTheProgramsAlone();
+    void cleanPutLeavesTheNewSetAndNothingElse_data();
+    void cleanPutLeavesTheNewSetAndNothingElse();
+    void failuresAnywhereEndOldOrNew_data();
+    void failuresAnywhereEndOldOrNew();
+    void settlingFollowsTheJournal_data();
+    void settlingFollowsTheJournal();
+    void journalThatCannotBeReadKeepsEverything();
+    void earlierSetIsSettledBeforeTheNext();
+    void oldRoomIsFreedAtOnceOnAFullDisk();
+};
+
+// The program's staged names carry check letters: every name it makes is
+// its own, and names a player may give are not, whatever they look like.
+void TestJournal::stagedNamesAreTheProgramsAlone_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("a player's notes") << "~mvnotas" << false;
+    QTest::newRow("a player's year") << "~mv2025" << false;
+    QTest::newRow("a player's list") << "~mvlista" << false;
+    QTest::newRow("a player's list with an ending") << "~mvlista.txt" << false;
+    QTest::newRow("the older staged form") << "~mvab12" << false;
+    QTest::newRow("the shape without its check") << "~mvabcde.aaa" << false;
+    QTest::newRow("capitals") << "~MVABCDE.XYZ" << false;
+    QTest::newRow("a program's file") << "mv.tmp" << false;
+}
+
+void TestJournal::stagedNamesAreTheProgramsAlone() {
+    QFETCH(QString, name);
+    QFETCH(bool, own);
+    QCOMPARE(isStagedName(name), own);
+    // The names the program makes, as many as a long session would.
+    QTemporaryDir tmp;
+    for (int k = 0; k < 200; ++k) {
+        const QString made = freeStagedName(tmp.filePath(QStringLiteral("J01.QUB")));
+        QVERIFY2(isStagedName(made), qPrintable(made));
+        QCOMPARE(made.size(), 12);  // an 8.3 name
+    }
+    // A killed write's leftover goes at the start; the player's file stays.
+    writeBytes(tmp.filePath(name), "the player's");
+    StagedFile killed(tmp.filePath(QStringLiteral("J01.QUB")));
+    QVERIFY(killed.open());
+    killed.handOver();  // as a killed program leaves it
+    const QString leftover = QFileInfo(killed.temporary()).fileName();
+    removeStagedLeftovers(tmp.path(), tmp.filePath(QStringLiteral("mv.dia")));
+    QVERIFY(!QFile::exists(tmp.filePath(leftover)));
+    QCOMPARE(readBytes(tmp.filePath(name)), QByteArray("the player's"));
+}
+
+void TestJournal::cleanPutLeavesTheNewSetAndNothingElse_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("removal");
+    QTest::addColumn<bool>("otherFolder");
+    QTest::newRow("two files, one new") << 2 << false << false;
+    QTest::newRow("four files and a removal") << 4 << true << false;
+    QTest::newRow("three files, one in another folder") << 3 << false << true;
+}
+
+void TestJournal::cleanPutLeavesTheNewSetAndNothingElse() {
+    QFETCH(int, files);
+    QFETCH(bool, removal);
+    QFETCH(bool, otherFolder);
+    SetFolder f(files, removal, otherFolder);
+    QCOMPARE(f.state(), QStringLiteral("old"));
+    QVERIFY(f.stage());
+    const SetOutcome o = f.put();
+    QVERIFY2(!o.failure, qPrintable(o.failure.reason));
+    QCOMPARE(o.onDisk, SetOnDisk::New);
+    QVERIFY(o.cleared);
+    QCOMPARE(f.state(), QStringLiteral("new"));
+    QVERIFY(!QFile::exists(f.journal));
+    QCOMPARE(f.leftovers(), QStringList());
+    QVERIFY(!f.start().found);
+}
+
+// The disk fails at a call of the put, and again (or for good) at a later
+// call: of the put's own settling, of the session's end, or of the next start.
+// Whenever an outcome says Old or New the targets are so; a later settling
+// never turns them the other way; and once the disk works the start leaves
+// them all old or all new, with no journal and no staged file, and a second
+// start finds nothing.
+void TestJournal::failuresAnywhereEndOldOrNew_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("removal");
+    QTest::addColumn<bool>("otherFolder");
+    QTest::addColumn<int>("error");
+    QTest::newRow("four files and a removal, EIO") << 4 << true << false << EIO;
+    QTest::newRow("three files in two folders, full disk") << 3 << false << true << ENOSPC;
+}
+
+void TestJournal::failuresAnywhereEndOldOrNew() {
+    QFETCH(int, files);
+    QFETCH(bool, removal);
+    QFETCH(bool, otherFolder);
+    QFETCH(int, error);
+    qint64 calls = 0;
+    {
+        SetFolder clean(files, removal, otherFolder);
+        QVERIFY(clean.stage());
+        failFileCallsForTesting(0);
+        const qint64 start = fileCallsForTesting();
+        QVERIFY(!clean.put().failure);
+        calls = fileCallsForTesting() - start;
+    }
+    QVERIFY(calls > 10);
+    // The failures of a case: numbered calls from the put's first, and a
+    // range from a call on that fails for good until the disk works again.
+    struct Case {
+        QList<qint64> once;
+        qint64 forGoodFrom = 0;
+    };
+    QList<std::pair<QString, Case>> cases;
+    for (qint64 k = 1; k <= calls; ++k) {
+        cases.append({QStringLiteral("once at %1").arg(k), {{k}, 0}});
+        cases.append({QStringLiteral("three in a row from %1").arg(k), {{k, k + 1, k + 2}, 0}});
+        cases.append({QStringLiteral("for good from %1").arg(k), {{}, k}});
+        for (qint64 then = k + 1; then <= k + calls; ++then)
+            cases.append({QStringLiteral("at %1 and %2").arg(k).arg(then), {{k, then}, 0}});
+    }
+    int ended[2] = {0, 0};  // old, new
+    for (const auto& [name, c] : cases) {
+        SetFolder f(files, removal, otherFolder);
+        QVERIFY(f.stage());
+        if (c.forGoodFrom > 0)
+            failFileCallsForTesting(c.forGoodFrom, 1 << 30, error);
+        else
+            failFileCallsForTesting(c.once, error);
+        // The put, the session's end and a start, each on the failing disk.
+        QStringList said;
+        const SetOutcome put = f.put();
+        said << onDiskName(put.onDisk);
+        const auto check = [&](const SetOnDisk onDisk, const QString& when) {
+            if (onDisk == SetOnDisk::Old || onDisk == SetOnDisk::New)
+                QVERIFY2(f.state() == onDiskName(onDisk),
+                         qPrintable(name + ", " + when + ": said " + onDiskName(onDisk) +
+                                    ", found " + f.state()));
+        };
+        check(put.onDisk, QStringLiteral("put"));
+        f.staged.clear();  // the window lets go of its staged files
+        const Settling end = settleJournal(f.journal);
+        if (end.found) {
+            said << onDiskName(end.outcome.onDisk);
+            check(end.outcome.onDisk, QStringLiteral("end"));
+        }
+        const Settling start = f.start();
+        if (start.found) {
+            said << onDiskName(start.outcome.onDisk);
+            check(start.outcome.onDisk, QStringLiteral("start"));
+        }
+        // The disk works again: the next start settles whatever is left.
+        failFileCallsForTesting(0);
+        const Settling last = f.start();
+        if (last.found) said << onDiskName(last.outcome.onDisk);
+        const QString state = f.state();
+        const QString trace = name + QStringLiteral(": ") + said.join(QStringLiteral(" > ")) +
+                              QStringLiteral(" > ") + state;
+        QVERIFY2(state != QStringLiteral("mixed"), qPrintable(trace));
+        QVERIFY2(!QFile::exists(f.journal), qPrintable(trace));
+        QVERIFY2(f.leftovers().isEmpty(), qPrintable(trace + " " + f.leftovers().join(' ')));
+        QVERIFY2(!f.start().found, qPrintable(trace));
+        // Once a settling said old or new, that is what stays.
+        for (const QString& s : said)
+            if (s == QLatin1String("old") || s == QLatin1String("new"))
+                QVERIFY2(s == state, qPrintable(trace));
+        ++ended[state == QLatin1String("new")];
+    }
+    failFileCallsForTesting(0);
+    QVERIFY(ended[0] > 0 && ended[1] > 0);
+}
+
+// Journals left as a program cut off leaves them, settled by the one rule:
+// nothing taken, back; something taken and every new file whole, forward;
+// a new file incomplete, back while every old file taken is still held;
+// "atras", back whatever the staged files say; neither way, nothing moves.
+void TestJournal::settlingFollowsTheJournal_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("ends");  // "old", "new" or "stays"
+    QTest::newRow("nothing taken yet") << "untaken" << "old";
+    QTest::newRow("the first taken, all whole") << "first taken" << "new";
+    QTest::newRow("all taken, a second name gone") << "all taken" << "new";
+    QTest::newRow("the first taken, the second's new file short") << "short" << "old";
+    QTest::newRow("the first taken, short, it had no old file") << "short, none" << "old";
+    QTest::newRow("going back, staged files still whole") << "atras" << "old";
+    QTest::newRow("short, and the old file taken without a second name") << "lost" << "stays";
+}
+
+void TestJournal::settlingFollowsTheJournal() {
+    QFETCH(QString, shape);
+    QFETCH(QString, ends);
+    QTemporaryDir tmp;
+    const QString journal = tmp.filePath("mv.dia");
+    const QString a = tmp.filePath("a.dat"), b = tmp.filePath("b.dat");
+    const QString sa = freeStagedName(a), sb = freeStagedName(b);
+    const QString oa = freeStagedName(a), ob = freeStagedName(b);
+    const bool hadA = shape != "short, none";
+    JournalStep first{false, 5, sa, hadA ? oa : QStringLiteral("-"), a};
+    JournalStep second{false, 5, sb, ob, b};
+    if (shape == "lost") first.second = QStringLiteral("?");
+    // The old files, each with its second name.
+    if (hadA) writeBytes(a, "old a");
+    writeBytes(b, "old b");
+    if (hadA && shape != "lost") writeBytes(tmp.filePath(oa), "old a");
+    writeBytes(tmp.filePath(ob), "old b");
+    // The new files, staged or taken.
+    writeBytes(tmp.filePath(sa), "new a");
+    const bool shortB = shape == "short" || shape == "short, none" || shape == "lost";
+    writeBytes(tmp.filePath(sb), shortB ? QByteArray("ne") : QByteArray("new b"));
+    if (shape != "untaken" && shape != "atras") QVERIFY(moveOver(tmp.filePath(sa), a));
+    if (shape == "all taken") {
+        QVERIFY(moveOver(tmp.filePath(sb), b));
+        QVERIFY(QFile::remove(tmp.filePath(oa)));
+    }
+    writeJournal(journal, shape == "atras", {first, second});
+
+    const Settling s = settleJournal(journal);
+    QVERIFY(s.found);
+    QCOMPARE(s.targets, (QStringList{a, b}));
+    if (ends == "stays") {
+        QCOMPARE(s.outcome.onDisk, SetOnDisk::Unknown);
+        QVERIFY(QFile::exists(journal));
+        // Nothing it lists goes while it is there.
+        removeStagedLeftovers(tmp.path(), journal);
+        QVERIFY(QFile::exists(tmp.filePath(sb)));
+        QVERIFY(QFile::exists(tmp.filePath(ob)));
+        return;
+    }
+    QVERIFY2(!s.outcome.failure, qPrintable(s.outcome.failure.reason));
+    QCOMPARE(onDiskName(s.outcome.onDisk), ends);
+    QVERIFY(!QFile::exists(journal));
+    if (ends == "new") {
+        QCOMPARE(readBytes(a), QByteArray("new a"));
+        QCOMPARE(readBytes(b), QByteArray("new b"));
+    } else {
+        if (hadA)
+            QCOMPARE(readBytes(a), QByteArray("old a"));
+        else
+            QVERIFY(!QFile::exists(a));
+        QCOMPARE(readBytes(b), QByteArray("old b"));
+    }
+    QCOMPARE(QDir(tmp.path()).entryList({"~mv*"}, QDir::Files), QStringList());
+}
+
+// A journal that cannot be read says nothing of its files: the settling
+// moves none, and no staged file goes while it is there.
+void TestJournal::journalThatCannotBeReadKeepsEverything() {
+    QTemporaryDir tmp;
+    const QString journal = tmp.filePath("mv.dia");
+    const QString staged = tmp.filePath(freeStagedName(tmp.filePath("a.dat")));
+    writeBytes(staged, "new a");
+    writeBytes(tmp.filePath("a.dat"), "old a");
+    writeBytes(journal, "Morvalen diario 1\nsentido adelante\nponer 5 x");
+    const Settling s = settleJournal(journal);
+    QVERIFY(s.found);
+    QCOMPARE(s.outcome.onDisk, SetOnDisk::Unknown);
+    QVERIFY(s.outcome.failure);
+    removeStagedLeftovers(tmp.path(), journal);
+    QVERIFY(QFile::exists(staged));
+    QCOMPARE(readBytes(tmp.filePath("a.dat")), QByteArray("old a"));
+    // Let go of, it leaves the staged file to the next start's tidying.
+    QVERIFY(!dropJournal(journal));
+    removeStagedLeftovers(tmp.path(), journal);
+    QVERIFY(!QFile::exists(staged));
+}
+
+// A set left unsettled is settled before the next is put; one that still
+// cannot be keeps the next from being put at all.
+void TestJournal::earlierSetIsSettledBeforeTheNext() {
+    // The call that puts the first target, on a clean put.
+    qint64 firstPut = 0;
+    {
+        SetFolder clean(2, false, false);
+        QVERIFY(clean.stage());
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Rename && clean.targets.contains(path) && !firstPut) firstPut = n;
+        });
+        QVERIFY(!clean.put().failure);
+        watchFileCallsForTesting({});
+    }
+    QVERIFY(firstPut > 0);
+    // The put and its settling fail from there on.
+    SetFolder f(2, false, false);
+    QVERIFY(f.stage());
+    failFileCallsForTesting(firstPut, 1 << 30, EIO);
+    const SetOutcome first = f.put();
+    failFileCallsForTesting(0);
+    f.staged.clear();
+    QCOMPARE(first.onDisk, SetOnDisk::Old);
+    QVERIFY(!first.cleared);
+    QVERIFY(QFile::exists(f.journal));
+    // The next put settles the first one, then goes in.
+    QVERIFY(f.stage());
+    const SetOutcome second = f.put();
+    QVERIFY2(!second.failure, qPrintable(second.failure.reason));
+    QCOMPARE(f.state(), QStringLiteral("new"));
+    f.staged.clear();
+    QVERIFY(!QFile::exists(f.journal));
+    QCOMPARE(f.leftovers(), QStringList());
+}
+
+// On a disk short of room the old files' blocks are freed as their last
+// names go, before the journal does: nothing holds them open for a thread to
+// let go of later. The disk is a small memory one, where the machine lets a
+// test make it.
+void TestJournal::oldRoomIsFreedAtOnceOnAFullDisk() {
+    QTemporaryDir tmp;
+    const QString disk = tmp.filePath("disco");
+    QDir().mkpath(disk);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=24m", "tmpfs", disk}) != 0)
+        QSKIP("no small disk can be made here");
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk}); });
+    const QString target = disk + "/J01.QUB", journal = disk + "/mv.dia";
+    writeBytes(target, QByteArray(10 << 20, 'o'));
+    StagedFile fresh(target);
+    QVERIFY(fresh.open());
+    QCOMPARE(fresh.device().write(QByteArray(10 << 20, 'n')), qint64(10 << 20));
+    QVERIFY(fresh.finish());
+    int held = -1;
+    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+        if (kind == FileCall::Remove && path == journal) held = openDeletedFilesIn(disk);
+    });
+    holdDetachedWorkForTesting(true);  // what is let go of beside would still be held
+    const SetOutcome o = putSet(journal, {&fresh});
+    holdDetachedWorkForTesting(false);
+    watchFileCallsForTesting({});
+    QVERIFY2(!o.failure, qPrintable(o.failure.reason));
+    QCOMPARE(held, 0);
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "test_journal.moc"
