@@ -2,13 +2,13 @@
 // settling, of the session's end or of the next start fails, and however
 // often, every target ends old or every target ends new, what the outcome says
 // is what the disk holds, and once the disk works nothing is left behind.
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 #include <cstdio>
 #include <memory>
 
@@ -29,8 +29,8 @@ namespace {
 struct SetFolder {
     QTemporaryDir tmp;
     QString journal;
-    QStringList targets;              // replaced or made
-    QString removed;                  // removed by the set, "" for none
+    QStringList targets;               // replaced or made
+    QString removed;                   // removed by the set, "" for none
     QMap<QString, QByteArray> before;  // every file of the set as it was, "-" for none
     std::vector<std::unique_ptr<StagedFile>> staged;
 
@@ -57,7 +57,9 @@ struct SetFolder {
     static QByteArray contents(const QString& t) {
         return QFile::exists(t) ? readBytes(t) : QByteArray("-");
     }
-    static QByteArray oldBytes(const QString& t) { return "old " + QFileInfo(t).fileName().toUtf8(); }
+    static QByteArray oldBytes(const QString& t) {
+        return "old " + QFileInfo(t).fileName().toUtf8();
+    }
     static QByteArray newBytes(const QString& t) {
         return "new bytes of " + QFileInfo(t).fileName().toUtf8();
     }
@@ -85,7 +87,9 @@ struct SetFolder {
             allOld = allOld && now == it.value();
             allNew = allNew && now == (it.key() == removed ? QByteArray("-") : newBytes(it.key()));
         }
-        return allOld ? QStringLiteral("old") : allNew ? QStringLiteral("new") : QStringLiteral("mixed");
+        return allOld   ? QStringLiteral("old")
+               : allNew ? QStringLiteral("new")
+                        : QStringLiteral("mixed");
     }
     // Staged names and second names left in the set's folders.
     QStringList leftovers() const {
@@ -108,13 +112,15 @@ struct SetFolder {
 int openDeletedFilesIn(const QString& folder) {
     int n = 0;
     const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char to[4096];
         const ssize_t size =
             ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), to, sizeof to - 1);
         if (size <= 0) continue;
         const QString path = QFile::decodeName(QByteArray(to, int(size)));
-        if (path.startsWith(folder + QLatin1Char('/')) && path.endsWith(QLatin1String(" (deleted)")))
+        if (path.startsWith(folder + QLatin1Char('/')) &&
+            path.endsWith(QLatin1String(" (deleted)")))
             ++n;
     }
     return n;
@@ -331,13 +337,20 @@ void TestJournal::failuresAnywhereEndOldOrNew() {
 void TestJournal::settlingFollowsTheJournal_data() {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("ends");  // "old", "new" or "stays"
-    QTest::newRow("nothing taken yet") << "untaken" << "old";
-    QTest::newRow("the first taken, all whole") << "first taken" << "new";
-    QTest::newRow("all taken, a second name gone") << "all taken" << "new";
-    QTest::newRow("the first taken, the second's new file short") << "short" << "old";
-    QTest::newRow("the first taken, short, it had no old file") << "short, none" << "old";
-    QTest::newRow("going back, staged files still whole") << "atras" << "old";
-    QTest::newRow("short, and the old file taken without a second name") << "lost" << "stays";
+    QTest::newRow("nothing taken yet") << "untaken"
+                                       << "old";
+    QTest::newRow("the first taken, all whole") << "first taken"
+                                                << "new";
+    QTest::newRow("all taken, a second name gone") << "all taken"
+                                                   << "new";
+    QTest::newRow("the first taken, the second's new file short") << "short"
+                                                                  << "old";
+    QTest::newRow("the first taken, short, it had no old file") << "short, none"
+                                                                << "old";
+    QTest::newRow("going back, staged files still whole") << "atras"
+                                                          << "old";
+    QTest::newRow("short, and the old file taken without a second name") << "lost"
+                                                                         << "stays";
 }
 
 void TestJournal::settlingFollowsTheJournal() {

@@ -1,8 +1,11 @@
 // The generator's engines: the order of the pure development, the groups and
 // base-column filters, the files they leave, and a comparison with a plain
 // enumeration on many random combinations.
+#include <unistd.h>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -10,9 +13,9 @@
 
 #include "base/file_calls.h"
 #include "base/staged_file.h"
+#include "base/workers.h"
 #include "main/development_set.h"
 #include "main/generator.h"
-#include "main/recovery.h"
 #include "model/devfile.h"
 #include "model/signs.h"
 #include "tests/support.h"
@@ -76,12 +79,10 @@ class TestGenerator : public QObject {
     void failureKeepsOldFiles();
     void replacedFilesAreLetGo_data();
     void replacedFilesAreLetGo();
-    void recoveryThatCannotFinishSaysWhy();
     void everyNewFileSyncedBeforeItIsPut();
     void setPutReachesTheDiskInItsOrder_data();
     void setPutReachesTheDiskInItsOrder();
-    void recoveryBackGivesEachTargetItsOldFile_data();
-    void recoveryBackGivesEachTargetItsOldFile();
+    void replacedFilesAreLetGoBeforeTheirRoomIsNeeded();
     void failureAtEveryCallTellsTheFileAndItsError();
     void matchesPlainEnumeration();
 };
@@ -567,36 +568,6 @@ void TestGenerator::replacedFilesAreLetGo() {
     QCOMPARE(QDir(d.tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
-// A replacement left half-done whose new file cannot be put in place (a folder
-// stands at its name) is told as such, and its record stays for the next start.
-void TestGenerator::recoveryThatCannotFinishSaysWhy() {
-    Dir d;
-    const QString record = d.tmp.filePath("mv.est");
-    const QString target = d.files().final;
-    QVERIFY(QDir(d.tmp.path()).mkpath(target + "/x"));
-    writeBytes(d.tmp.filePath("~mvnew1"), QByteArray(29, 'n'));
-    RunRecord r;
-    r.valid = true;
-    r.replacing = true;
-    r.finalCount = 1;
-    r.finalFile = target;
-    ReplacementStep step;
-    step.size = 29;
-    step.temporary = "~mvnew1";
-    step.backup = "-";
-    step.target = target;
-    r.steps << step;
-    writeBytes(record, r.toBytes());
-
-    const RecoveryOutcome found = finishInterruptedReplacement(record);
-    QCOMPARE(found.failure.kind, FailureKind::Put);
-    QCOMPARE(found.failure.file, record);
-    QVERIFY2(found.failure.reason.contains(QFileInfo(target).fileName()),
-             qPrintable(found.failure.reason));
-    QCOMPARE(readBytes(record), r.toBytes());
-    QCOMPARE(readBytes(d.tmp.filePath("~mvnew1")), QByteArray(29, 'n'));
-}
-
 // Each development file of a run goes to the disk before any of the set is put
 // in place, and nothing is written to it after.
 void TestGenerator::everyNewFileSyncedBeforeItIsPut() {
@@ -628,10 +599,11 @@ void TestGenerator::everyNewFileSyncedBeforeItIsPut() {
 }
 
 // A power cut keeps what a folder's sync put on the disk and may keep any
-// part of what came after it. The record that lists the steps is on the disk,
-// with every second name and staged file it lists, before the first file is
-// renamed; every rename is, before the first second name goes or the record
-// is cleared; and the cleared record is, before the run ends.
+// part of what came after it. The journal that lists the steps is on the
+// disk, with every second name and staged file it lists, before the first
+// file is renamed; every rename is, before the first second name goes; and
+// the journal goes last, its going synced before the run ends. The record is
+// one file of the set.
 void TestGenerator::setPutReachesTheDiskInItsOrder_data() {
     QTest::addColumn<bool>("oldFiles");
     QTest::newRow("old files kept under second names") << true;
@@ -643,7 +615,8 @@ void TestGenerator::setPutReachesTheDiskInItsOrder() {
     Dir d;
     GenerationFiles files = d.files();
     files.record = d.tmp.filePath("mv.est");
-    const QStringList targets{files.pure, files.groups, files.final};
+    const QString journal = d.tmp.filePath("mv.dia");
+    const QStringList targets{files.pure, files.groups, files.final, files.record};
     if (oldFiles)
         for (const QString& f : targets) writeBytes(f, "old");
     GenerationConditions conditions;
@@ -653,21 +626,23 @@ void TestGenerator::setPutReachesTheDiskInItsOrder() {
     watchFileCallsForTesting([&](FileCall kind, const QString& path) {
         const QString name = QFileInfo(path).fileName();
         if (kind == FileCall::SyncFolder) calls << "folder";
-        if (kind == FileCall::Sync && path == files.record) calls << "sync record";
+        if (kind == FileCall::Sync && path == journal) calls << "sync journal";
         if (kind == FileCall::Link) calls << "link";
-        if (kind == FileCall::Rename && path == files.record) calls << "rename record";
+        if (kind == FileCall::Rename && path == journal) calls << "rename journal";
         if (kind == FileCall::Rename && targets.contains(path)) calls << "rename";
+        if (kind == FileCall::Remove && path == journal) calls << "remove journal";
         if (kind == FileCall::Remove && name.startsWith("~mv")) calls << "remove second name";
     });
     const GenerationResult r = generate(conditions, 1, files, kRecord);
     watchFileCallsForTesting({});
     QVERIFY2(!r.failure, qPrintable(r.failure.reason));
     const QString trace = calls.join('|');
-    const qsizetype listed = calls.indexOf("rename record");
-    const qsizetype cleared = calls.lastIndexOf("rename record");
+    const qsizetype listed = calls.indexOf("rename journal");
+    const qsizetype cleared = calls.indexOf("remove journal");
     const qsizetype firstRename = calls.indexOf("rename");
     const qsizetype lastRename = calls.lastIndexOf("rename");
-    QVERIFY2(listed >= 0 && cleared > listed, qPrintable(trace));
+    QVERIFY2(listed >= 0 && cleared > listed && calls.count("rename journal") == 1,
+             qPrintable(trace));
     QVERIFY2(firstRename > listed && lastRename < cleared, qPrintable(trace));
     QCOMPARE(calls.count("rename"), targets.size());
     QCOMPARE(calls.count("link"), oldFiles ? targets.size() : 0);
@@ -676,63 +651,56 @@ void TestGenerator::setPutReachesTheDiskInItsOrder() {
         const qsizetype k = calls.indexOf("folder", from + 1);
         return k >= 0 && k < to;
     };
-    QVERIFY2(syncedBetween(calls.lastIndexOf("link", listed), listed), qPrintable(trace));
-    QVERIFY2(calls.lastIndexOf("sync record", listed) >= 0, qPrintable(trace));
+    QVERIFY2(calls.lastIndexOf("link", listed) < listed, qPrintable(trace));
+    QVERIFY2(calls.lastIndexOf("sync journal", listed) >= 0, qPrintable(trace));
     QVERIFY2(syncedBetween(listed, firstRename), qPrintable(trace));
     const qsizetype firstRemoved = calls.indexOf("remove second name", lastRename);
     QVERIFY2(syncedBetween(lastRename, oldFiles ? firstRemoved : cleared), qPrintable(trace));
     QCOMPARE(calls.indexOf("remove second name", listed) >= 0, oldFiles);
-    QVERIFY2(syncedBetween(lastRename, cleared), qPrintable(trace));
-    QVERIFY2(calls.lastIndexOf("sync record") > lastRename, qPrintable(trace));
+    QVERIFY2(calls.lastIndexOf("remove second name") < cleared, qPrintable(trace));
+    // One folder sync after all the renames, not one a rename.
+    QCOMPARE(calls.mid(firstRename, lastRename - firstRename).count("folder"), 0);
     QVERIFY2(calls.indexOf("folder", cleared) > cleared, qPrintable(trace));
 }
 
-// A replacement cut off while a new file was incomplete goes back: a target
-// already replaced gets its old file again, and one that had none loses the
-// new file; the incomplete staged file goes.
-void TestGenerator::recoveryBackGivesEachTargetItsOldFile_data() {
-    QTest::addColumn<bool>("hadOld");  // the replaced target had an old file
-    QTest::newRow("a target that had an old file") << true;
-    QTest::newRow("a target that had none") << false;
-}
-
-void TestGenerator::recoveryBackGivesEachTargetItsOldFile() {
-    QFETCH(bool, hadOld);
-    Dir d;
-    const QString record = d.tmp.filePath("mv.est");
-    const GenerationFiles f = d.files();
-    // The pure development was put in place; the final one's staged file is short.
-    writeBytes(f.pure, "new pure");
-    if (hadOld) writeBytes(d.tmp.filePath("~mvold1"), "old pure");
-    writeBytes(f.final, "old final");
-    writeBytes(d.tmp.filePath("~mvold2"), "old final");  // its second name
-    writeBytes(d.tmp.filePath("~mvnew2"), "new fi");
-    RunRecord r;
-    r.valid = true;
-    r.replacing = true;
-    ReplacementStep pure;
-    pure.size = 8;
-    pure.temporary = "~mvnew1";
-    pure.backup = hadOld ? "~mvold1" : "-";
-    pure.target = f.pure;
-    ReplacementStep final;
-    final.size = 9;
-    final.temporary = "~mvnew2";
-    final.backup = "~mvold2";
-    final.target = f.final;
-    r.steps << pure << final;
-    writeBytes(record, r.toBytes());
-
-    const RecoveryOutcome found = finishInterruptedReplacement(record);
-    QVERIFY2(!found.failure, qPrintable(found.failure.reason));
-    QCOMPARE(found.recovery, Recovery::Back);
-    if (hadOld)
-        QCOMPARE(readBytes(f.pure), QByteArray("old pure"));
-    else
-        QVERIFY(!QFileInfo::exists(f.pure));
-    QCOMPARE(readBytes(f.final), QByteArray("old final"));
-    QCOMPARE(QDir(d.tmp.path()).entryList({"~mv*"}, QDir::Files), QStringList());
-    QVERIFY(RunRecord::read(record).valid && !RunRecord::read(record).replacing);
+// The files the set replaces are let go of before their second names go: on
+// a disk short of room their blocks are free before the journal goes, not
+// when the run ends. The disk is a small memory one, where the machine lets
+// a test make it.
+void TestGenerator::replacedFilesAreLetGoBeforeTheirRoomIsNeeded() {
+    QTemporaryDir tmp;
+    const QString disk = tmp.filePath("disco");
+    QDir().mkpath(disk);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=24m", "tmpfs", disk}) != 0)
+        QSKIP("no small disk can be made here");
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk}); });
+    const GenerationFiles files{disk + "/mv.tmp", disk + "/mvc.QUB", disk + "/J01.QUB",
+                                disk + "/mv.est"};
+    GenerationConditions conditions;
+    conditions.general = allOnes();
+    for (int m = 0; m < 8; ++m) conditions.general[std::size_t(m)] = QStringLiteral("1X2");
+    QVERIFY(!generate(conditions, 1, files, kRecord).failure);
+    int held = -1;
+    const QString journal = disk + "/mv.dia";
+    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+        if (kind != FileCall::Remove || path != journal) return;
+        held = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd :
+             fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target,
+                                         sizeof target - 1);
+            if (n > 0 && QFile::decodeName(QByteArray(target, int(n))).startsWith(disk + "/"))
+                ++held;
+        }
+    });
+    holdDetachedWorkForTesting(true);
+    const GenerationResult again = generate(conditions, 1, files, kRecord);
+    holdDetachedWorkForTesting(false);
+    watchFileCallsForTesting({});
+    QVERIFY2(!again.failure, qPrintable(again.failure.reason));
+    QCOMPARE(held, 0);
 }
 
 // A disk that fails at each file call of a run in turn: the run tells the file
@@ -773,12 +741,12 @@ void TestGenerator::failureAtEveryCallTellsTheFileAndItsError() {
         QVERIFY2(f.reason.contains(QStringLiteral("Error de lectura o escritura en el disco")),
                  qPrintable(at + f.reason));
         if (f.kind == FailureKind::Write) {
-            QVERIFY2(named.contains(f.file), qPrintable(at + f.file));
+            QVERIFY2(named.contains(f.file) || f.file == files.record, qPrintable(at + f.file));
             for (const QString& n : named) QVERIFY2(readBytes(n) == "old", qPrintable(at + n));
         } else {
             QCOMPARE(f.file, files.final);
-            const RecoveryOutcome recovered = finishInterruptedReplacement(files.record);
-            QVERIFY2(!recovered.failure, qPrintable(at + recovered.failure.reason));
+            const Settling recovered = settleDataFolder(files.record);
+            QVERIFY2(!recovered.outcome.failure, qPrintable(at + recovered.outcome.failure.reason));
             const bool old = readBytes(files.final) == "old";
             for (const QString& n : named)
                 QVERIFY2((readBytes(n) == "old") == old, qPrintable(at + n));
