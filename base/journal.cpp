@@ -465,8 +465,10 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
     return done;
 }
 
-void removeStagedLeftovers(const QString& folder, const QString& journalPath) {
+void removeStagedLeftovers(const QString& folder, const QString& journalPath,
+                           const QStringList& keep) {
     QStringList kept;
+    for (const QString& k : keep) kept << QDir::cleanPath(QFileInfo(k).absoluteFilePath());
     if (!journalPath.isEmpty() && exists(journalPath)) {
         const Journal j = Journal::read(journalPath);
         if (!j.valid) return;  // what it lists is not known: everything stays

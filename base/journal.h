@@ -99,8 +99,9 @@ Failure dropJournal(const QString& journalPath);
 // Removes the staged files that a run that never ended (a power cut, a killed
 // program) left in `folder`: only names the program can prove are its own,
 // and none that the journal at `journalPath` lists while it is there (all are
-// kept when it cannot be read). Only the holder of the data folder's lock may
-// call it.
-void removeStagedLeftovers(const QString& folder, const QString& journalPath);
+// kept when it cannot be read), nor the files `keep` (staged files the program
+// holds now). Only the holder of the data folder's lock may call it.
+void removeStagedLeftovers(const QString& folder, const QString& journalPath,
+                           const QStringList& keep = {});
 
 }  // namespace mv

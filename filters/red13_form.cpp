@@ -137,6 +137,7 @@ void r13(V1ravudS& w, int& count) {
                     kCrLf + kUntouched);
         return;
     }
+    w.ordenaPendiente();
     const QString pure = w.dire + kPureFileName;
     const QString groups = w.dire + kGroupsFileName;
     w.nombret = pure;

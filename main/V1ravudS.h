@@ -121,6 +121,10 @@ class V1ravudS : public Form {
     std::unique_ptr<StagedFile> red13Pendiente, puroPendiente;
     // Whether the last generation put its set in place.
     bool desarrolloPuesto = false;
+    // A set the disk left unsettled earlier in the session is settled before
+    // a command reads the record of the developments; quietly, as the player
+    // was told of it then.
+    void ordenaPendiente();
     // The reductions panel: whether it was opened for the identity reduction,
     // and the development kind its list chose last.
     bool panelIdenticos = false;

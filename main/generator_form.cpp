@@ -114,6 +114,11 @@ void V1ravudS::ordenaAlSalir() {
                  platform::Buttons::Ok);
 }
 
+void V1ravudS::ordenaPendiente() {
+    if (!bloqueoCarpeta || !bloqueoCarpeta->isLocked()) return;
+    if (QFileInfo::exists(dire + kJournalFileName)) settleDataFolder(dire + kRunRecordFileName);
+}
+
 void V1ravudS::Command1_Click() {
     // A stage named by a reduction holds for this run only, and so does a
     // reduction staged for it: a run that ends before its put lets it go.
@@ -143,9 +148,13 @@ void V1ravudS::Command1_Click() {
         return;
     }
     if (!tomaCarpetaDatos()) return;
+    ordenaPendiente();
     // What a run that never ended left half-written goes first; nothing a
     // journal still lists.
-    removeStagedLeftovers(QFileInfo(archFinal).absolutePath(), dire + kJournalFileName);
+    QStringList held;
+    for (const auto* f : {red13File.get(), pureFile.get()})
+        if (f) held << f->temporary();
+    removeStagedLeftovers(QFileInfo(archFinal).absolutePath(), dire + kJournalFileName, held);
     // Every command but this one is locked while the run works.
     Label2.visible = true;
     hcmd(1);
@@ -214,6 +223,8 @@ void V1ravudS::Command1_Click() {
         stage = 1;  // nothing changed: everything is rebuilt
     }
     grupoElegido = stage;
+    // The counts shown, for a run that leaves the old files.
+    const QString shownCounts[2] = {Text8(1).text, Text8(2).text};
     if (stage == 1) {
         Text8(1).text.clear();
         Text8(2).text.clear();
@@ -247,10 +258,15 @@ void V1ravudS::Command1_Click() {
     const SetWords words{QStringLiteral("Los desarrollos se han puesto en su sitio"),
                          QStringLiteral("No se pudieron poner en su sitio los desarrollos"),
                          QStringLiteral("Se han conservado los desarrollos anteriores.")};
-    const bool inPlace = setInPlace(r.put);
+    const bool inPlace = !r.failure || (r.put.failure && setInPlace(r.put));
     if (r.failure && !inPlace) {
-        const bool put = r.failure.kind == FailureKind::Put;
-        desk.message(put ? setOutcomeText(r.put, words) : r.failure.reason,
+        // The old files are on disk, and their counts stay shown; a set left
+        // half put shows none.
+        if (r.put.onDisk != SetOnDisk::HalfDone && r.put.onDisk != SetOnDisk::Unknown) {
+            Text8(1).text = shownCounts[0];
+            Text8(2).text = shownCounts[1];
+        }
+        desk.message(r.put.failure ? setOutcomeText(r.put, words) : r.failure.reason,
                      QStringLiteral("   A V I S O"), platform::Icon::None, platform::Buttons::Ok);
         endRun();
         return;

@@ -18,7 +18,7 @@
 #include "main/conditions_form.h"
 #include "main/development_set.h"
 #include "main/generator.h"
-#include "main/recovery.h"
+#include "main/set_outcome_form.h"
 #include "model/devfile.h"
 #include "model/kinds.h"
 #include "model/limit_code.h"
@@ -284,8 +284,8 @@ class TestRed13 : public QObject {
     void failureAtEveryCallIsSettledInTheSession();
     void putThatCannotBeSettledSaysTheStartFinishesIt();
     void putThatCannotBeSettledIsPutInOrderAtTheEnd();
-    void recordThatCannotBeClearedLeavesTheReductionUnvouched_data();
-    void recordThatCannotBeClearedLeavesTheReductionUnvouched();
+    void journalThatCannotGoLeavesTheReductionInPlace_data();
+    void journalThatCannotGoLeavesTheReductionInPlace();
 
     // ---- the tables ----
     void everyColumnWithinOneSign_data();
@@ -755,15 +755,25 @@ void TestRed13::commitPutsTheWholeSet() {
     Red13Folder f(groupsToo);
     const QByteArrayList before = f.files();
     QList<qint64> heard;
-    const Red13Outcome o =
-        reducePureDevelopment(f.job, [&](qint64 done, qint64) { heard << done; });
+    Red13Outcome o = reducePureDevelopment(f.job, [&](qint64 done, qint64) { heard << done; });
     QVERIFY2(!o.failure, qPrintable(o.failure.reason));
     QCOMPARE(o.columns, qint64(81));
     QCOMPARE(o.kept, qint64(9));
     QCOMPARE(f.reduced.size(), 14 + 9 * 15);
-    QCOMPARE(f.files().mid(0, 4), f.reducedSet(before));
     // Told once it is open, then as it goes.
     QCOMPARE(heard, (QList<qint64>{0, 81}));
+    if (!groupsToo) {
+        // With limits the Red-13 file and the pure development wait, staged
+        // and whole, for the generator's set; nothing is put yet.
+        QCOMPARE(f.files(), before);
+        QVERIFY(o.red13File && o.pureFile);
+        QCOMPARE(readBytes(o.red13File->temporary()), f.reduced);
+        QCOMPARE(readBytes(o.pureFile->temporary()), f.reduced);
+        o = Red13Outcome();  // let go of: nothing is left behind
+        QCOMPARE(f.leftovers(), QStringList());
+        return;
+    }
+    QCOMPARE(f.files().mid(0, 4), f.reducedSet(before));
     // The record vouches for the reduced pure development.
     const RunRecord record = RunRecord::read(f.job.files.record);
     QVERIFY(record.valid && !record.replacing);
@@ -819,29 +829,32 @@ void TestRed13::failureAtEveryCallIsAllOrNone() {
     for (int call = 0; call < calls; ++call) {
         Red13Folder f(groupsToo);
         const QByteArrayList before = f.files();
-        const QStringList named{f.job.red13, f.job.files.pure, f.job.files.groups};
-        DiskFile::failCallForTesting(call);
-        const Red13Outcome o = reducePureDevelopment(f.job);
-        DiskFile::failCallForTesting(-1);
+        const QStringList named{f.job.red13, f.job.files.pure, f.job.files.groups,
+                                f.job.files.record};
         const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
-        QVERIFY2(o.failure.kind == FailureKind::Write || o.failure.kind == FailureKind::Put,
-                 qPrintable(at + o.failure.reason));
-        QVERIFY2(!o.reducing, qPrintable(at));
-        QVERIFY2(named.contains(o.failure.file), qPrintable(at + o.failure.file));
-        QVERIFY2(o.failure.systemError == ENOSPC,
-                 qPrintable(at + QString::number(o.failure.systemError)));
-        QVERIFY2(o.failure.kind == FailureKind::Put || named.indexOf(o.failure.file) < 3,
-                 qPrintable(at));
-        if (o.failure.kind == FailureKind::Write) {
-            // Nothing was put: the files and the record are the old ones.
-            QVERIFY2(f.files() == before, qPrintable(at));
-        } else {
-            // The set is finished forward or back at the next start, whole.
-            const RecoveryOutcome recovered = finishInterruptedReplacement(f.job.files.record);
-            QVERIFY2(!recovered.failure, qPrintable(at + recovered.failure.reason));
-            const QByteArrayList set = f.files().mid(0, 4);
-            QVERIFY2(set == before.mid(0, 4) || set == f.reducedSet(before), qPrintable(at));
+        {
+            DiskFile::failCallForTesting(call);
+            const Red13Outcome o = reducePureDevelopment(f.job);
+            DiskFile::failCallForTesting(-1);
+            QVERIFY2(o.failure.kind == FailureKind::Write || o.failure.kind == FailureKind::Put,
+                     qPrintable(at + o.failure.reason));
+            QVERIFY2(!o.reducing, qPrintable(at));
+            QVERIFY2(named.contains(o.failure.file), qPrintable(at + o.failure.file));
+            QVERIFY2(o.failure.systemError == ENOSPC,
+                     qPrintable(at + QString::number(o.failure.systemError)));
+            if (o.failure.kind == FailureKind::Write) {
+                // Nothing was put: the files and the record are the old ones.
+                QVERIFY2(f.files() == before, qPrintable(at));
+            } else {
+                // The set was settled at once, forward or back, whole.
+                QVERIFY2(groupsToo, qPrintable(at));  // with limits nothing is put here
+                const QByteArrayList set = f.files().mid(0, 4);
+                QVERIFY2(set == before.mid(0, 4) || set == f.reducedSet(before), qPrintable(at));
+                QVERIFY2((set == before.mid(0, 4)) == (o.put.onDisk == SetOnDisk::Old),
+                         qPrintable(at));
+            }
         }
+        QVERIFY2(!settleDataFolder(f.job.files.record).found, qPrintable(at));
         QVERIFY2(f.leftovers().isEmpty(), qPrintable(at + f.leftovers().join(' ')));
     }
 }
@@ -892,11 +905,9 @@ void TestRed13::failureAtEveryCallIsSettledInTheSession() {
                      qPrintable(at + told.join('|')));
             QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
         } else {
-            QVERIFY2(told.isEmpty() ||
-                         (told.size() == 1 &&
-                          told[0].startsWith(QStringLiteral(
-                              "El desarrollo reducido se ha puesto en su sitio, después de un "
-                              "error del disco:\r\n"))),
+            QVERIFY2(told.isEmpty() || (told.size() == 1 &&
+                                        told[0].startsWith(QStringLiteral(
+                                            "El desarrollo reducido se ha puesto en su sitio, "))),
                      qPrintable(at + told.join('|')));
             settledForward += !told.isEmpty();
             QCOMPARE(w().tbla2.text(5, 0), QStringLiteral("Red.13 Tp( 4:1234)=  9 de  81 Puro"));
@@ -911,30 +922,35 @@ void TestRed13::failureAtEveryCallIsSettledInTheSession() {
 }
 
 // A disk that fails for good once the reduction has begun to put its set in
-// place: the set can go neither forward nor back. The message says so, the
-// record keeps the steps, and the next start puts the set in order.
+// place: nothing of it was put, but the journal cannot go either. The message
+// says that the old files are kept and that the program tidies the rest, and
+// a start puts it in order and says so once.
 void TestRed13::putThatCannotBeSettledSaysTheStartFinishesIt() {
     const QString general = QStringLiteral("444411111111111");
     const Files old = reduceOnADiskThatFailsForGood(general);
     if (QTest::currentTestFailed()) return;
 
     QCOMPARE(desk().messages.size(), 1);
+    // The reasons of the put and of its settling, then what is on disk.
     QCOMPARE(desk().messages[0].text,
              QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:\r\n") +
-                 fileErrorText(EIO, w().archRed13) +
-                 QStringLiteral("\r\nLos archivos del desarrollo no se pudieron poner en orden: el "
-                                "programa lo hará al iniciarse de nuevo."));
+                 fileErrorText(EIO, w().archRed13) + QStringLiteral("\r\n") +
+                 fileErrorText(EIO, w().dire + kJournalFileName) + QStringLiteral("\r\n") +
+                 QStringLiteral("No se ha cambiado ningún archivo.\r\n") + tidyingLeftText());
     QCOMPARE(files(), old);  // nothing was put
-    QVERIFY(readBytes(w().dire + kRunRecordFileName).contains("reemplazando 1"));
+    QVERIFY(QFile::exists(w().dire + kJournalFileName));
     QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
 
     const QString folder = w().dire;
-    startAgain();
-    // The staged files went with the failed put: the old set is put back.
+    const QStringList told = startAgain();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].endsWith(QStringLiteral("se han conservado los anteriores.")),
+             qPrintable(told[0]));
     QCOMPARE(files(), old);
-    QVERIFY(readBytes(folder + kRunRecordFileName).contains("reemplazando 0"));
+    QVERIFY(!QFile::exists(folder + kJournalFileName));
     QCOMPARE(QDir(folder).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
              QStringList());
+    QCOMPARE(startAgain(), QStringList());
 }
 
 // The same half-done put with a disk that works again before the program
@@ -944,17 +960,20 @@ void TestRed13::putThatCannotBeSettledIsPutInOrderAtTheEnd() {
     const QString general = QStringLiteral("444411111111111");
     const Files old = reduceOnADiskThatFailsForGood(general);
     if (QTest::currentTestFailed()) return;
-    QVERIFY(readBytes(w().dire + kRunRecordFileName).contains("reemplazando 1"));
+    QVERIFY(QFile::exists(w().dire + kJournalFileName));
     desk().messages.clear();
 
     desk().answers.push_back(platform::Answer::No);  // leave without saving
     w().mnuSalir_Click();
     QVERIFY(w().programEnded);
-    QCOMPARE(desk().messageTexts().last(),
-             QStringLiteral("Los archivos del desarrollo se han puesto en orden: se han "
-                            "conservado los desarrollos anteriores."));
+    const QString last = desk().messageTexts().last();
+    QVERIFY2(
+        last.startsWith(QStringLiteral("Al terminar se han puesto en orden estos archivos:")) &&
+            last.contains(QFileInfo(w().archRed13).fileName()) &&
+            last.endsWith(QStringLiteral("se han conservado los anteriores.")),
+        qPrintable(last));
     QCOMPARE(files(), old);
-    QVERIFY(readBytes(w().dire + kRunRecordFileName).contains("reemplazando 0"));
+    QVERIFY(!QFile::exists(w().dire + kJournalFileName));
     QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
              QStringList());
 
@@ -962,35 +981,31 @@ void TestRed13::putThatCannotBeSettledIsPutInOrderAtTheEnd() {
     QCOMPARE(files(), old);
 }
 
-// A full disk when the record is cleared, and again when the settling tries:
-// the reduced files are in place, the record goes, and the message says that
-// nothing vouches for them; with limits the generator does not build on them.
-void TestRed13::recordThatCannotBeClearedLeavesTheReductionUnvouched_data() {
+// The journal cannot go when the set is in place, nor when the settling
+// tries again: the reduced files are in place and their figures shown, the
+// message says so and that the program tidies the rest, and the next
+// reduction, which settles it first, builds on them.
+void TestRed13::journalThatCannotGoLeavesTheReductionInPlace_data() {
     QTest::addColumn<QString>("limits");
-    QTest::addColumn<QString>("more");  // what the message adds
-    QTest::newRow("without limits") << ""
-                                    << "";
-    QTest::newRow("with limits")
-        << "0123"
-        << "Los desarrollos de grupos y final no se han hecho de nuevo con él. ";
+    QTest::newRow("without limits") << "";
+    QTest::newRow("with limits") << "0123";
 }
 
-void TestRed13::recordThatCannotBeClearedLeavesTheReductionUnvouched() {
+void TestRed13::journalThatCannotGoLeavesTheReductionInPlace() {
     QFETCH(QString, limits);
-    QFETCH(QString, more);
     const QString general = QStringLiteral("444411111111111");
-    // The creations of the record while the reduction puts its set, counted
-    // on a clean run and on one whose last creation fails.
-    auto recordCreations = [&](const QList<qint64>& failing) {
+    // The removals of the journal while the reduction puts its set, counted
+    // on a clean run and on one whose first removal fails.
+    auto journalRemovals = [&](const QList<qint64>& failing) {
         win = std::make_unique<Window>();
         w().Text4(groupLimitBox(1, kLimitX)).text = limits;
         develop(general);
-        const QString record = w().dire + kRunRecordFileName;
+        const QString journal = w().dire + kJournalFileName;
         QList<qint64> out;
         qint64 n = 0;
         watchFileCallsForTesting([&](FileCall kind, const QString& path) {
             ++n;
-            if (kind == FileCall::Create && path == record) out << n;
+            if (kind == FileCall::Remove && path == journal) out << n;
         });
         failFileCallsForTesting(failing, ENOSPC);
         reduce({1, 2, 3, 4});
@@ -998,44 +1013,37 @@ void TestRed13::recordThatCannotBeClearedLeavesTheReductionUnvouched() {
         watchFileCallsForTesting({});
         return out;
     };
-    const QList<qint64> clean = recordCreations({});
-    // The reduction writes the record twice; with limits the generator follows.
-    QVERIFY(clean.size() >= 2);
-    const qint64 cleared = clean[1];
-    const QList<qint64> retried = recordCreations({cleared});
-    QVERIFY(retried.size() >= 3);
-    const qint64 again = retried[2];
+    const QList<qint64> clean = journalRemovals({});
+    QCOMPARE(clean.size(), 1);
+    const QList<qint64> retried = journalRemovals({clean[0]});
+    QCOMPARE(retried.size(), 2);
 
     win = std::make_unique<Window>();
     w().Text4(groupLimitBox(1, kLimitX)).text = limits;
     develop(general);
-    const Files old = files();
-    failFileCallsForTesting({cleared, again}, ENOSPC);
+    failFileCallsForTesting({clean[0], retried[1]}, ENOSPC);
     reduce({1, 2, 3, 4});
     failFileCallsForTesting(0);
 
-    QCOMPARE(desk().messageTexts(),
-             QStringList{QStringLiteral("El desarrollo reducido se ha puesto en su sitio, pero no "
-                                        "se pudo anotar en el registro de los desarrollos:\r\n") +
-                         fileErrorText(ENOSPC, w().dire + kRunRecordFileName) +
-                         QStringLiteral("\r\n") + more +
-                         QStringLiteral("El próximo DESARROLLAR partirá de la columna general.")});
-    QVERIFY(!QFile::exists(w().dire + kRunRecordFileName));
+    const QStringList told = desk().messageTexts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("en su sitio, después de un error del disco:\r\n") +
+                              fileErrorText(ENOSPC, w().dire + kJournalFileName)) &&
+                 told[0].endsWith(tidyingLeftText()),
+             qPrintable(told[0]));
+    QCOMPARE(w().tbla2.text(5, 0), QStringLiteral("Red.13 Tp( 4:1234)=  9 de  81 Puro"));
     const Files now = files();
     QCOMPARE(now.red13.size(), 149);
     QCOMPARE(now.pure, now.red13);
-    // Without limits the groups file is the reduction too and the final one
-    // goes; with limits both stay as they were, the generator not run.
-    QCOMPARE(now.groups, limits.isEmpty() ? now.red13 : old.groups);
-    QCOMPARE(now.final, limits.isEmpty() ? QByteArray("<unreadable>") : old.final);
-    QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
-             QStringList());
-    // A reduction the record does not vouch for is not reduced again.
+    if (limits.isEmpty()) QCOMPARE(now.groups, now.red13);
+    // The next reduction settles what was left, and reads the reduced files.
     desk().messages.clear();
     reduce({1, 2, 3, 4});
-    QCOMPARE(desk().messages.size(), 1);
-    QVERIFY(desk().messages[0].text.startsWith(
-        QStringLiteral("El desarrollo puro no es el de la combinación que se muestra")));
+    QVERIFY2(desk().messages.isEmpty(), qPrintable(desk().messageTexts().join('|')));
+    QVERIFY(!QFile::exists(w().dire + kJournalFileName));
+    QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    QCOMPARE(files().pure, now.pure);
 }
 
 // ---- the tables ----

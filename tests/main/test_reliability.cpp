@@ -13,6 +13,7 @@
 #include "base/folder_lock.h"
 #include "base/staged_file.h"
 #include "main/V1ravudS.h"
+#include "main/set_outcome_form.h"
 #include "model/kinds.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
@@ -309,11 +310,13 @@ void TestReliability::lockThatCannotBeTakenSaysWhy() {
 void TestReliability::startRemovesOnlyItsOwnStagedFiles_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("removed");
-    // The program's staged names: "~mv" and two to five small letters or digits.
-    QTest::newRow("staged, the shortest") << "~mvab" << true;
-    QTest::newRow("staged") << "~mvab12" << true;
-    QTest::newRow("staged, the longest") << "~mv0a9zq" << true;
+    // A name the program gives its staged files ("" stands for one made now).
+    QTest::newRow("staged") << "" << true;
     // Everything else is the player's, however close its name comes.
+    QTest::newRow("the player's notes") << "~mvnotas" << false;
+    QTest::newRow("the player's year") << "~mv2025" << false;
+    QTest::newRow("the player's list") << "~mvlista" << false;
+    QTest::newRow("a staged name of an older copy of the program") << "~mvab12" << false;
     QTest::newRow("a combination's backup") << "J01.VAC.backup" << false;
     QTest::newRow("a combination's copy") << "J01.VAC.copia1" << false;
     QTest::newRow("six letters and digits after a combination") << "J01.VAC.a1B2c3" << false;
@@ -337,6 +340,7 @@ void TestReliability::startRemovesOnlyItsOwnStagedFiles() {
     QFETCH(QString, name);
     QFETCH(bool, removed);
     QTemporaryDir tmp;
+    if (name.isEmpty()) name = freeStagedName(tmp.filePath(QStringLiteral("J01.QUB")));
     const QByteArray bytes = "bytes of " + name.toUtf8() + QByteArray("\0\xff\r\n", 4);
     writeBytes(tmp.filePath(name), bytes);
     platform::ScriptedDesktop desk;
@@ -511,8 +515,7 @@ void TestReliability::killedAtEveryFileCallLeavesOneWholeSet() {
         const QString folder = fresh(QStringLiteral("k%1").arg(call));
         if (!run(folder, call)) break;  // past the last call: the run ended by itself
         ++killed;
-        const bool halfDone =
-            readBytes(folder + QStringLiteral("/mv.est")).contains("reemplazando 1");
+        const bool halfDone = QFileInfo::exists(folder + QLatin1Char('/') + kJournalFileName);
         platform::ScriptedDesktop desk;
         platform::TextPrinter printer;
         MainForm w(desk, printer, folder);
@@ -520,12 +523,17 @@ void TestReliability::killedAtEveryFileCallLeavesOneWholeSet() {
         const QStringList now = set(folder);
         QVERIFY2(now == oldSet || now == newSet, qPrintable(QStringLiteral("call %1").arg(call)));
         QCOMPARE(leftovers(folder), QStringList());
-        QVERIFY(!readBytes(folder + QStringLiteral("/mv.est")).contains("reemplazando 1"));
+        QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + kJournalFileName));
         if (halfDone) {
             QCOMPARE(desk.messages.size(), 1);
             QCOMPARE(desk.messages[0].title, kWarning);
-            QVERIFY(desk.messages[0].text.startsWith(QStringLiteral(
-                "El programa se cerró mientras guardaba los archivos de un desarrollo.")));
+            const QString& told = desk.messages[0].text;
+            QVERIFY(told.startsWith(QStringLiteral(
+                "El programa se cerró mientras ponía en su sitio estos archivos:\r\n  ")));
+            QVERIFY2(told.endsWith(now == newSet ? QStringLiteral("son los nuevos.")
+                                                 : QStringLiteral("se han conservado los "
+                                                                  "anteriores.")),
+                     qPrintable(told));
             (now == newSet ? forward : back) += 1;
         } else {
             QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
@@ -601,10 +609,9 @@ void TestReliability::failureAtEveryFileCallIsSettledInTheSession() {
         QVERIFY2(leftovers(win.tmp.path()).isEmpty(), qPrintable(at));
         const QStringList told = win.desk.messageTexts();
         if (now == fresh) {
-            QVERIFY2(told.isEmpty() || (told.size() == 1 &&
-                                        told[0].startsWith(QStringLiteral(
-                                            "Los desarrollos se han puesto en su sitio, después "
-                                            "de un error del disco:\r\n"))),
+            QVERIFY2(told.isEmpty() ||
+                         (told.size() == 1 && told[0].startsWith(QStringLiteral(
+                                                  "Los desarrollos se han puesto en su sitio, "))),
                      qPrintable(at + told.join('|')));
             settledForward += !told.isEmpty();
             QCOMPARE(w.Text8(2).text, count);
@@ -629,27 +636,22 @@ void TestReliability::failureAtEveryFileCallIsSettledInTheSession() {
     QVERIFY(settledForward > 0);
 }
 
-// A step of the put that fails again when the settling tries it: a record that
-// cannot be cleared goes, leaving the new files vouched for by nothing; a file
-// that cannot be put in place sends the set back to the old files and record.
+// A step of the put that fails again when the settling tries it: a journal
+// that cannot go leaves the new set in place, its figures shown, and its
+// tidying to the program; a target that cannot be put leaves the set half
+// put, and says so. Either way the next run settles it first and builds on
+// what it finds, as a clean folder would.
 void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay_data() {
     QTest::addColumn<QString>("step");
-    QTest::addColumn<bool>("newSet");
-    QTest::addColumn<QString>("message");  // %1: the file's reason
-    QTest::newRow("the record cleared")
-        << kRunRecordFileName << true
-        << "Los desarrollos se han puesto en su sitio, pero no se pudieron anotar en el registro "
-           "de los desarrollos:\r\n%1\r\nEl próximo DESARROLLAR partirá de la columna general.";
-    QTest::newRow("the pure development put in place")
-        << kPureFileName << false << "%1\r\nSe han conservado los desarrollos anteriores.";
+    QTest::addColumn<QString>("onDisk");  // "new" or "half"
+    QTest::newRow("the journal removed") << kJournalFileName << "new";
+    QTest::newRow("the groups development put in place") << kGroupsFileName << "half";
 }
 
 void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay() {
     QFETCH(QString, step);
-    QFETCH(bool, newSet);
-    QFETCH(QString, message);
-    // The record's last write begins with its creation, a file's put with its rename.
-    const FileCall kind = step == kRunRecordFileName ? FileCall::Create : FileCall::Rename;
+    QFETCH(QString, onDisk);
+    const FileCall kind = step == kJournalFileName ? FileCall::Remove : FileCall::Rename;
     auto first = [](LoadedWindow& win) {
         setChildCombination(win.form, 3);
         win.form.Command1_Click();
@@ -673,34 +675,38 @@ void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay() {
         return out;
     };
     const QList<qint64> clean = stepCalls({});
-    QVERIFY(!clean.isEmpty());
-    // The record's last write, or the file's first put.
-    const qint64 once = kind == FileCall::Create ? clean.last() : clean.first();
+    QCOMPARE(clean.size(), 1);
+    const qint64 once = clean.first();
     const QList<qint64> retried = stepCalls({once});
-    QVERIFY(!retried.isEmpty() && retried.last() > once);
+    QCOMPARE(retried.size(), 2);
     const qint64 again = retried.last();
 
     LoadedWindow win;
     V1ravudS& w = win.form;
     first(win);
     const Developments old = developments(w);
-    const QByteArray oldRecord = readBytes(w.dire + kRunRecordFileName);
     const QString count = w.Text8(2).text;
     failFileCallsForTesting({once, again});
     w.Command1_Click();
     failFileCallsForTesting(0);
 
-    QCOMPARE(win.desk.messageTexts(), QStringList{message.arg(fileErrorText(EIO, w.dire + step))});
-    QCOMPARE(leftovers(win.tmp.path()), QStringList());
-    if (newSet) {
+    const QString reason = fileErrorText(EIO, w.dire + step);
+    const QStringList told = win.desk.messageTexts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(QFileInfo::exists(w.dire + kJournalFileName));
+    if (onDisk == "new") {
+        QCOMPARE(told[0], QStringLiteral("Los desarrollos se han puesto en su sitio, después de un "
+                                         "error del disco:\r\n") +
+                              reason + QStringLiteral("\r\n") + tidyingLeftText());
         QVERIFY(!(developments(w) == old));
-        QVERIFY(!QFileInfo::exists(w.dire + kRunRecordFileName));
         QVERIFY(w.Text8(2).text != count);
     } else {
-        QVERIFY(developments(w) == old);
-        QCOMPARE(readBytes(w.dire + kRunRecordFileName), oldRecord);
+        QCOMPARE(told[0], QStringLiteral("No se pudieron poner en su sitio los desarrollos:\r\n") +
+                              reason + QStringLiteral("\r\n") + reason + QStringLiteral("\r\n") +
+                              halfDoneText());
+        QCOMPARE(w.Text8(2).text, QString());  // neither set's count
     }
-    // The next run builds on whatever the record vouches for.
+    // The next run settles what was left first, and builds on it.
     LoadedWindow clean2;
     first(clean2);
     clean2.form.Command1_Click();
@@ -709,6 +715,8 @@ void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay() {
     w.Command1_Click();
     clean2.form.Command1_Click();
     QVERIFY2(win.desk.messages.isEmpty(), qPrintable(win.desk.messageTexts().join('|')));
+    QVERIFY(!QFileInfo::exists(w.dire + kJournalFileName));
+    QCOMPARE(leftovers(win.tmp.path()), QStringList());
     QCOMPARE(readBytes(w.archFinal).mid(14), readBytes(clean2.form.archFinal).mid(14));
     QCOMPARE(readBytes(groups(w)), readBytes(groups(clean2.form)));
 }

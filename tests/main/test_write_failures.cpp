@@ -70,7 +70,7 @@ Writer writerOf(const QString& name) {
         const bool sector = name == "sector reduction";
         return {{"Jz.QUB", "ipaso.riv"}, [sector](const QString& dir) {
                     const ReductionFiles files{in(dir, "J01.QUB"), in(dir, "Jz.QUB"),
-                                               in(dir, "ipaso.riv")};
+                                               in(dir, "ipaso.riv"), in(dir, "mv.dia")};
                     ReductionSettings s;
                     s.start = 1;
                     s.end = 81;
@@ -80,7 +80,9 @@ Writer writerOf(const QString& name) {
                         s.forbidden = forbiddenCounts(identityCode(QStringLiteral("CDE")));
                     const ReductionOutcome o =
                         sector ? runSectorReduction(files, s) : runIdentityReduction(files, s);
-                    return Said{o.done() || o.written, o.failure.reason};
+                    // A put that met a failure and was settled forward is done,
+                    // and tells it.
+                    return Said{o.written && !o.failure, o.failure.reason + o.put.failure.reason};
                 }};
     }
     if (name == "union")
@@ -118,8 +120,9 @@ Writer writerOf(const QString& name) {
         return {{"ordenado.qub", "ad243"}, [](const QString& dir) {
                     const Ad243Outcome r = generateAd243(in(dir, "fxb.QUB"), QStringLiteral("1  "),
                                                          Ad243Fields{"09", "121002", "12", "34567"},
-                                                         in(dir, "ordenado.qub"), in(dir, "ad243"));
-                    return Said{r.written(), r.failure.reason};
+                                                         in(dir, "ordenado.qub"), in(dir, "ad243"),
+                                                         {}, in(dir, "mv.dia"));
+                    return Said{r.written(), r.failure.reason + r.put.failure.reason};
                 }};
     if (name == "prize code file")
         return {{"lpremiosmv.ltt"}, [](const QString& dir) {
@@ -219,8 +222,17 @@ void TestWriteFailures::failureAtEveryCall() {
         const Said said = w.run(dir);
         DiskFile::failCallForTesting(-1);
         const QString at = QStringLiteral("call %1 of %2: ").arg(call).arg(calls);
-        QVERIFY2(!said.done, qPrintable(at + "reported as done"));
         QVERIFY2(said.error.contains(kNoRoom), qPrintable(at + said.error));
+        QVERIFY(!QFile::exists(in(dir, "mv.dia")));
+        QVERIFY2(leftovers(dir).isEmpty(), qPrintable(at + leftovers(dir).join(' ')));
+        // A set of files whose put failed part-way is settled forward: done,
+        // every file new, and the failure told all the same.
+        if (said.done && w.targets.size() > 1) {
+            for (const QString& t : w.targets)
+                QVERIFY2(readBytes(dir + '/' + t) != "old " + t.toLatin1(), qPrintable(at + t));
+            continue;
+        }
+        QVERIFY2(!said.done, qPrintable(at + "reported as done"));
         if (const std::optional<Failure>& f = said.failure) {
             QVERIFY2(f->kind == FailureKind::Write || f->kind == FailureKind::Put,
                      qPrintable(at + f->reason));
