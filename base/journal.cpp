@@ -369,8 +369,9 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
         if (was != SetOnDisk::Old && was != SetOnDisk::New) {
             Failure f = earlier.outcome.failure;
             f.kind = FailureKind::Put;
-            f.reason = QStringLiteral("Los archivos de un trabajo anterior siguen sin poner en "
-                                      "orden: ") +
+            f.reason = QStringLiteral(
+                           "Los archivos de un trabajo anterior siguen sin poner en "
+                           "orden: ") +
                        f.reason;
             return outcome(SetOnDisk::Old, true, f);
         }

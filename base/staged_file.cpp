@@ -376,7 +376,8 @@ QString freeStagedName(const QString& target) {
 
 bool isStagedName(const QString& fileName) {
     if (fileName.size() != 3 + kRandomLetters + 1 + kCheckLetters ||
-        !fileName.startsWith(QLatin1String("~mv")) || fileName[3 + kRandomLetters] != QLatin1Char('.'))
+        !fileName.startsWith(QLatin1String("~mv")) ||
+        fileName[3 + kRandomLetters] != QLatin1Char('.'))
         return false;
     const QStringView random = QStringView(fileName).mid(3, kRandomLetters);
     for (const QChar c : random) {

@@ -319,7 +319,8 @@ Red13Outcome reducePureDevelopment(const Red13Job& job, const Progress& progress
     outcome.put = putDevelopmentSet(job.files.record, after, written, {job.files.final});
     if (outcome.put.failure) {
         outcome.failure = outcome.put.failure;
-        outcome.failure.file = job.red13;  // the set's own file; the reason names the one in the way
+        outcome.failure.file =
+            job.red13;  // the set's own file; the reason names the one in the way
     }
     return outcome;
 }

@@ -252,10 +252,10 @@ void r13(V1ravudS& w, int& count) {
     // when it ends or starts again.
     if (!setInPlace(result.put)) {
         tell(w,
-             setOutcomeText(result.put,
-                            {QString(),
-                             QStringLiteral("No se pudo poner en su sitio el desarrollo reducido"),
-                             kUntouched}),
+             setOutcomeText(
+                 result.put,
+                 {QString(), QStringLiteral("No se pudo poner en su sitio el desarrollo reducido"),
+                  kUntouched}),
              platform::Icon::Critical);
         return;
     }

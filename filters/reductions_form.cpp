@@ -243,8 +243,7 @@ void reducidos(V1ravudS& w, int&) {
     if (r.written) {
         if (r.reachedSource)
             w.desk.message(QStringLiteral("PASA AL DESARROLLO ORIGINAL. FIN!!!"),
-                           QStringLiteral(" "), platform::Icon::Information,
-                           platform::Buttons::Ok);
+                           QStringLiteral(" "), platform::Icon::Information, platform::Buttons::Ok);
         if (identity) {
             w.List11.clear();
             w.List11.visible = true;
@@ -257,13 +256,12 @@ void reducidos(V1ravudS& w, int&) {
         const qint64 span = bounds.end - bounds.start;
         w.Text10(kind == kRed13 ? kRed13Row : kind).text =
             Str(result) + QStringLiteral(" :") + Str(span) + QLatin1Char('/') + Str(n) + dv;
-        const QString prefix = identity
-                                   ? QStringLiteral("R.I: i(") + code + QStringLiteral(")= ")
-                                   : QStringLiteral("R.Z: z(") + code + QStringLiteral(")= ");
+        const QString prefix = identity ? QStringLiteral("R.I: i(") + code + QStringLiteral(")= ")
+                                        : QStringLiteral("R.Z: z(") + code + QStringLiteral(")= ");
         w.tbla2.setText(identity ? 4 : 1, 0,
                         prefix + Str(result) + QLatin1Char('/') + Str(bounds.start) + Str(span) +
-                            QLatin1Char('/') + Str(n) + QLatin1Char(' ') +
-                            kindLabel(kind).left(4) + dv);
+                            QLatin1Char('/') + Str(n) + QLatin1Char(' ') + kindLabel(kind).left(4) +
+                            dv);
         const QString codes =
             identity ? QStringLiteral(" Ci Fi Ri Zi Di Ui") : QStringLiteral(" CZ FZ RZ ZZ DZ UZ");
         agregaHistorial(w, Mid(codes, 3 * (kind - 1) + 1, 3));
@@ -273,8 +271,9 @@ void reducidos(V1ravudS& w, int&) {
     // What stopped the run, then what its put left on disk.
     QString text;
     if (r.stopped == ReductionOutcome::Stop::TooManyKept)
-        text = QStringLiteral("Una pasada guardaría más de 18.000 columnas: use un código que "
-                              "excluya más.");
+        text = QStringLiteral(
+            "Una pasada guardaría más de 18.000 columnas: use un código que "
+            "excluya más.");
     else if (r.failure)
         text = QStringLiteral("No se pudo hacer la reducción:") + kCrLf + r.failure.reason;
     if (r.put.failure) {

@@ -372,7 +372,8 @@ inline ReductionOutcome endRun(ReductionOutcome o, Joiner& joiner, const QString
     o = endEarly(o, joiner);
     // A run that joined no pass has nothing to put in place, and says so
     // with no reason.
-    if (!o.written && !o.failure && !o.put.failure) o.failure = failureOf(FailureKind::Write, output, QString());
+    if (!o.written && !o.failure && !o.put.failure)
+        o.failure = failureOf(FailureKind::Write, output, QString());
     return o;
 }
 

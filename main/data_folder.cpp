@@ -7,8 +7,8 @@
 #include "base/file_errors.h"
 #include "base/journal.h"
 #include "base/staged_file.h"
-#include "model/kinds.h"
 #include "main/season_file.h"
+#include "model/kinds.h"
 
 namespace mv {
 

@@ -496,7 +496,7 @@ Attempt runFrom(const GenerationConditions& conditions, int stage, const Generat
         }
     } else {
         DevelopmentReader reader;
-        const QString input = stage == 3              ? files.groups
+        const QString input = stage == 3                   ? files.groups
                               : files.pureInput != nullptr ? files.pureInput->temporary()
                                                            : files.pure;
         if (!reader.open(input)) return Attempt::Damaged;  // gone or unreadable: rebuilt

@@ -92,11 +92,11 @@ bool pureDevelopmentIsCurrent(const GenerationConditions& conditions, const Gene
 // Progress: (done, total) in columns of the stage's input.
 
 // Runs the generator from `stage` (1: everything, 2: groups and final from the
-// pure file, 3: the final file from the groups file; 2 with a `pureInput`). A restart whose files the
-// record does not vouch for, or that finds a damaged file, runs from the first
-// stage. The new files are written beside the old ones, synced, and only then
-// put in place together; a failure leaves the old ones. `finalHeader` holds the
-// 14 bytes put before the final file's columns when the base columns filter it.
+// pure file, 3: the final file from the groups file; 2 with a `pureInput`). A restart whose files
+// the record does not vouch for, or that finds a damaged file, runs from the first stage. The new
+// files are written beside the old ones, synced, and only then put in place together; a failure
+// leaves the old ones. `finalHeader` holds the 14 bytes put before the final file's columns when
+// the base columns filter it.
 GenerationResult generate(const GenerationConditions& conditions, int stage,
                           const GenerationFiles& files, const QByteArray& finalHeader,
                           const Progress& progress = {});

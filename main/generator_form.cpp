@@ -9,8 +9,8 @@
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
 #include "main/data_folder.h"
-#include "main/generator.h"
 #include "main/development_set.h"
+#include "main/generator.h"
 #include "main/set_outcome_form.h"
 #include "model/kinds.h"
 
@@ -63,7 +63,8 @@ QString settlingText(const Settling& found, const QString& opening) {
     switch (o.onDisk) {
         case SetOnDisk::New:
             return files +
-                   QStringLiteral("Estaban completos y se han puesto en su sitio: son los nuevos.") +
+                   QStringLiteral(
+                       "Estaban completos y se han puesto en su sitio: son los nuevos.") +
                    tidying;
         case SetOnDisk::Old:
             return files +
@@ -81,11 +82,13 @@ QString settlingText(const Settling& found, const QString& opening) {
         return files + QStringLiteral("No se pudieron poner en orden:\r\n") + why +
                QStringLiteral("\r\n") +
                (o.settling ? o.settling.reason + QStringLiteral("\r\n") : QString()) +
-               QStringLiteral("El programa lo intentará de nuevo al terminar, o al iniciarse "
-                              "otra vez.");
+               QStringLiteral(
+                   "El programa lo intentará de nuevo al terminar, o al iniciarse "
+                   "otra vez.");
     return files + why + QStringLiteral("\r\n") +
-           QStringLiteral("No se sabe qué archivos se cambiaron: pulse DESARROLLAR para hacer el "
-                          "desarrollo de nuevo.");
+           QStringLiteral(
+               "No se sabe qué archivos se cambiaron: pulse DESARROLLAR para hacer el "
+               "desarrollo de nuevo.");
 }
 
 }  // namespace
@@ -107,8 +110,8 @@ void V1ravudS::ordenaAlSalir() {
     // by the copy that holds the folder.
     if (!bloqueoCarpeta || !bloqueoCarpeta->isLocked()) return;
     const Settling found = settleDataFolder(dire + kRunRecordFileName);
-    const QString text = settlingText(
-        found, QStringLiteral("Al terminar se han puesto en orden estos archivos:"));
+    const QString text =
+        settlingText(found, QStringLiteral("Al terminar se han puesto en orden estos archivos:"));
     if (text.isEmpty()) return;
     desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
                  platform::Buttons::Ok);

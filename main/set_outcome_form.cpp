@@ -42,8 +42,9 @@ QString setOutcomeText(const SetOutcome& o, const SetWords& words) {
             break;
     }
     return words.notPut + QLatin1Char(':') + kCrLf + o.failure.reason + settling + kCrLf +
-           QStringLiteral("No se sabe qué archivos se cambiaron: el programa lo revisará al "
-                          "terminar, o al iniciarse de nuevo.");
+           QStringLiteral(
+               "No se sabe qué archivos se cambiaron: el programa lo revisará al "
+               "terminar, o al iniciarse de nuevo.");
 }
 
 }  // namespace mv

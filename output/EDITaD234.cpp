@@ -8,8 +8,8 @@
 #include "base/file_errors.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
-#include "main/set_outcome_form.h"
 #include "main/data_folder.h"
+#include "main/set_outcome_form.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
 #include "model/kinds.h"
@@ -636,14 +636,14 @@ void EDITaD234::genera() {
     bar.setMax(int(std::min<qint64>(n, INT_MAX)));
     bar.setValue(0);
     desk.repaint();
-    const Ad243Outcome out = generateAd243(development, main_.tabla.text(15, 2), fields,
-                                           dataFile(main_.dire, kOrderedFileName),
-                                           main_.dire + kAd243FileName,
-                                           [&](qint64 i, qint64) {
-                                               bar.setValue(int(std::min<qint64>(i, INT_MAX)));
-                                               desk.repaint();
-                                           },
-                                           main_.dire + kJournalFileName);
+    const Ad243Outcome out = generateAd243(
+        development, main_.tabla.text(15, 2), fields, dataFile(main_.dire, kOrderedFileName),
+        main_.dire + kAd243FileName,
+        [&](qint64 i, qint64) {
+            bar.setValue(int(std::min<qint64>(i, INT_MAX)));
+            desk.repaint();
+        },
+        main_.dire + kJournalFileName);
     bar.visible = false;
     if (out.failure.kind == FailureKind::Damaged) {
         desk.message(QStringLiteral("Archivo de desarrollo dañado:") + kCrLf +
