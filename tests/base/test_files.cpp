@@ -774,7 +774,9 @@ void TestFiles::unsyncedFolderIsTold() {
     if (how == "remakeable") {
         QCOMPARE(f.kind, FailureKind::None);
     } else {
-        QCOMPARE(f.kind, FailureKind::Put);
+        // In place, the disk's confirmation alone missing.
+        QCOMPARE(f.kind, FailureKind::Unconfirmed);
+        QVERIFY(f.inPlace());
         QCOMPARE(f.file, path);
         QCOMPARE(f.systemError, error);
         QCOMPARE(f.reason, fileErrorText(error, path));
