@@ -153,6 +153,20 @@ Case caseOf(const QString& writer, Window& w) {
                 },
                 [&w, bytes] { QCOMPARE(readBytes(w.drive.path("AD243")), bytes); }};
     }
+    if (writer == "text of bets copied to the disk") {
+        // The text made in the data folder is not synced, so it says nothing;
+        // its copy on the disk is, and says it once.
+        f.combActual = w.file("J01.VAC");
+        writeBytes(w.file("mv.tmp"),
+                   developmentOf(codedColumn("111111111111111") + codedColumn("11111111111111X")));
+        w.desk.answers = {platform::Answer::Ok, platform::Answer::Ok};
+        const QByteArray text = "111111111111111\r\n11111111111111X\r\n";
+        return {w.drive.path("morvalen.TXT"), [&f] { QVERIFY(click(f.EDITaD234, "Command7")); },
+                [&w, text] {
+                    QCOMPARE(readBytes(w.file("morvalen.TXT")), text);
+                    QCOMPARE(readBytes(w.drive.path("morvalen.TXT")), text);
+                }};
+    }
     if (writer == "runs filter") {
         writeBytes(f.archFinal, developmentBytes(columns81()));
         f.List12.listIndex = 1;
@@ -245,8 +259,8 @@ void TestUnconfirmedWrites::unsyncedFolderIsDoneAndToldOnce_data() {
     QTest::addColumn<QString>("writer");
     for (const char* writer :
          {"results history", "settings dialog", "combination saved", "slip settings saved",
-          "slip settings made", "AD243 copied to the disk", "runs filter", "sums filter", "union",
-          "image", "shipped data"})
+          "slip settings made", "AD243 copied to the disk", "text of bets copied to the disk",
+          "runs filter", "sums filter", "union", "image", "shipped data"})
         QTest::newRow(writer) << QString::fromLatin1(writer);
 }
 
