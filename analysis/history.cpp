@@ -74,11 +74,10 @@ HistoryAppend appendHistory(const QString& path, const QString& line) {
         out.failure = stagedFailure(staged);
         return out;
     }
-    if (!staged.put()) {
-        out.failure = stagedFailure(staged, FailureKind::Put);
-        return out;
-    }
-    out.before = historyLineCount(old);
+    // A put whose folder the disk did not sync still holds the new line: the
+    // count goes with it, so the window shows it as added.
+    if (!staged.put()) out.failure = stagedFailure(staged, FailureKind::Put);
+    if (out.failure.inPlace()) out.before = historyLineCount(old);
     return out;
 }
 

@@ -25,8 +25,10 @@ qint64 historyLineCount(const QByteArray& bytes);
 QByteArray appendedHistory(const QByteArray& old, const QString& line);
 
 struct HistoryAppend {
-    qint64 before = 0;  // the lines the history held
-    Failure failure;    // Read, Write or Put of the history file
+    qint64 before = 0;  // the lines the history held, when the line is in place
+    // Read, Write or Put of the history file; Unconfirmed when the new history
+    // is in place but the disk did not confirm it.
+    Failure failure;
 };
 // Adds `line` to the history file at `path`, which must exist, by writing the
 // whole new content beside it and putting it in its place: a failure leaves the

@@ -3,6 +3,7 @@
 
 #include "analysis/history.h"
 #include "analysis/panels_form.h"
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
@@ -53,12 +54,14 @@ void Label1_Click(V1ravudS& w) {
         return;
     }
     const HistoryAppend added = appendHistory(path, line);
-    if (added.failure) {
+    if (!added.failure.inPlace()) {
         tell(w, QStringLiteral("No se pudo añadir al archivo ") + name + QStringLiteral(":") +
                     kCrLf + added.failure.reason);
         return;
     }
     w.Text8(3).text = QStringLiteral("Quinielas= ") + Str(added.before + 1);
+    // The line is in the file: a second click would add it again.
+    if (added.failure) tell(w, unconfirmedText(path, added.failure.reason));
 }
 
 }  // namespace mv

@@ -270,7 +270,7 @@ void SUMAS::Command37_Click() {
     const ValueFilterResult r =
         filterValues(modo, keep.values, source, target, seriesProgress(main, n));
     endSeriesProgress(main);
-    if (r.failure) {
+    if (!r.failure.inPlace()) {
         main.desk.message(filterFailureText(r.failure), QStringLiteral("AVISO"),
                           platform::Icon::Critical, platform::Buttons::Ok);
         return;
@@ -289,6 +289,9 @@ void SUMAS::Command37_Click() {
                            QStringLiteral("Ruptras r(") + Left(code.toUpper(), 7) + counts + label);
     main.Text8(3).text = QStringLiteral("Ant.= ") + Str(cuentaAnt);
     cuentaAnt = qint32(r.kept);
+    if (r.failure)
+        main.desk.message(filterFailureText(r.failure), QStringLiteral("AVISO"),
+                          platform::Icon::Exclamation, platform::Buttons::Ok);
 }
 
 void SUMAS::Command38_Click() {

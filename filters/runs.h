@@ -28,7 +28,9 @@ RunListing listRuns(QIODevice& device, const Progress& progress = {});
 QString runCodeError(const QString& code);
 
 struct RunFilterResult {
-    Failure failure;       // the source or the output failed: nothing was replaced
+    // The source or the output failed: nothing was replaced; Unconfirmed: the
+    // output is in place, its counts hold, but the disk did not confirm it.
+    Failure failure;
     qint64 columns = 0;    // of the source
     bool written = false;  // false when the source had under 2 columns
     qint64 kept = 0;       // columns written, a column once for every code digit it meets

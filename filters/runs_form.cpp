@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "filters/runs.h"
 #include "main/V1ravudS.h"
@@ -104,6 +105,8 @@ QString filterFailureText(const Failure& failure) {
             return damagedDevelopmentText(failure.file, failure.column);
         case FailureKind::Read:
             return unreadableDevelopmentText(failure.file, failure.reason);
+        case FailureKind::Unconfirmed:
+            return unconfirmedText(failure.file, failure.reason);
         default:
             return failure.reason;
     }
@@ -205,7 +208,7 @@ void seguidos(V1ravudS& w, int fpaso) {
     }
     const RunFilterResult r = filterRuns(source, w.archSeguidos, codes, seriesProgress(w, n));
     endSeriesProgress(w);
-    if (r.failure) {
+    if (!r.failure.inPlace()) {
         failure(w, filterFailureText(r.failure));
         return;
     }
@@ -222,6 +225,7 @@ void seguidos(V1ravudS& w, int fpaso) {
     w.Text40(side).text = QString::number(m);
     w.Text22(side).text = QString::number(r.columns);
     seriesHistory(w, runsHistoryCode(kind));
+    if (r.failure) failure(w, filterFailureText(r.failure));
 }
 
 void List7_Click(V1ravudS& w, int index) {

@@ -180,7 +180,8 @@ class FilterOutput {
     qint64 columnsWritten() const { return writer_->columnsWritten(); }
     // Completes the file and puts it in place of the old one.
     bool commit();
-    // Write (the new file could not be made or written) or Put (not put in place).
+    // Write (the new file could not be made or written), Put (not put in place)
+    // or Unconfirmed (in place, its folder not synced).
     const Failure& failure() const { return failure_; }
 
   private:
@@ -193,7 +194,8 @@ class FilterOutput {
 
 // Ends a filter that wrote `output` from `scan`: the first failure (of the
 // writing, of the reading, of putting the file in place) is the result's;
-// otherwise the result counts what was kept.
+// otherwise, or when the file is in place but unconfirmed, the result counts
+// what was kept.
 template <typename Result>
 Result finishFilter(Result out, bool written, const SourceScan& scan, FilterOutput& output) {
     if (!written)
@@ -202,7 +204,9 @@ Result finishFilter(Result out, bool written, const SourceScan& scan, FilterOutp
         out.failure = scan.failure();
     else if (!output.commit())
         out.failure = output.failure();
-    else {
+    // A new file in place whose folder the disk did not sync is written: its
+    // counts hold, and the failure says it is unconfirmed.
+    if (out.failure.inPlace()) {
         out.written = true;
         out.kept = output.columnsWritten();
     }

@@ -32,7 +32,9 @@ struct ValueCode {
 ValueCode parseValueCode(ValueMode mode, const QString& code);
 
 struct ValueFilterResult {
-    Failure failure;       // the source or the output failed: nothing was replaced
+    // The source or the output failed: nothing was replaced; Unconfirmed: the
+    // output is in place, its counts hold, but the disk did not confirm it.
+    Failure failure;
     qint64 columns = 0;    // of the source
     bool written = false;  // false when the source had under 2 columns
     qint64 kept = 0;

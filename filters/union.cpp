@@ -63,7 +63,7 @@ UnionResult unite(SourceScan& first, SourceScan& second, FilterOutput& output,
     out.failure = appendAll(first, output, &done, progress);
     if (!out.failure) out.failure = appendAll(second, output, &done, progress);
     if (!out.failure && !output.commit()) out.failure = output.failure();
-    if (!out.failure) out.columns = output.columnsWritten();
+    if (out.failure.inPlace()) out.columns = output.columnsWritten();
     return out;
 }
 
@@ -150,7 +150,7 @@ UnionResult copyDevelopment(const QString& source, const QString& target) {
         out.failure.kind == FailureKind::Write || out.failure.kind == FailureKind::Put;
     if (targetFailed && size == 0)
         if (Failure damage = developmentFileFailure(source)) out.failure = damage;
-    if (!out.failure) out.columns = columnCount(size);
+    if (out.failure.inPlace()) out.columns = columnCount(size);
     return out;
 }
 

@@ -22,7 +22,8 @@ Failure developmentFileFailure(const QString& path);
 Failure developmentFileFailure(QIODevice& device, const QString& name);
 
 struct UnionResult {
-    // Read or Damaged (a source), Write or Put (the new file): nothing was replaced.
+    // Read or Damaged (a source), Write or Put (the new file): nothing was
+    // replaced. Unconfirmed: the new file is in place, its columns counted.
     Failure failure;
     qint64 columns = 0;  // of the new file
 };

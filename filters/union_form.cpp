@@ -56,12 +56,14 @@ void mnuImagen_Click(V1ravudS& w) {
     const QString chosen = w.cd1.FileName;
     kept.restore();
     const UnionResult r = copyDevelopment(chosen, w.dire + kImageName);
-    if (r.failure) {
+    if (!r.failure.inPlace()) {
         failure(w, filterFailureText(r.failure));
         return;
     }
-    w.desk.message(QStringLiteral("IMAGEN REALIZADA!!"), QStringLiteral(" "),
-                   platform::Icon::Information, platform::Buttons::Ok);
+    // Made, if unconfirmed by the disk: one message says both.
+    w.desk.message(QStringLiteral("IMAGEN REALIZADA!!") +
+                       (r.failure ? kCrLf + filterFailureText(r.failure) : QString()),
+                   QStringLiteral(" "), platform::Icon::Information, platform::Buttons::Ok);
 }
 
 void mnuUnion_Click(V1ravudS& w) {
@@ -115,7 +117,7 @@ void mnuUnion_Click(V1ravudS& w) {
                               seriesProgress(w, total));
         endSeriesProgress(w);
     }
-    if (r.failure) {
+    if (!r.failure.inPlace()) {
         kept.restore();
         w.tbla2.setText(3, 0, cellBefore);
         failure(w, filterFailureText(r.failure));
@@ -126,6 +128,7 @@ void mnuUnion_Click(V1ravudS& w) {
     w.tbla2.setText(3, 0, w.tbla2.text(3, 0) + QStringLiteral("= ") + Str(r.columns));
     w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
     w.modoLista = 1;
+    if (r.failure) failure(w, filterFailureText(r.failure));
 }
 
 void registerUnionHandlers(V1ravudS& w) {

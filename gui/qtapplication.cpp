@@ -38,10 +38,13 @@ int runProgram(QApplication& app, const QStringList& arguments, const QString& s
     const QString folder =
         chooseDataFolder(arguments, qEnvironmentVariable("MORVALEN_DATA"),
                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    if (const Failure failed = prepareDataFolder(folder, shippedFolder)) {
-        QMessageBox::critical(nullptr, kProgramName, failed.reason);
+    const Failure prepared = prepareDataFolder(folder, shippedFolder);
+    if (!prepared.inPlace()) {
+        QMessageBox::critical(nullptr, kProgramName, prepared.reason);
         return 1;
     }
+    // The copies are there, only unconfirmed by the disk: the program goes on.
+    if (prepared) QMessageBox::warning(nullptr, kProgramName, prepared.reason);
     // The data folder is the program's current folder too: a file dialog given
     // no folder of its own opens there, where the combinations are.
     QDir::setCurrent(folder);

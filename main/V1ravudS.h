@@ -279,7 +279,9 @@ class V1ravudS : public Form {
     void mnuAbrir_Click();
     void mnuBorrarC_Click();
     void entrada();
-    bool recarga();  // false when the settings could not be written
+    // Writes the settings; false when they could not be written. `told`, a
+    // line of news about the same save, goes first in the same message.
+    bool recarga(const QString& told = QString());
     void mnuBole_Click();
     void mnuEquipos_Click();
     void Text11_Click();

@@ -1,5 +1,6 @@
 #include "main/cfglo.h"
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
@@ -71,7 +72,10 @@ void cfglo::Form_Unload(int&) {
     Failure open;
     const Failure failed = writeSettingsFile(dataFile(main_.dire, kSettingsFileName), items, &open);
     QString said;
-    if (failed) said = QStringLiteral("No se pudo guardar la configuración: ") + failed.reason;
+    if (failed.kind == FailureKind::Unconfirmed)
+        said = unconfirmedText(failed.file, failed.reason);
+    else if (failed)
+        said = QStringLiteral("No se pudo guardar la configuración: ") + failed.reason;
     if (open)
         said += (failed ? QStringLiteral("\r\n")
                         : QStringLiteral("Se ha guardado la configuración. ")) +

@@ -58,6 +58,9 @@ Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolde
                          error);
     }
     const QDir shipped(shippedFolder);
+    // Copies in place that the disk did not confirm: the folder is ready all
+    // the same, and one sentence for them all says so.
+    Failure unconfirmed;
     for (const QString& name : shippedDataFiles()) {
         const QString from = shipped.filePath(name);
         const QString to = dataFile(data.absolutePath() + QLatin1Char('/'), name);
@@ -69,10 +72,18 @@ Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolde
         options.keepPermissions = true;
         Failure failed = copyFile(from, to, options);
         if (!failed) continue;
+        if (failed.kind == FailureKind::Unconfirmed) {
+            const QString said = unconfirmedText(to, failed.reason);
+            if (!unconfirmed)
+                unconfirmed = failureOf(FailureKind::Unconfirmed, to, said, failed.systemError);
+            else
+                unconfirmed.reason += QStringLiteral("\r\n") + said;
+            continue;
+        }
         failed.reason = QStringLiteral("No se puede copiar %1: %2").arg(name, failed.reason);
         return failed;
     }
-    return Failure();
+    return unconfirmed;
 }
 
 }  // namespace mv

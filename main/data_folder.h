@@ -30,6 +30,7 @@ const QStringList& shippedDataFiles();
 // `shippedFolder` that it lacks; a file already there, the user's, is kept.
 // Write when the folder cannot be made or a copy cannot be written, Read when a
 // shipped file cannot be read; `reason` is the whole sentence that says so.
+// Unconfirmed when every copy is in place but the disk did not confirm some.
 Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolder);
 
 // Removes what writers ended half-way left in `folder`: the staged files under

@@ -151,7 +151,9 @@ bool V1ravudS::mnuGuardar_Click() {
     cd1.FileTitle = title;
 
     // The file is written whole or not at all; only then does the window take the name.
-    if (const Failure failed = writeCombinationFile(name, valoresCombinacion())) {
+    const Failure saved = writeCombinationFile(name, valoresCombinacion());
+    if (!saved.inPlace()) {
+        const Failure& failed = saved;
         before.restore();
         desk.message(QStringLiteral(" No se pudo guardar la combinación ") + title +
                          QStringLiteral(":\r\n") + failed.reason,
@@ -169,7 +171,9 @@ bool V1ravudS::mnuGuardar_Click() {
     archivos();
     tabla3.setText(3, 0, kCombinActual + QStringLiteral(".../") + title);
     combActual = name;
-    return recarga();
+    // The combination is saved even when the disk did not confirm it: the window
+    // takes its name, and one message tells that with the settings' own news.
+    return recarga(saved ? unconfirmedText(saved.file, saved.reason) : QString());
 }
 
 void V1ravudS::mnuAbrir_Click() {
@@ -278,7 +282,7 @@ void V1ravudS::entrada() {
         Label9.caption = QStringLiteral(" Temporada: ") + season.season.temporada();
 }
 
-bool V1ravudS::recarga() {
+bool V1ravudS::recarga(const QString& told) {
     const QString settings = dataFile(dire, kSettingsFileName);
     // Without a settings file, a new one starts from the default items.
     const SettingsRead stored = readSettingsFile(settings);
@@ -292,17 +296,24 @@ bool V1ravudS::recarga() {
     items << cd1.FileTitle;
     Failure open;
     const Failure failed = writeSettingsFile(settings, items, &open);
-    if (!failed) {
-        // Saved all the same: only the protection is told.
-        if (open)
-            desk.message(open.reason, QStringLiteral(" Configuración"), platform::Icon::Exclamation,
+    QStringList said;
+    if (!told.isEmpty()) said << told;
+    const QString title =
+        told.isEmpty() ? QStringLiteral(" Configuración") : QStringLiteral(" Guardar Combinación");
+    if (failed.inPlace()) {
+        // Saved all the same: only the disk's silence and the protection are told.
+        if (failed) said << unconfirmedText(failed.file, failed.reason);
+        if (open) said << open.reason;
+        if (!said.isEmpty())
+            desk.message(said.join(QStringLiteral("\r\n")), title, platform::Icon::Exclamation,
                          platform::Buttons::Ok);
         return true;
     }
-    desk.message(QStringLiteral(" No se pudo guardar la configuración ") + settings +
-                     QStringLiteral(":\r\n") + failed.reason +
-                     (open ? QStringLiteral("\r\n") + open.reason : QString()),
-                 QStringLiteral(" Configuración"), platform::Icon::Critical, platform::Buttons::Ok);
+    said << QStringLiteral(" No se pudo guardar la configuración ") + settings +
+                QStringLiteral(":\r\n") + failed.reason +
+                (open ? QStringLiteral("\r\n") + open.reason : QString());
+    desk.message(said.join(QStringLiteral("\r\n")), title, platform::Icon::Critical,
+                 platform::Buttons::Ok);
     return false;
 }
 

@@ -51,7 +51,7 @@ Failure writeSettingsFile(const QString& path, const QStringList& items, Failure
     if (existed)
         if (const Failure locked = unprotectSettingsFile(path)) return locked;
     const Failure failure = writeFileStaged(path, bytes);
-    if (!failure || existed) {
+    if (failure.inPlace() || existed) {
         const Failure open = protectSettingsFile(path);
         if (unprotected) *unprotected = open;
     }

@@ -126,8 +126,9 @@ class DevelopmentWriter {
     bool commit();
     void cancel();
     // Why opening, writing or committing failed: Write (the file could not be
-    // made or written) or Put (it was whole but could not be put in place),
-    // naming the file it replaces and the system's error where one was told.
+    // made or written), Put (it was whole but could not be put in place) or
+    // Unconfirmed (it is in place, but its folder could not be synced), naming
+    // the file it replaces and the system's error where one was told.
     Failure failure() const;
 
   private:

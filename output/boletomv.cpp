@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "base/file_errors.h"
 #include "base/quoted_values.h"
 #include "base/text.h"
 #include "base/textfile.h"
@@ -294,7 +295,9 @@ bool boletomv::readSettings() {
     // The defaults go into a new file, for the next opening; this one draws
     // with its fallbacks and holds the new file's prices.
     Failure open;
-    if (const Failure failed = writeDefaultSlipSettings(path, item6, main_.cd1.FileTitle, &open)) {
+    const Failure made = writeDefaultSlipSettings(path, item6, main_.cd1.FileTitle, &open);
+    if (!made.inPlace()) {
+        const Failure& failed = made;
         configuracionIlegible = true;
         main_.desk.message(
             QStringLiteral("No se ha podido crear el archivo de configuración ") +
@@ -308,7 +311,10 @@ bool boletomv::readSettings() {
                           &written);
     item6 = written.item6;
     preciosAjustes = written.preciosAjustes;
-    if (open) failure(open.reason);
+    if (made || open)
+        failure(made ? unconfirmedText(made.file, made.reason) +
+                           (open ? kCrLf + open.reason : QString())
+                     : open.reason);
     Label13.caption = QStringLiteral(
         " Se ha creado el archivo de configuración con los "
         "valores por defecto; se usarán al abrir de nuevo "
@@ -682,12 +688,15 @@ void boletomv::Command5_Click() {
     } else {
         Failure open;
         const Failure failed = replaceSlipSettingsFile(settingsPath(), bytes, &open);
-        if (failed)
+        if (failed.kind == FailureKind::Unconfirmed)
+            failure(unconfirmedText(failed.file, failed.reason) +
+                    (open ? kCrLf + open.reason : QString()));
+        else if (failed)
             failure(QStringLiteral("No se ha podido guardar la configuración (") + failed.reason +
                     QStringLiteral(").") + (open ? QStringLiteral(" ") + open.reason : QString()));
         else if (open)
             failure(QStringLiteral("Se ha guardado la configuración. ") + open.reason);
-        if (failed) {
+        if (!failed.inPlace()) {
             setFrame2Visible(false);
             return;
         }

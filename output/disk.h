@@ -14,7 +14,8 @@ namespace mv {
 QString diskPath(const QString& root, const QString& name);
 
 // Copies `from` over `to` through a staged file synced to the disk: a failure
-// (Read of `from`, Write or Put of `to`) leaves the old `to` whole.
+// (Read of `from`, Write or Put of `to`) leaves the old `to` whole; Unconfirmed
+// when the copy is in place but the disk did not confirm it.
 Failure copyToDisk(const QString& from, const QString& to);
 
 struct EraseOutcome {

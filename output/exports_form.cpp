@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/file_errors.h"
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
@@ -82,7 +83,11 @@ void EDITaD234::Command7_Click() {
         desk.message(kNoDisk, kTitleExports, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    if (const Failure failed = copyToDisk(text, diskPath(*root, kBetsTextFileName)))
+    const Failure failed = copyToDisk(text, diskPath(*root, kBetsTextFileName));
+    if (failed.kind == FailureKind::Unconfirmed)
+        desk.message(unconfirmedText(failed.file, failed.reason), kTitleExports, Icon::Exclamation,
+                     Buttons::Ok);
+    else if (failed)
         desk.message(QStringLiteral("No se ha copiado ") + kBetsTextFileName +
                          QStringLiteral(" en la unidad A: ") + failed.reason,
                      kTitleExports, Icon::Exclamation, Buttons::Ok);
@@ -155,7 +160,11 @@ void EDITaD234::copiara() {
         desk.message(kNoDisk, kTitleExports, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    if (const Failure failed = copyToDisk(ad243Path(), diskPath(*root, kAd243FileName)))
+    const Failure failed = copyToDisk(ad243Path(), diskPath(*root, kAd243FileName));
+    if (failed.kind == FailureKind::Unconfirmed)
+        desk.message(unconfirmedText(failed.file, failed.reason), kTitleExports, Icon::Exclamation,
+                     Buttons::Ok);
+    else if (failed)
         desk.message(QStringLiteral("No se ha copiado el AD243 en la unidad A: ") + failed.reason,
                      kTitleExports, Icon::Exclamation, Buttons::Ok);
 }

@@ -109,10 +109,12 @@ Failure writeDefaultSlipSettings(const QString& path, const QString& item6, cons
     if (QFile::exists(path)) return Failure();  // never over a file that is there
     QString checked = title;
     if (!unstorable(QString(), title).isEmpty()) checked.clear();
-    if (Failure f = writeFileStaged(path, defaultSlipSettingsBytes(item6, checked))) return f;
+    const Failure f = writeFileStaged(path, defaultSlipSettingsBytes(item6, checked));
+    if (!f.inPlace()) return f;
+    // In place, if unconfirmed: it is protected as any file written.
     const Failure open = protectSettingsFile(path);
     if (unprotected) *unprotected = open;
-    return Failure();
+    return f;
 }
 
 SlipSettings slipSettingsFromBoxes(SlipSettingsBoxes* b) {

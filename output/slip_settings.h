@@ -35,7 +35,8 @@ SlipSettingsRead readSlipSettings(const QString& path);
 // The file of defaults, one line of 15 items; `title` is item 15.
 QByteArray defaultSlipSettingsBytes(const QString& item6, const QString& title);
 // Writes it only when there is no settings file; Write when it cannot be
-// written. `unprotected` gets the failure to make the new file read-only.
+// written, Unconfirmed when it is in place but the disk did not confirm it.
+// `unprotected` gets the failure to make the new file read-only.
 Failure writeDefaultSlipSettings(const QString& path, const QString& item6, const QString& title,
                                  Failure* unprotected = nullptr);
 

@@ -735,6 +735,7 @@ void TestFiles::unsyncedFolderIsTold() {
     if (how == "remakeable") {
         QCOMPARE(f.kind, FailureKind::None);
     } else {
+        // In place, the disk's confirmation alone missing.
         QCOMPARE(f.kind, FailureKind::Unconfirmed);
         QVERIFY(f.inPlace());
         QCOMPARE(f.file, path);

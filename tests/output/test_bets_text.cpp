@@ -119,6 +119,8 @@ class TestBetsText : public QObject {
     void hoverTexts();
     void records_data();
     void records();
+    void shortAndSpacedLinesKeepEveryCase_data();
+    void shortAndSpacedLinesKeepEveryCase();
     void readerRefusesBinary();
     void importAsksTheLetter();
     void importStopsWithNothingWritten_data();
@@ -419,6 +421,67 @@ void TestBetsText::records() {
         QCOMPARE(record, QByteArray() + signCode(1, 0) + signCode(3, 1) + signCode(5, 2) +
                              QByteArray(12, ' '));
     }
+}
+
+// A line that is not 15 signs in a row is read sign by sign: each "1", "X" or
+// "x" and "2" among its first 15 characters gives the code of the match its
+// place names, the codes one after another and blanks after them. Both cases
+// of X are one sign: a lower-case x is never lost, short line or spaced.
+void TestBetsText::shortAndSpacedLinesKeepEveryCase_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QList<int>>("matches");  // the match of each code, from 1
+    QTest::addColumn<QByteArray>("signs");    // the sign of each code
+    const QList<int> first3{1, 2, 3}, odd3{1, 3, 5};
+    QTest::newRow("short, upper-case X") << QByteArray("1X2") << first3 << QByteArray("1X2");
+    QTest::newRow("short, lower-case x") << QByteArray("1x2") << first3 << QByteArray("1X2");
+    QTest::newRow("short, quoted, lower-case x")
+        << QByteArray("\"x1\"") << QList<int>{1, 2} << QByteArray("X1");
+    QTest::newRow("spaced, upper-case X") << QByteArray("1 X 2") << odd3 << QByteArray("1X2");
+    QTest::newRow("spaced, lower-case x") << QByteArray("1 x 2") << odd3 << QByteArray("1X2");
+    QTest::newRow("spaced history line, lower-case x: its first 15 characters")
+        << QByteArray("1 x 2 1 1 1 1 1 1 1 1 1 1 1 x ") << QList<int>{1, 3, 5, 7, 9, 11, 13, 15}
+        << QByteArray("1X211111");
+    QTest::newRow("fifteen with a blank, lower-case x")
+        << QByteArray("1x2 11111111111")
+        << QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}
+        << QByteArray("1X211111111111");
+    QTest::newRow("fifteen signs, lower-case x")
+        << QByteArray("x1x2x1x2x1x2x1x")
+        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}
+        << QByteArray("X1X2X1X2X1X2X1X");
+}
+
+void TestBetsText::shortAndSpacedLinesKeepEveryCase() {
+    QFETCH(QByteArray, line);
+    QFETCH(QList<int>, matches);
+    QFETCH(QByteArray, signs);
+    QByteArray expected;
+    for (int i = 0; i < matches.size(); ++i)
+        expected += signCode(matches[i], QByteArray("1X2").indexOf(signs[i]));
+    expected = expected.leftJustified(kColumnBytes, ' ');
+    const QByteArray text = line + "\r\n";
+    // Read whole and a byte at a time, the line falling across the blocks.
+    for (const qint64 step : {qint64(text.size()), qint64(1)}) {
+        Trickle t(text, step);
+        QByteArray records;
+        BetsTextRead read;
+        QVERIFY(readBetsText(
+            t,
+            [&](const char* r, qint64 count) {
+                records += QByteArray(r, kColumnBytes * count);
+                return true;
+            },
+            &read));
+        QCOMPARE(records, expected);
+        QCOMPARE(read.shortRecords, matches.size() < kColumnBytes ? 1 : 0);
+    }
+    // And the development the import writes holds that record after its header.
+    QTemporaryDir dir;
+    const QString source = dir.filePath("bets.txt"), target = dir.filePath("Ji.QUB");
+    writeBytes(source, text);
+    const BetsImport imported = importBetsText(source, target);
+    QVERIFY2(!imported.failure, qPrintable(imported.failure.reason));
+    QCOMPARE(readBytes(target), QByteArray(14, '\0') + expected);
 }
 
 void TestBetsText::readerRefusesBinary() {

@@ -82,7 +82,10 @@ void TestDiskMail::testeaShowsTheDisksFile() {
     // The header says 93 slips; the file holds them (the first six repeated).
     file.replace(29, 6, "000093");
     const QByteArray slips = file.mid(kAd243Record);
-    while (file.size() < kAd243Record * 94) file += slips;
+    // A file without slips would never grow: the test fails instead of looping.
+    QVERIFY2(!slips.isEmpty(), "the AD243 file holds no slip");
+    for (int round = 0; round < 94 && file.size() < kAd243Record * 94; ++round) file += slips;
+    QVERIFY(file.size() >= kAd243Record * 94);
     file.truncate(kAd243Record * 94);
     writeBytes(f.drive.path("AD243"), file);
     f.v.precioApuesta = 0.5;
