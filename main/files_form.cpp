@@ -18,6 +18,8 @@ namespace mv {
 namespace {
 
 const QString kCombinActual = QStringLiteral("Combin. Actual=");
+// The combination's name after it: the dots and 16 characters of the path.
+constexpr qsizetype kCombinWidth = 20;
 const QString kFolderTitle = QStringLiteral(" Carpeta Incorrecta!!");
 
 // Two names of one file, whatever way they spell its path.
@@ -167,7 +169,7 @@ bool V1ravudS::mnuGuardar_Click() {
         tabla3.setText(4, 0, QString());
     }
     archivos();
-    tabla3.setText(3, 0, kCombinActual + QStringLiteral(".../") + title);
+    tabla3.setText(3, 0, kCombinActual + shownPath(name, kCombinWidth));
     combActual = name;
     return recarga();
 }
@@ -219,7 +221,7 @@ void V1ravudS::mnuAbrir_Click() {
     cd1.FileTitle = QFileInfo(path).fileName();
     archivos();
     combActual = path;
-    tabla3.setText(3, 0, kCombinActual + pathEnd(path, 16));
+    tabla3.setText(3, 0, kCombinActual + shownPath(path, kCombinWidth));
     aplicaCombinacion(read.values);
 }
 

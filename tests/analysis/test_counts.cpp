@@ -280,8 +280,8 @@ void TestCounts::percentagesOfFxA() {
     QCOMPARE(p.percents(1, 4), strings({" 100", " 0", " 0"}));
     QCOMPARE(p.percents(1, 15), strings({" 50", " 50", " 0"}));
     QCOMPARE(p.form.Text37(0).text, QStringLiteral("54"));
-    // The path cut at a folder boundary: the name alone.
-    QCOMPARE(p.form.Text44(0).text, QStringLiteral("MV.TMP"));
+    // The name after the mark of the dropped folders.
+    QCOMPARE(p.form.Text44(0).text, QStringLiteral(".../MV.TMP"));
     QVERIFY(p.desk.messages.isEmpty());
     // The same on the right, from a choice in the list, which is consumed.
     p.pick(p.form.List14, "List14", 0);
