@@ -96,7 +96,7 @@ void reportOutcome(V1ravudS& w, const ScrutinyOutcome& o) {
 // The prize code file's header line: "FP", the end of the development's path
 // (a comma there would split the line for a reader of items) and the count.
 QByteArray prizeHeader(const QString& path, qint64 n) {
-    QString end = Right(path, 14);
+    QString end = shownPath(path, 14);
     end.replace(QLatin1Char(','), QLatin1Char(';'));
     return encodeWindows1252(QStringLiteral("FP") + end + Str(n) + kCrLf);
 }
@@ -129,8 +129,9 @@ Escrutinio escruta(V1ravudS& w) {
     const qint64 n = reader.count();
     w.napuestas = qint32(n);
     const QString label = kindLabel(kind);
+    // The title's own dots begin the mark of dropped folders.
     const QString title = QStringLiteral("  ESCRUTINIO DEL DESARROLLO ...") +
-                          pathIn(w.nombret, 14) +
+                          shownPath(w.nombret, 14, u"/") +
                           QStringLiteral(" FRECUENCIA DE PREMIOS... Nº Series= ") + Str(n);
     const QString heading = QStringLiteral("NºApu   NºBo   Apu.   Tipo de PREMIO");
     const CodedResult coded = codeResult(resultCells(w));

@@ -39,12 +39,9 @@ void blackCell(V1ravudS& w) {
     w.setFocus(w.Text1);
 }
 
-// The end of the development's path within `n` characters, from a folder's
-// start, in capitals, ".QUB" left out.
+// The development's name in capitals within `n` characters, ".QUB" left out.
 QString shownSide(const QString& path, int n) {
-    QString s = pathTail(path, n).toUpper();
-    s.remove(QStringLiteral(".QUB"));
-    return s;
+    return shownPath(path.toUpper().remove(QStringLiteral(".QUB")), n);
 }
 
 // The development the percentages and the group counts read: the pure one with

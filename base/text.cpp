@@ -39,25 +39,15 @@ QString Right(const QString& s, qsizetype n) {
     return n <= 0 ? QString() : s.right(n);
 }
 
-QString pathTail(const QString& path, qsizetype n) {
+QString shownPath(const QString& path, qsizetype width, QStringView mark) {
     QString shown = path;
     shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (shown.size() <= n) return shown;
-    // A cut right after a separator keeps its folder; any other cut drops the
-    // part of a name before the next separator.
-    const bool atBoundary = n > 0 && shown[shown.size() - n - 1] == QLatin1Char('/');
-    shown = shown.right(n);
-    const qsizetype boundary = atBoundary ? -1 : shown.indexOf(QLatin1Char('/'));
-    if (boundary >= 0) shown.remove(0, boundary + 1);
-    return shown;
-}
-
-QString pathEnd(const QString& path, qsizetype n) {
-    return path.size() <= n ? pathTail(path, n) : QStringLiteral(".../") + pathTail(path, n);
-}
-
-QString pathIn(const QString& path, qsizetype n) {
-    return path.size() <= n ? pathTail(path, n) : pathEnd(path, qMax<qsizetype>(n - 4, 0));
+    const qsizetype slash = shown.lastIndexOf(QLatin1Char('/'));
+    // A name at the root or with no folder has nothing dropped before it.
+    if (slash <= 0) return Right(shown, width);
+    const QString name = shown.mid(slash + 1);
+    if (mark.size() + name.size() <= width) return mark.toString() + name;
+    return Right(name, width);
 }
 
 double Val(const QString& s) {

@@ -21,15 +21,13 @@ QString Mid(const QString& s, qsizetype start, qsizetype length = -1);
 QString Left(const QString& s, qsizetype n);
 QString Right(const QString& s, qsizetype n);
 
-// The end of a path in a box of `n` characters: "/" for every separator, and
-// when the path is longer, what follows the first folder boundary within its
-// last `n` characters (a name longer than that is cut inside itself).
-QString pathTail(const QString& path, qsizetype n);
-// The same after ".../" when the path is cut.
-QString pathEnd(const QString& path, qsizetype n);
-// The path in a field of `n` characters, the ".../" of a cut path among them:
-// whole when it fits, else `pathEnd` of its last `n` - 4.
-QString pathIn(const QString& path, qsizetype n);
+// A file's path as every window, listing and file of the program names it in a
+// field of `width` characters: its name whole when it fits, after `mark` when
+// the folders before it were dropped and the mark fits too, else the name's
+// last `width` characters. "/" for every separator. The folders always go, so
+// that one file reads the same in every field that holds its name; a text
+// that already holds the program's dots before the field passes "/" as mark.
+QString shownPath(const QString& path, qsizetype width, QStringView mark = u".../");
 
 // The number that begins a text: leading blanks skipped, "." for decimals,
 // 0 when the text does not begin with a number ("12.5 €" gives 12.5).

@@ -200,7 +200,7 @@ void SUMAS::Command26_Click() {
                           platform::Icon::Critical, platform::Buttons::Ok);
         return;
     }
-    Text26(c).text = pathTail(withoutQub(source.toUpper()), 16);
+    Text26(c).text = shownPath(withoutQub(source.toUpper()), 16);
     Text24(c).text = QString::number(r.columns);
     ListBox& list = List8(c);
     list.clear();
@@ -276,7 +276,7 @@ void SUMAS::Command37_Click() {
         return;
     }
     if (!r.written) return;
-    Text26(c).text = pathTail(withoutQub(source), 18);
+    Text26(c).text = shownPath(withoutQub(source), 18);
     Text9(c).text = QString::number(r.kept);
     seriesHistory(main, historyCode(modo, kind));
     const QString label = kind >= 0 && kind <= 8 ? kSourceLabels.mid(8 * kind, 8) : QString();

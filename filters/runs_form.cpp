@@ -54,7 +54,7 @@ QString unreadableDevelopmentText(const QString& path, const QString& reason) {
 QString sideName(const QString& nombret) {
     QString name = nombret.toUpper();
     name.remove(QStringLiteral(".QUB"));
-    return pathTail(name, 18);
+    return shownPath(name, 18);
 }
 
 void failure(V1ravudS& w, const QString& text) {

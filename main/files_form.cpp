@@ -18,6 +18,8 @@ namespace mv {
 namespace {
 
 const QString kCombinActual = QStringLiteral("Combin. Actual=");
+// The combination's name after it: the dots and 16 characters of the path.
+constexpr qsizetype kCombinWidth = 20;
 const QString kFolderTitle = QStringLiteral(" Carpeta Incorrecta!!");
 
 // Two names of one file, whatever way they spell its path.
@@ -169,7 +171,7 @@ bool V1ravudS::mnuGuardar_Click() {
         tabla3.setText(4, 0, QString());
     }
     archivos();
-    tabla3.setText(3, 0, kCombinActual + QStringLiteral(".../") + title);
+    tabla3.setText(3, 0, kCombinActual + shownPath(name, kCombinWidth));
     combActual = name;
     // The combination is saved even when the disk did not confirm it: the window
     // takes its name, and one message tells that with the settings' own news.
@@ -223,7 +225,7 @@ void V1ravudS::mnuAbrir_Click() {
     cd1.FileTitle = QFileInfo(path).fileName();
     archivos();
     combActual = path;
-    tabla3.setText(3, 0, kCombinActual + pathEnd(path, 16));
+    tabla3.setText(3, 0, kCombinActual + shownPath(path, kCombinWidth));
     aplicaCombinacion(read.values);
 }
 

@@ -44,7 +44,8 @@ void V1ravudS::encabeza(int mode) {
     }
     Printer.print({QStringLiteral(" Desarrollos Quinielísticos ")});
     Printer.print({Text8(0).text, QStringLiteral(" "), Text8(1).text, QStringLiteral(" "),
-                   Text8(2).text, QStringLiteral(" Archivo= "), pathIn(nombret, 21), Text25.text});
+                   Text8(2).text, QStringLiteral(" Archivo= "), shownPath(nombret, 21),
+                   Text25.text});
     Printer.print({tbla2.text(3, 0), QStringLiteral(" "), tbla2.text(0, 0)});
     const QString s = tbla2.text(1, 0) + QLatin1Char(' ') + tbla2.text(4, 0) + tbla2.text(2, 0) +
                       QLatin1Char(' ') + tbla2.text(5, 0);

@@ -83,10 +83,9 @@ QString kindFile(int kind, const QString& dataFolder, const QString& combination
 }
 
 QString shownFileName(const QString& path) {
-    QString ending = path.right(4);
-    ending.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    // Every occurrence of the ending goes, as it always did.
-    return pathEnd(path, 38).remove(ending);
+    // Every occurrence of the ending goes, as it always did; the name then has
+    // the dots and 38 characters.
+    return shownPath(QString(path).remove(path.right(4)), 41);
 }
 
 QString shownBelowDataFolder(const QString& path, const QString& dataFolder) {

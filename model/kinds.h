@@ -62,8 +62,8 @@ QString derivedName(const QString& combination, const QString& suffix);
 // the others derived from `combination`.
 QString kindFile(int kind, const QString& dataFolder, const QString& combination);
 
-// A development file as the results table shows it: the end of its path within
-// 38 characters (`pathEnd`), without any occurrence of its 4-character ending.
+// A development file as the results table shows it: `shownPath` in 41
+// characters, without any occurrence of its 4-character ending.
 QString shownFileName(const QString& path);
 
 // A development file as the AD243 window names it: ".../" and its path with the

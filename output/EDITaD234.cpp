@@ -491,7 +491,8 @@ void EDITaD234::visualiza(int kind) {
         main_.desk.message(fileErrorText(file), QString(), Icon::None, Buttons::Ok);
         return;
     }
-    Label12.caption = pathEnd(path, 30).toUpper().remove(QStringLiteral(".QUB"));
+    // The dots and 30 characters, as the window was drawn for.
+    Label12.caption = shownPath(path.toUpper().remove(QStringLiteral(".QUB")), 33);
     napVista = columnCountRaw(file.size());
     if (napVista < 1) return;
     const qint64 n = napVista;

@@ -217,11 +217,11 @@ QString left(const QString& s, int width) {
 QString cell(const QString& s) {
     return s.trimmed().isEmpty() ? QStringLiteral(" - ") : s;
 }
-// The end of a shown combination or development in a field of 17 places: a
-// path is cut at a folder boundary after ".../", any other text keeps its last
-// 16 characters.
+// A shown combination or development in a field of 17 places, 16 of them
+// for its name: a file named in the cell is named again as every field names
+// it, any other text keeps its last 16 characters.
 QString shownEnd(const QString& s) {
-    return s.contains(QLatin1Char('/')) ? pathEnd(s, 13) : Right(s, 16);
+    return s.contains(QLatin1Char('/')) ? shownPath(s, 16) : Right(s, 16);
 }
 
 }  // namespace

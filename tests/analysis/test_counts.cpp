@@ -104,6 +104,8 @@ class TestCounts : public QObject {
     void baseColumnsOfFxA();
     void baseColumnFaults();
     void panelsOpenAndClose();
+    void panelsNameTheDevelopment_data();
+    void panelsNameTheDevelopment();
 };
 
 void TestCounts::signCountsOfFxA() {
@@ -280,8 +282,8 @@ void TestCounts::percentagesOfFxA() {
     QCOMPARE(p.percents(1, 4), strings({" 100", " 0", " 0"}));
     QCOMPARE(p.percents(1, 15), strings({" 50", " 50", " 0"}));
     QCOMPARE(p.form.Text37(0).text, QStringLiteral("54"));
-    // The path cut at a folder boundary: the name alone.
-    QCOMPARE(p.form.Text44(0).text, QStringLiteral("MV.TMP"));
+    // The name after the mark of the dropped folders.
+    QCOMPARE(p.form.Text44(0).text, QStringLiteral(".../MV.TMP"));
     QVERIFY(p.desk.messages.isEmpty());
     // The same on the right, from a choice in the list, which is consumed.
     p.pick(p.form.List14, "List14", 0);
@@ -380,7 +382,7 @@ void TestCounts::groupsOfFxA() {
     QCOMPARE(p.form.List2(1).items, x);
     QCOMPARE(p.form.List2(2).items, (strings({"16", "24", "12", "2"}) + QStringList(12, "- - ")));
     QCOMPARE(p.form.Text37(0).text, QStringLiteral("54"));
-    QVERIFY(p.form.Text44(0).text.endsWith(QStringLiteral("MV.TMP +BSE")));
+    QCOMPARE(p.form.Text44(0).text, QStringLiteral(".../MV.TMP +BSE"));
     // Group 3 with no "2": its 2 list is all "- - ", its tag GP3.
     setColumn(p.form.tabla, 5, QStringLiteral("555111111111111"));
     p.pick(p.form.List17, "List17", 3);
@@ -505,6 +507,56 @@ void TestCounts::panelsOpenAndClose() {
     QVERIFY(!p.form.Frame13.visible && !p.form.List17.visible);
     QCOMPARE(p.form.List14.backColor, rgb(0, 255, 255));
     QCOMPARE(p.form.modoLista, 0);
+}
+
+void TestCounts::panelsNameTheDevelopment_data() {
+    QTest::addColumn<QString>("combination");
+    QTest::addColumn<QString>("shown");   // the percentages and the base columns: 18 places
+    QTest::addColumn<QString>("groups");  // the groups: 14 places and the tag
+    QTest::newRow("short") << "J01.VAC"
+                           << ".../J01"
+                           << ".../J01 +BSE";
+    QTest::newRow("the mark fits 14 places") << "jornada01.VAC"
+                                             << ".../JORNADA01"
+                                             << ".../JORNADA01 +BSE";
+    QTest::newRow("the name whole in 18, its end in 14") << "quiniela-semana9.VAC"
+                                                         << "QUINIELA-SEMANA9"
+                                                         << "INIELA-SEMANA9 +BSE";
+}
+
+void TestCounts::panelsNameTheDevelopment() {
+    QFETCH(QString, combination);
+    QFETCH(QString, shown);
+    QFETCH(QString, groups);
+    Panels p;
+    p.form.cd1.FileName = p.tmp.filePath(combination);
+    p.form.archivos();
+    p.writeKind(kFinal, development(fxA()));
+
+    p.press("Command72");
+    p.press("Command72");
+    p.pick(p.form.List14, "List14", 2);  // Final
+    p.press("Command4");
+    QVERIFY(p.desk.messages.isEmpty());
+    QCOMPARE(p.form.Text44(0).text, shown);
+    p.press("Command72");
+
+    setColumn(p.form.tabla, 2, QStringLiteral("444111111111115"));
+    p.press("Command6");
+    QCOMPARE(p.form.modoLista, 4);
+    p.pick(p.form.List14, "List14", 2);
+    p.press("Command4");
+    QCOMPARE(p.form.Text44(0).text, groups);
+    p.press("Command6");
+
+    for (int i = 0; i < 3; ++i) p.form.tablac.setText(i + 1, 0, QString(QLatin1Char("1X2"[i])));
+    p.form.ncolBase = 4;
+    p.press("Command33");
+    QVERIFY(p.form.Frame12.visible);
+    p.pick(p.form.List13, "List13", 1);  // Final
+    p.press("Command32");
+    QVERIFY(p.desk.messages.isEmpty());
+    QCOMPARE(p.form.Text43(0).text, shown);
 }
 
 QTEST_MAIN(TestCounts)

@@ -782,7 +782,8 @@ void TestScrutiny::prizeCodeFile() {
              QStringLiteral(" Previamente ha debido elegir\r\n el desarrollo a escrutar,\r\n en la "
                             "lista de escrutinios."));
     QCOMPARE(p.desk.messages[0].title, QStringLiteral("Visualizador de Premios."));
-    const QByteArray header = "FP" + Right(p.form.dire + kPureFileName, 14).toLatin1() + " 5\r\n";
+    // The file named as every field names it, in 14 characters.
+    const QByteArray header = "FP.../mv.tmp 5\r\n";
     QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), header + ".,A,E,9,F,");
     QCOMPARE(p.form.modoOper, 0);
 
@@ -795,8 +796,7 @@ void TestScrutiny::prizeCodeFile() {
     writeBytes(p.path(kPureFileName), QByteArray(14, 'H'));
     p.form.modoOper = 11;
     QVERIFY(escruta(p.form).completed);
-    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)),
-             "FP" + Right(p.form.dire + kPureFileName, 14).toLatin1() + " 0\r\n");
+    QCOMPARE(readBytes(p.path(kPrizeCodeFileName)), QByteArray("FP.../mv.tmp 0\r\n"));
 }
 
 void TestScrutiny::prizeCodeFileKeptOnFailure() {
@@ -848,9 +848,9 @@ void TestScrutiny::printedPrizeList() {
     QCOMPARE(p.desk.messages[0].title, QStringLiteral("Listar Premios."));
     QCOMPARE(p.printer.documents.size(), 1);
     const QStringList lines = p.printer.documents[0].pages.value(0);
-    // The development's path cut at a folder boundary, within 14 characters.
+    // The title's own dots begin the mark of the dropped folders.
     QVERIFY(p.form.dire.size() > 8);
-    QCOMPARE(lines.value(0), QStringLiteral("  ESCRUTINIO DEL DESARROLLO ....../") + kPureFileName +
+    QCOMPARE(lines.value(0), QStringLiteral("  ESCRUTINIO DEL DESARROLLO .../") + kPureFileName +
                                  QStringLiteral(" FRECUENCIA DE PREMIOS... Nº Series=  2"));
     QCOMPARE(lines.value(1), QStringLiteral("NºApu   NºBo   Apu.   Tipo de PREMIO Serie= ") + kFxD);
     QCOMPARE(lines.value(2), QStringLiteral("     1     1     1  De  9 -= 1   "));

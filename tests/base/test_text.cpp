@@ -26,10 +26,8 @@ class TestText : public QObject {
     void format();
     void formatText_data();
     void formatText();
-    void pathEnd_data();
-    void pathEnd();
-    void pathIn_data();
-    void pathIn();
+    void shownPath_data();
+    void shownPath();
 };
 
 void TestText::str_data() {
@@ -279,59 +277,55 @@ void TestText::formatText() {
     QCOMPARE(FormatText(text, pattern), expected);
 }
 
-void TestText::pathEnd_data() {
+void TestText::shownPath_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("mark");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("fits whole") << "/tmp/J01.VAC" << 16 << "/tmp/J01.VAC";
-    QTest::newRow("fits exactly") << "/datos/J01.VAC" << 14 << "/datos/J01.VAC";
-    QTest::newRow("cut inside a folder: the folder goes")
-        << "/home/ana/.local/share/morvalen/jornada01.VAC" << 16 << ".../jornada01.VAC";
-    QTest::newRow("cut just before a folder: the folder stays")
-        << "/home/ana/share/morvalen/jornada01.QUB" << 22 << ".../morvalen/jornada01.QUB";
-    QTest::newRow("cut just before a separator: one separator")
-        << "/home/ana/share/morvalen/jornada01.QUB" << 23 << ".../morvalen/jornada01.QUB";
-    QTest::newRow("whole folders kept") << "/home/user-4/.local/share/morvalen/jornada01.QUB" << 38
-                                        << ".../.local/share/morvalen/jornada01.QUB";
-    QTest::newRow("backslashes become one kind of separator")
-        << "C:\\quinielas\\temporada\\J01.VAC" << 20 << ".../temporada/J01.VAC";
-    QTest::newRow("a name longer than the room is cut inside itself")
-        << "/datos/una-combinacion-muy-larga.VAC" << 16 << ".../on-muy-larga.VAC";
+    const QString data = QStringLiteral("/home/ana/.local/share/morvalen/");
+    const QString dots = QStringLiteral(".../");
+    QTest::newRow("name and mark fit") << data + "J01.QUB" << 21 << dots << ".../J01.QUB";
+    QTest::newRow("name and mark fill the field")
+        << data + "quiniela-semana9.QUB" << 24 << dots << ".../quiniela-semana9.QUB";
+    QTest::newRow("no room for the mark: the name whole")
+        << data + "quiniela-semana9.QUB" << 21 << dots << "quiniela-semana9.QUB";
+    QTest::newRow("the name fills the field")
+        << data + "jornada01.QUB" << 13 << dots << "jornada01.QUB";
+    QTest::newRow("a name longer than the field keeps its last characters")
+        << data + "quiniela-semana9.QUB" << 14 << dots << "la-semana9.QUB";
+    QTest::newRow("one character too long")
+        << data + "quiniela-semana9.VAC" << 19 << dots << "uiniela-semana9.VAC";
+    QTest::newRow("folders go even where they would fit")
+        << data + "jornada01.QUB" << 41 << dots << ".../jornada01.QUB";
+    QTest::newRow("a short path loses its folders too")
+        << "/tmp/J01.VAC" << 20 << dots << ".../J01.VAC";
+    QTest::newRow("backslashes") << "C:\\quinielas\\J01.VAC" << 20 << dots << ".../J01.VAC";
+    QTest::newRow("a name alone is shown whole") << "J01.VAC" << 16 << dots << "J01.VAC";
+    QTest::newRow("a name alone, too long")
+        << "una-combinacion-larga.VAC" << 16 << dots << "nacion-larga.VAC";
+    QTest::newRow("a name at the root keeps its separator")
+        << "/J01.QUB" << 14 << dots << "/J01.QUB";
+    QTest::newRow("no path") << "" << 21 << dots << "";
+    QTest::newRow("a name shown already, shown again")
+        << "Combin. Actual=.../J01.VAC" << 16 << dots << ".../J01.VAC";
+    QTest::newRow("after dots of its own: the separator marks")
+        << data + "jornada01.QUB" << 14 << "/"
+        << "/jornada01.QUB";
+    QTest::newRow("after dots of its own: a long name")
+        << data + "quiniela-semana9.QUB" << 14 << "/"
+        << "la-semana9.QUB";
 }
 
-void TestText::pathEnd() {
+void TestText::shownPath() {
     QFETCH(QString, path);
-    QFETCH(int, n);
+    QFETCH(int, width);
+    QFETCH(QString, mark);
     QFETCH(QString, expected);
-    QCOMPARE(mv::pathEnd(path, n), expected);
-    // In a box of its own: the same end without the dots.
-    QString tail = expected;
-    if (tail.startsWith(QLatin1String(".../"))) tail.remove(0, 4);
-    QCOMPARE(mv::pathTail(path, n), tail);
-}
-
-void TestText::pathIn_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("fits exactly: whole, no dots")
-        << "/tmp/quinielas/J01d.QUB" << 23 << "/tmp/quinielas/J01d.QUB";
-    QTest::newRow("one longer: the dots count in the field")
-        << "/home/peña/quinielas/jornada/J01d.QUB" << 21 << ".../jornada/J01d.QUB";
-    QTest::newRow("the room after the dots ends on a boundary")
-        << "/home/peña/quinielas/jornada/J01d.QUB" << 30 << ".../quinielas/jornada/J01d.QUB";
-    QTest::newRow("only the name fits") << "/tmp/test-AbCdEf/mv.tmp" << 14 << ".../mv.tmp";
-    QTest::newRow("backslashes, whole") << "C:\\Q\\J01.QUB" << 14 << "C:/Q/J01.QUB";
-    QTest::newRow("a name longer than the room")
-        << "/d/jornada-del-domingo.QUB" << 14 << ".../omingo.QUB";
-}
-
-void TestText::pathIn() {
-    QFETCH(QString, path);
-    QFETCH(int, n);
-    QFETCH(QString, expected);
-    QCOMPARE(mv::pathIn(path, n), expected);
-    QVERIFY(mv::pathIn(path, n).size() <= n);
+    const QString shown = mv::shownPath(path, width, mark);
+    QCOMPARE(shown, expected);
+    QVERIFY(shown.size() <= width);
+    // A field that shows a name it was handed already shows the same text.
+    QCOMPARE(mv::shownPath(shown, width, mark), expected);
 }
 
 QTEST_APPLESS_MAIN(TestText)

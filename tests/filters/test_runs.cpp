@@ -352,8 +352,8 @@ void TestRuns::panelListsAndFilters() {
     QCOMPARE(w.items(1),
              (QStringList{" 0", " 16", " 4", " 1", " 0", " 0", " 0", " 0", " 0", " 0"}));
     QCOMPARE(w.form.Text22(0).text, QStringLiteral("81"));
-    QCOMPARE(w.form.Text39(0).text, QStringLiteral("J01"));  // no part of a folder
-    QCOMPARE(w.form.Text41(0).text, QString());              // a listing empties the codes
+    QCOMPARE(w.form.Text39(0).text, QStringLiteral(".../J01"));  // no part of a folder
+    QCOMPARE(w.form.Text41(0).text, QString());                  // a listing empties the codes
     QCOMPARE(w.form.napuestas, 81);
 
     w.form.napuestasAnt = 7;

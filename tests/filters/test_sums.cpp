@@ -192,8 +192,8 @@ void TestSums::sumsListing() {
     QCOMPARE(w.s.List8(0).items,
              sumRows(1, {4, 10, 16, 19, 16, 10, 4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     QCOMPARE(w.s.Text24(0).text, QStringLiteral("81"));
-    QCOMPARE(w.s.Text26(0).text, QStringLiteral("J01"));  // no part of a folder
-    QCOMPARE(w.s.Text8(33).text, QString());              // LISTA empties the code
+    QCOMPARE(w.s.Text26(0).text, QStringLiteral(".../J01"));  // no part of a folder
+    QCOMPARE(w.s.Text8(33).text, QString());                  // LISTA empties the code
 
     // A development whose smallest sum is 12 ends at 30.
     writeBytes(w.form.archFinal,

@@ -90,6 +90,8 @@ class TestCombination : public QObject {
     void priceBelowTheBoundIsSavedAsHalf();
     void saveNamesTheCombination_data();
     void saveNamesTheCombination();
+    void combinationNamedAlikeSavedAndOpened_data();
+    void combinationNamedAlikeSavedAndOpened();
     void newNameEmptiesTheGeneratorCopies_data();
     void newNameEmptiesTheGeneratorCopies();
     void refusedNames_data();
@@ -229,6 +231,40 @@ void TestCombination::saveNamesTheCombination() {
              QStringLiteral("Guardar Combinaciones ..Carpeta de Trabajo=: ") + win.w.dire);
     QCOMPARE(r.filter, QStringLiteral("Combinaciones 1X2(*.VAC)|*.VAC|All Files (*.*)|*.*"));
     QCOMPARE(r.initDir, win.w.dire);
+}
+
+void TestCombination::combinationNamedAlikeSavedAndOpened_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short: the mark and the name") << "J01.VAC"
+                                                  << ".../J01.VAC";
+    QTest::newRow("the mark fills the field") << "jornada-0001.VAC"
+                                              << ".../jornada-0001.VAC";
+    QTest::newRow("no room for the mark: the name whole") << "quiniela-semana9.VAC"
+                                                          << "quiniela-semana9.VAC";
+    QTest::newRow("a longer name keeps its end") << "quiniela-de-la-semana9.VAC"
+                                                 << "la-de-la-semana9.VAC";
+}
+
+void TestCombination::combinationNamedAlikeSavedAndOpened() {
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+    Window a;
+    setMinimal(a.w);
+    a.choose(file);
+    QVERIFY(a.w.mnuGuardar_Click());
+    QCOMPARE(a.w.tabla3.text(3, 0), QStringLiteral("Combin. Actual=") + shown);
+
+    // Opened in another window of the same folder, it reads the same.
+    a.w.bloqueoCarpeta.reset();
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm b(desk, printer, a.tmp.path());
+    b.load();
+    desk.files.push_back(a.path(file));
+    b.mnuAbrir_Click();
+    QVERIFY(desk.messages.isEmpty());
+    QCOMPARE(b.tabla3.text(3, 0), QStringLiteral("Combin. Actual=") + shown);
 }
 
 void TestCombination::newNameEmptiesTheGeneratorCopies_data() {

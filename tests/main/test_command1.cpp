@@ -798,8 +798,8 @@ void TestCommand1::workingDevelopmentShown() {
     setColumn(w.tabla, 2, QStringLiteral("111111111111111"));
     w.Command1_Click();
     QCOMPARE(columnCount(win.final()), 1);
-    // The end within 38 characters, from a folder boundary, without any ".QUB".
-    QCOMPARE(w.tabla3.text(4, 0), QStringLiteral(".../J-38/J01"));
+    // The name after the mark, without any ".QUB", the folders dropped.
+    QCOMPARE(w.tabla3.text(4, 0), QStringLiteral(".../J01"));
 }
 
 QTEST_GUILESS_MAIN(TestCommand1)

@@ -144,13 +144,19 @@ void TestListing::fileNameInTheHeader_data() {
                                       << "J01.QUB";
     QTest::newRow("empty") << ""
                            << "";
-    QTest::newRow("a path of 21 characters whole") << "/home/ana/q/J01d.QUB"
-                                                   << "/home/ana/q/J01d.QUB";
-    QTest::newRow("a longer path cut at a folder boundary")
-        << "/home/peña/quinielas/jornada/J01d.QUB"
-        << ".../jornada/J01d.QUB";
-    QTest::newRow("one kind of separator") << "C:\\quinielas\\J01d.QUB"
-                                           << "C:/quinielas/J01d.QUB";
+    QTest::newRow("the folders go, the mark stands") << "/home/ana/q/J01d.QUB"
+                                                     << ".../J01d.QUB";
+    QTest::newRow("backslashes too") << "C:\\quinielas\\J01d.QUB"
+                                     << ".../J01d.QUB";
+    QTest::newRow("the mark and the name fill the field")
+        << "/home/peña/quinielas/jornada-00001.QUB"
+        << ".../jornada-00001.QUB";
+    QTest::newRow("no room for the mark: the name whole")
+        << "/home/peña/.local/share/morvalen/quiniela-semana9.QUB"
+        << "quiniela-semana9.QUB";
+    QTest::newRow("a name longer than the field keeps its end")
+        << "/home/peña/quinielas/quiniela-de-la-semana9.QUB"
+        << "ela-de-la-semana9.QUB";
 }
 
 void TestListing::fileNameInTheHeader() {

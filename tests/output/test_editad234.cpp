@@ -357,12 +357,8 @@ void TestEditAd234::visualizaShowsSlipsOfTheDevelopment() {
     QCOMPARE(f.v.Text13.text, " 7 +  1 Bo");
     QCOMPARE(f.v.Text14.text, " 57/ 28,50 Eu");
     QCOMPARE(f.w.form.tabla3.text(1, 0), " 7 bol +  1 Apu. 28,50 E/4.742 Pt");
-    // The end of the path within 30 characters, from a folder's start.
-    const QString caption = f.v.Label12.caption;
-    QVERIFY2(caption.startsWith(".../") && caption.endsWith("/J01I") && caption.size() <= 34,
-             qPrintable(caption));
-    QVERIFY2(f.w.form.archIdenticos.toUpper().remove(".QUB").endsWith("/" + caption.mid(4)),
-             qPrintable(caption));
+    // The development's name after the mark of its dropped folders.
+    QCOMPARE(f.v.Label12.caption, ".../J01I");
     QCOMPARE(f.boxes(), kFxbBoxes);
 
     // The match numbers stand level with the match rows and hide no slip.

@@ -278,14 +278,19 @@ void TestPrinting::sheetNamesFilesByWholeFolders_data() {
     QTest::addColumn<QString>("development");
     QTest::addColumn<QString>("line20");
     QTest::addColumn<QString>("line21");
-    QTest::newRow("paths shown") << "Combin. Actual=.../jornada01.VAC"
-                                 << ".../.local/share/morvalen/jornada01"
-                                 << ".../jornada01.VAC| 3|"
-                                 << ".../jornada01    | 4|";
-    QTest::newRow("a long name is cut inside itself") << "Combin. Actual=.../jornada-de-copa.VAC"
-                                                      << ".../datos/J01"
-                                                      << ".../a-de-copa.VAC| 3|"
-                                                      << ".../datos/J01    | 4|";
+    QTest::newRow("short names with their marks") << "Combin. Actual=.../J01.VAC"
+                                                  << ".../J01"
+                                                  << ".../J01.VAC      | 3|"
+                                                  << ".../J01          | 4|";
+    QTest::newRow("no room for the mark: the names whole") << "Combin. Actual=.../jornada01.VAC"
+                                                           << ".../quiniela-semana9"
+                                                           << "jornada01.VAC    | 3|"
+                                                           << "quiniela-semana9 | 4|";
+    QTest::newRow("a name longer than the field keeps its end")
+        << "Combin. Actual=quiniela-semana9.VAC"
+        << ".../quiniela-de-la-semana9"
+        << "iela-semana9.VAC | 3|"
+        << "la-de-la-semana9 | 4|";
     QTest::newRow("no file yet: the labels' ends") << "Combin. Actual .."
                                                    << "Desar. Actual .."
                                                    << "ombin. Actual .. | 3|"
