@@ -213,7 +213,8 @@ void TestBoletomv::printerFailureLosesTheJob_data() {
 }
 
 // The slips of a job the printer gave up go with it, and the user is told which
-// are not on paper; a run then starts again at the first of them.
+// are not on paper; a run then starts again at the first of them, which the
+// window shows.
 void TestBoletomv::printerFailureLosesTheJob() {
     QFETCH(QString, command);
     QFETCH(int, from);
@@ -230,6 +231,9 @@ void TestBoletomv::printerFailureLosesTheJob() {
     QCOMPARE(s.w.desk.messageTexts(), QStringList{s.w.printer.failure + "\r\n" + said});
     QCOMPARE(s.w.printer.refused, 1);  // nothing is tried after the failure
     QCOMPARE(b.boletoActual, qint64(count));
+    // The window shows the slip the count stands at, with its number.
+    QCOMPARE(b.Text2.text, QStringLiteral("12   Boleto nº%1").arg(count));
+    QCOMPARE(b.drawing.texts()[5].text, QString::number(count));
     QVERIFY(s.w.printer.formsPrinted.isEmpty());
     QVERIFY(s.w.printer.documents.isEmpty());
     QVERIFY(b.frame1.visible);
