@@ -527,6 +527,9 @@ void boletomv::slipsNotPrinted(const QString& failed, qint64 first, qint64 last,
     if (run) {
         boletoActual = first;
         slips += QStringLiteral(" «Imprime Boletos» empieza de nuevo por el nº %1.").arg(first);
+        // The window shows the slip the run starts again at, the one its count
+        // stands at, while the message says why.
+        if (boletoDibujado != boletoActual && drawCurrentSlip()) main_.desk.repaint();
     } else {
         slips += QStringLiteral(" «Repite I. Boleto» lo imprime de nuevo.");
     }
@@ -598,7 +601,6 @@ void boletomv::ejecuta() {
 
     bool ok = hasSlips();
     qint64 firstInJob = 0, lastInJob = 0;  // the slips printed into the open job
-    bool printerFailed = false;
     const bool run = modoRecorrido == 1;
     while (ok) {
         if (!drawCurrentSlip()) {
@@ -611,7 +613,6 @@ void boletomv::ejecuta() {
                 slipsNotPrinted(failed, firstInJob > 0 ? firstInJob : boletoActual, boletoActual,
                                 run);
                 firstInJob = 0;  // the job is gone: there is nothing to end
-                printerFailed = true;
                 ok = false;
                 break;
             }
@@ -636,12 +637,8 @@ void boletomv::ejecuta() {
     QString failed;
     if (firstInJob > 0 && !endPrinting(&failed)) {
         slipsNotPrinted(failed, firstInJob, lastInJob, run);
-        printerFailed = true;
         ok = false;
     }
-    // A run the printer stopped starts again at its first slip not on paper:
-    // the window shows that slip, the one its count stands at.
-    if (printerFailed && run && boletoDibujado != boletoActual) drawCurrentSlip();
     if (ok) drawing.FontName = fontBefore;
     apuestasParciales = 0;
     // The preview comes back, after a failure too: the message has said what happened.
