@@ -19,6 +19,25 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The editor's own file in the data folder: what the user pastes and saves there stays.
 const QString kNotepadFile = QStringLiteral("blocdenotas.txt");
 
+// Why the desktop's editor did not open the notepad file at `path`.
+QString editorFailureText(const platform::EditorFailure& why, const QString& path) {
+    switch (why.kind) {
+        case platform::EditorFailure::NoEditor:
+            return QStringLiteral(
+                       "El escritorio no tiene ningún editor de textos que abra el "
+                       "archivo:") +
+                   kCrLf + path + kCrLf + QStringLiteral("Configure uno en el escritorio.");
+        case platform::EditorFailure::EditorFailed:
+            return QStringLiteral("El editor de textos del escritorio no pudo abrir el archivo:") +
+                   kCrLf + path;
+        case platform::EditorFailure::Other:
+            break;
+    }
+    return QStringLiteral("No se pudo abrir el editor de textos con ") + path +
+           (why.code < 0 ? QStringLiteral(" (el programa que abre los archivos se cerró de golpe).")
+                         : QStringLiteral(" (código %1).").arg(why.code));
+}
+
 QString joined(const QStringList& parts) {
     return parts.join(kCrLf);
 }
@@ -256,7 +275,13 @@ void Visualizamv::mnuBN_Click() {
         return;
     }
     f.close();
-    if (!main_.desk.openTextEditor(path))
+    // The opener tells later when no editor took the file; the viewer may be
+    // closed by then, the main window's desktop is not.
+    platform::Desktop& desk = main_.desk;
+    const auto failed = [&desk, path](const platform::EditorFailure& why) {
+        desk.message(editorFailureText(why, path), QString(), Icon::None, Buttons::Ok);
+    };
+    if (!desk.openTextEditor(path, failed))
         fail(QStringLiteral("No se pudo abrir el editor de textos con ") + path);
 }
 

@@ -254,6 +254,9 @@ Escrutinio escruta(V1ravudS& w) {
     for (int k = 1; k <= 5; ++k)
         if (c[k + 9] > 0) w.seriesConPremio[k] += 1;
     w.Text8(2).text = QStringLiteral("DF= ") + Str(n);
+    // The scrutiny list names the development whose figures these are, however
+    // it was chosen.
+    w.List20(1).listIndex = kind;
     blackCell(w);
     return result;
 }
@@ -265,12 +268,25 @@ void escrutaElegido(V1ravudS& w) {
     escruta(w);
 }
 
+namespace {
+
+// The prize list and the viewer scrutinize the development chosen in the
+// scrutiny list, as their message says, rather than a choice another window
+// left behind; with no row chosen there, the last choice stands.
+void takeScrutinyListChoice(V1ravudS& w) {
+    const int row = w.List20(1).listIndex;
+    if (row >= 0 && row < w.List20(1).items.size()) w.setChosenKind(row, row);
+}
+
+}  // namespace
+
 void List21_Click(V1ravudS& w, int index) {
     w.enLista1 = index == 1;
 }
 
 void mnulistPrem_Click(V1ravudS& w) {
     w.modoOper = 10;
+    takeScrutinyListChoice(w);
     w.desk.message(QStringLiteral(" Previamente ha debido elegir") + kCrLf +
                        QStringLiteral(" el desarrollo a escrutar, en la lista de escrutinios") +
                        kCrLf + QStringLiteral(" Imprime la lista de los premios.") + kCrLf +
@@ -281,6 +297,7 @@ void mnulistPrem_Click(V1ravudS& w) {
 
 void mnuVP_Click(V1ravudS& w) {
     w.modoOper = 11;
+    takeScrutinyListChoice(w);
     w.desk.message(QStringLiteral(" Previamente ha debido elegir") + kCrLf +
                        QStringLiteral(" el desarrollo a escrutar,") + kCrLf +
                        QStringLiteral(" en la lista de escrutinios."),

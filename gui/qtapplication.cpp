@@ -57,9 +57,9 @@ int runProgram(QApplication& app, const QStringList& arguments, const QString& s
     form.mail = &mail;
     form.drive = &drive;
     form.load();
-    // Ended while loading: another copy holds the folder, as the user has been
-    // told; a script that started this one learns it from the status.
-    if (form.programEnded) return kRefusedStartStatus;
+    // Ended while loading: the folder could not be held, as the user has been
+    // told; a script that started this one learns why from the status.
+    if (form.programEnded) return form.startRefusedStatus;
 
     MainWindow window(form);
     QObject::connect(&window, &MainWindow::programEnded, &app, &QCoreApplication::quit);

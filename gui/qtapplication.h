@@ -27,8 +27,9 @@ bool installSpanishTranslation(QCoreApplication& app);
 
 // Runs the program in `app` on the data folder that `arguments` choose, with the
 // data files shipped in `shippedFolder`; returns its exit status: 0 when the
-// user ended it, 1 when its data folder could not be prepared, and
-// kRefusedStartStatus when another copy holds the folder.
+// user ended it, 1 when its data folder could not be prepared,
+// kRefusedStartStatus when another copy holds the folder and kLockFailedStatus
+// when the folder's lock could not be taken for another reason.
 int runProgram(QApplication& app, const QStringList& arguments, const QString& shippedFolder);
 
 }  // namespace mv::gui

@@ -331,11 +331,55 @@ void QtDesktop::repaint() {
     FormWindow::repaintDuringRun();
 }
 
-bool QtDesktop::openTextEditor(const QString& path) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
-    // A platform without desktop services (a virtual screen) still has the
-    // desktop's opener.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+namespace {
+
+// xdg-open's exit statuses when it opened nothing: no program for the file (or
+// a tool it needs is missing), or the program it found failed.
+constexpr int kNoOpener = 3;
+constexpr int kOpenerFailed = 4;
+
+// Tells `failed` once no long run repaints: its message must not run inside
+// the run's handler.
+void tellOutsideRuns(const platform::EditorFailed& failed, const platform::EditorFailure& why) {
+    if (FormWindow::inRun()) {
+        QTimer::singleShot(0, qApp, [failed, why] { tellOutsideRuns(failed, why); });
+        return;
+    }
+    failed(why);
+}
+
+}  // namespace
+
+bool QtDesktop::openTextEditor(const QString& path, platform::EditorFailed failed) {
+    // Owned by nobody while it runs: in some desktops the opener waits for the
+    // editor, which must outlive the program, and a QProcess kills its process
+    // when deleted. It deletes itself when it ends.
+    auto* opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({path});
+    // What it and the editor say goes where the program's own output goes, as
+    // a pipe of ours would break under an editor that outlives the program.
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->start();
+    if (!opener->waitForStarted()) {
+        delete opener;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed](int code, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if (status == QProcess::NormalExit && code == 0) return;
+                         if (!failed) return;
+                         platform::EditorFailure why;
+                         why.code = status == QProcess::NormalExit ? code : -1;
+                         why.kind = why.code == kNoOpener ? platform::EditorFailure::NoEditor
+                                    : why.code == kOpenerFailed
+                                        ? platform::EditorFailure::EditorFailed
+                                        : platform::EditorFailure::Other;
+                         tellOutsideRuns(failed, why);
+                     });
+    return true;
 }
 
 }  // namespace mv::gui

@@ -34,7 +34,9 @@ class QtDesktop : public platform::Desktop {
     QString clipboardText() override;
     void showProperties(const QString& path) override;
     void repaint() override;
-    bool openTextEditor(const QString& path) override;
+    // Through the desktop's opener (xdg-open), whose exit status tells whether
+    // an editor took the file; without it, through Qt's desktop services.
+    bool openTextEditor(const QString& path, platform::EditorFailed failed = {}) override;
 
   private:
     std::optional<QString> chooseFile(const platform::FileRequest& request, bool save);

@@ -2,11 +2,15 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStorageInfo>
+#include <cerrno>
 
+#include "base/file_errors.h"
 #include "gui/formwindow.h"
 
 namespace mv::gui {
@@ -24,6 +28,16 @@ QFont listingFont(int points, int dpi) {
     f.setFixedPitch(true);
     f.setPixelSize(qMax(1, (qMax(1, points) * dpi + 36) / 72));
     return f;
+}
+
+// Whether the PDF file at `path` was written to its end: Qt's PDF writer does
+// not tell a write that failed, and a file cut short (a full disk) has no end
+// of file marker.
+bool pdfComplete(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 5) return false;
+    f.seek(qMax<qint64>(0, f.size() - 64));
+    return f.read(64).contains("%%EOF");
 }
 
 }  // namespace
@@ -163,6 +177,19 @@ QString QtPrinter::sendJob() {
     const bool ended = painter.end();
     if (!fed) throw PrinterError(QStringLiteral("La impresora no responde"));
     if (!ended) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
+    if (!pdf.isEmpty() && !pdfComplete(pdf)) {
+        // What is there is no listing: it goes, and the message says what is left.
+        const QString folder = QDir::toNativeSeparators(QFileInfo(pdf).absolutePath());
+        const bool full = QStorageInfo(folder).bytesAvailable() == 0;
+        const bool removed = QFile::remove(pdf);
+        throw PrinterError(
+            QStringLiteral("No se ha podido escribir entero el archivo del listado") +
+            (removed ? QStringLiteral(", que se ha borrado: ")
+                     : QStringLiteral(", que queda incompleto: ")) +
+            QDir::toNativeSeparators(pdf) +
+            (full ? QStringLiteral("\r\n") + fileErrorText(ENOSPC, QDir::toNativeSeparators(pdf))
+                  : QString()));
+    }
     return pdf;
 }
 

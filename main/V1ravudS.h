@@ -133,6 +133,10 @@ class V1ravudS : public Form {
     // Held from the start to the end, so that a second copy of the program on
     // the same data folder cannot mix its work files with ours.
     std::unique_ptr<FolderLock> bloqueoCarpeta;
+    // The exit status of a start that ended because the folder could not be
+    // held: kRefusedStartStatus when another copy holds it, kLockFailedStatus
+    // when its lock could not be taken at all; 0 while it is held.
+    int startRefusedStatus = 0;
 
     // ---- Controls ----
     Grid tabla{17, 6, 0, 1};   // match numbers, the general column and G1..G3, with their figures

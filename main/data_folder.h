@@ -22,6 +22,10 @@ QString dataFile(const QString& folder, const QString& name);
 // The exit status of a copy of the program that ends at its start because
 // another copy holds its data folder.
 inline constexpr int kRefusedStartStatus = 3;
+// The exit status of a copy that ends at its start because the lock of its
+// data folder could not be taken for another reason (the lock is a folder, the
+// data folder is read-only...): no other copy is in the way.
+inline constexpr int kLockFailedStatus = 4;
 
 // The data files the program ships with.
 const QStringList& shippedDataFiles();

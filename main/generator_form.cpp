@@ -27,6 +27,8 @@ bool V1ravudS::tomaCarpetaDatos() {
     auto lock = std::make_unique<FolderLock>(dire + kLockFileName);
     const FolderLock::Outcome outcome = lock->tryLock();
     if (outcome != FolderLock::Outcome::Taken) {
+        startRefusedStatus =
+            outcome == FolderLock::Outcome::InUse ? kRefusedStartStatus : kLockFailedStatus;
         desk.message(
             outcome == FolderLock::Outcome::InUse
                 ? QStringLiteral(
@@ -40,6 +42,7 @@ bool V1ravudS::tomaCarpetaDatos() {
         return false;
     }
     bloqueoCarpeta = std::move(lock);
+    startRefusedStatus = 0;
     ordenaCarpetaDatos();
     return true;
 }

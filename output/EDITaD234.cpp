@@ -74,6 +74,33 @@ PrintItem amountItem(double v) {
            QStringLiteral(" ");
 }
 
+// Says that `created` was made but the files of other spellings it replaces
+// stayed: names each of them with why, and how many files are now there.
+QString otherSpellingsStay(const QString& created, const QList<Failure>& staying) {
+    bool oneReason = true;
+    for (const Failure& f : staying) oneReason = oneReason && f.reason == staying[0].reason;
+    QString named;
+    for (qsizetype i = 0; i < staying.size(); ++i) {
+        if (i > 0) named += i + 1 < staying.size() ? QStringLiteral(", ") : QStringLiteral(" y ");
+        named += QFileInfo(staying[i].file).fileName();
+        if (!oneReason) named += QStringLiteral(" (") + staying[i].reason + QLatin1Char(')');
+    }
+    const QString why =
+        oneReason ? QStringLiteral(" (") + staying[0].reason + QLatin1Char(')') : QString();
+    const qsizetype there = staying.size() + 1;  // the new file too
+    const QStringList counts{QStringLiteral("dos"), QStringLiteral("tres"),
+                             QStringLiteral("cuatro")};
+    const QString count = there - 2 < counts.size() ? counts[there - 2] : QString::number(there);
+    const QString lead =
+        staying.size() == 1
+            ? QStringLiteral(", pero el archivo ") + named +
+                  QStringLiteral(" que había con otras mayúsculas no se ha podido borrar")
+            : QStringLiteral(", pero los archivos ") + named +
+                  QStringLiteral(" que había con otras mayúsculas no se han podido borrar");
+    return QStringLiteral("Se ha creado el archivo ") + created + lead + why +
+           QStringLiteral(": siguen los ") + count + QStringLiteral(" en la carpeta.");
+}
+
 QString money(double cost) {
     return Format(cost, QStringLiteral("#,###,###.#0€/")) +
            Format(cost * kPesetas, QStringLiteral("##,###,##0 Pt"));
@@ -680,13 +707,9 @@ void EDITaD234::genera() {
         case Ad243Outcome::Written:
             break;
     }
-    if (out.notRemoved)
-        desk.message(
-            QStringLiteral("Se ha creado el archivo ") + kAd243FileName +
-                QStringLiteral(", pero el archivo ") + QFileInfo(out.notRemoved.file).fileName() +
-                QStringLiteral(" que había con otras mayúsculas no se ha podido borrar (") +
-                out.notRemoved.reason + QStringLiteral("): siguen los dos en la carpeta."),
-            kTitle, Icon::Exclamation, Buttons::Ok);
+    if (!out.notRemoved.isEmpty())
+        desk.message(otherSpellingsStay(kAd243FileName, out.notRemoved), kTitle, Icon::Exclamation,
+                     Buttons::Ok);
     napVista = out.bets;
     Text20(1).text = QString::fromLatin1(out.header.mid(6, 2));
     showTotals(out.header);

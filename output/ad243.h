@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 #include <array>
 #include <functional>
@@ -111,9 +112,10 @@ struct Ad243Outcome {
     // of sign codes; Refused: no memory for the work; Write or Put: the file
     // that could not be written or put in place.
     Failure failure;
-    // Written, but a file of the same name in another spelling, which the new
-    // one replaces, could not be removed: `file` names it and stays as it was.
-    Failure notRemoved;
+    // Written, but files of the same name in other spellings, which the new
+    // one replaces, could not be removed: one failure for each, in the order of
+    // their names, whose `file` names it; each stays as it was.
+    QList<Failure> notRemoved;
     // How the put of the two files ended. With the new ones in place (New)
     // a failure of the put is told here alone, and the files are written.
     SetOutcome put;

@@ -39,8 +39,8 @@ qint64 wholeSlips(qint64 bets) {
 
 // Removes the other spellings of `path`'s name in its folder: any entry but a
 // folder. The names are read as they are, without looking at every file. Gives
-// the first that stays, with why.
-Failure removeOtherSpellings(const QString& path) {
+// every one that stays, with why, in the order of their names.
+QList<Failure> removeOtherSpellings(const QString& path) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath(), own = info.fileName();
     DIR* d = ::opendir(QFile::encodeName(folder).constData());
@@ -51,17 +51,18 @@ Failure removeOtherSpellings(const QString& path) {
         if (name != own && name.compare(own, Qt::CaseInsensitive) == 0) others << name;
     }
     ::closedir(d);
+    others.sort();
     const QDir dir(folder);
-    Failure first;
+    QList<Failure> staying;
     for (const QString& name : others) {
         if (QFileInfo(dir, name).isDir()) continue;
         const QString other = dir.filePath(name);
         int error = 0;
-        if (!DiskFile::removeFile(other, &error) && !first)
-            first = failureOf(FailureKind::Write, other,
-                              fileErrorReason(QFileDevice::RemoveError, error), error);
+        if (!DiskFile::removeFile(other, &error))
+            staying << failureOf(FailureKind::Write, other,
+                                 fileErrorReason(QFileDevice::RemoveError, error), error);
     }
-    return first;
+    return staying;
 }
 
 }  // namespace

@@ -533,10 +533,59 @@ void boletomv::slipsNotPrinted(const QString& failed, qint64 first, qint64 last,
     if (run) {
         boletoActual = first;
         slips += QStringLiteral(" «Imprime Boletos» empieza de nuevo por el nº %1.").arg(first);
+        // The window shows the slip the run starts again at, the one its count
+        // stands at, while the message says why.
+        if (boletoDibujado != boletoActual && drawCurrentSlip()) main_.desk.repaint();
     } else {
         slips += QStringLiteral(" «Repite I. Boleto» lo imprime de nuevo.");
     }
     failure(failed + kCrLf + slips);
+}
+
+bool boletomv::drawCurrentSlip() {
+    SlipText slip;
+    const SlipRead read = source_->read(boletoActual, &slip);
+    if (tipoArchivo == 1 && !read.failure) {
+        // Once a slip is read, an AD243 file's counts are its header's.
+        totalApuestas = source_->headerBets();
+        totalBoletos = source_->headerSlips();
+    }
+    if (read.beyond) {
+        failure(QStringLiteral("El archivo no contiene el boleto nº %1: su cabecera indica %2 "
+                               "boletos y el archivo tiene %3.")
+                    .arg(boletoActual)
+                    .arg(totalBoletos)
+                    .arg(source_->slips()));
+        return false;
+    }
+    if (read.failure) {
+        failure(read.failure.reason);
+        return false;
+    }
+
+    drawing.Cls();
+    for (int i = 0; i < 8; ++i) Text1(i).text.clear();
+    const SlipCounts counts{totalApuestas,     totalBoletos, boletoActual,
+                            apuestasParciales, fileTitle_,   main_.Text11.text};
+    const SlipDrawing d = drawSlip(slip, counts, ajustes);
+    drawing.FontBold = d.bold;
+    for (const PlacedText& t : d.texts) {
+        drawing.FontSize = t.size;
+        drawing.CurrentX = t.x;
+        drawing.CurrentY = t.y;
+        drawing.Print(t.text);
+    }
+    drawing.FontSize = int(ajustes.tamFuente);
+    Text2.text = QString::number(totalBoletos) + QStringLiteral("   Boleto nº") +
+                 QString::number(boletoActual);
+    boletoDibujado = boletoActual;
+    for (int i = 0; i < 8; ++i) Text1(i).text = d.betBoxes[i];
+    if (!d.label15.isEmpty()) Label15.caption = d.label15;
+    if (!d.drawn()) {
+        failure(d.failure.reason);
+        return false;
+    }
+    return true;
 }
 
 void boletomv::ejecuta() {
@@ -560,48 +609,7 @@ void boletomv::ejecuta() {
     qint64 firstInJob = 0, lastInJob = 0;  // the slips printed into the open job
     const bool run = modoRecorrido == 1;
     while (ok) {
-        SlipText slip;
-        const SlipRead read = source_->read(boletoActual, &slip);
-        if (tipoArchivo == 1 && !read.failure) {
-            // Once a slip is read, an AD243 file's counts are its header's.
-            totalApuestas = source_->headerBets();
-            totalBoletos = source_->headerSlips();
-        }
-        if (read.beyond) {
-            failure(QStringLiteral("El archivo no contiene el boleto nº %1: su cabecera indica %2 "
-                                   "boletos y el archivo tiene %3.")
-                        .arg(boletoActual)
-                        .arg(totalBoletos)
-                        .arg(source_->slips()));
-            ok = false;
-            break;
-        }
-        if (read.failure) {
-            failure(read.failure.reason);
-            ok = false;
-            break;
-        }
-
-        drawing.Cls();
-        for (int i = 0; i < 8; ++i) Text1(i).text.clear();
-        const SlipCounts counts{totalApuestas,     totalBoletos, boletoActual,
-                                apuestasParciales, fileTitle_,   main_.Text11.text};
-        const SlipDrawing d = drawSlip(slip, counts, ajustes);
-        drawing.FontBold = d.bold;
-        for (const PlacedText& t : d.texts) {
-            drawing.FontSize = t.size;
-            drawing.CurrentX = t.x;
-            drawing.CurrentY = t.y;
-            drawing.Print(t.text);
-        }
-        drawing.FontSize = int(ajustes.tamFuente);
-        Text2.text = QString::number(totalBoletos) + QStringLiteral("   Boleto nº") +
-                     QString::number(boletoActual);
-        boletoDibujado = boletoActual;
-        for (int i = 0; i < 8; ++i) Text1(i).text = d.betBoxes[i];
-        if (!d.label15.isEmpty()) Label15.caption = d.label15;
-        if (!d.drawn()) {
-            failure(d.failure.reason);
+        if (!drawCurrentSlip()) {
             ok = false;
             break;
         }

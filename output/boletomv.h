@@ -103,6 +103,9 @@ class boletomv : public Form {
     // with it: a run starts again at its first slip, and the message says
     // which slips are not on paper.
     void slipsNotPrinted(const QString& failed, qint64 first, qint64 last, bool run);
+    // Reads the current slip and draws it with its count; false after saying
+    // why it could not.
+    bool drawCurrentSlip();
     void hover(const QString& text) { Label13.caption = text; }
     void failure(const QString& text);
     void greyBoxes(int count);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace mv::platform {
@@ -19,6 +20,18 @@ struct FileRequest {
     QString initDir;
     QString fileName;  // proposed name
 };
+
+// Why the desktop's opener, once started, did not open a file in an editor.
+struct EditorFailure {
+    enum Kind {
+        NoEditor,      // the desktop has no program for the file
+        EditorFailed,  // the program it found could not open it
+        Other,         // the opener ended otherwise: `code` says how
+    };
+    Kind kind = Other;
+    int code = 0;  // the opener's exit status; -1 when it crashed
+};
+using EditorFailed = std::function<void(const EditorFailure&)>;
 
 class Desktop {
   public:
@@ -51,8 +64,10 @@ class Desktop {
     // without handling user input.
     virtual void repaint() = 0;
     // Opens a text file in the desktop's text editor, without waiting for it;
-    // false when no program could be started for it.
-    virtual bool openTextEditor(const QString& path) = 0;
+    // false when no program could be started for it. The desktop's opener
+    // may still find no editor, or its editor fail, after this returns:
+    // `failed` hears it then, from the event loop, outside any handler.
+    virtual bool openTextEditor(const QString& path, EditorFailed failed = {}) = 0;
 };
 
 }  // namespace mv::platform

@@ -53,10 +53,12 @@ class ScriptedDesktop : public Desktop {
     QStringList propertiesShown;  // the files whose properties sheet was asked for
     void showProperties(const QString& path) override { propertiesShown.append(path); }
     void repaint() override { ++repaints; }
-    QStringList editorFiles;   // the files the text editor was asked to open
-    bool editorStarts = true;  // whether the editor starts
-    bool openTextEditor(const QString& path) override {
+    QStringList editorFiles;    // the files the text editor was asked to open
+    bool editorStarts = true;   // whether the editor starts
+    EditorFailed editorFailed;  // told, by the test, that the last one did not open
+    bool openTextEditor(const QString& path, EditorFailed failed) override {
         editorFiles.append(path);
+        editorFailed = std::move(failed);
         return editorStarts;
     }
 

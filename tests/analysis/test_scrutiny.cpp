@@ -86,6 +86,8 @@ class TestScrutiny : public QObject {
     void emptyResultCell();
     void priceAndSeriesWrap();
     void kindChoice();
+    void figuresNameTheirDevelopment_data();
+    void figuresNameTheirDevelopment();
     void damagedFileChangesNothing();
     void prizeCodeFile();
     void prizeCodeFileKeptOnFailure();
@@ -730,6 +732,45 @@ void TestScrutiny::kindChoice() {
     p.clickKind(5);
     QCOMPARE(p.desk.messageTexts(), QStringList{QStringLiteral(" No Existe Archivo!!")});
     QCOMPARE(p.form.modoOper, 0);
+}
+
+void TestScrutiny::figuresNameTheirDevelopment_data() {
+    QTest::addColumn<QString>("start");  // the menu command; empty: a scrutiny of the choice
+    QTest::addColumn<int>("listed");     // the row the scrutiny list shows chosen before
+    QTest::addColumn<int>("chosen");     // the kind another window or list chose last
+    QTest::addColumn<int>("kind");       // the development scrutinized, shown and named
+    QTest::newRow("viewer, after the AD243 window") << "mnuVP" << 2 << 0 << 2;
+    QTest::newRow("prize list, after the AD243 window") << "mnulistPrem" << 2 << 0 << 2;
+    QTest::newRow("viewer, nothing chosen in the list") << "mnuVP" << -1 << 2 << 2;
+    QTest::newRow("black cell, a panel's choice") << "" << 2 << 0 << 0;
+}
+
+// The counts and cost on the main window, the development the scrutiny list
+// shows chosen and the prize code file are all of one development.
+void TestScrutiny::figuresNameTheirDevelopment() {
+    QFETCH(QString, start);
+    QFETCH(int, listed);
+    QFETCH(int, chosen);
+    QFETCH(int, kind);
+    Panel p;
+    p.setResult(kRA);
+    writeBytes(p.path(kPureFileName), development(fxA()));  // 54 columns
+    writeBytes(p.form.archFinal, development(fxA().mid(0, 10)));
+    p.form.List20(1).listIndex = listed;
+    p.form.setChosenKind(chosen, chosen);
+    if (start.isEmpty())
+        QVERIFY(escruta(p.form).completed);
+    else
+        QVERIFY(click(p.form, start));
+    const QString file = kind == 0 ? p.path(kPureFileName) : p.form.archFinal;
+    const qint64 n = kind == 0 ? 54 : 10;
+    QCOMPARE(p.form.Text8(2).text, QStringLiteral("DF= ") + Str(n));
+    QCOMPARE(p.form.List20(1).listIndex, kind);
+    QCOMPARE(p.form.chosenKind(), kind);
+    QCOMPARE(p.form.tabla3.text(4, 0), shownFileName(file));
+    if (start == QStringLiteral("mnuVP"))
+        QVERIFY(readBytes(p.path(kPrizeCodeFileName))
+                    .startsWith("FP" + Right(file, 14).toLatin1() + Str(n).toLatin1()));
 }
 
 void TestScrutiny::damagedFileChangesNothing() {

@@ -79,6 +79,8 @@ class TestVisualizamv : public QObject {
     void printsTheSelection();
     void printerFailureIsShown();
     void notepad();
+    void notepadNobodyOpens_data();
+    void notepadNobodyOpens();
     void helpTexts();
     void distributionMenu();
     void failedScrutinyShowsNoViewer();
@@ -334,6 +336,47 @@ void TestVisualizamv::notepad() {
     QCOMPARE(t.desk.messages.size(), 1);
     QCOMPARE(t.desk.messages[0].title, QString());
     QVERIFY(t.desk.messages[0].text.contains(path));
+}
+
+void TestVisualizamv::notepadNobodyOpens_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");  // %1: the notepad file
+    QTest::newRow("no editor on the desktop")
+        << int(platform::EditorFailure::NoEditor) << 3
+        << QStringLiteral(
+               "El escritorio no tiene ningún editor de textos que abra el archivo:\r\n"
+               "%1\r\nConfigure uno en el escritorio.");
+    QTest::newRow("the editor failed")
+        << int(platform::EditorFailure::EditorFailed) << 4
+        << QStringLiteral("El editor de textos del escritorio no pudo abrir el archivo:\r\n%1");
+    QTest::newRow("another status")
+        << int(platform::EditorFailure::Other) << 1
+        << QStringLiteral("No se pudo abrir el editor de textos con %1 (código 1).");
+    QTest::newRow("the opener crashed")
+        << int(platform::EditorFailure::Other) << -1
+        << QStringLiteral(
+               "No se pudo abrir el editor de textos con %1 (el programa que abre los "
+               "archivos se cerró de golpe).");
+}
+
+// The desktop's opener started, then found no editor for the file, or its
+// editor failed: the player is told, even when the viewer has been closed.
+void TestVisualizamv::notepadNobodyOpens() {
+    QFETCH(int, kind);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    Viewer t;
+    t.open("E");
+    QVERIFY(t.menu("mnuBN"));
+    QVERIFY(t.desk.messages.isEmpty());
+    QVERIFY(t.desk.editorFailed);
+    t.v.unload();
+    t.desk.editorFailed({platform::EditorFailure::Kind(kind), code});
+    const QString path = t.tmp.filePath(QStringLiteral("blocdenotas.txt"));
+    QCOMPARE(t.desk.messageTexts(), QStringList{said.arg(path)});
+    QCOMPARE(t.desk.messages[0].title, QString());
+    QCOMPARE(readBytes(path), QByteArray());  // the file made for it stays, empty
 }
 
 void TestVisualizamv::helpTexts() {

@@ -51,6 +51,7 @@ class TestGuiAnalysisWindows : public QObject {
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void statisticsWindow();
     void prizeViewer();
+    void notepadStartsTheEditor_data();
     void notepadStartsTheEditor();
 };
 
@@ -152,13 +153,25 @@ void TestGuiAnalysisWindows::prizeViewer() {
     QVERIFY(!v.isLoaded());
 }
 
+void TestGuiAnalysisWindows::notepadStartsTheEditor_data() {
+    QTest::addColumn<int>("status");  // how the desktop's opener ends
+    QTest::addColumn<int>("kind");    // the failure told; -1 for none
+    QTest::newRow("opened") << 0 << -1;
+    QTest::newRow("no editor for the file") << 3 << int(platform::EditorFailure::NoEditor);
+    QTest::newRow("its editor failed") << 4 << int(platform::EditorFailure::EditorFailed);
+    QTest::newRow("another status") << 1 << int(platform::EditorFailure::Other);
+}
+
 void TestGuiAnalysisWindows::notepadStartsTheEditor() {
+    QFETCH(int, status);
+    QFETCH(int, kind);
     // A stand-in for the desktop's opener, first on the path, records what it
-    // was asked to open.
+    // was asked to open and ends as the row says.
     QTemporaryDir bin;
     const QString record = bin.filePath(QStringLiteral("abierto.txt"));
     const QString script = bin.filePath(QStringLiteral("xdg-open"));
-    writeBytes(script, "#!/bin/sh\necho \"$@\" > '" + record.toUtf8() + "'\n");
+    writeBytes(script, "#!/bin/sh\necho \"$@\" > '" + record.toUtf8() + "'\nexit " +
+                           QByteArray::number(status) + "\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8() + ":" + path);
@@ -167,11 +180,21 @@ void TestGuiAnalysisWindows::notepadStartsTheEditor() {
     const QString file = data.filePath(QStringLiteral("blocdenotas.txt"));
     writeBytes(file, "notas");
     gui::QtDesktop desk;
-    const bool started = desk.openTextEditor(file);
+    QList<platform::EditorFailure> told;
+    const bool started =
+        desk.openTextEditor(file, [&told](const platform::EditorFailure& why) { told << why; });
     qputenv("PATH", path);
     QVERIFY(started);
     QTRY_VERIFY(QFile::exists(record));
     QTRY_VERIFY(readBytes(record).contains(QFileInfo(file).fileName().toUtf8()));
+    if (kind < 0) {
+        QTest::qWait(300);  // time to tell what it should not
+        QVERIFY(told.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(told.size(), 1);
+    QCOMPARE(int(told[0].kind), kind);
+    QCOMPARE(told[0].code, status);
 }
 
 QTEST_MAIN(TestGuiAnalysisWindows)

@@ -1,10 +1,12 @@
 // The Qt printer without a system printer: each job becomes a PDF file in the
 // data folder, opened by the first print and closed by the end of document.
+#include <sys/resource.h>
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "gui/qtprinter.h"
 #include "platform/testing/scripted_desktop.h"
@@ -59,6 +61,7 @@ class TestGuiQtPrinter : public QObject {
     void endWithoutJobDoesNothing();
     void everyJobHasItsOwnFile();
     void unwritableFolderIsPrinterError();
+    void fileCutShortIsPrinterError();
     void abortedJobLeavesNothing();
     void nothingIsCutAtTheRightEdge_data();
     void nothingIsCutAtTheRightEdge();
@@ -162,6 +165,42 @@ void TestGuiQtPrinter::unwritableFolderIsPrinterError() {
     } catch (const platform::PrinterError& e) {
         QVERIFY(e.description().startsWith(QStringLiteral("No se puede crear")));
     }
+}
+
+// A PDF the disk takes only in part (here a limit on the size of any file the
+// test writes) is no listing: the job fails, saying so, and leaves nothing.
+void TestGuiQtPrinter::fileCutShortIsPrinterError() {
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    QtPrinter printer(desk, dir.path());
+    printer.printerAvailable = [] { return false; };
+    for (int i = 0; i < 400; ++i) printer.print({QStringLiteral("línea %1").arg(i)});
+
+    struct rlimit before {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString said;
+    try {
+        printer.endDoc();
+    } catch (const platform::PrinterError& e) {
+        said = e.description();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signalBefore);
+
+    QVERIFY2(said.startsWith(QStringLiteral(
+                 "No se ha podido escribir entero el archivo del listado, que se ha borrado: ")),
+             qPrintable(said));
+    QVERIFY(pdfFiles(dir.path()).isEmpty());
+    QVERIFY(desk.messages.isEmpty());  // nothing is told as kept
+    QVERIFY(!printer.jobOpen());
+    // The next job is whole again.
+    printer.print({QStringLiteral("uno")});
+    printer.endDoc();
+    QCOMPARE(pdfFiles(dir.path()).size(), 1);
 }
 
 void TestGuiQtPrinter::abortedJobLeavesNothing() {

@@ -52,6 +52,7 @@ class TestGuiTwoCopies : public QObject {
     Q_OBJECT
   private slots:
     void secondCopyWritesNothing();
+    void refusedCopyEndsWithItsStatus_data();
     void refusedCopyEndsWithItsStatus();
 };
 
@@ -103,30 +104,48 @@ void TestGuiTwoCopies::secondCopyWritesNothing() {
     QCOMPARE(next.tryLock(), FolderLock::Outcome::Taken);
 }
 
-// The program run on a folder that another copy holds (this test, here): the
-// box is answered, and the program ends with a status that is not 0.
+void TestGuiTwoCopies::refusedCopyEndsWithItsStatus_data() {
+    QTest::addColumn<bool>("lockIsFolder");  // else another copy holds the lock
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("held by another copy")
+        << false << kRefusedStartStatus
+        << QStringLiteral("La carpeta de datos está en uso por otra copia");
+    QTest::newRow("lock that is a folder")
+        << true << kLockFailedStatus << QStringLiteral("No se puede reservar la carpeta de datos");
+}
+
+// The program run on a folder whose lock it cannot take: the box is answered,
+// and the program ends with a status that tells a script why, writing nothing.
 void TestGuiTwoCopies::refusedCopyEndsWithItsStatus() {
+    QFETCH(bool, lockIsFolder);
+    QFETCH(int, status);
+    QFETCH(QString, said);
     QTemporaryDir data;
     QVERIFY(!prepareDataFolder(data.path(), QStringLiteral(MORVALEN_DATA_DIR)));
-    FolderLock first(data.path() + QLatin1Char('/') + kLockFileName);
-    QCOMPARE(first.tryLock(), FolderLock::Outcome::Taken);
+    const QString lockPath = data.path() + QLatin1Char('/') + kLockFileName;
+    FolderLock first(lockPath);
+    if (lockIsFolder)
+        QVERIFY(QDir().mkdir(lockPath));
+    else
+        QCOMPARE(first.tryLock(), FolderLock::Outcome::Taken);
     const auto before = snapshot(data.path());
     const QString current = QDir::currentPath();
 
-    QString said;
-    whenBoxShows(&said);
-    const int status =
+    QString shown;
+    whenBoxShows(&shown);
+    const int ended =
         gui::runProgram(*qApp, {QStringLiteral("morvalen"), QStringLiteral("--datos"), data.path()},
                         QStringLiteral(MORVALEN_DATA_DIR));
     QDir::setCurrent(current);
-    QCOMPARE(status, kRefusedStartStatus);
-    QVERIFY(status != 0);
-    QVERIFY2(said.contains(QStringLiteral("La carpeta de datos está en uso por otra copia")),
-             qPrintable(said));
+    QCOMPARE(ended, status);
+    QVERIFY(ended != 0);
+    QVERIFY2(shown.contains(said), qPrintable(shown));
     const QWidgetList windows = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
                          [](const QWidget* w) { return w->isVisible(); }));
     QCOMPARE(snapshot(data.path()), before);
+    QVERIFY(QFileInfo(lockPath).isDir() == lockIsFolder);
 }
 
 QTEST_MAIN(TestGuiTwoCopies)

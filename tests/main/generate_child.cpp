@@ -3,8 +3,8 @@
 // mid-run. Arguments: the data folder, the number of triples, and optionally
 // the file call at which the copy is killed (0: none; progress then goes at full
 // speed), and "red13" to reduce the developed combination to 13 on its first
-// four matches instead of developing it. It prints every message it was shown, and ends with 3 when
-// it could not start on the folder, 1 when the run showed a message.
+// four matches instead of developing it. It prints every message it was shown, and ends with the
+// program's own status when it could not start on the folder, 1 when the run showed a message.
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
     form.load();
     if (form.programEnded) {
         tell(desk);
-        return mv::kRefusedStartStatus;
+        return form.startRefusedStatus;
     }
     mv::testing::setChildCombination(form, std::atoi(argv[2]));
     if (argc > 4 && QByteArray(argv[4]) == "red13") {

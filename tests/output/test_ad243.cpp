@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <cerrno>
 
+#include "base/file_calls.h"
 #include "base/staged_file.h"
 #include "output/ad243.h"
 #include "tests/output/ad243_fixtures.h"
@@ -63,8 +64,8 @@ class TestAd243 : public QObject {
     void sixDigitsAtMost();
     void writeFailureKeepsTheOldFile();
     void otherSpellingsGoOnceTheNewFileIsIn();
-    void otherSpellingThatStaysIsTold_data();
-    void otherSpellingThatStaysIsTold();
+    void otherSpellingsThatStayAreTold_data();
+    void otherSpellingsThatStayAreTold();
     void readerRefusesDamagedFiles_data();
     void readerRefusesDamagedFiles();
     void readerAcceptsBlankBetsAndHeaderOnly();
@@ -323,38 +324,57 @@ void TestAd243::otherSpellingsGoOnceTheNewFileIsIn() {
     QVERIFY(QFileInfo(run.dir.filePath("Ad243")).isDir());
 }
 
-void TestAd243::otherSpellingThatStaysIsTold_data() {
+void TestAd243::otherSpellingsThatStayAreTold_data() {
+    QTest::addColumn<QStringList>("others");   // the old files of other spellings
+    QTest::addColumn<int>("failing");          // how many of the last removals fail
+    QTest::addColumn<QStringList>("staying");  // the ones told, in this order
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no permission") << int(EACCES) << QStringLiteral("No tiene permiso");
-    QTest::newRow("in use") << int(EBUSY) << QStringLiteral("El archivo está en uso");
+    const QString denied = QStringLiteral("No tiene permiso");
+    QTest::newRow("one, no permission")
+        << QStringList{"AD243"} << 1 << QStringList{"AD243"} << int(EACCES) << denied;
+    QTest::newRow("one, in use") << QStringList{"AD243"} << 1 << QStringList{"AD243"} << int(EBUSY)
+                                 << QStringLiteral("El archivo está en uso");
+    QTest::newRow("three, all stay")
+        << QStringList{"aD243", "AD243", "Ad243"} << 3 << QStringList{"AD243", "Ad243", "aD243"}
+        << int(EACCES) << denied;
+    QTest::newRow("two, the first goes")
+        << QStringList{"Ad243", "AD243"} << 1 << QStringList{"Ad243"} << int(EACCES) << denied;
 }
 
-// The new file is in; the old one of another spelling that cannot go stays,
-// and the outcome says so with why.
-void TestAd243::otherSpellingThatStaysIsTold() {
+// The new file is in; the old ones of other spellings that cannot go stay, and
+// the outcome names each of them with why, and none that went.
+void TestAd243::otherSpellingsThatStayAreTold() {
+    QFETCH(QStringList, others);
+    QFETCH(int, failing);
+    QFETCH(QStringList, staying);
     QFETCH(int, error);
     QFETCH(QString, reason);
     Run run;
-    const QString other = run.dir.filePath("AD243");
-    writeBytes(other, "old");
-    DiskFile::failCallForTesting(-1);  // counts from here
+    for (const QString& name : others) writeBytes(run.dir.filePath(name), name.toLatin1());
+    failFileCallsForTesting(0);  // counts from here
     const Ad243Outcome clean = run.generate(fxbColumns(), "1  ");
-    const int calls = DiskFile::callsForTesting();
+    const qint64 calls = fileCallsForTesting();
     QVERIFY(clean.written());
-    QVERIFY(!clean.notRemoved);
+    QVERIFY(clean.notRemoved.isEmpty());
     const QByteArray written = readBytes(run.ad());
 
     QFile::remove(run.ad());
-    writeBytes(other, "old");
-    DiskFile::failCallForTesting(calls - 1, error);  // the removal, the last call
+    for (const QString& name : others) writeBytes(run.dir.filePath(name), name.toLatin1());
+    failFileCallsForTesting(calls - failing + 1, failing, error);  // the last removals
     const Ad243Outcome out = run.generate(fxbColumns(), "1  ");
-    DiskFile::failCallForTesting(-1);
+    failFileCallsForTesting(0);
     QVERIFY(out.written());
-    QCOMPARE(out.notRemoved.file, other);
-    QCOMPARE(out.notRemoved.systemError, error);
-    QCOMPARE(out.notRemoved.reason, reason);
-    QCOMPARE(readBytes(other), QByteArray("old"));
+    QCOMPARE(out.notRemoved.size(), staying.size());
+    for (qsizetype i = 0; i < staying.size(); ++i) {
+        QCOMPARE(out.notRemoved[i].file, run.dir.filePath(staying[i]));
+        QCOMPARE(out.notRemoved[i].systemError, error);
+        QCOMPARE(out.notRemoved[i].reason, reason);
+    }
+    for (const QString& name : others)
+        QCOMPARE(QFile::exists(run.dir.filePath(name)), staying.contains(name));
+    for (const QString& name : staying)
+        QCOMPARE(readBytes(run.dir.filePath(name)), name.toLatin1());
     QCOMPARE(readBytes(run.ad()), written);
 }
 

@@ -213,7 +213,8 @@ void TestBoletomv::printerFailureLosesTheJob_data() {
 }
 
 // The slips of a job the printer gave up go with it, and the user is told which
-// are not on paper; a run then starts again at the first of them.
+// are not on paper; a run then starts again at the first of them, which the
+// window shows.
 void TestBoletomv::printerFailureLosesTheJob() {
     QFETCH(QString, command);
     QFETCH(int, from);
@@ -226,10 +227,20 @@ void TestBoletomv::printerFailureLosesTheJob() {
     QVERIFY(click(b, QStringLiteral("Command3")));  // draws slip `from`
     s.w.printer.failAfter = goodCalls;
     s.w.desk.messages.clear();
+    QString shownWhileTold;  // what the window shows while the message is up
+    s.w.desk.onMessage = [&](const platform::MessageRecord&) {
+        shownWhileTold = b.Text2.text + "|" + b.drawing.texts().value(5).text;
+    };
     QVERIFY(click(b, command));
+    s.w.desk.onMessage = nullptr;
     QCOMPARE(s.w.desk.messageTexts(), QStringList{s.w.printer.failure + "\r\n" + said});
     QCOMPARE(s.w.printer.refused, 1);  // nothing is tried after the failure
     QCOMPARE(b.boletoActual, qint64(count));
+    // The window shows the slip the count stands at, with its number, already
+    // while the message says so.
+    QCOMPARE(b.Text2.text, QStringLiteral("12   Boleto nº%1").arg(count));
+    QCOMPARE(b.drawing.texts()[5].text, QString::number(count));
+    QCOMPARE(shownWhileTold, QStringLiteral("12   Boleto nº%1|%1").arg(count));
     QVERIFY(s.w.printer.formsPrinted.isEmpty());
     QVERIFY(s.w.printer.documents.isEmpty());
     QVERIFY(b.frame1.visible);

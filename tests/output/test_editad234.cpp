@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/file_calls.h"
 #include "base/staged_file.h"
 #include "base/text.h"
 #include "forms/testing/scripted_host.h"
@@ -92,7 +93,8 @@ class TestEditAd234 : public QObject {
     void generaRefusesAndKeepsTheOldFile();
     void generaOneDigitJornada();
     void generaTellsTheBetsLeftOut();
-    void generaTellsAnOtherSpellingThatStays();
+    void generaTellsTheOtherSpellingsThatStay_data();
+    void generaTellsTheOtherSpellingsThatStay();
     void generaWriteFailure();
     void visualizaShowsSlipsOfTheDevelopment();
     void visualizaPaging();
@@ -282,30 +284,68 @@ void TestEditAd234::generaTellsTheBetsLeftOut() {
     QCOMPARE(readBytes(f.ad()).size(), 123 * 12);
 }
 
-void TestEditAd234::generaTellsAnOtherSpellingThatStays() {
+void TestEditAd234::generaTellsTheOtherSpellingsThatStay_data() {
+    QTest::addColumn<QStringList>("others");  // old files of other spellings, all staying
+    QTest::addColumn<QList<int>>("errors");   // why each removal fails, in the order of names
+    QTest::addColumn<QString>("said");
+    const QString lead = QStringLiteral("Se ha creado el archivo ad243, pero ");
+    QTest::newRow("one") << QStringList{"AD243"} << QList<int>{EACCES}
+                         << lead +
+                                "el archivo AD243 que había con otras mayúsculas no se ha "
+                                "podido borrar (No tiene permiso): siguen los dos en la carpeta.";
+    QTest::newRow("two, one reason")
+        << QStringList{"Ad243", "AD243"} << QList<int>{EACCES, EACCES}
+        << lead +
+               "los archivos AD243 y Ad243 que había con otras mayúsculas no se han podido "
+               "borrar (No tiene permiso): siguen los tres en la carpeta.";
+    QTest::newRow("three, two reasons")
+        << QStringList{"AD243", "Ad243", "aD243"} << QList<int>{EACCES, EBUSY, EACCES}
+        << lead +
+               "los archivos AD243 (No tiene permiso), Ad243 (El archivo está en uso) y aD243 "
+               "(No tiene permiso) que había con otras mayúsculas no se han podido borrar: "
+               "siguen los cuatro en la carpeta.";
+}
+
+// Every old file of another spelling that stays beside the new one is named.
+void TestEditAd234::generaTellsTheOtherSpellingsThatStay() {
+    QFETCH(QStringList, others);
+    QFETCH(QList<int>, errors);
+    QFETCH(QString, said);
     Ad243Window f;
     writeBytes(f.pure(), developmentOf(fxbColumns()));
-    const QString other = f.w.form.dire + "AD243";
     f.open();
     f.type({"09", "121002", "12", "34567"});
     f.action(1);  // the file is there: the next runs replace it alike
-    writeBytes(other, "old");
-    DiskFile::failCallForTesting(-1);  // counts from here
+    for (const QString& name : others) writeBytes(f.w.form.dire + name, "old");
+    failFileCallsForTesting(0);        // counts every file call from here
+    DiskFile::failCallForTesting(-1);  // counts the disk's calls from here
     f.action(1);
-    const int calls = DiskFile::callsForTesting();
-    QVERIFY(!QFile::exists(other));
+    const qint64 calls = fileCallsForTesting();
+    const int diskCalls = DiskFile::callsForTesting();
+    for (const QString& name : others) QVERIFY(!QFile::exists(f.w.form.dire + name));
 
-    writeBytes(other, "old");
+    for (const QString& name : others) writeBytes(f.w.form.dire + name, "old");
     f.w.desk.messages.clear();
-    DiskFile::failCallForTesting(calls - 1, EACCES);  // the removal, the last call
+    // The removals are the last calls, one for each name in their order. The
+    // denied ones fail as counted by every file call; one other error, as
+    // counted by the disk's calls.
+    QList<qint64> denied;
+    int other = -1;
+    for (qsizetype i = 0; i < errors.size(); ++i) {
+        const qsizetype fromEnd = errors.size() - i;
+        if (errors[i] == EACCES)
+            denied << calls - fromEnd + 1;
+        else
+            other = diskCalls - int(fromEnd);
+    }
+    failFileCallsForTesting(denied, EACCES);
+    DiskFile::failCallForTesting(other, other < 0 ? ENOSPC : EBUSY);
     f.action(1);
+    failFileCallsForTesting(0);
     DiskFile::failCallForTesting(-1);
-    QCOMPARE(f.afterReminder(),
-             QStringList{"Se ha creado el archivo ad243, pero el archivo AD243 que había con otras "
-                         "mayúsculas no se ha podido borrar (No tiene permiso): siguen los dos en "
-                         "la carpeta."});
+    QCOMPARE(f.afterReminder(), QStringList{said});
     QCOMPARE(f.w.desk.messages.last().icon, Icon::Exclamation);
-    QCOMPARE(readBytes(other), QByteArray("old"));
+    for (const QString& name : others) QCOMPARE(readBytes(f.w.form.dire + name), QByteArray("old"));
     QCOMPARE(readBytes(f.ad()).size(), 123 * 7);
     QCOMPARE(f.boxes(), kFxbBoxes);  // the new file is shown
 }
