@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
@@ -304,6 +305,84 @@ QStringList gridFaults(mv::gui::GridWidget* grid, const QString& name) {
                 faults << at + QStringLiteral(": cut \"%1\" without its tip").arg(text);
             QToolTip::hideText();
         }
+    return faults;
+}
+
+// The box round the pixels of `area` that stand out from `back`.
+QRect inkIn(const QImage& image, const QRect& area, QRgb back) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAbs(qGray(image.pixel(x, y)) - qGray(back)) > 80) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool isNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*-?[0-9][0-9.,]*\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+// A number drawn in `area` as a player reads it: its digits as tall as in the
+// control's family at the window's own size (8 points), and as wide within two
+// pixels, so neither smaller nor narrowed; an empty text when so.
+QString smallNumber(const QImage& image, const QRect& area, QRgb back, const QString& text,
+                    const QFont& drawn) {
+    QFont own = drawn;
+    own.setFamily(QFontInfo(drawn).fixedPitch() ? QStringLiteral("DejaVu Sans Mono")
+                                                : QStringLiteral("Liberation Sans"));
+    own.setPixelSize(mv::gui::screenFont(QString(), 8).pixelSize());
+    const QRect wanted = QFontMetrics(own).tightBoundingRect(text.trimmed());
+    const QRect ink = inkIn(image, area, back);
+    if (ink.height() >= wanted.height() && ink.width() >= wanted.width() - 2) return {};
+    return QStringLiteral("\"%1\" drawn %2x%3 px, %4x%5 at the window's size")
+        .arg(text.trimmed())
+        .arg(ink.width())
+        .arg(ink.height())
+        .arg(wanted.width())
+        .arg(wanted.height());
+}
+
+// Every number of the lists and grids `names` of a window drawn at the
+// window's own size (see smallNumber); an item or cell cut at its edge is
+// measured by its height alone.
+QStringList numberFaults(FormWindow* win, const QStringList& names) {
+    QStringList faults;
+    for (const QString& name : names) {
+        QWidget* w = win->widget(name);
+        if (!w || !w->isVisible()) {
+            faults << name + QStringLiteral(": not shown");
+            continue;
+        }
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            const QImage image = list->viewport()->grab().toImage();
+            const QRgb back = list->palette().color(QPalette::Base).rgb();
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                const QRect item = list->visualItemRect(list->item(i));
+                if (!isNumber(text) || list->item(i)->isSelected() ||
+                    !list->viewport()->rect().contains(item))
+                    continue;
+                const bool cut = list->item(i)->toolTip() == text;
+                const QString fault =
+                    smallNumber(image, item, back, cut ? text.left(1) : text, list->font());
+                if (!fault.isEmpty()) faults << QStringLiteral("%1(%2): ").arg(name).arg(i) + fault;
+            }
+        } else if (auto* grid = qobject_cast<mv::gui::GridWidget*>(w)) {
+            const QImage image = grid->grab().toImage();
+            const int line = grid->grid().gridLinesBold ? 2 : 1;
+            for (int r = 0; r < grid->grid().rows(); ++r)
+                for (int c = 0; c < grid->grid().cols(); ++c) {
+                    const QString text = grid->grid().text(r, c);
+                    const QRect cell = grid->cellRect(r, c).adjusted(0, 0, -line, -line);
+                    if (!isNumber(text) || !grid->rect().contains(cell)) continue;
+                    const QRgb back = image.pixel(cell.left() + 1, cell.top() + 1);
+                    const QString fault = smallNumber(image, cell.adjusted(1, 1, -1, -1), back,
+                                                      text, grid->cellFont(r, c));
+                    if (!fault.isEmpty())
+                        faults << QStringLiteral("%1(%2,%3): ").arg(name).arg(r).arg(c) + fault;
+                }
+        }
+    }
     return faults;
 }
 
@@ -695,7 +774,9 @@ void TestGuiLayout::statisticsWindow() {
     FormWindow* win = FormWindow::find(QStringLiteral("Estadistica"));
     QVERIFY(win && win->isVisible());
     keepShot(win, QStringLiteral("statistics"));
-    const QStringList faults = windowFaults(win);
+    QStringList faults = windowFaults(win);
+    // The counts of the sums and of the other values read at the window's size.
+    faults << numberFaults(win, {QStringLiteral("tablas"), QStringLiteral("tablas2")});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     // The header's fields over the series' fields: one font, and each "|" of the
     // first series under a "|" of the header, to the pixel.
@@ -810,8 +891,10 @@ void TestGuiLayout::everyOtherWindow() {
                 if (inkBands(win->widget(QStringLiteral("Label2")), win, true, 3).size() != matches)
                     faults << QStringLiteral("Label2: numbers beside no fixture");
             } else if (window == QLatin1String("VTD")) {
-                // The number of triples over each list of bets.
+                // The number of triples over each list of bets, whose counts
+                // read at the window's size.
                 faults << columnFaults(win, QStringLiteral("Label17"), names("List24(%1)", 0, 15));
+                faults << numberFaults(win, names("List24(%1)", 0, 15));
             } else if (window == QLatin1String("SUMAS")) {
                 QListWidget* sources = listOf(win, QStringLiteral("List16"));
                 QTest::mouseClick(sources->viewport(), Qt::LeftButton, {},
