@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <QToolTip>
@@ -114,6 +115,24 @@ bool lineWhole(QLineEdit* edit) {
     edit->setCursorPosition(cursor);
     const int wide = edit->fontMetrics().horizontalAdvance(edit->text());
     return qAbs(end - start - wide) <= 1 && end < edit->width();
+}
+
+// Whether a one-line box shows a character cut by either side of its text
+// area, against its frame: ink on the area's first or last column, where a
+// character that goes on past the edge is cut.
+bool cutAtAnEdge(QLineEdit* edit) {
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QRect area = edit->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                           .marginsRemoved(edit->textMargins());
+    const QImage image = edit->grab().toImage();
+    const int back = qGray(edit->palette().color(QPalette::Base).rgb());
+    for (int x : {area.left(), area.right()})
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qAbs(qGray(image.pixel(x, y)) - back) > 80) return true;
+    return false;
 }
 
 bool labelWhole(QLabel* label) {
@@ -711,10 +730,12 @@ void TestGuiLayout::limitBoxesShowTheirCodes() {
         return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
     };
     QVERIFY2(cursorX(0) >= frame + 1, qPrintable(QString::number(cursorX(0))));
+    QVERIFY2(!cutAtAnEdge(edit), "at its start");
     // At its end the cursor stands after the last digit, inside the box.
     edit->setFocus();
     const int end = cursorX(int(code.size()));
     QVERIFY2(end < edit->width() - frame - 1, qPrintable(QString::number(end)));
+    QVERIFY2(!cutAtAnEdge(edit), "at its end");
     const int before = cursorX(int(code.size()) - 1);
     QVERIFY(end - before >= edit->fontMetrics().horizontalAdvance(code.back()) - 1);
     edit->setCursorPosition(int(code.size()));
