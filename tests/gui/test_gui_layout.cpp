@@ -612,6 +612,7 @@ class TestGuiLayout : public QObject {
     void runsPanel();
     void groupsPanel();
     void baseColumnPanel();
+    void reductionPanel();
     void limitBoxesShowTheirCodes_data();
     void limitBoxesShowTheirCodes();
     void ad243Window();
@@ -693,6 +694,38 @@ void TestGuiLayout::baseColumnPanel() {
     for (int side = 0; side < 2; ++side)
         faults << rowFaults(&s.main, QStringLiteral("Label64(%1)").arg(side),
                             QStringLiteral("List5(%1)").arg(5 * side + 1), 0, 16);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The reduction panel's captions stand level with the text of the boxes they
+// name: the tops of their letters and of the boxes' digits within a pixel.
+void TestGuiLayout::reductionPanel() {
+    Shown s;
+    s.form.modoAccion = 1;  // as after a development
+    s.press(QStringLiteral("Command10"));
+    QVERIFY(s.main.widget(QStringLiteral("Frame19"))->isVisible());
+    s.main.refresh();
+    keepShot(&s.main, QStringLiteral("reductions"));
+    QStringList faults = windowFaults(&s.main);
+    const QList<QPair<QString, QString>> beside = {
+        {"Label62", "Text8(34)"}, {"Label17", "Text16"}, {"Label18", "Text19"}};
+    for (const auto& [labelName, boxName] : beside) {
+        QWidget* label = s.main.widget(labelName);
+        auto* edit = qobject_cast<QLineEdit*>(s.main.widget(boxName));
+        QVERIFY(label && edit && label->isVisible() && edit->isVisible());
+        const QRect words = inWindow(label, &s.main, inkBox(label));
+        const QImage image = edit->grab().toImage();
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        const QRect inside = edit->rect().adjusted(frame, frame, -frame, -frame);
+        const QRect digits = inWindow(
+            edit, &s.main, inkIn(image, inside, edit->palette().color(QPalette::Base).rgb()));
+        if (words.isEmpty() || digits.isEmpty() || qAbs(words.top() - digits.top()) > 1)
+            faults << QStringLiteral("%1 stands at %2, the text of %3 at %4")
+                          .arg(labelName)
+                          .arg(words.top())
+                          .arg(boxName)
+                          .arg(digits.top());
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
