@@ -292,15 +292,17 @@ class FormLineEdit : public QLineEdit {
         // beside it; its smoothed edges may take a pixel more on either side.
         auto inkOf = [&](int i) {
             const QRect ink = fm.boundingRect(text.at(i));
-            return QRect(startOf(i) + ink.left() - 1, 0, ink.width() + 2, 1);
+            return QRect(startOf(i) + ink.left(), 0, ink.width(), 1);
         };
         const int n = int(text.size());
         int first = 0;
-        while (first < n && inkOf(first).left() < area.left()) ++first;
+        while (first < n && inkOf(first).left() - 1 < area.left()) ++first;
         int last = first;
-        while (last < n && inkOf(last).right() <= area.right()) ++last;
+        while (last < n && inkOf(last).right() + 1 <= area.right()) ++last;
         QPainter p(this);
         const QBrush base = palette().brush(QPalette::Base);
+        // Blank up to the ink of the whole characters, which may touch that of
+        // the cut one.
         if (first > 0) {
             const int to = first < n ? inkOf(first).left() : area.right() + 1;
             p.fillRect(QRect(area.left(), area.top(), to - area.left(), area.height()), base);

@@ -734,6 +734,7 @@ void TestGuiLayout::limitBoxesShowTheirCodes_data() {
     QTest::addColumn<QString>("code");
     QTest::newRow("C1, seven digits") << 13 << "0123456";
     QTest::newRow("C6, seven digits") << 18 << "abcdef0";
+    QTest::newRow("general column V, seven digits") << 1 << "0123456";
     QTest::newRow("general column V, eleven digits") << 1 << "0123456789a";
     QTest::newRow("G3 2, eleven digits") << 12 << "0123456789a";
 }
