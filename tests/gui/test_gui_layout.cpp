@@ -950,6 +950,17 @@ void TestGuiLayout::everyOtherWindow() {
                 // read at the window's size.
                 faults << columnFaults(win, QStringLiteral("Label17"), names("List24(%1)", 0, 15));
                 faults << numberFaults(win, names("List24(%1)", 0, 15));
+                // The reduction of four triples: the headings start at its
+                // first list, the numbers still each over a list.
+                QListWidget* types = listOf(win, QStringLiteral("List1"));
+                QTest::mouseClick(types->viewport(), Qt::LeftButton, {},
+                                  types->visualItemRect(types->item(1)).center());
+                win->refresh();
+                QCoreApplication::processEvents();  // the lists lay out their new rows
+                keepShot(win, QStringLiteral("developments counted, four triples"));
+                faults << windowFaults(win);
+                faults << columnFaults(win, QStringLiteral("Label17"), names("List24(%1)", 4, 15));
+                faults << numberFaults(win, names("List24(%1)", 4, 15));
             } else if (window == QLatin1String("SUMAS")) {
                 QListWidget* sources = listOf(win, QStringLiteral("List16"));
                 QTest::mouseClick(sources->viewport(), Qt::LeftButton, {},
