@@ -45,7 +45,6 @@ Estadistica::Estadistica(V1ravudS& main) : main_(main) {
     tablas.fontName = kFixedFont;
     add(tablas2, QStringLiteral("tablas2")).rect = {60, 8250, 10245, 510};
     tablas2.fontName = kFixedFont;
-    tablas2.fontSize = 7;  // "SUMAS/Mdia" fits its 1010 twips
 
     addMenu(mnuImprimir, QStringLiteral("mnuImprimir"), QStringLiteral("Imprime Lista    "));
     addMenu(mnuIestdist, QStringLiteral("mnuIestdist"), QStringLiteral("Imprime ventana       "));
@@ -130,7 +129,9 @@ void Estadistica::calcula(int mode) {
     tablas.setColWidth(0, 2600);
     tablas.setColWidth(1, 800);
     for (int c = 2; c <= 18; ++c) tablas.setColWidth(c, 400);
-    tablas2.setColWidth(0, 1010);
+    // The first column takes what the sums leave of the grid's width, so that
+    // "SUMAS/Mdia" stands at the window's size.
+    tablas2.setColWidth(0, tablas2.rect.width - 23 * 400);
     for (int c = 1; c <= 23; ++c) tablas2.setColWidth(c, 400);
     tablas.setText(0, 0, QStringLiteral("Valores Representativos"));
     tablas.setText(0, 1, QStringLiteral("Media"));

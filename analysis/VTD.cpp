@@ -8,10 +8,22 @@ namespace mv {
 
 namespace {
 
-// The lists stand at the pitch of the numbers of Label17: in its proportional
-// font a number and its blanks take 1.39 em, 575 twips at 20 points.
+// Each list is as wide as its largest number (that of a pure development,
+// 3^t * 2^(15 - t)) in the window's own font, so that every count reads whole:
+// five digits for up to two triples, six up to eight, seven up to fourteen and
+// eight for fifteen.
 constexpr int kListLeft = 165;  // where List24(0) stands
-constexpr int kListPitch = 575;
+constexpr int kListGap = 15;
+constexpr int kListWidths[16] = {660, 660, 660, 750, 750, 750, 750, 750,
+                                 750, 840, 840, 840, 840, 840, 840, 930};
+// Sixteen rows, those of List24(0), in the lists' height.
+constexpr int kRowHeight = 240;
+
+int listLeft(int t) {
+    int left = kListLeft;
+    for (int i = 0; i < t; ++i) left += kListWidths[i] + kListGap;
+    return left;
+}
 
 // The bets of type `type` for t triples and d doubles; "0" where the
 // reduction needs more doubles than there are.
@@ -44,38 +56,48 @@ VTD::VTD(V1ravudS& main) : main_(main) {
     add(Label4, QStringLiteral("Label4")).rect = {120, 60, 13400, 255};
     add(Label3, QStringLiteral("Label3")).rect = {120, 360, 13400, 255};
     Label3.fontBold = true;
-    add(Label17, QStringLiteral("Label17")).rect = {165, 600, 9600, 420};
+    add(Label17, QStringLiteral("Label17")).rect = {kListLeft, 600, listLeft(16) - kListLeft, 420};
     Label17.fontName = QStringLiteral("Arial");
     Label17.fontSize = 20;
     Label17.caption = QStringLiteral(" 0   1   2   3   4   5   6   7   8   9 10 11 12 13 14 15");
     add(Label52, QStringLiteral("Label52")).rect = {0, 1080, 160, 3800};
     Label52.caption = QStringLiteral("      D  O  B  L  E  S");
-    for (int t = 0; t <= 15; ++t)
-        add(List24(t), QStringLiteral("List24(%1)").arg(t)).rect = {kListLeft + kListPitch * t,
-                                                                    1080, kListPitch - 15, 3900};
-    for (int t = 0; t <= 15; ++t) List24(t).fontSize = 6;  // seven digits fit the pitch
-    List24(15).rect.width = 900;                           // 3^15 has eight digits
-    // Each number over its list, whatever the widths of the font's blanks.
-    for (int t = 0; t <= 15; ++t)
-        Label17.columnCentres << List24(t).rect.left - kListLeft + List24(t).rect.width / 2;
-    add(List1, QStringLiteral("List1")).rect = {9900, 1080, 3700, 1100};
+    for (int t = 0; t <= 15; ++t) {
+        add(List24(t), QStringLiteral("List24(%1)").arg(t)).rect = {listLeft(t), 1080,
+                                                                    kListWidths[t], 3900};
+        List24(t).rowHeight = kRowHeight;
+    }
+    headOver(0);
+    // The choice of table under the lists, beside the explanation.
+    add(List1, QStringLiteral("List1")).rect = {9600, 5100, 3700, 1100};
     List1.backColor = rgb(0, 0, 255);
     List1.foreColor = colors::white;
     List1.items = {QStringLiteral("DESARROLLOS  PUROS"), QStringLiteral("R-13   4-TRIPLES"),
                    QStringLiteral("R-13   3 Dobles + 3 Triples"),
                    QStringLiteral("R-13   7 DOBLES")};
-    add(Label1, QStringLiteral("Label1")).rect = {9900, 2280, 3700, 255};
+    add(Label1, QStringLiteral("Label1")).rect = {9600, 6300, 3700, 255};
     Label1.caption = QStringLiteral("Pulse la Opción deseada!!");
     Label1.visible = false;
-    add(Command2, QStringLiteral("Command2")).rect = {9900, 2640, 1500, 375};
+    add(Command2, QStringLiteral("Command2")).rect = {9600, 6660, 1500, 375};
     Command2.caption = QStringLiteral("Imprimir");
-    add(Label2, QStringLiteral("Label2")).rect = {120, 5100, 13400, 2700};
+    add(Label2, QStringLiteral("Label2")).rect = {120, 5100, 9300, 2700};
     Label2.visible = false;
 
     on(Event::Load, [this] { Form_Load(); });
     on(Event::Unload, [this](int& cancel) { Form_Unload(cancel); });
     on(List1, Event::Click, [this] { List1_Click(); });
     on(Command2, Event::Click, [this] { Command2_Click(); });
+}
+
+void VTD::headOver(int first) {
+    // "D O B L E S" just left of that list, the numbers from 0 on over it and
+    // the lists after it, each centred over its list.
+    Label52.rect.left = listLeft(first) - kListLeft;
+    Label17.rect.left = listLeft(first);
+    Label17.rect.width = listLeft(16) - listLeft(first);
+    Label17.columnCentres.clear();
+    for (int t = first; t <= 15; ++t)
+        Label17.columnCentres << listLeft(t) - listLeft(first) + kListWidths[t] / 2;
 }
 
 void VTD::Form_Load() {
@@ -110,20 +132,20 @@ void VTD::accion(int type) {
         int hideFrom, hideTo, hideFrom2, hideTo2;  // lists cleared and hidden
         int showFrom, showTo, showOne;             // lists shown
         int fillFrom, fillTo;                      // lists filled
-        int label52, label17;                      // lefts of the headings
+        int headed;                                // the list the headings start at
     };
     static const Type types[] = {
         {"    Apuestas de Des. Puros  de las distintas Variantes (100% al 15)        T R I P L E "
          "S ",
-         -1, -2, -1, -2, 0, 15, -1, 0, 15, 0, 165},
+         -1, -2, -1, -2, 0, 15, -1, 0, 15, 0},
         {"   Nº DE APUESTAS DE DES. REDUCIDOS. (TIPO: 4 TRIPLES 11.1% al 14)           T R I P L E "
          "S  ",
-         0, 3, -1, -2, 9, 15, -1, 4, 15, 2375, 2505},
+         0, 3, -1, -2, 9, 15, -1, 4, 15, 4},
         {"  Nº DE APUESTAS DES. REDUCIDOS. (TIPO: 3 DOBLES + 3 TRIPLES 11.1% al 14)        TRIPLES",
-         0, 2, 13, 15, 9, 12, 3, 3, 12, 1695, 1860},
+         0, 2, 13, 15, 9, 12, 3, 3, 12, 3},
         {"     Nº DE APUESTAS DE DES. REDUCIDOS. (TIPO: 7 DOBLES  12.5% al 14)        T R I P L E "
          "S  ",
-         9, 15, -1, -2, 0, 3, -1, 0, 8, 0, 165},
+         9, 15, -1, -2, 0, 3, -1, 0, 8, 0},
     };
     if (type < 1 || type > 4) return;
     const Type& ty = types[type - 1];
@@ -140,8 +162,7 @@ void VTD::accion(int type) {
     }
     for (int t = ty.showFrom; t <= ty.showTo; ++t) List24(t).visible = true;
     if (ty.showOne >= 0) List24(ty.showOne).visible = true;
-    Label52.rect.left = ty.label52;
-    Label17.rect.left = ty.label17;
+    headOver(ty.headed);
     for (int t = ty.fillFrom; t <= ty.fillTo; ++t) {
         List24(t).clear();
         for (int d = 0; d <= 15 - t; ++d) List24(t).addItem(bets(type, t, d));

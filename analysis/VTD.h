@@ -34,6 +34,9 @@ class VTD : public Form {
     void abre();
 
   private:
+    // Puts the headings of triples and doubles at list `first`.
+    void headOver(int first);
+
     V1ravudS& main_;
 };
 

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -259,6 +260,65 @@ void fitLineEdit(QLineEdit* edit, const TextBox& box, const QFont& own) {
     const QString tip = fits ? box.toolTip : text;
     if (edit->toolTip() != tip) edit->setToolTip(tip);
 }
+
+// A one-line box whose text is wider than the box, such as a long limit code,
+// scrolls with its cursor and shows whole characters only: the one that its
+// text area cuts at either side is left out, as half a digit against the frame
+// reads as another digit.
+class FormLineEdit : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        QLineEdit::paintEvent(e);
+        const QString text = displayText();
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const QRect area = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+        const QFontMetrics fm(font());
+        if (text.isEmpty() || fm.horizontalAdvance(text) + 1 <= area.width() - 2 * kMargin) return;
+        // Where each character starts, from where the cursor stands: the box's
+        // cursor rectangle starts a few pixels before the cursor.
+        const int at = cursorPosition();
+        const int cursorX = cursorRect().x() + kCursorOffset;
+        auto startOf = [&](int i) {
+            return cursorX + fm.horizontalAdvance(text.left(i)) -
+                   fm.horizontalAdvance(text.left(at));
+        };
+        // A character stands whole when its ink does, whatever blank it has
+        // beside it; its smoothed edges may take a pixel more on either side.
+        auto inkOf = [&](int i) {
+            const QRect ink = fm.boundingRect(text.at(i));
+            return QRect(startOf(i) + ink.left(), 0, ink.width(), 1);
+        };
+        const int n = int(text.size());
+        int first = 0;
+        while (first < n && inkOf(first).left() - 1 < area.left()) ++first;
+        int last = first;
+        while (last < n && inkOf(last).right() + 1 <= area.right()) ++last;
+        QPainter p(this);
+        const QBrush base = palette().brush(QPalette::Base);
+        // Blank up to the ink of the whole characters, which may touch that of
+        // the cut one.
+        if (first > 0) {
+            const int to = first < n ? inkOf(first).left() : area.right() + 1;
+            p.fillRect(QRect(area.left(), area.top(), to - area.left(), area.height()), base);
+        }
+        // The cursor may stand where the cut character starts: it stays.
+        if (last < n) {
+            const int from = qMax(startOf(last) + (at == last ? 1 : 0),
+                                  last > 0 ? inkOf(last - 1).right() + 1 : area.left());
+            p.fillRect(QRect(from, area.top(), area.right() + 1 - from, area.height()), base);
+        }
+    }
+
+  private:
+    static constexpr int kMargin = 2;        // the box's own blank beside its text
+    static constexpr int kCursorOffset = 5;  // from the cursor rectangle's left to the cursor
+};
 
 // Rows of a list at the height the form gives them, so that they stand level
 // with the labels beside the list.
@@ -510,7 +570,7 @@ QWidget* FormWindow::createWidget(const ControlEntry& entry) {
                 });
                 return edit;
             }
-            auto* edit = new QLineEdit(parent);
+            auto* edit = new FormLineEdit(parent);
             // Qt cuts even the text set from code to the maximum length: the box
             // shows whatever the form holds, and the form's own limit stops typing
             // (see forwardKey).

@@ -55,18 +55,22 @@ void cfglo::Form_Load() {
     itemsCfg.clear();
     for (int n = 1; n <= 6; ++n) itemsCfg.append(item(n));
     if (itemsCfg[5].size() < 30) itemsCfg[5] = kSettingsText;
-    for (int k = 0; k <= 6; ++k) Text1(k).text = item(7 + k);
+    // The file keeps plain numbers; the player reads them the Spanish way.
+    for (int k = 0; k <= 6; ++k) Text1(k).text = amountText(Val(item(7 + k)));
     octavo = Val(item(14));
 }
 
 void cfglo::Form_Unload(int&) {
     if (parseAmount(Text1(2).text) < 1)
         for (int k = 0; k <= 6; ++k) Text1(k).text = QString::fromLatin1(kResetValues[k]);
-    // Amounts typed the Spanish way are stored as plain numbers, as every reader takes them.
-    for (int k = 0; k <= 6; ++k) Text1(k).text = plainAmount(Text1(k).text);
-    if (octavo < 1) octavo = 5;
+    // Amounts shown or typed the Spanish way are stored as plain numbers, as
+    // every reader of the file takes them; the boxes show what was stored.
     QStringList items = itemsCfg;
-    for (int k = 0; k <= 6; ++k) items.append(Text1(k).text);
+    for (int k = 0; k <= 6; ++k) {
+        items.append(plainAmount(Text1(k).text));
+        Text1(k).text = amountText(Val(items.back()));
+    }
+    if (octavo < 1) octavo = 5;
     items.append(StrReal(octavo));
     items.append(main_.cd1.FileTitle);
     Failure open;

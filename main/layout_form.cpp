@@ -220,9 +220,11 @@ void V1ravudS::layoutControls() {
         Rect r;
         const char* caption;
     } panelLabels[] = {
-        {Label62, "Label62", {8940, 2835, 450, 255}, "Código"},
-        {Label17, "Label17", {10250, 2835, 400, 255}, "Deriva"},
-        {Label18, "Label18", {11030, 2835, 420, 255}, "Repet."},
+        // Level with the text of the boxes they name, which stands lower in
+        // its box than a caption's at the top of its own.
+        {Label62, "Label62", {8940, 2880, 450, 225}, "Código"},
+        {Label17, "Label17", {10250, 2880, 400, 225}, "Deriva"},
+        {Label18, "Label18", {11030, 2880, 420, 225}, "Repet."},
         {Label16, "Label16", {8940, 3135, 1080, 255}, "  INICIO/ FINAL"},
     };
     for (const auto& c : panelLabels) {

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "main/V1ravudS.h"
 #include "main/conditions_form.h"
+#include "main/settings_file.h"
 #include "model/kinds.h"
 #include "model/limit_code.h"
 
@@ -75,7 +76,7 @@ void V1ravudS::drawResultColumn(int mode) {
 
 bool V1ravudS::lee50(int mode) {
     // Prices from the settings dialog.
-    for (int i = 0; i <= 6; ++i) costes[i] = Val(cfglo.Text1(i).text);
+    for (int i = 0; i <= 6; ++i) costes[i] = parseAmount(cfglo.Text1(i).text);
     if (costes[0] <= 0)
         desk.message(QStringLiteral("Por favor Configure bien Coste y Premios") + kCrLf +
                          QStringLiteral(" Ej 0.5   ..... 12.10   8.12  "),

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 #include "base/atomic_file.h"
 #include "base/file_errors.h"
@@ -155,6 +156,20 @@ double parseAmount(const QString& text) {
 QString plainAmount(const QString& text) {
     if (plainNumber(text) && !oneThousandsGroup(text)) return text;
     return QString::number(parseAmount(text), 'g', 15);
+}
+
+QString amountText(double amount) {
+    constexpr int kMostDecimals = 6;
+    int decimals = 2;
+    while (decimals < kMostDecimals) {
+        const double scale = std::pow(10.0, decimals);
+        if (std::fabs(std::round(amount * scale) / scale - amount) <=
+            1e-9 * qMax(1.0, std::fabs(amount)))
+            break;
+        ++decimals;
+    }
+    return Format(amount, QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0')),
+                  QLocale(QLocale::Spanish, QLocale::Spain));
 }
 
 }  // namespace mv

@@ -50,5 +50,9 @@ double parseAmount(const QString& text);
 // The text an amount is stored with: a plain number is kept as typed, any
 // other notation becomes its plain number.
 QString plainAmount(const QString& text);
+// An amount as a price box shows it, the Spanish way: thousands points, a
+// decimal comma and two decimals, more when the amount has them ("0,50",
+// "1.200.000,00", "0,125").
+QString amountText(double amount);
 
 }  // namespace mv

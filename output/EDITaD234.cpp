@@ -10,6 +10,7 @@
 #include "main/V1ravudS.h"
 #include "main/data_folder.h"
 #include "main/set_outcome_form.h"
+#include "main/settings_file.h"
 #include "model/devfile.h"
 #include "model/devformat.h"
 #include "model/kinds.h"
@@ -327,14 +328,14 @@ void EDITaD234::Form_Load() {
     posVista = 1;
     fillSignTable(tablaSignos, 0);
     if (!main_.cfglo.isLoaded()) main_.cfglo.load();
-    for (int i = 0; i <= 6; ++i) preciosAD[i] = Val(main_.cfglo.Text1(i).text);
+    for (int i = 0; i <= 6; ++i) preciosAD[i] = parseAmount(main_.cfglo.Text1(i).text);
     List4.clear();
     List6.clear();
     for (int i = 1; i <= 15; ++i) {
         List4.addItem(main_.tab15.text(i, 0));
         List6.addItem(main_.tabla.text(i, 2));
     }
-    precioApuesta = Val(main_.cfglo.Text1(0).text);
+    precioApuesta = parseAmount(main_.cfglo.Text1(0).text);
     if (precioApuesta < 0.5) precioApuesta = 0.5;
     cabecera(false);
     cpasovAlCargar();

@@ -122,7 +122,7 @@ void TestGuiFiles::settingsDialog() {
         QCOMPARE(cfg.width(), 3945 / 15);
         QCOMPARE(cfg.height(), 2700 / 15);
         auto* price = qobject_cast<QLineEdit*>(cfg.widget(QStringLiteral("Text1(0)")));
-        QCOMPARE(price->text(), QStringLiteral("0.5"));
+        QCOMPARE(price->text(), QStringLiteral("0,50"));
         // A click empties the box; the user types a price the Spanish way.
         QTest::mouseClick(price, Qt::LeftButton);
         QCOMPARE(price->text(), QString());
@@ -133,7 +133,7 @@ void TestGuiFiles::settingsDialog() {
         }
     });
     // Closed: the settings are written and read back by the main window.
-    QCOMPARE(w.cfglo.Text1(0).text, QStringLiteral("0.75"));
+    QCOMPARE(w.cfglo.Text1(0).text, QStringLiteral("0,75"));
     QCOMPARE(w.costes[0], 0.75);
     QVERIFY(QFile::exists(loaded_->tmp.filePath(QStringLiteral("configmv.cfg"))));
 }

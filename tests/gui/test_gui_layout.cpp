@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <QToolTip>
@@ -113,6 +115,24 @@ bool lineWhole(QLineEdit* edit) {
     edit->setCursorPosition(cursor);
     const int wide = edit->fontMetrics().horizontalAdvance(edit->text());
     return qAbs(end - start - wide) <= 1 && end < edit->width();
+}
+
+// Whether a one-line box shows a character cut by either side of its text
+// area, against its frame: ink on the area's first or last column, where a
+// character that goes on past the edge is cut.
+bool cutAtAnEdge(QLineEdit* edit) {
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QRect area = edit->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                           .marginsRemoved(edit->textMargins());
+    const QImage image = edit->grab().toImage();
+    const int back = qGray(edit->palette().color(QPalette::Base).rgb());
+    for (int x : {area.left(), area.right()})
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qAbs(qGray(image.pixel(x, y)) - back) > 80) return true;
+    return false;
 }
 
 bool labelWhole(QLabel* label) {
@@ -304,6 +324,84 @@ QStringList gridFaults(mv::gui::GridWidget* grid, const QString& name) {
                 faults << at + QStringLiteral(": cut \"%1\" without its tip").arg(text);
             QToolTip::hideText();
         }
+    return faults;
+}
+
+// The box round the pixels of `area` that stand out from `back`.
+QRect inkIn(const QImage& image, const QRect& area, QRgb back) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAbs(qGray(image.pixel(x, y)) - qGray(back)) > 80) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool isNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*-?[0-9][0-9.,]*\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+// A number drawn in `area` as a player reads it: its digits as tall as in the
+// control's family at the window's own size (8 points), and as wide within two
+// pixels, so neither smaller nor narrowed; an empty text when so.
+QString smallNumber(const QImage& image, const QRect& area, QRgb back, const QString& text,
+                    const QFont& drawn) {
+    QFont own = drawn;
+    own.setFamily(QFontInfo(drawn).fixedPitch() ? QStringLiteral("DejaVu Sans Mono")
+                                                : QStringLiteral("Liberation Sans"));
+    own.setPixelSize(mv::gui::screenFont(QString(), 8).pixelSize());
+    const QRect wanted = QFontMetrics(own).tightBoundingRect(text.trimmed());
+    const QRect ink = inkIn(image, area, back);
+    if (ink.height() >= wanted.height() && ink.width() >= wanted.width() - 2) return {};
+    return QStringLiteral("\"%1\" drawn %2x%3 px, %4x%5 at the window's size")
+        .arg(text.trimmed())
+        .arg(ink.width())
+        .arg(ink.height())
+        .arg(wanted.width())
+        .arg(wanted.height());
+}
+
+// Every number of the lists and grids `names` of a window drawn at the
+// window's own size (see smallNumber); an item or cell cut at its edge is
+// measured by its height alone.
+QStringList numberFaults(FormWindow* win, const QStringList& names) {
+    QStringList faults;
+    for (const QString& name : names) {
+        QWidget* w = win->widget(name);
+        if (!w || !w->isVisible()) {
+            faults << name + QStringLiteral(": not shown");
+            continue;
+        }
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            const QImage image = list->viewport()->grab().toImage();
+            const QRgb back = list->palette().color(QPalette::Base).rgb();
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                const QRect item = list->visualItemRect(list->item(i));
+                if (!isNumber(text) || list->item(i)->isSelected() ||
+                    !list->viewport()->rect().contains(item))
+                    continue;
+                const bool cut = list->item(i)->toolTip() == text;
+                const QString fault =
+                    smallNumber(image, item, back, cut ? text.left(1) : text, list->font());
+                if (!fault.isEmpty()) faults << QStringLiteral("%1(%2): ").arg(name).arg(i) + fault;
+            }
+        } else if (auto* grid = qobject_cast<mv::gui::GridWidget*>(w)) {
+            const QImage image = grid->grab().toImage();
+            const int line = grid->grid().gridLinesBold ? 2 : 1;
+            for (int r = 0; r < grid->grid().rows(); ++r)
+                for (int c = 0; c < grid->grid().cols(); ++c) {
+                    const QString text = grid->grid().text(r, c);
+                    const QRect cell = grid->cellRect(r, c).adjusted(0, 0, -line, -line);
+                    if (!isNumber(text) || !grid->rect().contains(cell)) continue;
+                    const QRgb back = image.pixel(cell.left() + 1, cell.top() + 1);
+                    const QString fault = smallNumber(image, cell.adjusted(1, 1, -1, -1), back,
+                                                      text, grid->cellFont(r, c));
+                    if (!fault.isEmpty())
+                        faults << QStringLiteral("%1(%2,%3): ").arg(name).arg(r).arg(c) + fault;
+                }
+        }
+    }
     return faults;
 }
 
@@ -514,6 +612,7 @@ class TestGuiLayout : public QObject {
     void runsPanel();
     void groupsPanel();
     void baseColumnPanel();
+    void reductionPanel();
     void limitBoxesShowTheirCodes_data();
     void limitBoxesShowTheirCodes();
     void ad243Window();
@@ -598,11 +697,44 @@ void TestGuiLayout::baseColumnPanel() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
+// The reduction panel's captions stand level with the text of the boxes they
+// name: the tops of their letters and of the boxes' digits within a pixel.
+void TestGuiLayout::reductionPanel() {
+    Shown s;
+    s.form.modoAccion = 1;  // as after a development
+    s.press(QStringLiteral("Command10"));
+    QVERIFY(s.main.widget(QStringLiteral("Frame19"))->isVisible());
+    s.main.refresh();
+    keepShot(&s.main, QStringLiteral("reductions"));
+    QStringList faults = windowFaults(&s.main);
+    const QList<QPair<QString, QString>> beside = {
+        {"Label62", "Text8(34)"}, {"Label17", "Text16"}, {"Label18", "Text19"}};
+    for (const auto& [labelName, boxName] : beside) {
+        QWidget* label = s.main.widget(labelName);
+        auto* edit = qobject_cast<QLineEdit*>(s.main.widget(boxName));
+        QVERIFY(label && edit && label->isVisible() && edit->isVisible());
+        const QRect words = inWindow(label, &s.main, inkBox(label));
+        const QImage image = edit->grab().toImage();
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        const QRect inside = edit->rect().adjusted(frame, frame, -frame, -frame);
+        const QRect digits = inWindow(
+            edit, &s.main, inkIn(image, inside, edit->palette().color(QPalette::Base).rgb()));
+        if (words.isEmpty() || digits.isEmpty() || qAbs(words.top() - digits.top()) > 1)
+            faults << QStringLiteral("%1 stands at %2, the text of %3 at %4")
+                          .arg(labelName)
+                          .arg(words.top())
+                          .arg(boxName)
+                          .arg(digits.top());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 void TestGuiLayout::limitBoxesShowTheirCodes_data() {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("code");
     QTest::newRow("C1, seven digits") << 13 << "0123456";
     QTest::newRow("C6, seven digits") << 18 << "abcdef0";
+    QTest::newRow("general column V, seven digits") << 1 << "0123456";
     QTest::newRow("general column V, eleven digits") << 1 << "0123456789a";
     QTest::newRow("G3 2, eleven digits") << 12 << "0123456789a";
 }
@@ -632,10 +764,12 @@ void TestGuiLayout::limitBoxesShowTheirCodes() {
         return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
     };
     QVERIFY2(cursorX(0) >= frame + 1, qPrintable(QString::number(cursorX(0))));
+    QVERIFY2(!cutAtAnEdge(edit), "at its start");
     // At its end the cursor stands after the last digit, inside the box.
     edit->setFocus();
     const int end = cursorX(int(code.size()));
     QVERIFY2(end < edit->width() - frame - 1, qPrintable(QString::number(end)));
+    QVERIFY2(!cutAtAnEdge(edit), "at its end");
     const int before = cursorX(int(code.size()) - 1);
     QVERIFY(end - before >= edit->fontMetrics().horizontalAdvance(code.back()) - 1);
     edit->setCursorPosition(int(code.size()));
@@ -695,7 +829,9 @@ void TestGuiLayout::statisticsWindow() {
     FormWindow* win = FormWindow::find(QStringLiteral("Estadistica"));
     QVERIFY(win && win->isVisible());
     keepShot(win, QStringLiteral("statistics"));
-    const QStringList faults = windowFaults(win);
+    QStringList faults = windowFaults(win);
+    // The counts of the sums and of the other values read at the window's size.
+    faults << numberFaults(win, {QStringLiteral("tablas"), QStringLiteral("tablas2")});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     // The header's fields over the series' fields: one font, and each "|" of the
     // first series under a "|" of the header, to the pixel.
@@ -810,8 +946,21 @@ void TestGuiLayout::everyOtherWindow() {
                 if (inkBands(win->widget(QStringLiteral("Label2")), win, true, 3).size() != matches)
                     faults << QStringLiteral("Label2: numbers beside no fixture");
             } else if (window == QLatin1String("VTD")) {
-                // The number of triples over each list of bets.
+                // The number of triples over each list of bets, whose counts
+                // read at the window's size.
                 faults << columnFaults(win, QStringLiteral("Label17"), names("List24(%1)", 0, 15));
+                faults << numberFaults(win, names("List24(%1)", 0, 15));
+                // The reduction of four triples: the headings start at its
+                // first list, the numbers still each over a list.
+                QListWidget* types = listOf(win, QStringLiteral("List1"));
+                QTest::mouseClick(types->viewport(), Qt::LeftButton, {},
+                                  types->visualItemRect(types->item(1)).center());
+                win->refresh();
+                QCoreApplication::processEvents();  // the lists lay out their new rows
+                keepShot(win, QStringLiteral("developments counted, four triples"));
+                faults << windowFaults(win);
+                faults << columnFaults(win, QStringLiteral("Label17"), names("List24(%1)", 4, 15));
+                faults << numberFaults(win, names("List24(%1)", 4, 15));
             } else if (window == QLatin1String("SUMAS")) {
                 QListWidget* sources = listOf(win, QStringLiteral("List16"));
                 QTest::mouseClick(sources->viewport(), Qt::LeftButton, {},

@@ -174,7 +174,7 @@ void TestCombination::savedAndOpenedGivesEveryValueBack() {
     QCOMPARE(b.archFinal, a.path(QStringLiteral("J02.QUB")));
     QCOMPARE(b.modoAccion, 1);
     QCOMPARE(b.costes[7], 8.0);  // not in the file
-    for (int k = 0; k <= 6; ++k) QCOMPARE(b.cfglo.Text1(k).text, saved[220 + k]);
+    for (int k = 0; k <= 6; ++k) QCOMPARE(b.cfglo.Text1(k).text, amountText(Val(saved[220 + k])));
     // Saved again, the same bytes.
     desk.files.push_back(a.path(QStringLiteral("J02.VAC")));
     QVERIFY(b.mnuGuardar_Click());
@@ -637,7 +637,7 @@ void TestCombination::firstLoadOpensTheStoredTitle() {
         QCOMPARE(w.archFinal, dir.filePath(QStringLiteral("J07.QUB")));
         QCOMPARE(w.Text11.text, QStringLiteral("23"));
         QCOMPARE(w.tablae.text(1, 0), QStringLiteral("Peña 1-Atlético, «B»"));
-        QCOMPARE(w.cfglo.Text1(0).text, QStringLiteral(" .75"));
+        QCOMPARE(w.cfglo.Text1(0).text, QStringLiteral("0,75"));
         QCOMPARE(w.costes[0], 0.75);
     } else {
         QCOMPARE(w.Text11.text, QStringLiteral("01"));

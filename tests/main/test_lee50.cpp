@@ -814,6 +814,8 @@ void TestLee50::prices_data() {
     QTest::newRow("empty") << "" << 0.0 << true;
     QTest::newRow("0.5") << "0.5" << 0.5 << false;
     QTest::newRow("blanks and a unit") << " 0.75 €" << 0.75 << false;
+    QTest::newRow("decimal comma") << "1,50" << 1.5 << false;
+    QTest::newRow("as the settings show it") << "0,50" << 0.5 << false;
 }
 
 void TestLee50::prices() {

@@ -56,6 +56,8 @@ class TestSettings : public QObject {
     void dialogKeepsOrReplacesItemSix();
     void dialogStoresSpanishAmountsPlainly_data();
     void dialogStoresSpanishAmountsPlainly();
+    void dialogShowsAmountsWithADecimalComma_data();
+    void dialogShowsAmountsWithADecimalComma();
     void amountsAtTheEdgesOfTheNotations_data();
     void amountsAtTheEdgesOfTheNotations();
     void settingsMenuShowsTheDialogThenReads();
@@ -111,7 +113,7 @@ void TestSettings::pricesTheFileLacksAreTheDefaultsFromTheStart() {
     MainForm w(desk, printer, dir.path());
     w.load();
     for (int k = 0; k <= 7; ++k) QCOMPARE(w.costes[size_t(k)], prices[k]);
-    for (int k = 0; k <= 6; ++k) QCOMPARE(Val(w.cfglo.Text1(k).text), prices[k]);
+    for (int k = 0; k <= 6; ++k) QCOMPARE(parseAmount(w.cfglo.Text1(k).text), prices[k]);
     for (int save = 1; save <= 2; ++save) {
         desk.files.push_back(dir.filePath(QStringLiteral("J01.VAC")));
         QVERIFY(w.mnuGuardar_Click());
@@ -210,7 +212,7 @@ void TestSettings::readersTakeEveryLayout() {
     QCOMPARE(w.costes, (std::array<double, 8>{0.75, 400000, 60000, 900, 120, 9, 3, 5}));
     QCOMPARE(w.combActual, QStringLiteral("J04.VAC"));  // before the first load
     w.cfglo.load();
-    QCOMPARE(w.cfglo.Text1(2).text.trimmed(), QStringLiteral("60000"));  // as read
+    QCOMPARE(w.cfglo.Text1(2).text, QStringLiteral("60.000,00"));
     QCOMPARE(w.cfglo.itemsCfg[2], QStringLiteral("000640»"));
     QCOMPARE(w.cfglo.octavo, 0.5);
 }
@@ -243,7 +245,7 @@ void TestSettings::dialogAfterClickingTheFourteenHitBoxWritesTheResetValues() {
                                    "\"7\"\r\n\" .5\"\r\n\"X.VAC\"\r\n");
     win.w.cd1.FileTitle = QStringLiteral("J01.VAC");
     d.load();
-    QCOMPARE(d.Text1(2).text, QStringLiteral("3"));
+    QCOMPARE(d.Text1(2).text, QStringLiteral("3,00"));
     QVERIFY(click(d, QStringLiteral("Text1(2)")));
     QCOMPARE(d.Text1(2).text, QString());
     QVERIFY(d.unload());
@@ -309,6 +311,72 @@ void TestSettings::dialogStoresSpanishAmountsPlainly() {
     QCOMPARE(read.items[9], stored);
     win.w.entrada();
     QCOMPARE(win.w.costes[3], value);
+}
+
+void TestSettings::dialogShowsAmountsWithADecimalComma_data() {
+    QTest::addColumn<QByteArray>("stored");  // the price in the file
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");  // empty: the box is closed as shown
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("shownAgain");
+    QTest::addColumn<double>("value");
+    QTest::newRow("a new file's price") << QByteArray("0.5") << "0,50"
+                                        << ""
+                                        << "0.5"
+                                        << "0,50" << 0.5;
+    QTest::newRow("an older file's price, no zero") << QByteArray(" .75") << "0,75"
+                                                    << ""
+                                                    << "0.75"
+                                                    << "0,75" << 0.75;
+    QTest::newRow("typed as shown") << QByteArray("0.5") << "0,50"
+                                    << "0,50"
+                                    << "0.5"
+                                    << "0,50" << 0.5;
+    QTest::newRow("decimal comma typed") << QByteArray("0.5") << "0,50"
+                                         << "1,50"
+                                         << "1.5"
+                                         << "1,50" << 1.5;
+    QTest::newRow("decimal point typed") << QByteArray("0.5") << "0,50"
+                                         << "1.50"
+                                         << "1.50"
+                                         << "1,50" << 1.5;
+    QTest::newRow("three decimals") << QByteArray("0.125") << "0,125"
+                                    << "0,125"
+                                    << "0.125"
+                                    << "0,125" << 0.125;
+}
+
+// The file keeps plain numbers, as every reader takes them; the dialog shows
+// them with a decimal comma and thousands points, and takes a price typed
+// either way.
+void TestSettings::dialogShowsAmountsWithADecimalComma() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, shownAgain);
+    QFETCH(double, value);
+    Window win;
+    win.w.cfglo.unload();
+    writeBytes(win.settings(), kDefaultItems + "\"" + stored +
+                                   "\"\r\n\"1200000.00\"\r\n\"60000\"\r\n\"900\"\r\n"
+                                   "\"120\"\r\n\"9.5\"\r\n\"5\"\r\n\"5\"\r\n\"J01.VAC\"\r\n");
+    win.w.cfglo.load();
+    const QStringList prizes{"1.200.000,00", "60.000,00", "900,00", "120,00", "9,50", "5,00"};
+    QCOMPARE(win.w.cfglo.Text1(0).text, shown);
+    for (int k = 1; k <= 6; ++k) QCOMPARE(win.w.cfglo.Text1(k).text, prizes[k - 1]);
+    if (!typed.isEmpty()) win.w.cfglo.Text1(0).text = typed;
+    QVERIFY(win.w.cfglo.unload());
+    const SettingsRead read = readSettingsFile(win.settings());
+    QVERIFY2(!read.failure, qPrintable(read.failure.reason));
+    QCOMPARE(read.items[6], written);
+    for (int k = 1; k <= 6; ++k)
+        QCOMPARE(parseAmount(read.items[6 + k]), parseAmount(prizes[k - 1]));
+    win.w.entrada();
+    QCOMPARE(win.w.costes[0], value);
+    win.w.cfglo.load();
+    QCOMPARE(win.w.cfglo.Text1(0).text, shownAgain);
+    QCOMPARE(win.w.cfglo.Text1(1).text, prizes[0]);
 }
 
 // A plain number between blanks is stored as typed; one group of three digits

@@ -85,6 +85,7 @@ class TestEditAd234 : public QObject {
   private slots:
     void initTestCase();
     void loadShowsTheFileHeader();
+    void loadReadsThePricesAsTheSettingsShowThem();
     void loadWithoutAFileCreatesNone();
     void loadRefusesADamagedFile_data();
     void loadRefusesADamagedFile();
@@ -145,6 +146,15 @@ void TestEditAd234::loadShowsTheFileHeader() {
     QCOMPARE(f.v.tablaSignos[95], QChar('2'));
     QCOMPARE(f.v.modoVista, 0);
     QVERIFY(f.w.desk.messages.isEmpty());
+}
+
+// The settings dialog shows its amounts with a decimal comma and thousands points.
+void TestEditAd234::loadReadsThePricesAsTheSettingsShowThem() {
+    Ad243Window f({"0,75", "1.200.000,00", "60.000,00", "900,00", "120,00", "9,50", "5,00"});
+    f.open();
+    QCOMPARE(f.v.precioApuesta, 0.75);
+    const double prices[7] = {0.75, 1200000, 60000, 900, 120, 9.5, 5};
+    for (int i = 0; i <= 6; ++i) QCOMPARE(f.v.preciosAD[i], prices[i]);
 }
 
 void TestEditAd234::loadWithoutAFileCreatesNone() {
