@@ -770,7 +770,7 @@ void TestScrutiny::figuresNameTheirDevelopment() {
     QCOMPARE(p.form.tabla3.text(4, 0), shownFileName(file));
     if (start == QStringLiteral("mnuVP"))
         QVERIFY(readBytes(p.path(kPrizeCodeFileName))
-                    .startsWith("FP" + Right(file, 14).toLatin1() + Str(n).toLatin1()));
+                    .startsWith("FP" + shownPath(file, 14).toLatin1() + Str(n).toLatin1()));
 }
 
 void TestScrutiny::damagedFileChangesNothing() {
