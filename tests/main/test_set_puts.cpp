@@ -1,0 +1,293 @@
+// Every command that replaces several files at once, through its window, on a
+// disk that fails at each of the command's file calls in turn: once, twice in
+// a row, or for good until the program has ended. In the session the message
+// is true to the files, at the end and at the next start too; and once the
+// disk works, every file of the set is old or every one is new, nothing of
+// the put is left behind, and a second start has nothing to say.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "base/file_calls.h"
+#include "base/staged_file.h"
+#include "main/V1ravudS.h"
+#include "main/set_outcome_form.h"
+#include "model/kinds.h"
+#include "model/limit_code.h"
+#include "platform/testing/scripted_desktop.h"
+#include "platform/testing/text_printer.h"
+#include "tests/main/child_combination.h"
+#include "tests/output/ad243_fixtures.h"
+#include "tests/support.h"
+
+using namespace mv;
+using namespace mv::testing;
+
+namespace {
+
+// A command that puts a set: how the window is brought to it, the command,
+// and the files of its set.
+struct Command {
+    std::function<void(LoadedWindow&)> prepare;
+    std::function<void(LoadedWindow&)> run;
+    std::function<QStringList(const V1ravudS&)> files;
+};
+
+void develop(LoadedWindow& win, const QString& general) {
+    setColumn(win.form.tabla, 2, general);
+    win.form.Command1_Click();
+}
+
+void reduce13(LoadedWindow& win) {
+    V1ravudS& w = win.form;
+    for (int k = 1; k <= 4; ++k) w.filasMarcadas13[k] = k;
+    w.marcadas13 = 4;
+    w.modoRed13 = true;
+    QVERIFY(click(w, QStringLiteral("List20(0)")));
+}
+
+// The sector or identity panel open on a development of 108 columns.
+void openReductions(LoadedWindow& win, bool identity) {
+    V1ravudS& w = win.form;
+    develop(win, QStringLiteral("444551111111111"));
+    w.modoAccion = 1;
+    QVERIFY(click(w, identity ? QStringLiteral("Command3") : QStringLiteral("Command10")));
+    w.Text8(34).text = identity ? QStringLiteral("CDE") : QStringLiteral("0040084");
+    w.Text16.text = QStringLiteral("05");
+    w.Text19.text = QStringLiteral("03");
+}
+
+void chooseReduction(LoadedWindow& win) {
+    win.form.List10.listIndex = 0;
+    QVERIFY(click(win.form, QStringLiteral("List10")));
+}
+
+Command commandOf(const QString& name) {
+    const QString d = QStringLiteral("mv.tmp"), g = QStringLiteral("mvc.QUB"),
+                  r = QStringLiteral("mv.est");
+    const auto developments = [d, g, r](const V1ravudS& w) {
+        return QStringList{w.dire + d, w.dire + g, w.archFinal, w.dire + r};
+    };
+    if (name == "DESARROLLAR")
+        return {[](LoadedWindow& win) {
+                    setChildCombination(win.form, 3);
+                    win.form.Command1_Click();
+                    setChildCombination(win.form, 4);
+                },
+                [](LoadedWindow& win) { win.form.Command1_Click(); }, developments};
+    if (name == "Red-13" || name == "Red-13 with a limit") {
+        const bool limit = name != "Red-13";
+        return {[limit](LoadedWindow& win) {
+                    if (limit) win.form.Text4(groupLimitBox(1, kLimitX)).text = "0123";
+                    develop(win, QStringLiteral("444411111111111"));
+                },
+                reduce13,
+                [developments](const V1ravudS& w) { return developments(w) << w.archRed13; }};
+    }
+    if (name == "sector" || name == "identity") {
+        const bool identity = name == "identity";
+        return {[identity](LoadedWindow& win) {
+                    openReductions(win, identity);
+                    chooseReduction(win);  // an earlier run's files to replace
+                    win.form.Text8(34).text =
+                        identity ? QStringLiteral("CD") : QStringLiteral("0030063");
+                },
+                chooseReduction,
+                [identity](const V1ravudS& w) {
+                    return QStringList{identity ? w.archIdenticos : w.archReducido,
+                                       w.dire + QStringLiteral("ipaso.riv")};
+                }};
+    }
+    // The AD243 file and its ordered development.
+    return {[](LoadedWindow& win) {
+                MainForm& w = win.form;
+                writeBytes(w.dire + kPureFileName, developmentOf(fxbColumns()));
+                w.tabla.setText(15, 2, QStringLiteral("1  "));
+                QVERIFY(click(w, QStringLiteral("Command68")));
+                const QStringList fields{"09", "121002", "12", "34567"};
+                for (int i = 1; i <= 4; ++i) w.EDITaD234.Text20(i).text = fields[i - 1];
+                w.EDITaD234.List18.listIndex = 0;
+                QVERIFY(click(w.EDITaD234, QStringLiteral("List18")));  // an earlier file
+                w.EDITaD234.Text20(1).text = QStringLiteral("10");      // the next matchday
+            },
+            [](LoadedWindow& win) {
+                win.form.EDITaD234.List18.listIndex = 0;
+                QVERIFY(click(win.form.EDITaD234, QStringLiteral("List18")));
+            },
+            [](const V1ravudS& w) {
+                return QStringList{w.dire + QStringLiteral("ad243"),
+                                   w.dire + QStringLiteral("ordenado.qub")};
+            }};
+}
+
+// The set's files with their bytes, "-" for one not there; the folder's path
+// that the record holds stands as "<carpeta>", so that folders compare.
+QStringList contents(const QStringList& files, const QString& folder) {
+    QStringList out;
+    for (const QString& f : files)
+        out << (QFile::exists(f) ? QString::fromLatin1(
+                                       readBytes(f).replace(folder.toUtf8(), "<carpeta>").toHex())
+                                 : QStringLiteral("-"));
+    return out;
+}
+
+QStringList leftovers(const QString& folder) {
+    QStringList out;
+    for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (isStagedName(n)) out << n;
+    return out;
+}
+
+// What the program says of a set: "new", "old", "half" or "" when it says
+// nothing of which set it is.
+QString saysOf(const QStringList& messages) {
+    QString said;
+    for (const QString& m : messages) {
+        if (m.contains(halfDoneText())) return QStringLiteral("half");
+        if (m.contains(QStringLiteral("en su sitio, después de un error del disco")) ||
+            m.contains(QStringLiteral("guarda las pasadas anteriores")) ||
+            m.contains(QStringLiteral("son los nuevos")) ||
+            m.contains(QStringLiteral("no confirmó el cambio")))
+            said = QStringLiteral("new");
+        if (m.contains(QStringLiteral("conservado")) ||
+            m.contains(QStringLiteral("No se ha cambiado")))
+            said = QStringLiteral("old");
+    }
+    return said;
+}
+
+}  // namespace
+
+class TestSetPuts : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { failFileCallsForTesting(0); }
+    void failureAtEveryCallOfEveryCommand_data();
+    void failureAtEveryCallOfEveryCommand();
+};
+
+void TestSetPuts::failureAtEveryCallOfEveryCommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("error");
+    QTest::newRow("DESARROLLAR, EIO") << "DESARROLLAR" << EIO;
+    QTest::newRow("DESARROLLAR, full disk") << "DESARROLLAR" << ENOSPC;
+    QTest::newRow("Red-13") << "Red-13" << EIO;
+    QTest::newRow("Red-13 with a limit, EIO") << "Red-13 with a limit" << EIO;
+    QTest::newRow("Red-13 with a limit, full disk") << "Red-13 with a limit" << ENOSPC;
+    QTest::newRow("sector, three passes") << "sector" << EIO;
+    QTest::newRow("identity, three passes") << "identity" << ENOSPC;
+    QTest::newRow("AD243") << "AD243" << EIO;
+}
+
+void TestSetPuts::failureAtEveryCallOfEveryCommand() {
+    QFETCH(QString, command);
+    QFETCH(int, error);
+    const Command c = commandOf(command);
+    // The old set, the new one, and the calls of the command on a clean disk.
+    // A reduction of several passes whose later pass fails puts the passes
+    // before it: the sets of one and of two passes are new sets too.
+    QStringList before;
+    QList<QStringList> after;
+    qint64 calls = 0;
+    const bool passes = command == "sector" || command == "identity";
+    for (const QString& count : passes ? QStringList{"03", "02", "01"} : QStringList{""}) {
+        LoadedWindow win;
+        c.prepare(win);
+        if (!count.isEmpty()) win.form.Text19.text = count;
+        win.desk.messages.clear();
+        before = contents(c.files(win.form), win.form.dire);
+        const qint64 start = fileCallsForTesting();
+        c.run(win);
+        if (after.isEmpty()) calls = fileCallsForTesting() - start;
+        after << contents(c.files(win.form), win.form.dire);
+        QVERIFY2(saysOf(win.desk.messageTexts()).isEmpty(),
+                 qPrintable(win.desk.messageTexts().join('|')));
+        QVERIFY(before != after.last());
+    }
+    QVERIFY(calls > 8);
+
+    enum Pattern { Once, TwiceInARow, ForGood };
+    int ended[2] = {0, 0};
+    for (qint64 call = 1; call <= calls; ++call) {
+        for (const Pattern pattern : {Once, TwiceInARow, ForGood}) {
+            const QString at = QStringLiteral("call %1 of %2, %3: ")
+                                   .arg(call)
+                                   .arg(calls)
+                                   .arg(QStringList{"once", "twice", "for good"}[pattern]);
+            LoadedWindow win;
+            V1ravudS& w = win.form;
+            c.prepare(win);
+            QVERIFY2(contents(c.files(w), w.dire) == before, qPrintable(at));
+            win.desk.messages.clear();
+            const QString folder = w.dire;
+            const QStringList files = c.files(w);
+            const auto state = [&] {
+                const QStringList now = contents(files, folder);
+                return now == before         ? QStringLiteral("old")
+                       : after.contains(now) ? QStringLiteral("new")
+                                             : QStringLiteral("mixed");
+            };
+            // What a message said of the set holds for the files as they are.
+            const auto check = [&](const QStringList& told, const QString& when) {
+                const QString said = saysOf(told);
+                const QString now = state();
+                const QString trace = at + when + ": " + now + " | " + told.join('|');
+                if (said == "half")
+                    QVERIFY2(now == "mixed" || QFile::exists(folder + kJournalFileName),
+                             qPrintable(trace));
+                else if (!said.isEmpty())
+                    QVERIFY2(said == now, qPrintable(trace));
+                if (now == "mixed") QVERIFY2(said == "half", qPrintable(trace));
+            };
+            if (pattern == ForGood)
+                failFileCallsForTesting(call, 1 << 30, error);
+            else if (pattern == TwiceInARow)
+                failFileCallsForTesting({call, call + 1}, error);
+            else
+                failFileCallsForTesting(call, 1, error);
+            c.run(win);
+            check(win.desk.messageTexts(), QStringLiteral("session"));
+            if (QTest::currentTestFailed()) return;
+            // The session ends, leaving without saving.
+            win.desk.messages.clear();
+            win.desk.answers.push_back(platform::Answer::No);
+            w.mnuSalir_Click();
+            check(win.desk.messageTexts(), QStringLiteral("end"));
+            w.bloqueoCarpeta.reset();
+            failFileCallsForTesting(0);
+            // The next start, on a disk that works, and the one after it.
+            QStringList told;
+            {
+                platform::ScriptedDesktop desk;
+                platform::TextPrinter printer;
+                MainForm next(desk, printer, folder);
+                next.load();
+                told = desk.messageTexts();
+            }
+            check(told, QStringLiteral("start"));
+            const QString now = state();
+            QVERIFY2(now != "mixed", qPrintable(at + "mixed after the start"));
+            QVERIFY2(!QFile::exists(folder + kJournalFileName), qPrintable(at));
+            QVERIFY2(leftovers(folder).isEmpty(), qPrintable(at + leftovers(folder).join(' ')));
+            QVERIFY2(!readBytes(folder + kRunRecordFileName).contains("reemplazando 1"),
+                     qPrintable(at));
+            {
+                platform::ScriptedDesktop desk;
+                platform::TextPrinter printer;
+                MainForm again(desk, printer, folder);
+                again.load();
+                QVERIFY2(desk.messages.isEmpty(), qPrintable(at + desk.messageTexts().join('|')));
+            }
+            if (QTest::currentTestFailed()) return;
+            ++ended[now == "new"];
+        }
+    }
+    QVERIFY(ended[0] > 0 && ended[1] > 0);
+}
+
+QTEST_GUILESS_MAIN(TestSetPuts)
+#include "test_set_puts.moc"
