@@ -30,7 +30,7 @@ using namespace mv;
 namespace {
 
 QString gFolder;
-QString gDev1M, gDev15, gOrdered, gAd243;
+QString gDev1M, gDev15, gOrdered, gAd243, gJournal;
 const Ad243Fields kFields{"09", "121002", "12", "34567"};
 
 enum Case {
@@ -94,7 +94,7 @@ void record(Case c, benchmark::State& state) {
 
 void BM_Genera(benchmark::State& state) {
     Ad243Outcome out;
-    const auto once = [&] { out = generateAd243(gDev1M, "1X ", kFields, gOrdered, gAd243); };
+    const auto once = [&] { out = generateAd243(gDev1M, "1X ", kFields, gOrdered, gAd243, {}, gJournal); };
     settle(once);
     for (auto _ : state) once();
     if (!out.written() || out.bets != 666672 || out.slips != 83334 ||
@@ -169,7 +169,7 @@ void BM_Refuse(benchmark::State& state) {
     const QByteArray before =
         QFileInfo(gAd243).lastModified().toString(Qt::ISODateWithMs).toLatin1();
     Ad243Outcome out;
-    const auto once = [&] { out = generateAd243(gDev15, "1X2", kFields, gOrdered, gAd243); };
+    const auto once = [&] { out = generateAd243(gDev15, "1X2", kFields, gOrdered, gAd243, {}, gJournal); };
     settle(once);
     for (auto _ : state) once();
     if (out.failure || out.kind != Ad243Outcome::TooMany ||
@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
     gDev15 = gFolder + "/pure15.QUB";
     gOrdered = gFolder + "/ordenado.qub";
     gAd243 = gFolder + "/ad243";
+    gJournal = gFolder + "/mv.dia";
     if (!writeDevelopment(gDev1M, 1000000, syntheticColumn) ||
         !writeDevelopment(gDev15, 14348907, pureColumn)) {
         std::fprintf(stderr, "the developments could not be written\n");

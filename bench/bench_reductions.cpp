@@ -137,7 +137,8 @@ void BM_Red13(benchmark::State& state) {
 }
 
 ReductionFiles reductionFiles(const QString& source) {
-    return {source, gFolder + "/z.QUB", gFolder + "/ipaso.riv"};
+    // Put as the program puts them: one set under the data folder's journal.
+    return {source, gFolder + "/z.QUB", gFolder + "/ipaso.riv", gFolder + "/mv.dia"};
 }
 
 void sector(benchmark::State& state, const std::string& name, const char* code, int passes) {
