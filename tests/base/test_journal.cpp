@@ -2,11 +2,8 @@
 // settling, of the session's end or of the next start fails, and however
 // often, every target ends old or every target ends new, what the outcome says
 // is what the disk holds, and once the disk works nothing is left behind.
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "base/journal.h"
 #include "base/staged_file.h"
 #include "base/workers.h"
+#include "tests/small_disk.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -107,24 +105,6 @@ struct SetFolder {
         return s;
     }
 };
-
-// The files this program holds open in `folder` whose last name is gone.
-int openDeletedFilesIn(const QString& folder) {
-    int n = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd :
-         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char to[4096];
-        const ssize_t size =
-            ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), to, sizeof to - 1);
-        if (size <= 0) continue;
-        const QString path = QFile::decodeName(QByteArray(to, int(size)));
-        if (path.startsWith(folder + QLatin1Char('/')) &&
-            path.endsWith(QLatin1String(" (deleted)")))
-            ++n;
-    }
-    return n;
-}
 
 // Renames over an existing file, as the put does.
 bool moveOver(const QString& from, const QString& to) {
@@ -473,13 +453,9 @@ void TestJournal::earlierSetIsSettledBeforeTheNext() {
 // let go of later. The disk is a small memory one, where the machine lets a
 // test make it.
 void TestJournal::oldRoomIsFreedAtOnceOnAFullDisk() {
-    QTemporaryDir tmp;
-    const QString disk = tmp.filePath("disco");
-    QDir().mkpath(disk);
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=24m", "tmpfs", disk}) != 0)
-        QSKIP("no small disk can be made here");
-    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk}); });
-    const QString target = disk + "/J01.QUB", journal = disk + "/mv.dia";
+    const SmallDisk disk(24);
+    if (!disk.mounted()) QSKIP("no small disk can be made here");
+    const QString target = disk.filePath("J01.QUB"), journal = disk.filePath("mv.dia");
     writeBytes(target, QByteArray(10 << 20, 'o'));
     StagedFile fresh(target);
     QVERIFY(fresh.open());
@@ -487,7 +463,7 @@ void TestJournal::oldRoomIsFreedAtOnceOnAFullDisk() {
     QVERIFY(fresh.finish());
     int held = -1;
     watchFileCallsForTesting([&](FileCall kind, const QString& path) {
-        if (kind == FileCall::Remove && path == journal) held = openDeletedFilesIn(disk);
+        if (kind == FileCall::Remove && path == journal) held = disk.heldOpen();
     });
     holdDetachedWorkForTesting(true);  // what is let go of beside would still be held
     const SetOutcome o = putSet(journal, {&fresh});

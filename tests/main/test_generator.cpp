@@ -1,7 +1,6 @@
 // The generator's engines: the order of the pure development, the groups and
 // base-column filters, the files they leave, and a comparison with a plain
 // enumeration on many random combinations.
-#include <unistd.h>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -18,6 +17,7 @@
 #include "main/generator.h"
 #include "model/devfile.h"
 #include "model/signs.h"
+#include "tests/small_disk.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -668,32 +668,18 @@ void TestGenerator::setPutReachesTheDiskInItsOrder() {
 // when the run ends. The disk is a small memory one, where the machine lets
 // a test make it.
 void TestGenerator::replacedFilesAreLetGoBeforeTheirRoomIsNeeded() {
-    QTemporaryDir tmp;
-    const QString disk = tmp.filePath("disco");
-    QDir().mkpath(disk);
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=24m", "tmpfs", disk}) != 0)
-        QSKIP("no small disk can be made here");
-    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk}); });
-    const GenerationFiles files{disk + "/mv.tmp", disk + "/mvc.QUB", disk + "/J01.QUB",
-                                disk + "/mv.est"};
+    const SmallDisk disk(24);
+    if (!disk.mounted()) QSKIP("no small disk can be made here");
+    const GenerationFiles files{disk.filePath("mv.tmp"), disk.filePath("mvc.QUB"),
+                                disk.filePath("J01.QUB"), disk.filePath("mv.est")};
     GenerationConditions conditions;
     conditions.general = allOnes();
     for (int m = 0; m < 8; ++m) conditions.general[std::size_t(m)] = QStringLiteral("1X2");
     QVERIFY(!generate(conditions, 1, files, kRecord).failure);
     int held = -1;
-    const QString journal = disk + "/mv.dia";
+    const QString journal = disk.filePath("mv.dia");
     watchFileCallsForTesting([&](FileCall kind, const QString& path) {
-        if (kind != FileCall::Remove || path != journal) return;
-        held = 0;
-        const QDir fds(QStringLiteral("/proc/self/fd"));
-        for (const QString& fd :
-             fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-            char target[4096];
-            const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target,
-                                         sizeof target - 1);
-            if (n > 0 && QFile::decodeName(QByteArray(target, int(n))).startsWith(disk + "/"))
-                ++held;
-        }
+        if (kind == FileCall::Remove && path == journal) held = disk.heldOpen();
     });
     holdDetachedWorkForTesting(true);
     const GenerationResult again = generate(conditions, 1, files, kRecord);
