@@ -149,6 +149,7 @@ class TestJournal : public QObject {
     void settlingFollowsTheJournal();
     void journalThatCannotBeReadKeepsEverything();
     void earlierSetIsSettledBeforeTheNext();
+    void diskWithoutSecondNamesStillGoesForward();
     void oldRoomIsFreedAtOnceOnAFullDisk();
 };
 
@@ -446,6 +447,49 @@ void TestJournal::earlierSetIsSettledBeforeTheNext() {
     f.staged.clear();
     QVERIFY(!QFile::exists(f.journal));
     QCOMPARE(f.leftovers(), QStringList());
+}
+
+// A disk that gives no second names (a FAT stick): the old files cannot be
+// kept, so the set cannot go back once a target is taken, but a failure at
+// any call after that still ends with the new set whole.
+void TestJournal::diskWithoutSecondNamesStillGoesForward() {
+    // The calls that make second names, on a clean put.
+    QList<qint64> links;
+    qint64 calls = 0;
+    {
+        SetFolder clean(3, true, false);
+        QVERIFY(clean.stage());
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall kind, const QString&) {
+            ++n;
+            if (kind == FileCall::Link) links << n;
+        });
+        QVERIFY(!clean.put().failure);
+        watchFileCallsForTesting({});
+        calls = n;
+    }
+    QCOMPARE(links.size(), 3);  // two old targets and the removed file
+    for (qint64 call = links.last() + 1; call <= calls + 1; ++call) {
+        SetFolder f(3, true, false);
+        QVERIFY(f.stage());
+        QList<qint64> failing = links;
+        failFileCallsForTesting(failing, EPERM);
+        // The disk also fails once at `call`, or not at all past the last.
+        if (call <= calls) {
+            failing << call;
+            failFileCallsForTesting(failing, EPERM);
+        }
+        const SetOutcome o = f.put();
+        failFileCallsForTesting(0);
+        f.staged.clear();
+        const QString at = QStringLiteral("call %1: ").arg(call);
+        if (o.onDisk == SetOnDisk::Old || o.onDisk == SetOnDisk::New)
+            QVERIFY2(f.state() == onDiskName(o.onDisk), qPrintable(at + f.state()));
+        f.start();
+        QVERIFY2(f.state() != "mixed", qPrintable(at));
+        QVERIFY2(!QFile::exists(f.journal), qPrintable(at));
+        QVERIFY2(f.leftovers().isEmpty(), qPrintable(at + f.leftovers().join(' ')));
+    }
 }
 
 // On a disk short of room the old files' blocks are freed as their last

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QSet>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <tuple>
 
+#include "base/file_calls.h"
+#include "base/staged_file.h"
 #include "base/text.h"
 #include "filters/reductions.h"
 #include "main/V1ravudS.h"
@@ -220,7 +223,12 @@ class TestReductions : public QObject {
 
   private slots:
     void init() { win = std::make_unique<Window>(); }
-    void cleanup() { win.reset(); }
+    void cleanup() {
+        win.reset();
+        failFileCallsForTesting(0);
+    }
+    void panelShowsTheReductionOnDisk_data();
+    void panelShowsTheReductionOnDisk();
 
     // ---- codes and boxes ----
     void sectorCodes_data();
@@ -873,6 +881,86 @@ void TestReductions::red13Row() {
     QCOMPARE(w().Text10(7).text, QStringLiteral(" 8 : 31/ 32 DV:01/01"));
     QCOMPARE(w().tbla2.text(1, 0), QStringLiteral("R.Z: z(0004011)=  8/ 1 31/ 32 Red- DV:01/01"));
     QCOMPARE(w().tabla3.text(5, 0), QStringLiteral("CF"));
+}
+
+// After a run that met a failure the panel's figures are those of the
+// reduction on disk: all of it when only the disk's confirmation is missing,
+// the passes joined before a pass that failed, the old figures when nothing
+// was put.
+void TestReductions::panelShowsTheReductionOnDisk_data() {
+    QTest::addColumn<bool>("identity");
+    QTest::addColumn<QString>("failing");  // "syncs", "second pass" or "first pass"
+    QTest::addColumn<QString>("shown");    // the passes of the clean run shown: "03", "01", ""
+    QTest::addColumn<QString>("told");
+    QTest::newRow("sector, unconfirmed") << false << "syncs"
+                                         << "03"
+                                         << "La reducción se ha puesto en su sitio, pero el disco "
+                                            "no confirmó el cambio";
+    QTest::newRow("sector, the second pass") << false << "second pass"
+                                             << "01"
+                                             << "El desarrollo reducido guarda las pasadas "
+                                                "anteriores.";
+    QTest::newRow("sector, the first pass") << false << "first pass"
+                                            << ""
+                                            << "No se ha cambiado ningún archivo.";
+    QTest::newRow("identity, unconfirmed") << true << "syncs"
+                                           << "03"
+                                           << "La reducción se ha puesto en su sitio, pero el "
+                                              "disco no confirmó el cambio";
+}
+
+void TestReductions::panelShowsTheReductionOnDisk() {
+    QFETCH(bool, identity);
+    QFETCH(QString, failing);
+    QFETCH(QString, shown);
+    QFETCH(QString, told);
+    const auto run = [&](const QString& passes, const std::function<void()>& before) {
+        win = std::make_unique<Window>();
+        develop108();
+        openPanel(identity);
+        w().Text8(34).text = identity ? QStringLiteral("CDE") : QStringLiteral("0040084");
+        w().Text16.text = QStringLiteral("05");
+        w().Text19.text = passes;
+        before();
+        chooseRow(0);
+        failFileCallsForTesting(0);
+        const QString output = identity ? w().archIdenticos : w().archReducido;
+        return std::make_tuple(w().Text10(1).text,
+                               QFile::exists(output) ? readBytes(output) : QByteArray("-"));
+    };
+    const auto expected = shown.isEmpty() ? run("03", [] {}) : run(shown, [] {});
+    // The creations of the pass file, one a pass, and the last folder sync.
+    QList<qint64> passes;
+    qint64 n = 0, lastSync = 0;
+    run("03", [&] {
+        const QString pass = win->passFile();
+        watchFileCallsForTesting([&, pass](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Create && path == pass) passes << n;
+            if (kind == FileCall::SyncFolder) lastSync = n;
+        });
+    });
+    watchFileCallsForTesting({});
+    QCOMPARE(passes.size(), 3);
+    const auto got = run("03", [&] {
+        const qint64 call = failing == "syncs"        ? lastSync
+                            : failing == "first pass" ? passes[0]
+                                                      : passes[1];
+        failFileCallsForTesting(call, 1, failing == "syncs" ? EIO : ENOSPC);
+    });
+    const QStringList messages = desk().messageTexts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(told), qPrintable(messages[0]));
+    if (shown.isEmpty()) {
+        // Nothing was put: the panel keeps what it showed, and no output is there.
+        QCOMPARE(std::get<1>(got), QByteArray("-"));
+        QVERIFY(std::get<0>(got) != std::get<0>(expected));
+    } else {
+        // The count and the columns worked on; the passes asked for follow.
+        QCOMPARE(std::get<0>(got).section(QStringLiteral(" DV:"), 0, 0),
+                 std::get<0>(expected).section(QStringLiteral(" DV:"), 0, 0));
+        QCOMPARE(std::get<1>(got), std::get<1>(expected));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReductions)

@@ -71,6 +71,9 @@ Command commandOf(const QString& name) {
     const auto developments = [d, g, r](const V1ravudS& w) {
         return QStringList{w.dire + d, w.dire + g, w.archFinal, w.dire + r};
     };
+    if (name == "first DESARROLLAR")
+        return {[](LoadedWindow& win) { setChildCombination(win.form, 4); },
+                [](LoadedWindow& win) { win.form.Command1_Click(); }, developments};
     if (name == "DESARROLLAR")
         return {[](LoadedWindow& win) {
                     setChildCombination(win.form, 3);
@@ -173,6 +176,7 @@ class TestSetPuts : public QObject {
 void TestSetPuts::failureAtEveryCallOfEveryCommand_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("error");
+    QTest::newRow("a folder's first DESARROLLAR") << "first DESARROLLAR" << EIO;
     QTest::newRow("DESARROLLAR, EIO") << "DESARROLLAR" << EIO;
     QTest::newRow("DESARROLLAR, full disk") << "DESARROLLAR" << ENOSPC;
     QTest::newRow("Red-13") << "Red-13" << EIO;
