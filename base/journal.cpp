@@ -54,16 +54,6 @@ Failure removeFile(const QString& path) {
     return stepFailure(path);
 }
 
-// The folders of `paths`, each once, in their order.
-QStringList foldersOf(const QStringList& paths) {
-    QStringList folders;
-    for (const QString& p : paths) {
-        const QString folder = QFileInfo(p).absolutePath();
-        if (!folders.contains(folder)) folders << folder;
-    }
-    return folders;
-}
-
 QStringList targetsOf(const QVector<JournalStep>& steps) {
     QStringList out;
     for (const JournalStep& s : steps) out << s.target;

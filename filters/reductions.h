@@ -50,7 +50,7 @@ struct ReductionFiles {
     QString passFile;  // "ipaso.riv": the last pass
     // The journal the output and the pass file are put in place under, as one
     // set (base/journal.h); without one they are put one after the other.
-    QString journal;
+    QString journal{};
 };
 
 struct ReductionSettings {

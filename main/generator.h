@@ -50,7 +50,7 @@ struct GenerationFiles {
     // same reduction, staged and finished too). The record's pure figures are
     // then its own.
     StagedFile* pureInput = nullptr;
-    std::vector<StagedFile*> alongside;
+    std::vector<StagedFile*> alongside{};
 };
 
 struct GenerationResult {
