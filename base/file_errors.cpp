@@ -210,8 +210,9 @@ QString fileErrorText(const QIODevice& device, bool writing) {
 }
 
 QString unconfirmedText(const QString& path, const QString& reason) {
-    return QStringLiteral("%1 está guardado en su sitio, pero el disco no confirmó el cambio: "
-                          "un corte de luz antes de que lo escriba podría deshacerlo.\r\n%2")
+    return QStringLiteral(
+               "%1 está guardado en su sitio, pero el disco no confirmó el cambio: "
+               "un corte de luz antes de que lo escriba podría deshacerlo.\r\n%2")
         .arg(QDir::toNativeSeparators(path), reason);
 }
 

@@ -12,10 +12,10 @@ namespace mv {
 class StagedFile;
 
 enum class FailureKind {
-    None,     // nothing failed
-    Read,     // a file could not be opened or read
-    Write,    // a new file could not be made or written
-    Put,      // new files were complete but could not be put in place
+    None,   // nothing failed
+    Read,   // a file could not be opened or read
+    Write,  // a new file could not be made or written
+    Put,    // new files were complete but could not be put in place
     // The new files are in place, but the disk did not confirm it: their
     // folder could not be synced after they were put. The work is done and
     // its figures hold; the message says so and why the disk may lose it.
