@@ -51,6 +51,7 @@ Failure removeOtherSpellings(const QString& path) {
         if (name != own && name.compare(own, Qt::CaseInsensitive) == 0) others << name;
     }
     ::closedir(d);
+    if (others.isEmpty()) return {};
     const QDir dir(folder);
     Failure first;
     for (const QString& name : others) {
