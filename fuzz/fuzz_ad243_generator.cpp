@@ -54,14 +54,16 @@ QByteArray readAll(const QByteArray& path) {
 // and shaping then call nothing instrumented.
 struct SignTables {
     signed char signOf[256];
-    char codes[kColumnBytes][3];  // by match - 1 and sign index
+    // The code of each match for each byte of a seed, its sign the byte's
+    // remainder by 3: by match - 1 and byte.
+    char codeOfSeed[kColumnBytes][256];
 };
 const SignTables& signTables() {
     static const SignTables tables = [] {
         SignTables t{};
         for (int b = 0; b < 256; ++b) t.signOf[b] = static_cast<signed char>(signOfCode(uchar(b)));
         for (int m = 0; m < kColumnBytes; ++m)
-            for (int s = 0; s < 3; ++s) t.codes[m][s] = signCode(m + 1, s);
+            for (int b = 0; b < 256; ++b) t.codeOfSeed[m][b] = signCode(m + 1, b % 3);
         return t;
     }();
     return tables;
@@ -132,7 +134,7 @@ class BetSet {
     QByteArray development(kHeaderBytes + columns * kColumnBytes, '\0');
     char* to = development.data() + kHeaderBytes;
     const auto* from = reinterpret_cast<const unsigned char*>(seed.constData());
-    const auto& codes = signTables().codes;
+    const auto& codes = signTables().codeOfSeed;
     // The codes repeat after as many columns as the seed has bytes: those are
     // made one by one, the rest copied from them.
     const qsizetype bytes = columns * kColumnBytes;
@@ -140,7 +142,7 @@ class BetSet {
     qsizetype at = 0;  // the seed's byte for each byte of the columns, in turn
     int m = 0;         // and its match - 1
     for (qsizetype i = 0; i < period; ++i) {
-        to[i] = codes[m][from[at] % 3];
+        to[i] = codes[m][from[at]];
         if (++at == length) at = 0;
         if (++m == kColumnBytes) m = 0;
     }
