@@ -72,10 +72,11 @@ const SignTables& signTables() {
 // The numbers of the 15 signs of the bets of a development of sign codes (each
 // below 3^15), in an open table that finds a number at once. Its room is kept
 // from input to input; the target's own checks go uninstrumented, on plain
-// arrays, so that the time goes to the code under test.
+// arrays, so that the time goes to the code under test. Kept out of line: a
+// function inlined into an instrumented caller would be instrumented there.
 class BetSet {
   public:
-    [[clang::no_sanitize("coverage")]] void fill(const QByteArray& development) {
+    [[clang::no_sanitize("coverage"), gnu::noinline]] void fill(const QByteArray& development) {
         const qint64 n = columnCount(development.size());
         size_t room = 64;
         while (room < 2 * size_t(n)) room *= 2;
@@ -97,7 +98,8 @@ class BetSet {
 
     // Whether the eight bets of slip record `r`, each 14 signs and the slip's
     // 15th sign `sign`, are among the bets.
-    [[clang::no_sanitize("coverage")]] bool holdsSlip(const char* r, int sign) const {
+    [[clang::no_sanitize("coverage"), gnu::noinline]] bool holdsSlip(const char* r,
+                                                                     int sign) const {
         const quint64* table = slots_.data();
         for (int b = 0; b < 8; ++b) {
             quint64 v = 0;
