@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <array>
+#include <cstring>
 
 #include "base/file_errors.h"
 
@@ -42,6 +43,12 @@ bool isStrictUtf8WithMultibyte(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
+        // ASCII goes by eight bytes at a time.
+        quint64 eight;
+        if (i + 8 <= n && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
         const unsigned char c = p[i];
         int extra;
         char32_t cp;
@@ -115,6 +122,14 @@ QString firstUnencodable(const QString& text) {
 QString decodeText(const QByteArray& bytes) {
     if (isStrictUtf8WithMultibyte(bytes)) return QString::fromUtf8(bytes);
     return decodeWindows1252(bytes);
+}
+
+bool readsAsUtf8(const QByteArray& bytes) {
+    return isStrictUtf8WithMultibyte(bytes);
+}
+
+char16_t windows1252Char(unsigned char byte) {
+    return kCharOfByte[byte];
 }
 
 bool readTextFile(const QString& path, QString* text, QString* error) {

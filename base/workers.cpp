@@ -293,6 +293,11 @@ void holdDetachedWorkForTesting(bool hold) {
 
 void runParts(int parts, const std::function<void(int part)>& work) {
     if (parts <= 0) return;
+    // A single part runs here as it is, within the run this thread works for.
+    if (parts == 1) {
+        if (!partsStopping()) work(0);
+        return;
+    }
     // Shared with the parts, which tell their end on it after this call may
     // have seen the count reach zero and returned.
     const auto run = std::make_shared<PartRun>(parts - 1, currentRun);

@@ -10,9 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fuzz/memory_folder.h"
@@ -33,72 +35,140 @@ void check(bool ok) {
 QByteArray readAll(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return QByteArray("<none>");
-    QByteArray bytes;
-    char block[4096];
+    // Room for the whole file at once, and a byte more to see its end.
+    struct stat st {};
+    QByteArray bytes(::fstat(fd, &st) == 0 ? qsizetype(st.st_size) + 1 : 4096, Qt::Uninitialized);
+    qsizetype got = 0;
     ssize_t n;
-    while ((n = ::read(fd, block, sizeof block)) > 0) bytes.append(block, qsizetype(n));
+    while ((n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got))) > 0) {
+        got += n;
+        if (got == bytes.size()) bytes.resize(2 * got);
+    }
     ::close(fd);
+    bytes.resize(got);
     return n == 0 ? bytes : QByteArray("<none>");
 }
 
-// Whether the eight bets of slip record `r`, each 14 signs and the slip's 15th
-// sign `sign`, are among `bets` (sorted numbers of 15 signs). The target's own
-// checks need no coverage feedback: left uninstrumented, they leave the time
-// to the code under test.
-[[clang::no_sanitize("coverage")]] bool betsKnown(const char* r, int sign,
-                                                  const std::vector<quint64>& bets) {
-    for (int b = 0; b < 8; ++b) {
-        quint64 v = 0;
-        for (int m = 0; m < kColumnBytes - 1; ++m) {
-            const char c = r[10 + 14 * b + m];
-            // A byte that is no sign makes a number no bet has.
-            v = 3 * v + (c == '1' ? 0 : c == 'X' ? 1 : c == '2' ? 2 : quint64(1) << 26);
-        }
-        v = 3 * v + quint64(sign);
-        size_t lo = 0, hi = bets.size();
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (bets[mid] < v)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo == bets.size() || bets[lo] != v) return false;
-    }
-    return true;
+// The sign of every byte (-1 for a byte that is no sign code) and the sign
+// codes of every match, looked up in plain arrays: the target's own decoding
+// and shaping then call nothing instrumented.
+struct SignTables {
+    signed char signOf[256];
+    // The code of each match for each byte of a seed, its sign the byte's
+    // remainder by 3: by match - 1 and byte.
+    char codeOfSeed[kColumnBytes][256];
+};
+const SignTables& signTables() {
+    static const SignTables tables = [] {
+        SignTables t{};
+        for (int b = 0; b < 256; ++b) t.signOf[b] = static_cast<signed char>(signOfCode(uchar(b)));
+        for (int m = 0; m < kColumnBytes; ++m)
+            for (int b = 0; b < 256; ++b) t.codeOfSeed[m][b] = signCode(m + 1, b % 3);
+        return t;
+    }();
+    return tables;
 }
 
-// The numbers of the 15 signs of every column of a development of sign codes,
-// sorted.
-[[clang::no_sanitize("coverage")]] std::vector<quint64> betNumbers(const QByteArray& development) {
-    const qint64 n = columnCount(development.size());
-    std::vector<quint64> bets;
-    bets.reserve(size_t(n));
-    for (qint64 k = 1; k <= n; ++k) {
-        const char* col = development.constData() + columnOffset(k);
-        quint64 v = 0;
-        for (int m = 0; m < kColumnBytes; ++m)
-            v = 3 * v + quint64(signOfCode(static_cast<unsigned char>(col[m])));
-        bets.push_back(v);
+// The numbers of the 15 signs of the bets of a development of sign codes (each
+// below 3^15), in an open table that finds a number at once. Its room is kept
+// from input to input; the target's own checks go uninstrumented, on plain
+// arrays, so that the time goes to the code under test. Kept out of line: a
+// function inlined into an instrumented caller would be instrumented there.
+class BetSet {
+  public:
+    [[clang::no_sanitize("coverage"), gnu::noinline]] void fill(const QByteArray& development) {
+        const qint64 n = columnCount(development.size());
+        size_t room = 64;
+        while (room < 2 * size_t(n)) room *= 2;
+        slots_.resize(room);
+        mask_ = room - 1;
+        quint64* table = slots_.data();
+        std::memset(table, 0xFF, room * sizeof(quint64));  // all kEmpty
+        const signed char* sign = signTables().signOf;
+        const auto* col =
+            reinterpret_cast<const unsigned char*>(development.constData()) + columnOffset(1);
+        for (qint64 k = 0; k < n; ++k, col += kColumnBytes) {
+            quint64 v = 0;
+            for (int m = 0; m < kColumnBytes; ++m) v = 3 * v + quint64(sign[col[m]]);
+            size_t at = slotOf(v);
+            while (table[at] != kEmpty && table[at] != v) at = (at + 1) & mask_;
+            table[at] = v;
+        }
     }
-    std::sort(bets.begin(), bets.end());
-    return bets;
-}
+
+    // Whether the eight bets of slip record `r`, each 14 signs and the slip's
+    // 15th sign `sign`, are among the bets.
+    [[clang::no_sanitize("coverage"), gnu::noinline]] bool holdsSlip(const char* r,
+                                                                     int sign) const {
+        const quint64* table = slots_.data();
+        for (int b = 0; b < 8; ++b) {
+            quint64 v = 0;
+            for (int m = 0; m < kColumnBytes - 1; ++m) {
+                const char c = r[10 + 14 * b + m];
+                // A byte that is no sign makes a number no bet has.
+                v = 3 * v + (c == '1' ? 0 : c == 'X' ? 1 : c == '2' ? 2 : quint64(1) << 26);
+            }
+            v = 3 * v + quint64(sign);
+            if (v == kEmpty) return false;
+            size_t at = slotOf(v);
+            while (table[at] != kEmpty && table[at] != v) at = (at + 1) & mask_;
+            if (table[at] != v) return false;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr quint64 kEmpty = ~quint64(0);
+    [[clang::no_sanitize("coverage")]] size_t slotOf(quint64 v) const {
+        return size_t((v * 0x9E3779B97F4A7C15ULL) >> 32) & mask_;
+    }
+    std::vector<quint64> slots_;
+    size_t mask_ = 0;
+};
 
 // A development of 48 to 247 columns of sign codes made from the bytes of
 // `seed` repeated. The target's own shaping of its input: uninstrumented, like
 // its checks.
 [[clang::no_sanitize("coverage")]] QByteArray signCodeColumns(QByteArray seed) {
     if (seed.isEmpty()) seed = QByteArray(1, '\0');
-    const qsizetype columns = 48 + qsizetype(seed.size() % 200);
+    const qsizetype length = seed.size();
+    const qsizetype columns = 48 + qsizetype(length % 200);
     QByteArray development(kHeaderBytes + columns * kColumnBytes, '\0');
     char* to = development.data() + kHeaderBytes;
     const auto* from = reinterpret_cast<const unsigned char*>(seed.constData());
-    for (qsizetype i = 0; i < columns * kColumnBytes; ++i) {
-        const int k = int(i % kColumnBytes) + 1;
-        to[i] = signCode(k, from[i % seed.size()] % 3);
+    const auto& codes = signTables().codeOfSeed;
+    // The codes repeat after as many columns as the seed has bytes: those are
+    // made one by one, the rest copied from them.
+    const qsizetype bytes = columns * kColumnBytes;
+    const qsizetype period = std::min(bytes, length * kColumnBytes);
+    qsizetype at = 0;  // the seed's byte for each byte of the columns, in turn
+    int m = 0;         // and its match - 1
+    for (qsizetype i = 0; i < period; ++i) {
+        to[i] = codes[m][from[at]];
+        if (++at == length) at = 0;
+        if (++m == kColumnBytes) m = 0;
+    }
+    for (qsizetype done = period; done < bytes;) {
+        const qsizetype copied = std::min(done, bytes - done);
+        std::memcpy(to + done, to, size_t(copied));
+        done += copied;
     }
     return development;
+}
+
+// Whether slip record `r` is numbered `slip`, its 15th sign is that of group
+// `*group` or of one after it (`*group` moves on to it), and its bets are
+// among `bets`.
+[[clang::no_sanitize("coverage")]] bool slipAsWritten(const char* r, qint64 slip,
+                                                      const QByteArray& order, int* group,
+                                                      const BetSet& bets) {
+    for (int d = 8; d >= 1; --d, slip /= 10)
+        if (r[d] != char('0' + slip % 10)) return false;
+    const int sign = signIndex(QLatin1Char(r[kAd243Record - 1]));
+    const char* groups = order.constData();
+    const int n = int(order.size());
+    while (*group < n && groups[*group] != sign) ++*group;
+    return *group < n && bets.holdsSlip(r, sign);
 }
 
 const char* const kCells[8] = {"", "1  ", "X  ", "2  ", "1X ", "X2 ", "12 ", "1X2"};
@@ -173,15 +243,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(reader.bets() >= kMinAd243Bets && reader.slips() == out.slips);
 
     // The columns of a development a file was written from are sign codes.
-    const std::vector<quint64> bets = betNumbers(development);
+    static BetSet bets;
+    bets.fill(development);
     const QByteArray order = groupOrder(cell);
     int group = 0;
-    check(reader.forEachSlip([&](qint64 s, const char* r) {
-        for (int d = 8; d >= 1; --d, s /= 10) check(r[d] == char('0' + s % 10));
-        const int sign = signIndex(QLatin1Char(r[kAd243Record - 1]));
-        while (group < order.size() && order[group] != sign) ++group;
-        check(group < order.size());
-        check(betsKnown(r, sign, bets));
-    }));
+    check(reader.forEachSlip(
+        [&](qint64 s, const char* r) { check(slipAsWritten(r, s, order, &group, bets)); }));
     return 0;
 }

@@ -21,13 +21,14 @@ qint64 fileColumnCount(const QIODevice& device) {
 }
 
 bool DevelopmentReader::open(const QString& path) {
-    file_.close();
-    file_.setFileName(path);
-    return open(file_);
+    if (!file_) file_ = std::make_unique<QFile>();
+    file_->close();
+    file_->setFileName(path);
+    return open(*file_);
 }
 
 bool DevelopmentReader::open(QIODevice& device) {
-    if (device_ == &file_ && &device != &file_) file_.close();
+    if (file_ && device_ == file_.get() && &device != file_.get()) file_->close();
     device_ = &device;
     error_.clear();
     count_ = 0;

@@ -60,7 +60,9 @@ class DevelopmentReader {
     QIODevice* device() const { return device_; }
 
   private:
-    QFile file_;                   // the file opened by path
+    // The file opened by path, made at the first: a reader of a caller's
+    // device needs none.
+    std::unique_ptr<QFile> file_;
     QIODevice* device_ = nullptr;  // what the columns are read from
     QString error_;
     qint64 count_ = 0;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/file_errors.h"
@@ -26,8 +28,54 @@ bool allDigits(const QString& s) {
     return true;
 }
 
+// `n` in decimal, as QByteArray::number writes it, padded on the left with
+// zeros to `width` or cut to it, written at `to`.
+void writeDigits(char* to, qint64 n, int width) {
+    char text[24];
+    int length = 0;
+    // The digits backwards, the sign last; the magnitude unsigned, so that the
+    // smallest qint64 has one too.
+    quint64 m = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        text[length++] = char('0' + m % 10);
+        m /= 10;
+    } while (m > 0);
+    if (n < 0) text[length++] = '-';
+    std::reverse(text, text + length);
+    if (length >= width) {
+        std::memcpy(to, text, size_t(width));
+    } else {
+        std::memset(to, '0', size_t(width - length));
+        std::memcpy(to + width - length, text, size_t(length));
+    }
+}
+
 QByteArray digits(qint64 n, int width) {
-    return QByteArray::number(n).rightJustified(width, '0', true);
+    QByteArray out(width, Qt::Uninitialized);
+    writeDigits(out.data(), n, width);
+    return out;
+}
+
+// The first `width` characters of `text` as Latin-1 ("?" for any other),
+// written at `to`; with `zeros`, a shorter text gets zeros before it.
+void writeLatin1(char* to, const QString& text, int width, bool zeros = false) {
+    const qsizetype length = std::min<qsizetype>(text.size(), width);
+    if (zeros) {
+        std::memset(to, '0', size_t(width - length));
+        to += width - length;
+    }
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < length; ++i) to[i] = from[i] > 0xFF ? '?' : char(from[i]);
+}
+
+// The check digits of the seven characters at `s`.
+int crcOf(const char* s) {
+    int sum = 0;
+    for (int k = 1; k <= 7; ++k) {
+        const char c = s[k - 1];
+        if (c >= '0' && c <= '9') sum += k * (c - '0');
+    }
+    return sum % 11;
 }
 
 }  // namespace
@@ -43,26 +91,21 @@ FieldsCheck checkFields(const Ad243Fields& f) {
 
 QByteArray ad243Crc(const QByteArray& delegacionReceptor) {
     const QByteArray s = delegacionReceptor.leftJustified(7, ' ', true);
-    int sum = 0;
-    for (int k = 1; k <= 7; ++k) {
-        const char c = s[k - 1];
-        if (c >= '0' && c <= '9') sum += k * (c - '0');
-    }
-    return digits(sum % 11, 2);
+    return digits(crcOf(s.constData()), 2);
 }
 
 QByteArray ad243Header(const Ad243Fields& f, qint64 bets, qint64 slips) {
-    QByteArray h = kAd243Template.leftJustified(kAd243Record, ' ');
-    const auto put = [&h](int from, const QByteArray& text) {
-        h.replace(from - 1, text.size(), text);
-    };
-    put(7, f.jornada.toLatin1().rightJustified(2, '0', true));
-    put(9, f.fecha.toLatin1().left(6));
-    put(15, f.delegacion.toLatin1().left(2));
-    put(17, f.receptor.toLatin1().left(5));
-    put(22, digits(bets, 6));
-    put(30, digits(slips, 6));
-    put(36, ad243Crc(h.mid(14, 7)));
+    // The template, then blanks; each field written over it in place.
+    QByteArray h(kAd243Record, ' ');
+    char* d = h.data();
+    std::memcpy(d, kAd243Template.constData(), size_t(kAd243Template.size()));
+    writeLatin1(d + 6, f.jornada, 2, true);
+    writeLatin1(d + 8, f.fecha, 6);
+    writeLatin1(d + 14, f.delegacion, 2);
+    writeLatin1(d + 16, f.receptor, 5);
+    writeDigits(d + 21, bets, 6);
+    writeDigits(d + 29, slips, 6);
+    writeDigits(d + 35, crcOf(d + 14), 2);
     return h;
 }
 

@@ -51,6 +51,7 @@ QList<Failure> removeOtherSpellings(const QString& path) {
         if (name != own && name.compare(own, Qt::CaseInsensitive) == 0) others << name;
     }
     ::closedir(d);
+    if (others.isEmpty()) return {};
     others.sort();
     const QDir dir(folder);
     QList<Failure> staying;
@@ -109,8 +110,9 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     // the order of the file, stopping as soon as the slips could not be
     // counted; the next block is read while one is looked at.
     const QByteArray order = groupOrder(cell15);
-    std::array<int, 3> slot{-1, -1, -1};
-    for (int j = 0; j < order.size(); ++j) slot[order[j]] = j;
+    // Plain arrays: the loops below look them up for every column and slip.
+    int slot[3] = {-1, -1, -1};
+    for (int j = 0; j < order.size(); ++j) slot[static_cast<unsigned char>(order[j])] = j;
     // The bets of each group. The pass stops once the groups hold more than
     // the file can take, so a group never holds more than that and a block,
     // and its last slip's completion; 16 bytes to spare behind for the wide
@@ -133,7 +135,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
             // A readable byte follows the last column: the array's own end.
             const char* p = block.constData();
             const qint64 columns = block.size() / kColumnBytes;
-            std::array<char*, 3> at{};
+            char* at[3];
             for (size_t g = 0; g < 3; ++g) at[g] = groups[g].data() + sizes[g] * kColumnBytes;
             for (qint64 i = 0; i < columns; ++i, p += kColumnBytes) {
                 if (!isDevelopmentColumnPadded(p)) {
@@ -143,8 +145,8 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
                 }
                 const int g = slot[static_cast<unsigned char>(p[kColumnBytes - 1]) - 93];
                 if (g < 0) continue;
-                std::memcpy(at[size_t(g)], p, 16);
-                at[size_t(g)] += kColumnBytes;
+                std::memcpy(at[g], p, 16);
+                at[g] += kColumnBytes;
             }
             for (size_t g = 0; g < 3; ++g) sizes[g] = (at[g] - groups[g].data()) / kColumnBytes;
             if (wholeSlips(sizes[0]) + wholeSlips(sizes[1]) + wholeSlips(sizes[2]) >
@@ -232,7 +234,7 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
 
     // The slips, made in parts into one block: slip s of the file is slip
     // s - firstSlip[g] of its group g.
-    std::array<qint64, 4> firstSlip{};
+    qint64 firstSlip[4] = {};
     for (size_t g = 0; g < 3; ++g) firstSlip[g + 1] = firstSlip[g] + sizes[g] / kBetsPerSlip;
     LargeBuffer slips(size_t(out.slips * kAd243Record));
     if (slips.isNull()) {

@@ -99,6 +99,35 @@ void TestStatistics::reading_data() {
     // A line end written twice leaves a carriage return alone on a line.
     QTest::newRow("stray carriage return")
         << QByteArray("X\r\r\n\r\r\n") << QStringList{"X              "};
+    // Quotes go only in pairs around a field's text; blanks inside go too.
+    QTest::newRow("quotes") << QByteArray("\" 1 X \",\"\",\" \",\",\"1X,1X\"\r\n")
+                            << QStringList{"1X             ", "\"              ",
+                                           "\"1X            ", "1X\"            "};
+    QTest::newRow("tabs are blanks, a long field is cut")
+        << QByteArray("\t1\t2 X 1 1 1 1 1 1 1 1 1 1 1 1 2 2\t\n") << QStringList{"12X111111111111"};
+    // A line as the history writes it, but with a comma for a sign, is read
+    // by its fields.
+    QTest::newRow("comma in a cell") << QByteArray("1 , X 1 1 1 1 1 1 1 1 1 1 1 2 \r\n")
+                                     << QStringList{"1              ", "X111111111112  "};
+    // Cells that are all blanks of any kind are no series.
+    QTest::newRow("blank cells")
+        << QByteArray(
+               "               \r\n\xA0 \xA0 \xA0 \xA0 \xA0 \xA0 \xA0 \xA0 \xA0 \xA0 "
+               "\xA0 \xA0 \xA0 \xA0 \xA0 \r\n\t \t \t \t \t \t \t \t \t \t \t \t \t \t  \r\n")
+        << QStringList{};
+    // Windows-1252, its five unassigned bytes standing for themselves, in
+    // cells and in fields.
+    QTest::newRow("Windows-1252")
+        << QByteArray("\x80 1 1 1 1 1 1 1 1 1 1 1 1 1 \x81 \r\n\x9F,\xE9\x8D\r\n")
+        << QStringList{QString::fromUtf16(u"\u20AC1111111111111\u0081"),
+                       QString::fromUtf16(u"\u0178              "),
+                       QString::fromUtf16(u"\u00E9\u008D             ")};
+    QTest::newRow("UTF-8") << QByteArray("\xC3\xA9 X,\xE2\x82\xAC\r\n")
+                           << QStringList{QString::fromUtf16(u"\u00E9X             "),
+                                          QString::fromUtf16(u"\u20AC              ")};
+    // The fields of one line stop at 240 series too.
+    QTest::newRow("240 fields") << (QByteArray("X,").repeated(300) + "\r\n1\r\n")
+                                << QStringList(240, "X              ");
 }
 
 void TestStatistics::reading() {
@@ -118,6 +147,14 @@ void TestStatistics::seriesLines() {
                     }));
     QCOMPARE(lines[0].size(), 69);
     QCOMPARE(seriesLine(12, QStringLiteral("1X")).mid(32, 5), QStringLiteral("|   |"));
+    // A number wider than its three places is written whole; a series longer
+    // than 15 signs is cut.
+    QCOMPARE(
+        seriesLine(1000, QStringLiteral("XXXXXXXXXXXXXXX2")),
+        QStringLiteral("1000| X X X X X X X X X X X X X X|  X|  0| 15|  0| 15|  0| 15| 15|  0|"));
+    QCOMPARE(
+        seriesLine(-5, QString()),
+        QStringLiteral(" -5|                            |   | 15|  0|  0|  0|  0|  0|  0|  0|"));
 }
 
 void TestStatistics::summary() {
@@ -135,6 +172,26 @@ void TestStatistics::summary() {
     int counted = 0;
     for (int c : t.sumCounts) counted += c;
     QCOMPARE(counted, 3);
+    // A line of other text: a field that is no small number counts in the
+    // means for what it reads as, in no column; a missing one as nothing.
+    QString odd = lines[0];
+    odd.replace(37, 3, QStringLiteral("007"));  // ones
+    odd.replace(41, 3, QStringLiteral(" 24"));  // draws
+    odd.replace(45, 3, QStringLiteral("x 1"));  // twos
+    odd.truncate(60);                           // no runs
+    const StatisticsSummary u = summarize({odd, lines[1]});
+    QCOMPARE(u.means[0], (7 + 12) / 2.0);
+    QCOMPARE(u.means[1], (24 + 3) / 2.0);
+    QCOMPARE(u.means[2], 0.0);
+    QCOMPARE(u.means[5], 1 / 2.0);
+    QCOMPARE(u.means[4], (4 + 5) / 2.0);
+    QCOMPARE(u.sumMean, (2 + 3) / 2.0);
+    for (int k = 0; k < 7; ++k) {
+        int counted = 0;
+        for (int c : u.counts[size_t(k)]) counted += c;
+        QCOMPARE(counted, k == 3 || k == 4 ? 2 : 1);  // variants and changes whole
+    }
+    QCOMPARE(u.counts[0][12], 1);
     const StatisticsSummary none = summarize({});
     QCOMPARE(meanText(none.means[0]), QStringLiteral(",00"));
     QCOMPARE(meanText(2.0 / 3), QStringLiteral(",67"));

@@ -461,6 +461,13 @@ void TestDevfile::readerOpenFailsAndReopens() {
     QVERIFY(r.open(a));
     QCOMPARE(r.count(), 5);
     QCOMPARE(r.next(10), sampleColumns(5));
+    // A reader that begins from memory reads a file after it just the same.
+    DevelopmentReader fromMemory;
+    QCOMPARE(fromMemory.failure().kind, FailureKind::None);
+    QVERIFY(fromMemory.open(memory));
+    QVERIFY(fromMemory.open(b));
+    QCOMPARE(fromMemory.device()->isOpen(), true);
+    QCOMPARE(fromMemory.next(10), sampleColumns(2));
 
     // Devices that cannot be read at an offset, or not at all, give no columns.
     StreamDevice stream;

@@ -126,6 +126,17 @@ void TestAd243::oneDigitJornadaGetsItsZero() {
     QCOMPARE(h.size(), 123);
     QCOMPARE(h.left(37), QByteArray("C012430512100205000000000560100000710"));
     QCOMPARE(h.mid(37), QByteArray(86, ' '));
+    // Every field to its last place: six digits of each count, the most the
+    // file takes.
+    const QByteArray full = ad243Header({"38", "311299", "99", "99999"}, 999999, 124999);
+    QCOMPARE(full.size(), 123);
+    QCOMPARE(full.left(37), QByteArray("C01243"
+                                       "38311299"
+                                       "9999999"
+                                       "99999901"
+                                       "124999"
+                                       "10"));
+    QCOMPARE(full.mid(37), QByteArray(86, ' '));
 }
 
 void TestAd243::fxbWrittenToTheByte_data() {
