@@ -94,7 +94,9 @@ void record(Case c, benchmark::State& state) {
 
 void BM_Genera(benchmark::State& state) {
     Ad243Outcome out;
-    const auto once = [&] { out = generateAd243(gDev1M, "1X ", kFields, gOrdered, gAd243, {}, gJournal); };
+    const auto once = [&] {
+        out = generateAd243(gDev1M, "1X ", kFields, gOrdered, gAd243, {}, gJournal);
+    };
     settle(once);
     for (auto _ : state) once();
     if (!out.written() || out.bets != 666672 || out.slips != 83334 ||
@@ -169,7 +171,9 @@ void BM_Refuse(benchmark::State& state) {
     const QByteArray before =
         QFileInfo(gAd243).lastModified().toString(Qt::ISODateWithMs).toLatin1();
     Ad243Outcome out;
-    const auto once = [&] { out = generateAd243(gDev15, "1X2", kFields, gOrdered, gAd243, {}, gJournal); };
+    const auto once = [&] {
+        out = generateAd243(gDev15, "1X2", kFields, gOrdered, gAd243, {}, gJournal);
+    };
     settle(once);
     for (auto _ : state) once();
     if (out.failure || out.kind != Ad243Outcome::TooMany ||
