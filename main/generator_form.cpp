@@ -272,7 +272,10 @@ void V1ravudS::Command1_Click() {
             Text8(1).text = shownCounts[0];
             Text8(2).text = shownCounts[1];
         }
-        desk.message(r.put.failure ? setOutcomeText(r.put, words) : r.failure.reason,
+        // A new file that could not be written leaves every old one.
+        const QString kept =
+            r.failure.kind == FailureKind::Write ? QStringLiteral("\r\n") + words.kept : QString();
+        desk.message(r.put.failure ? setOutcomeText(r.put, words) : r.failure.reason + kept,
                      QStringLiteral("   A V I S O"), platform::Icon::None, platform::Buttons::Ok);
         endRun();
         return;

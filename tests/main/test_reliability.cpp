@@ -419,7 +419,8 @@ void TestReliability::fullDiskSaysSoAndKeepsTheOldFiles() {
     QCOMPARE(win.desk.messages[0].title, kWarning);
     QCOMPARE(win.desk.messages[0].text,
              QStringLiteral("No queda espacio en el disco de la carpeta ") +
-                 QDir::toNativeSeparators(QFileInfo(w.dire + "x").absolutePath()));
+                 QDir::toNativeSeparators(QFileInfo(w.dire + "x").absolutePath()) +
+                 QStringLiteral("\r\nSe han conservado los desarrollos anteriores."));
     QVERIFY(developments(w) == before);
     QCOMPARE(filesOf(win.tmp.path()), files);  // no temporary file left
     QVERIFY(w.Command1.enabled);
