@@ -113,8 +113,9 @@ void V1ravudS::ordenaAlSalir() {
     // by the copy that holds the folder.
     if (!bloqueoCarpeta || !bloqueoCarpeta->isLocked()) return;
     const Settling found = settleDataFolder(dire + kRunRecordFileName);
-    const QString text =
-        settlingText(found, QStringLiteral("Al terminar se han puesto en orden estos archivos:"));
+    const QString text = settlingText(
+        found,
+        QStringLiteral("Estos archivos quedaron a medio poner en su sitio durante la sesión:"));
     if (text.isEmpty()) return;
     desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
                  platform::Buttons::Ok);

@@ -967,11 +967,11 @@ void TestRed13::putThatCannotBeSettledIsPutInOrderAtTheEnd() {
     w().mnuSalir_Click();
     QVERIFY(w().programEnded);
     const QString last = desk().messageTexts().last();
-    QVERIFY2(
-        last.startsWith(QStringLiteral("Al terminar se han puesto en orden estos archivos:")) &&
-            last.contains(QFileInfo(w().archRed13).fileName()) &&
-            last.endsWith(QStringLiteral("se han conservado los anteriores.")),
-        qPrintable(last));
+    QVERIFY2(last.startsWith(QStringLiteral(
+                 "Estos archivos quedaron a medio poner en su sitio durante la sesión:")) &&
+                 last.contains(QFileInfo(w().archRed13).fileName()) &&
+                 last.endsWith(QStringLiteral("se han conservado los anteriores.")),
+             qPrintable(last));
     QCOMPARE(files(), old);
     QVERIFY(!QFile::exists(w().dire + kJournalFileName));
     QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
