@@ -21,7 +21,9 @@ QString tidyingLeftText() {
 QString setOutcomeText(const SetOutcome& o, const SetWords& words) {
     if (!o.failure && !o.settling) return QString();
     const QString tidying = o.cleared ? QString() : kCrLf + tidyingLeftText();
-    const QString settling = o.settling ? kCrLf + o.settling.reason : QString();
+    // The settling's own reason, when it is not the put's again.
+    const QString settling =
+        o.settling && o.settling.reason != o.failure.reason ? kCrLf + o.settling.reason : QString();
     switch (o.onDisk) {
         case SetOnDisk::New:
             if (o.failure.kind == FailureKind::Unconfirmed)

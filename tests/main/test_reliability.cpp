@@ -703,8 +703,7 @@ void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay() {
         QVERIFY(w.Text8(2).text != count);
     } else {
         QCOMPARE(told[0], QStringLiteral("No se pudieron poner en su sitio los desarrollos:\r\n") +
-                              reason + QStringLiteral("\r\n") + reason + QStringLiteral("\r\n") +
-                              halfDoneText());
+                              reason + QStringLiteral("\r\n") + halfDoneText());
         QCOMPARE(w.Text8(2).text, QString());  // neither set's count
     }
     // The next run settles what was left first, and builds on it.
