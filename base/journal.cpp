@@ -399,7 +399,7 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
         JournalStep s;
         s.size = QFileInfo(f->temporary()).size();
         s.staged = QFileInfo(f->temporary()).fileName();
-        s.target = f->target();
+        s.target = QFileInfo(f->target()).absoluteFilePath();
         if (Failure kept = keepOld(s)) return undo(kept);
         steps.append(s);
     }
@@ -409,7 +409,7 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
         s.remove = true;
         s.size = 0;
         s.staged = QStringLiteral("-");
-        s.target = path;
+        s.target = QFileInfo(path).absoluteFilePath();
         if (Failure kept = keepOld(s)) return undo(kept);
         steps.append(s);
     }

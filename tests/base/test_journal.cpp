@@ -4,6 +4,7 @@
 // is what the disk holds, and once the disk works nothing is left behind.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -150,6 +151,7 @@ class TestJournal : public QObject {
     void journalThatCannotBeReadKeepsEverything();
     void earlierSetIsSettledBeforeTheNext();
     void diskWithoutSecondNamesStillGoesForward();
+    void targetNamedFromTheWorkingFolderIsListedWhole();
     void oldRoomIsFreedAtOnceOnAFullDisk();
 };
 
@@ -490,6 +492,51 @@ void TestJournal::diskWithoutSecondNamesStillGoesForward() {
         QVERIFY2(!QFile::exists(f.journal), qPrintable(at));
         QVERIFY2(f.leftovers().isEmpty(), qPrintable(at + f.leftovers().join(' ')));
     }
+}
+
+// A target named from the working folder is listed by its whole path: the
+// settling of a put that failed part-way can read the journal and finish it.
+void TestJournal::targetNamedFromTheWorkingFolderIsListedWhole() {
+    QTemporaryDir tmp;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tmp.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    writeBytes(tmp.filePath("a.dat"), "old a");
+    writeBytes(tmp.filePath("b.dat"), "old b");
+    StagedFile a(QStringLiteral("a.dat")), b(QStringLiteral("b.dat"));
+    for (StagedFile* f : {&a, &b}) {
+        QVERIFY(f->open());
+        QCOMPARE(f->device().write("new"), qint64(3));
+        QVERIFY(f->finish());
+    }
+    // The second target's put fails, and so does the settling's first try.
+    qint64 n = 0, second = 0;
+    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+        ++n;
+        if (kind == FileCall::Rename && path.endsWith(QLatin1String("b.dat"))) second = n;
+    });
+    {
+        QTemporaryDir other;
+        writeBytes(other.filePath("a.dat"), "old a");
+        writeBytes(other.filePath("b.dat"), "old b");
+        StagedFile ca(other.filePath("a.dat")), cb(other.filePath("b.dat"));
+        for (StagedFile* f : {&ca, &cb}) {
+            QVERIFY(f->open() && f->device().write("new") == 3 && f->finish());
+        }
+        n = 0;
+        QVERIFY(!putSet(other.filePath("mv.dia"), {&ca, &cb}).failure);
+    }
+    watchFileCallsForTesting({});
+    QVERIFY(second > 0);
+    failFileCallsForTesting({second, second + 1}, EIO);
+    const SetOutcome o = putSet(tmp.filePath("mv.dia"), {&a, &b});
+    failFileCallsForTesting(0);
+    QCOMPARE(o.onDisk, SetOnDisk::HalfDone);
+    const Settling s = settleJournal(tmp.filePath("mv.dia"));
+    QCOMPARE(s.outcome.onDisk, SetOnDisk::New);
+    QCOMPARE(readBytes(tmp.filePath("a.dat")), QByteArray("new"));
+    QCOMPARE(readBytes(tmp.filePath("b.dat")), QByteArray("new"));
+    QVERIFY(!QFile::exists(tmp.filePath("mv.dia")));
 }
 
 // On a disk short of room the old files' blocks are freed as their last
