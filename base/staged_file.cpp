@@ -136,23 +136,6 @@ bool DiskFile::renameFile(const QString& from, const QString& to, int* error) {
     return true;
 }
 
-bool DiskFile::exchangeFiles(const QString& a, const QString& b, int* error) {
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-    if (injectedFailure(FileCall::Rename, b) ||
-        ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
-                    QFile::encodeName(b).constData(), RENAME_EXCHANGE) != 0) {
-        *error = errno;
-        return false;
-    }
-    return true;
-#else
-    Q_UNUSED(a);
-    Q_UNUSED(b);
-    *error = EINVAL;
-    return false;
-#endif
-}
-
 bool DiskFile::create(const QString& path, const QString& shownAs) {
     close();
     path_ = shownAs.isEmpty() ? path : shownAs;

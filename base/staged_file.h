@@ -50,9 +50,6 @@ class DiskFile : public QIODevice {
     static bool renameFile(const QString& from, const QString& to, int* error);
     // Removes a file, counted the same way; `error` gets errno.
     static bool removeFile(const QString& path, int* error);
-    // Swaps two files' names, counted the same way; false where the file
-    // system cannot, with `error` EINVAL.
-    static bool exchangeFiles(const QString& a, const QString& b, int* error);
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
