@@ -1,6 +1,7 @@
 #include "base/journal.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <atomic>
 #include <cerrno>
 
+#include "base/content_sum.h"
 #include "base/file_calls.h"
 #include "base/file_errors.h"
 #include "base/staged_file.h"
@@ -19,39 +22,85 @@ namespace mv {
 
 namespace {
 
-const QByteArray kHeader = QByteArrayLiteral("Morvalen diario 1");
+const QByteArray kHeader = QByteArrayLiteral("Morvalen diario 2");
+// A journal set aside is named after the journal and this ending (and a
+// number after the first).
+const QString kSetAside = QStringLiteral(".descartado");
+constexpr qint64 kMaxJournalBytes = 64 * 1024;
+constexpr int kMaxSteps = 64;
+
+std::atomic<SetFileRule> fileRule{nullptr};
 
 bool isName(const QString& second) {
     return second != QLatin1String("-") && second != QLatin1String("?");
 }
 
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
 QString beside(const JournalStep& s, const QString& name) {
-    return QFileInfo(s.target).absolutePath() + QLatin1Char('/') + name;
+    return folderOf(s.target) + QLatin1Char('/') + name;
 }
 
-// Whether a file, or a link, stands at `path`.
+// What stands at a name, links not followed.
+struct Entry {
+    bool exists = false;
+    bool file = false;  // a plain file
+    qint64 size = 0;
+};
+Entry entryAt(const QString& path) {
+    struct stat st {};
+    Entry e;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return e;
+    e.exists = true;
+    e.file = S_ISREG(st.st_mode);
+    e.size = st.st_size;
+    return e;
+}
 bool exists(const QString& path) {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    return entryAt(path).exists;
 }
 
-// A step that failed on `path`, with errno.
-Failure stepFailure(const QString& path, FailureKind kind = FailureKind::Put) {
+// Whether the plain file at `path` holds `size` bytes that give `sum`. The
+// bytes are read only when the size is right.
+bool holds(const QString& path, qint64 size, quint64 sum) {
+    const Entry e = entryAt(path);
+    if (!e.file || e.size != size) return false;
+    quint64 got = 0;
+    qint64 bytes = -1;
+    return sumOfFile(path, &got, &bytes) && bytes == size && got == sum;
+}
+
+// A step that failed on `path`, with errno; the player is told of `shown`,
+// his file, never of a staged or second name.
+Failure stepFailure(const QString& path, const QString& shown,
+                    FailureKind kind = FailureKind::Put) {
     const int error = errno;
-    return failureOf(kind, path, fileErrorText(error, path), error);
+    return failureOf(kind, path, fileErrorText(error, shown), error);
+}
+// A step on the journal itself that failed: the reason alone, since the
+// journal is no file of the player's.
+Failure journalFailure(const QString& journalPath, FailureKind kind = FailureKind::Put) {
+    const int error = errno;
+    return failureOf(kind, journalPath, fileErrorReason(QFileDevice::WriteError, error), error);
 }
 
 Failure renameFile(const QString& from, const QString& to) {
-    if (fileCall(FileCall::Rename, to) &&
-        ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return Failure();
-    return stepFailure(to);
+    int error = 0;
+    if (DiskFile::renameFile(from, to, &error)) return Failure();
+    errno = error;
+    return stepFailure(to, to);
 }
 
-// Removes `path`; one that is gone already is no failure.
-Failure removeFile(const QString& path) {
-    if (!fileCall(FileCall::Remove, path)) return stepFailure(path);
-    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return Failure();
-    return stepFailure(path);
+// Removes `path` when something is there: a name gone already is done, and
+// asks nothing of the disk.
+Failure removeFile(const QString& path, const QString& shown) {
+    if (!exists(path)) return Failure();
+    int error = 0;
+    if (DiskFile::removeFile(path, &error) || error == ENOENT) return Failure();
+    errno = error;
+    return stepFailure(path, shown);
 }
 
 QStringList targetsOf(const QVector<JournalStep>& steps) {
@@ -60,51 +109,81 @@ QStringList targetsOf(const QVector<JournalStep>& steps) {
     return out;
 }
 
-// Syncs the folders of `paths`, each once; a failure is Unconfirmed, about
-// the first path of the folder that failed. Every folder is tried.
-Failure syncFolders(const QStringList& paths) {
-    Failure first;
-    QStringList done;
-    for (const QString& p : paths) {
-        const QString folder = QFileInfo(p).absolutePath();
-        if (done.contains(folder)) continue;
-        done << folder;
-        if (!syncFolderOf(p) && !first) first = stepFailure(p, FailureKind::Unconfirmed);
+// Whether `name` may be a target of a set beside the journal `journalName`.
+bool targetAllowed(const QString& name, const QString& journalName, bool removal) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\n')) ||
+        name.contains(QLatin1Char('\r')) || name.contains(QChar(0)) ||
+        name.compare(journalName, Qt::CaseInsensitive) == 0 ||
+        name.startsWith(journalName + kSetAside, Qt::CaseInsensitive) || isStagedName(name))
+        return false;
+    const SetFileRule rule = fileRule.load();
+    return !rule || rule(name, removal);
+}
+
+// What a step's names hold now.
+struct StepState {
+    bool odd = false;            // a folder or a link where a file should be
+    bool targetPresent = false;  // anything at the target
+    bool targetNew = false;      // the target holds the new file; for a removal, it is gone
+    bool stagedPresent = false;
+    bool stagedWhole = false;  // the staged file holds the new file
+    bool secondPresent = false;
+};
+
+StepState stateOf(const JournalStep& s) {
+    StepState st;
+    const Entry target = entryAt(s.target);
+    st.targetPresent = target.exists;
+    if (target.exists && !target.file) st.odd = true;
+    if (isName(s.second)) {
+        const Entry second = entryAt(beside(s, s.second));
+        st.secondPresent = second.exists;
+        if (second.exists && !second.file) st.odd = true;
     }
-    return first;
-}
-
-// A step is taken once its staged file went (into its target) or, for a
-// removal, once its target went.
-bool taken(const JournalStep& s) {
-    return s.remove ? !exists(s.target) : !exists(beside(s, s.staged));
-}
-
-bool anyTaken(const Journal& j) {
-    for (const JournalStep& s : j.steps)
-        if (taken(s)) return true;
-    return false;
-}
-
-// Whether every new file is whole, under its staged name or in its target.
-bool newFilesWhole(const Journal& j) {
-    for (const JournalStep& s : j.steps) {
-        if (s.remove) continue;
-        const QFileInfo staged(beside(s, s.staged));
-        const QFileInfo file = staged.exists() ? staged : QFileInfo(s.target);
-        if (!file.isFile() || file.size() != s.size) return false;
+    if (s.remove) {
+        st.targetNew = !target.exists;
+        return st;
     }
-    return true;
+    const Entry staged = entryAt(beside(s, s.staged));
+    st.stagedPresent = staged.exists;
+    if (staged.exists && !staged.file) st.odd = true;
+    if (st.odd) return st;
+    st.targetNew = holds(s.target, s.size, s.sum);
+    st.stagedWhole = staged.exists && holds(beside(s, s.staged), s.size, s.sum);
+    return st;
 }
 
-// Whether every old file of a step taken is still held under its second name.
-bool oldFilesHeld(const Journal& j) {
-    for (const JournalStep& s : j.steps) {
-        if (!taken(s)) continue;
-        if (s.second == QLatin1String("-") && !s.remove) continue;  // it had none
-        if (!isName(s.second) || !exists(beside(s, s.second))) return false;
-    }
-    return true;
+// A step is taken once its target holds its new file where no staged file
+// waits any more (a target that held those very bytes before is not taken);
+// a removal, once its target is gone. Which names are missing says nothing.
+bool taken(const JournalStep& s, const StepState& st) {
+    return s.remove ? !st.targetPresent : st.targetNew && !st.stagedPresent;
+}
+
+// Whether the step can have its old file again: still in place, or held
+// under its second name.
+bool oldRecoverable(const JournalStep& s, const StepState& st) {
+    if (st.secondPresent) return true;
+    if (!s.remove && s.second == QLatin1String("-")) return !st.targetPresent || st.targetNew;
+    return st.targetPresent && !taken(s, st);
+}
+
+// What a target holds, for the player.
+FileOnDisk fileOnDisk(const JournalStep& s, const StepState& st) {
+    if (s.remove) return st.targetPresent ? FileOnDisk::Old : FileOnDisk::New;
+    if (st.targetNew) return FileOnDisk::New;
+    if (s.second == QLatin1String("-"))
+        return st.targetPresent ? FileOnDisk::Neither : FileOnDisk::Old;
+    // The target was never renamed over while its staged file waits whole.
+    if (st.stagedWhole || (st.secondPresent && st.targetPresent)) return FileOnDisk::Old;
+    return FileOnDisk::Neither;
+}
+
+// Syncs the folder of `path`; a failure is Unconfirmed.
+Failure syncFolder(const QString& path, const QString& shown) {
+    if (syncFolderOf(path)) return Failure();
+    return stepFailure(path, shown, FailureKind::Unconfirmed);
 }
 
 // An old file at least this large is freed beside the caller.
@@ -136,18 +215,27 @@ Failure removeSeconds(const QVector<JournalStep>& steps, FreeRoom freeRoom) {
                 ::open(QFile::encodeName(second).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
             struct stat st {};
             if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLarge &&
-                roomToSpare(QFileInfo(s.target).absolutePath()))
+                roomToSpare(folderOf(s.target)))
                 held.push_back(fd);
             else if (fd >= 0)
                 ::close(fd);
         }
 #endif
-        if (Failure f = removeFile(second); f && !first) first = f;
+        if (Failure f = removeFile(second, s.target); f && !first) first = f;
     }
     if (!held.empty())
         startDetached([held] {
             for (int fd : held) ::close(fd);
         });
+    return first;
+}
+
+// Removes the staged files still there; the first failure.
+Failure removeStaged(const QVector<JournalStep>& steps) {
+    Failure first;
+    for (const JournalStep& s : steps)
+        if (!s.remove)
+            if (Failure f = removeFile(beside(s, s.staged), s.target); f && !first) first = f;
     return first;
 }
 
@@ -159,7 +247,9 @@ Failure writeJournal(const QString& path, const Journal& j, bool* inPlace) {
     const bool written = staged.open() && staged.device().write(bytes) == bytes.size() &&
                          staged.finish() && staged.put();
     *inPlace = staged.inPlace();
-    return written ? Failure() : stagedFailure(staged, FailureKind::Put);
+    if (written) return Failure();
+    errno = staged.systemError();
+    return journalFailure(path, staged.inPlace() ? FailureKind::Unconfirmed : FailureKind::Put);
 }
 
 SetOutcome outcome(SetOnDisk onDisk, bool cleared, const Failure& failure = {}) {
@@ -171,99 +261,143 @@ SetOutcome outcome(SetOnDisk onDisk, bool cleared, const Failure& failure = {}) 
 }
 
 // The journal goes; then, once that is on the disk, every staged file and
-// second name it listed (the targets were never touched). Until the journal's
-// going is on the disk its files stay: a journal brought back by a power cut
-// must find them.
+// second name it listed (the targets were never touched).
 SetOutcome backUntouched(const Journal& j, const QString& journalPath) {
-    if (Failure f = removeFile(journalPath)) return outcome(SetOnDisk::Old, false, f);
-    if (!syncFolderOf(journalPath))
-        return outcome(SetOnDisk::Old, false, stepFailure(journalPath, FailureKind::Unconfirmed));
-    bool cleared = true;
-    for (const JournalStep& s : j.steps) {
-        if (!s.remove && removeFile(beside(s, s.staged))) cleared = false;
-        if (isName(s.second) && removeFile(beside(s, s.second))) cleared = false;
+    if (exists(journalPath)) {
+        int error = 0;
+        if (!DiskFile::removeFile(journalPath, &error) && error != ENOENT) {
+            errno = error;
+            return outcome(SetOnDisk::Old, false, journalFailure(journalPath));
+        }
     }
+    if (!syncFolderOf(journalPath))
+        return outcome(SetOnDisk::Old, false,
+                       journalFailure(journalPath, FailureKind::Unconfirmed));
+    const bool cleared = !removeStaged(j.steps) && !removeSeconds(j.steps, FreeRoom::Now);
     return outcome(SetOnDisk::Old, cleared);
 }
 
 // Ends a settled set: the journal goes.
 SetOutcome clearJournal(SetOnDisk onDisk, const QString& journalPath, Failure unconfirmed) {
-    if (Failure f = removeFile(journalPath)) return outcome(onDisk, false, f);
+    if (exists(journalPath)) {
+        int error = 0;
+        if (!DiskFile::removeFile(journalPath, &error) && error != ENOENT) {
+            errno = error;
+            return outcome(onDisk, false, journalFailure(journalPath));
+        }
+    }
     if (!syncFolderOf(journalPath) && !unconfirmed)
-        unconfirmed = stepFailure(journalPath, FailureKind::Unconfirmed);
+        unconfirmed = journalFailure(journalPath, FailureKind::Unconfirmed);
     return outcome(onDisk, true, unconfirmed);
 }
 
-// Forward: every staged file left takes its target's place and every removal
-// is made; then the second names go, and the journal.
-SetOutcome goForward(const Journal& j, const QString& journalPath, FreeRoom freeRoom) {
-    for (const JournalStep& s : j.steps) {
+// Forward: every target not yet new gets its staged file and every removal is
+// made; once the folder is synced the second names and the staged files left
+// go, and the journal.
+SetOutcome goForward(const Journal& j, const QVector<StepState>& states, const QString& journalPath,
+                     FreeRoom freeRoom) {
+    for (qsizetype k = 0; k < j.steps.size(); ++k) {
+        const JournalStep& s = j.steps[k];
         if (s.remove) {
-            if (Failure f = removeFile(s.target)) return outcome(SetOnDisk::HalfDone, false, f);
-        } else if (const QString staged = beside(s, s.staged); exists(staged)) {
-            if (Failure f = renameFile(staged, s.target))
+            if (Failure f = removeFile(s.target, s.target))
+                return outcome(SetOnDisk::HalfDone, false, f);
+        } else if (!states[k].targetNew) {
+            if (Failure f = renameFile(beside(s, s.staged), s.target))
                 return outcome(SetOnDisk::HalfDone, false, f);
         }
     }
     // The targets are new from here on.
-    const Failure unconfirmed = syncFolders(targetsOf(j.steps));
+    const Failure unconfirmed = syncFolder(j.steps.first().target, j.steps.first().target);
     if (Failure f = removeSeconds(j.steps, freeRoom)) return outcome(SetOnDisk::New, false, f);
+    if (Failure f = removeStaged(j.steps)) return outcome(SetOnDisk::New, false, f);
     return clearJournal(SetOnDisk::New, journalPath, unconfirmed);
 }
 
-// Back, once the journal says so: every target taken gets its old file again
-// (or none where it had none), and every staged file goes. A second name
-// renamed over the target it is a link of changes nothing, and goes after.
+// Back, once the journal says so: every target gets its old file again (or
+// none where it had none, removing only the new file put there), and every
+// staged file goes. A second name renamed over the target it is a link of
+// changes nothing, and goes after.
 SetOutcome goBack(const Journal& j, const QString& journalPath) {
     for (const JournalStep& s : j.steps) {
-        const QString staged = s.remove ? QString() : beside(s, s.staged);
-        if (s.remove || !exists(staged)) {
-            if (s.second == QLatin1String("-")) {
-                if (!s.remove)
-                    if (Failure f = removeFile(s.target))
-                        return outcome(SetOnDisk::HalfDone, false, f);
-            } else if (isName(s.second) && exists(beside(s, s.second))) {
-                if (Failure f = renameFile(beside(s, s.second), s.target))
-                    return outcome(SetOnDisk::HalfDone, false, f);
-            }
-        }
-        if (isName(s.second))
-            if (Failure f = removeFile(beside(s, s.second)))
+        const StepState st = stateOf(s);
+        if (st.secondPresent) {
+            const QString second = beside(s, s.second);
+            if (Failure f = renameFile(second, s.target))
                 return outcome(SetOnDisk::HalfDone, false, f);
+            if (Failure f = removeFile(second, s.target))
+                return outcome(SetOnDisk::HalfDone, false, f);
+        } else if (!s.remove && s.second == QLatin1String("-") && st.targetNew &&
+                   !st.stagedPresent) {
+            if (Failure f = removeFile(s.target, s.target))
+                return outcome(SetOnDisk::HalfDone, false, f);
+        }
         if (!s.remove)
-            if (Failure f = removeFile(staged)) return outcome(SetOnDisk::HalfDone, false, f);
+            if (Failure f = removeFile(beside(s, s.staged), s.target))
+                return outcome(SetOnDisk::HalfDone, false, f);
     }
-    return clearJournal(SetOnDisk::Old, journalPath, syncFolders(targetsOf(j.steps)));
+    return clearJournal(SetOnDisk::Old, journalPath,
+                        syncFolder(j.steps.first().target, j.steps.first().target));
 }
 
-SetOutcome settle(Journal j, const QString& journalPath, FreeRoom freeRoom) {
-    if (!j.back) {
-        if (!anyTaken(j)) return backUntouched(j, journalPath);
-        if (newFilesWhole(j)) return goForward(j, journalPath, freeRoom);
-        if (!oldFilesHeld(j))
-            return outcome(SetOnDisk::Unknown, false,
-                           failureOf(FailureKind::Put, journalPath,
-                                     QStringLiteral("Un archivo nuevo está incompleto y el "
-                                                    "anterior ya no está: ") +
-                                         QDir::toNativeSeparators(journalPath)));
-        // Going back is on the disk before anything is undone.
-        j.back = true;
-        bool inPlace = false;
-        if (Failure f = writeJournal(journalPath, j, &inPlace))
-            return outcome(SetOnDisk::HalfDone, false, f);
+// Moves the journal out of the way under a name that says it was set aside,
+// never over another file; the name, or empty when it could not be moved.
+QString setAside(const QString& journalPath) {
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = journalPath + kSetAside + (n > 1 ? QString::number(n) : QString());
+        if (exists(name)) continue;
+        if (!fileCall(FileCall::Rename, name)) return QString();
+#if defined(RENAME_NOREPLACE)
+        const int done = ::renameat2(AT_FDCWD, QFile::encodeName(journalPath).constData(), AT_FDCWD,
+                                     QFile::encodeName(name).constData(), RENAME_NOREPLACE);
+        if (done != 0 && errno == EEXIST) continue;
+        if (done != 0 && errno != EINVAL && errno != ENOSYS) return QString();
+        if (done != 0 && ::rename(QFile::encodeName(journalPath).constData(),
+                                  QFile::encodeName(name).constData()) != 0)
+            return QString();
+#else
+        if (::rename(QFile::encodeName(journalPath).constData(),
+                     QFile::encodeName(name).constData()) != 0)
+            return QString();
+#endif
+        syncFolderOf(journalPath);
+        return name;
     }
-    return goBack(j, journalPath);
+    return QString();
+}
+
+// A set that cannot be settled: nothing it names is touched, and the journal
+// is set aside so that the next set can be put.
+Settling cannotSettle(Settling out, const QString& journalPath, const Failure& why) {
+    out.outcome.onDisk = SetOnDisk::Unknown;
+    out.outcome.cleared = false;
+    out.outcome.failure = why;
+    out.outcome.setAsideAs = setAside(journalPath);
+    return out;
+}
+
+// The outcome of a settling, with the set's targets.
+SetOutcome withTargets(SetOutcome o, const QStringList& targets) {
+    o.targets = targets;
+    return o;
 }
 
 }  // namespace
+
+void setSetFileRule(SetFileRule rule) {
+    fileRule = rule;
+}
 
 QByteArray Journal::toBytes() const {
     QByteArray out = kHeader + '\n';
     out += back ? "sentido atras\n" : "sentido adelante\n";
     for (const JournalStep& s : steps) {
-        out += s.remove ? "borrar " : "poner ";
-        out += QByteArray::number(s.size) + ' ' + s.staged.toUtf8() + ' ' + s.second.toUtf8() +
-               ' ' + s.target.toUtf8() + '\n';
+        const QByteArray name = QFileInfo(s.target).fileName().toUtf8();
+        if (s.remove)
+            out += "borrar 0 - - " + s.second.toUtf8() + ' ' + name + '\n';
+        else
+            out += "poner " + QByteArray::number(s.size) + ' ' +
+                   QByteArray::number(s.sum, 16).rightJustified(16, '0') + ' ' + s.staged.toUtf8() +
+                   ' ' + s.second.toUtf8() + ' ' + name + '\n';
     }
     out += "fin " + QByteArray::number(steps.size()) + '\n';
     return out;
@@ -271,40 +405,58 @@ QByteArray Journal::toBytes() const {
 
 Journal Journal::read(const QString& path) {
     Journal j;
+    const Entry self = entryAt(path);
+    if (!self.file || self.size > kMaxJournalBytes) return j;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024) return j;
-    QList<QByteArray> lines = f.readAll().split('\n');
+    if (!f.open(QIODevice::ReadOnly)) return j;
+    const QByteArray bytes = f.read(kMaxJournalBytes + 1);
+    if (bytes.size() > kMaxJournalBytes || bytes.contains('\0') || bytes.contains('\r')) return j;
+    QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 4 || lines[0] != kHeader || !lines.last().isEmpty()) return j;
     lines.removeLast();
     if (lines[1] != "sentido adelante" && lines[1] != "sentido atras") return j;
     j.back = lines[1] == "sentido atras";
-    // The steps: "poner|borrar SIZE STAGED SECOND TARGET", the target last as
-    // it may hold blanks.
+    const QString folder = folderOf(path);
+    const QString journalName = QFileInfo(path).fileName();
+    QStringList names;  // every name the journal lists, each once
+    const auto fresh = [&names](const QString& n) {
+        if (names.contains(n, Qt::CaseInsensitive)) return false;
+        names << n;
+        return true;
+    };
+    // The steps: "poner SIZE SUM STAGED SECOND NAME" or "borrar 0 - - SECOND
+    // NAME", the name last as it may hold blanks.
     for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
+        if (j.steps.size() >= kMaxSteps) return Journal();
         const QByteArray& line = lines[i];
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() < 5 || (parts[0] != "poner" && parts[0] != "borrar")) return Journal();
+        if (parts.size() < 6 || (parts[0] != "poner" && parts[0] != "borrar")) return Journal();
         JournalStep s;
-        bool ok = false;
+        bool sizeOk = false, sumOk = false;
         s.remove = parts[0] == "borrar";
-        s.size = parts[1].toLongLong(&ok);
-        s.staged = QString::fromUtf8(parts[2]);
-        s.second = QString::fromUtf8(parts[3]);
-        s.target = QString::fromUtf8(
-            line.mid(parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4));
-        const auto plainName = [](const QString& n) {
-            return !n.isEmpty() && !n.contains(QLatin1Char('/')) && n != QLatin1String(".") &&
-                   n != QLatin1String("..");
-        };
-        if (!ok || !plainName(s.staged) || !plainName(s.second) ||
-            !QFileInfo(s.target).isAbsolute() || (!s.remove && !isStagedName(s.staged)) ||
-            (isName(s.second) && !isStagedName(s.second)))
+        s.size = parts[1].toLongLong(&sizeOk);
+        const QByteArray& sum = parts[2];
+        s.sum = sum.toULongLong(&sumOk, 16);
+        s.staged = QString::fromUtf8(parts[3]);
+        s.second = QString::fromUtf8(parts[4]);
+        qsizetype at = 0;
+        for (int k = 0; k < 5; ++k) at += parts[k].size() + 1;
+        const QString name = QString::fromUtf8(line.mid(at));
+        s.target = folder + QLatin1Char('/') + name;
+        const bool secondOk = !isName(s.second) || (isStagedName(s.second) && fresh(s.second));
+        const bool stepOk = s.remove
+                                ? parts[1] == "0" && sum == "-" && s.staged == QLatin1String("-")
+                                : sizeOk && s.size >= 0 && sum.size() == 16 && sumOk &&
+                                      isStagedName(s.staged) && fresh(s.staged);
+        if (!stepOk || !secondOk || !targetAllowed(name, journalName, s.remove) || !fresh(name) ||
+            (s.remove && s.second == QLatin1String("?")))
             return Journal();
         j.steps.append(s);
     }
     bool ok = false;
     const QByteArray& end = lines.last();
-    if (!end.startsWith("fin ") || end.mid(4).toLongLong(&ok) != j.steps.size() || !ok)
+    if (j.steps.isEmpty() || !end.startsWith("fin ") ||
+        end.mid(4).toLongLong(&ok) != j.steps.size() || !ok)
         return Journal();
     j.valid = true;
     return j;
@@ -314,55 +466,185 @@ Settling settleJournal(const QString& journalPath) {
     Settling out;
     if (!exists(journalPath)) return out;
     out.found = true;
-    const Journal j = Journal::read(journalPath);
+    Journal j = Journal::read(journalPath);
     if (!j.valid) {
-        out.outcome = outcome(
-            SetOnDisk::Unknown, false,
-            failureOf(FailureKind::Read, journalPath,
-                      QStringLiteral("El diario de los archivos que se ponían en su sitio no "
-                                     "se puede leer: ") +
-                          QDir::toNativeSeparators(journalPath)));
+        out.outcome.damaged = true;
+        return cannotSettle(out, journalPath,
+                            failureOf(FailureKind::Read, journalPath,
+                                      QStringLiteral("El diario de los archivos que se ponían en "
+                                                     "su sitio está dañado.")));
+    }
+    out.outcome.targets = targetsOf(j.steps);
+    QVector<StepState> states;
+    bool anyTaken = false, forward = true, backward = true;
+    for (const JournalStep& s : j.steps) {
+        const StepState st = stateOf(s);
+        if (st.odd) {
+            out.outcome.damaged = true;
+            return cannotSettle(out, journalPath,
+                                failureOf(FailureKind::Read, journalPath,
+                                          QStringLiteral("Donde el diario de los archivos que se "
+                                                         "ponían en su sitio espera un archivo "
+                                                         "hay una carpeta o un enlace.")));
+        }
+        states << st;
+        out.outcome.states << fileOnDisk(s, st);
+        anyTaken = anyTaken || taken(s, st);
+        forward = forward && (s.remove || st.targetNew || st.stagedWhole);
+        backward = backward && oldRecoverable(s, st);
+    }
+    const QStringList targets = out.outcome.targets;
+    const auto all = [&out](FileOnDisk d) {
+        for (FileOnDisk s : out.outcome.states)
+            if (s != d) return false;
+        return true;
+    };
+    if (!j.back && !anyTaken) {
+        out.targetsChanged = false;
+        out.outcome = withTargets(backUntouched(j, journalPath), targets);
         return out;
     }
-    out.targets = targetsOf(j.steps);
-    out.outcome = settle(j, journalPath, FreeRoom::Now);
+    if (!j.back && forward) {
+        out.targetsChanged = !all(FileOnDisk::New);
+        out.outcome = withTargets(goForward(j, states, journalPath, FreeRoom::Now), targets);
+        return out;
+    }
+    if (!backward)
+        return cannotSettle(out, journalPath,
+                            failureOf(FailureKind::Put, journalPath,
+                                      QStringLiteral("Un archivo nuevo está incompleto y el "
+                                                     "anterior ya no está.")));
+    out.targetsChanged = !all(FileOnDisk::Old);
+    if (!j.back) {
+        // Going back is on the disk before anything is undone.
+        j.back = true;
+        bool inPlace = false;
+        if (Failure f = writeJournal(journalPath, j, &inPlace);
+            f && f.kind != FailureKind::Unconfirmed) {
+            out.outcome = withTargets(outcome(SetOnDisk::HalfDone, false, f), targets);
+            return out;
+        }
+    }
+    out.outcome = withTargets(goBack(j, journalPath), targets);
     return out;
 }
 
-Failure dropJournal(const QString& journalPath) {
-    if (Failure f = removeFile(journalPath)) return f;
-    if (!syncFolderOf(journalPath)) return stepFailure(journalPath, FailureKind::Unconfirmed);
-    return Failure();
+QStringList setAsideJournals(const QString& journalPath) {
+    const QFileInfo journal(journalPath);
+    QStringList out;
+    const QDir dir = journal.absoluteDir();
+    for (const QString& name : dir.entryList(
+             {journal.fileName() + kSetAside + QLatin1Char('*')},
+             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        out << dir.absoluteFilePath(name);
+    return out;
+}
+
+bool setAsideMayName(const QString& path, const QString& fileName) {
+    // A folder or a link set aside names nothing; a file that is no journal
+    // may name anything.
+    if (!entryAt(path).file) return false;
+    const Journal j = Journal::read(path);
+    if (!j.valid) return true;
+    for (const JournalStep& s : j.steps)
+        if (QFileInfo(s.target).fileName().compare(fileName, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void removeStagedLeftovers(const QString& folder, const QString& journalPath,
+                           const QStringList& keep) {
+    QStringList kept;
+    for (const QString& k : keep) kept << QDir::cleanPath(QFileInfo(k).absoluteFilePath());
+    if (!journalPath.isEmpty()) {
+        if (exists(journalPath)) {
+            const Journal j = Journal::read(journalPath);
+            if (!j.valid) return;  // what it lists is not known: everything stays
+            for (const JournalStep& s : j.steps) {
+                if (!s.remove) kept << QDir::cleanPath(beside(s, s.staged));
+                if (isName(s.second)) kept << QDir::cleanPath(beside(s, s.second));
+            }
+        }
+        // A set that could not be settled keeps every name its journal
+        // lists; one whose journal cannot be read, every name.
+        for (const QString& aside : setAsideJournals(journalPath)) {
+            if (!entryAt(aside).file) continue;
+            const Journal j = Journal::read(aside);
+            if (!j.valid) return;
+            for (const JournalStep& s : j.steps) {
+                if (!s.remove) kept << QDir::cleanPath(beside(s, s.staged));
+                if (isName(s.second)) kept << QDir::cleanPath(beside(s, s.second));
+            }
+        }
+    }
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
+        if (isStagedName(name) && !kept.contains(path) && entryAt(path).file) QFile::remove(path);
+    }
 }
 
 SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& files,
                   const QStringList& removals) {
     if (journalPath.isEmpty()) {
-        // One after the other: a failure part-way leaves the set half-done.
+        // One after the other: a failure part-way leaves a set that nothing
+        // can finish.
         bool any = false;
         for (StagedFile* f : files) {
             if (!f->put(StagedFile::FolderSync::ByCaller))
-                return outcome(any ? SetOnDisk::HalfDone : SetOnDisk::Old, true,
+                return outcome(any ? SetOnDisk::Unknown : SetOnDisk::Old, true,
                                stagedFailure(*f, FailureKind::Put));
             any = true;
         }
         for (const QString& path : removals)
-            if (Failure f = removeFile(path)) return outcome(SetOnDisk::HalfDone, true, f);
-        QStringList paths = removals;
-        for (StagedFile* f : files) paths << f->target();
-        return outcome(SetOnDisk::New, true, syncFolders(paths));
+            if (Failure f = removeFile(path, path)) return outcome(SetOnDisk::Unknown, true, f);
+        Failure unconfirmed;
+        QStringList synced;
+        for (const QString& path : removals + [&files] {
+                 QStringList t;
+                 for (StagedFile* f : files) t << f->target();
+                 return t;
+             }()) {
+            if (synced.contains(folderOf(path))) continue;
+            synced << folderOf(path);
+            if (Failure f = syncFolder(path, path); f && !unconfirmed) unconfirmed = f;
+        }
+        return outcome(SetOnDisk::New, true, unconfirmed);
     }
-    // A set left unsettled is settled first: one journal at a time.
+    // Only the files of the journal's own folder that a set may hold: a
+    // journal that named others would not be played back.
+    const QString folder = QDir::cleanPath(folderOf(journalPath));
+    const QString journalName = QFileInfo(journalPath).fileName();
+    const auto allowed = [&](const QString& path, bool removal) {
+        const QFileInfo info(path);
+        return QDir::cleanPath(info.absolutePath()) == folder &&
+               targetAllowed(info.fileName(), journalName, removal);
+    };
+    for (StagedFile* f : files)
+        if (!allowed(f->target(), false))
+            return outcome(SetOnDisk::Old, true,
+                           failureOf(FailureKind::Refused, f->target(),
+                                     QStringLiteral("Este archivo no puede ponerse en su sitio "
+                                                    "junto a los demás: ") +
+                                         QDir::toNativeSeparators(f->target())));
+    for (const QString& path : removals)
+        if (!allowed(path, true))
+            return outcome(SetOnDisk::Old, true,
+                           failureOf(FailureKind::Refused, path,
+                                     QStringLiteral("Este archivo no puede quitarse junto a los "
+                                                    "demás: ") +
+                                         QDir::toNativeSeparators(path)));
+    // A set left unsettled is settled first: one journal at a time. One that
+    // cannot be settled at all was set aside, and this set goes on beside it.
     if (exists(journalPath)) {
         const Settling earlier = settleJournal(journalPath);
-        const SetOnDisk was = earlier.outcome.onDisk;
-        if (was != SetOnDisk::Old && was != SetOnDisk::New) {
-            Failure f = earlier.outcome.failure;
+        if (exists(journalPath)) {
+            Failure f =
+                earlier.outcome.failure ? earlier.outcome.failure : earlier.outcome.settling;
             f.kind = FailureKind::Put;
-            f.reason = QStringLiteral(
-                           "Los archivos de un trabajo anterior siguen sin poner en "
-                           "orden: ") +
-                       f.reason;
+            f.reason =
+                QStringLiteral("Los archivos de un trabajo anterior siguen sin poner en orden: ") +
+                f.reason;
             return outcome(SetOnDisk::Old, true, f);
         }
     }
@@ -370,7 +652,12 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
     QVector<JournalStep> steps;
     const auto keepOld = [](JournalStep& s) {
         s.second = QStringLiteral("-");
-        if (!QFileInfo(s.target).isFile()) return Failure();
+        const Entry target = entryAt(s.target);
+        if (!target.exists) return Failure();
+        if (!target.file) {
+            errno = EISDIR;
+            return stepFailure(s.target, s.target);
+        }
         for (int attempt = 0; attempt < 20; ++attempt) {
             const QString name = freeStagedName(s.target);
             if (fileCall(FileCall::Link, beside(s, name)) &&
@@ -383,28 +670,46 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
         }
         // A disk without second names: the set still goes forward, but cannot
         // go back once this old file is gone.
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) {
+        if (!s.remove &&
+            (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV)) {
             s.second = QStringLiteral("?");
             return Failure();
         }
-        return stepFailure(s.target);
+        return stepFailure(s.target, s.target);
     };
-    // Before the journal is on the disk a failure leaves the old set: only the
-    // second names made so far go.
-    const auto undo = [&steps](const Failure& f) {
-        removeSeconds(steps, FreeRoom::Now);
-        return outcome(SetOnDisk::Old, true, f);
+    // Before the journal is on the disk a failure leaves the old set: the
+    // second names made so far and the staged files go, and what could not
+    // go is told.
+    const auto undo = [&steps, &files](const Failure& f) {
+        bool cleared = !removeSeconds(steps, FreeRoom::Now);
+        for (StagedFile* file : files) {
+            if (file->temporary().isEmpty()) continue;
+            if (removeFile(file->temporary(), file->target())) cleared = false;
+        }
+        return outcome(SetOnDisk::Old, cleared, f);
     };
     for (StagedFile* f : files) {
         JournalStep s;
-        s.size = QFileInfo(f->temporary()).size();
         s.staged = QFileInfo(f->temporary()).fileName();
         s.target = QFileInfo(f->target()).absoluteFilePath();
+        // The sum made while the file was written, unless the file was cut
+        // or grown after: then its bytes are read again.
+        const Entry staged = entryAt(f->temporary());
+        s.size = staged.size;
+        s.sum = f->contentSum().value();
+        if (!staged.file || staged.size != f->contentSum().bytes()) {
+            qint64 size = -1;
+            if (!staged.file || !sumOfFile(f->temporary(), &s.sum, &size)) {
+                errno = staged.file ? EIO : ENOENT;
+                return undo(stepFailure(f->temporary(), f->target()));
+            }
+            s.size = size;
+        }
         if (Failure kept = keepOld(s)) return undo(kept);
         steps.append(s);
     }
     for (const QString& path : removals) {
-        if (!QFileInfo(path).isFile()) continue;
+        if (!entryAt(path).file) continue;
         JournalStep s;
         s.remove = true;
         s.size = 0;
@@ -413,6 +718,7 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
         if (Failure kept = keepOld(s)) return undo(kept);
         steps.append(s);
     }
+    if (steps.isEmpty()) return outcome(SetOnDisk::New, true);
     Journal journal;
     journal.valid = true;
     journal.steps = steps;
@@ -421,7 +727,7 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
     const auto settled = [&journalPath](const Failure& f) {
         const Settling s = settleJournal(journalPath);
         SetOutcome o = s.outcome;
-        if (o.failure && o.failure.kind != FailureKind::Unconfirmed) o.settling = o.failure;
+        if (o.failure && o.failure.reason != f.reason) o.settling = o.failure;
         o.failure = f;
         return o;
     };
@@ -433,47 +739,24 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
     }
     // The journal answers for the staged files now.
     for (StagedFile* f : files) f->handOver();
-    // The second names of targets in other folders than the journal's reach
-    // the disk before any target is taken.
-    QStringList elsewhere;
-    for (const JournalStep& s : steps)
-        if (QFileInfo(s.target).absolutePath() != QFileInfo(journalPath).absolutePath())
-            elsewhere << s.target;
-    if (Failure f = syncFolders(elsewhere)) return settled(f);
-    // The targets' folders are synced once, after the last of them.
+    // The folder is synced once, after the last target.
     for (StagedFile* f : files)
         if (!f->put(StagedFile::FolderSync::ByCaller))
             return settled(stagedFailure(*f, FailureKind::Put));
     for (const JournalStep& s : steps)
         if (s.remove)
-            if (Failure f = removeFile(s.target)) return settled(f);
-    const Failure unconfirmed = syncFolders(targetsOf(steps));
+            if (Failure f = removeFile(s.target, s.target)) return settled(f);
+    const Failure unconfirmed = syncFolder(steps.first().target, steps.first().target);
     if (Failure f = removeSeconds(steps, FreeRoom::Beside)) return settled(f);
-    if (Failure f = removeFile(journalPath)) return settled(f);
+    int error = 0;
+    if (!DiskFile::removeFile(journalPath, &error)) {
+        errno = error;
+        return settled(journalFailure(journalPath));
+    }
     SetOutcome done = outcome(SetOnDisk::New, true, unconfirmed);
     if (!syncFolderOf(journalPath) && !done.failure)
-        done.failure = stepFailure(journalPath, FailureKind::Unconfirmed);
+        done.failure = journalFailure(journalPath, FailureKind::Unconfirmed);
     return done;
-}
-
-void removeStagedLeftovers(const QString& folder, const QString& journalPath,
-                           const QStringList& keep) {
-    QStringList kept;
-    for (const QString& k : keep) kept << QDir::cleanPath(QFileInfo(k).absoluteFilePath());
-    if (!journalPath.isEmpty() && exists(journalPath)) {
-        const Journal j = Journal::read(journalPath);
-        if (!j.valid) return;  // what it lists is not known: everything stays
-        for (const JournalStep& s : j.steps) {
-            if (!s.remove) kept << QDir::cleanPath(beside(s, s.staged));
-            if (isName(s.second)) kept << QDir::cleanPath(beside(s, s.second));
-        }
-    }
-    const QDir dir(folder);
-    for (const QString& name :
-         dir.entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
-        if (isStagedName(name) && !kept.contains(path)) QFile::remove(path);
-    }
 }
 
 }  // namespace mv

@@ -152,6 +152,7 @@ bool DiskFile::create(const QString& path, const QString& shownAs) {
     }
     written_ = 0;
     flushed_ = 0;
+    sum_.reset();
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -187,6 +188,7 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
             return fail(errno);
         }
         if (n == 0) return fail(ENOSPC);  // nothing taken and no reason given: the disk is full
+        sum_.add(data + done, n);
         done += n;
     }
     written_ += done;

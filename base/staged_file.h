@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/content_sum.h"
 #include "base/file_errors.h"
 #include "base/workers.h"
 
@@ -35,6 +36,8 @@ class DiskFile : public QIODevice {
     void close() override;
     bool isSequential() const override { return true; }
     int lastError() const { return lastError_; }  // errno of the last failed call
+    // The sum of every byte written since the file was made, in their order.
+    const ContentSum& contentSum() const { return sum_; }
     // Tests: from now on the disk takes only `bytes` more bytes of every DiskFile
     // together, then answers as a full disk does; -1 lifts the limit.
     static void setRoomForTesting(qint64 bytes);
@@ -62,6 +65,7 @@ class DiskFile : public QIODevice {
     int lastError_ = 0;
     QString path_;
     qint64 written_ = 0;  // bytes written so far
+    ContentSum sum_;      // of those bytes
     qint64 flushed_ = 0;  // of them, those sent on to the disk
     bool remakeable_ = false;
     bool failed_ = false;
@@ -107,6 +111,8 @@ class StagedFile {
     bool inPlace() const { return put_; }
     const QString& target() const { return target_; }
     const QString& temporary() const { return temporary_; }
+    // What the new file holds as written: its sum and its bytes.
+    const ContentSum& contentSum() const { return file_.contentSum(); }
     QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
     // The system's error number behind errorString(); 0 when none was told.
     int systemError() const { return systemError_ ? systemError_ : file_.lastError(); }

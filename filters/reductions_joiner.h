@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <bit>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "base/journal.h"
@@ -183,6 +185,7 @@ class Joiner {
         }
         inOutput_.mergeFrom(added_);
         lastPassSynced_ = last;
+        if (lastPass_) letGoOf(std::move(lastPass_));
         lastPass_ = std::move(pass_);
         joined_ = columns_;
         ++passes_;
@@ -205,6 +208,15 @@ class Joiner {
             return false;
         }
         put_ = putSet(files_.journal, {&output_->file(), &lastPass_->file()});
+        // A superseded pass file that could not go is tried once more; one
+        // still there is told with the set, and goes when the session ends.
+        for (const QString& path : std::exchange(leftovers_, {})) {
+            int error = 0;
+            if (!DiskFile::removeFile(path, &error) && error != ENOENT) {
+                leftovers_ << path;
+                put_.cleared = false;
+            }
+        }
         return put_.onDisk == SetOnDisk::New;
     }
     // How the put of the output and the pass file ended.
@@ -217,6 +229,13 @@ class Joiner {
     const Failure& failure() const { return failure_; }
 
   private:
+    // A pass file that a later pass replaces goes at once.
+    void letGoOf(std::unique_ptr<BufferedStage> superseded) {
+        const QString path = superseded->file().temporary();
+        int error = 0;
+        if (!path.isEmpty() && !DiskFile::removeFile(path, &error) && error != ENOENT)
+            leftovers_ << path;
+    }
     bool check(bool ok, StagedFile& f, FailureKind kind = FailureKind::Write) {
         if (!ok && !failure_) failure_ = stagedFailure(f, kind);
         return ok;
@@ -227,8 +246,9 @@ class Joiner {
     bool outputFinished_ = false, outputOk_ = false;
     bool lastPassSynced_ = false;
     SetOutcome put_;
-    qint64 columns_ = 0;  // in the output, the pass under way included
-    qint64 joined_ = 0;   // in the output after the last complete pass
+    QStringList leftovers_;  // superseded pass files that could not be removed
+    qint64 columns_ = 0;     // in the output, the pass under way included
+    qint64 joined_ = 0;      // in the output after the last complete pass
     int passes_ = 0;
     Failure failure_;
 };

@@ -26,27 +26,10 @@ SetOutcome putDevelopmentSet(const QString& recordPath, const RunRecord& after,
 }
 
 Settling settleDataFolder(const QString& recordPath) {
-    const QString journal = journalBeside(recordPath);
-    Settling s = settleJournal(journal);
-    if (s.outcome.onDisk != SetOnDisk::Unknown) return s;
-    // Nothing can say which files are whose: the record stops vouching for
-    // them before the journal goes.
-    RunRecord r = RunRecord::read(recordPath);
-    StagedFile record(recordPath);
-    const QByteArray bytes = untrusted(r).toBytes();
-    if (!record.open() || record.device().write(bytes) != bytes.size() || !record.finish() ||
-        !record.put()) {
-        if (!record.inPlace()) {
-            s.outcome.settling = stagedFailure(record, FailureKind::Put);
-            return s;
-        }
-    }
-    if (Failure f = dropJournal(journal); f && f.kind != FailureKind::Unconfirmed) {
-        s.outcome.settling = f;
-        return s;
-    }
-    s.outcome.cleared = true;
-    return s;
+    // A set that cannot be settled is set aside by the journal itself, with
+    // everything it names; while its journal is there, the record vouches for
+    // nothing it may name (RunRecord::read).
+    return settleJournal(journalBeside(recordPath));
 }
 
 }  // namespace mv

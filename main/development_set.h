@@ -20,9 +20,7 @@ SetOutcome putDevelopmentSet(const QString& recordPath, const RunRecord& after,
                              const std::vector<StagedFile*>& files, const QStringList& removals);
 
 // Settles the set left by a put that never ended or failed (the journal of
-// the data folder that holds `recordPath`). A journal that can be settled
-// neither way goes once the record vouches for no file: the next DESARROLLAR
-// starts from the general column.
+// the data folder that holds `recordPath`).
 Settling settleDataFolder(const QString& recordPath);
 
 }  // namespace mv

@@ -47,62 +47,12 @@ bool V1ravudS::tomaCarpetaDatos() {
     return true;
 }
 
-namespace {
-
-// The names of a set's files, one a line.
-QString namesOf(const QStringList& targets) {
-    QString out;
-    for (const QString& t : targets) out += QStringLiteral("\r\n  ") + QFileInfo(t).fileName();
-    return out;
-}
-
-// What a settling of the data folder's journal found, for the player; empty
-// when there was nothing to settle.
-QString settlingText(const Settling& found, const QString& opening) {
-    if (!found.found) return QString();
-    const SetOutcome& o = found.outcome;
-    const QString files = opening + namesOf(found.targets) + QStringLiteral("\r\n");
-    const QString tidying = o.cleared ? QString() : QStringLiteral("\r\n") + tidyingLeftText();
-    switch (o.onDisk) {
-        case SetOnDisk::New:
-            return files +
-                   QStringLiteral(
-                       "Estaban completos y se han puesto en su sitio: son los nuevos.") +
-                   tidying;
-        case SetOnDisk::Old:
-            return files +
-                   QStringLiteral("No se llegaron a poner: se han conservado los anteriores.") +
-                   tidying;
-        case SetOnDisk::HalfDone:
-            return files + QStringLiteral("No se pudieron poner en orden:\r\n") +
-                   (o.failure ? o.failure.reason : o.settling.reason) + QStringLiteral("\r\n") +
-                   halfDoneText();
-        case SetOnDisk::Unknown:
-            break;
-    }
-    const QString why = o.failure ? o.failure.reason : QString();
-    if (!o.cleared)
-        return files + QStringLiteral("No se pudieron poner en orden:\r\n") + why +
-               QStringLiteral("\r\n") +
-               (o.settling ? o.settling.reason + QStringLiteral("\r\n") : QString()) +
-               QStringLiteral(
-                   "El programa lo intentará de nuevo al terminar, o al iniciarse "
-                   "otra vez.");
-    return files + why + QStringLiteral("\r\n") +
-           QStringLiteral(
-               "No se sabe qué archivos se cambiaron: pulse DESARROLLAR para hacer el "
-               "desarrollo de nuevo.");
-}
-
-}  // namespace
-
 void V1ravudS::ordenaCarpetaDatos() {
     // A set of files that a copy left half-put is settled before anything
     // reads them, and before the staged files that no journal lists go.
     const Settling found = settleDataFolder(dire + kRunRecordFileName);
     removeWriterLeftovers(dire);
-    const QString text = settlingText(
-        found, QStringLiteral("El programa se cerró mientras ponía en su sitio estos archivos:"));
+    const QString text = settlingText(found, SetMoment::Start);
     if (text.isEmpty()) return;
     desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
                  platform::Buttons::Ok);
@@ -110,12 +60,12 @@ void V1ravudS::ordenaCarpetaDatos() {
 
 void V1ravudS::ordenaAlSalir() {
     // A set that the disk left unsettled in the session gets one more try,
-    // by the copy that holds the folder.
+    // by the copy that holds the folder; then the staged files that no
+    // journal lists go, as the session's messages promised.
     if (!bloqueoCarpeta || !bloqueoCarpeta->isLocked()) return;
     const Settling found = settleDataFolder(dire + kRunRecordFileName);
-    const QString text = settlingText(
-        found,
-        QStringLiteral("Estos archivos quedaron a medio poner en su sitio durante la sesión:"));
+    removeWriterLeftovers(dire);
+    const QString text = settlingText(found, SetMoment::End);
     if (text.isEmpty()) return;
     desk.message(text, QStringLiteral("   A V I S O"), platform::Icon::Exclamation,
                  platform::Buttons::Ok);
@@ -123,7 +73,9 @@ void V1ravudS::ordenaAlSalir() {
 
 void V1ravudS::ordenaPendiente() {
     if (!bloqueoCarpeta || !bloqueoCarpeta->isLocked()) return;
-    if (QFileInfo::exists(dire + kJournalFileName)) settleDataFolder(dire + kRunRecordFileName);
+    if (QFileInfo::exists(dire + kJournalFileName) ||
+        QFileInfo(dire + kJournalFileName).isSymLink())
+        settleDataFolder(dire + kRunRecordFileName);
 }
 
 void V1ravudS::Command1_Click() {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QList>
 
+#include "base/journal.h"
 #include "model/kinds.h"
 
 namespace mv {
@@ -20,6 +21,22 @@ QByteArray RunRecord::toBytes() const {
 QString journalBeside(const QString& recordPath) {
     return QFileInfo(recordPath).absolutePath() + QLatin1Char('/') + kJournalFileName;
 }
+
+namespace {
+// Whether a set that could not be settled may have left the files of the
+// record at `path` mixed: its journal, set aside, may name the record and is
+// not older than it (a record put after it vouches for its own set).
+bool setAsideOver(const QString& path) {
+    const QFileInfo record(path);
+    for (const QString& aside : setAsideJournals(journalBeside(path))) {
+        const QFileInfo journal(aside);
+        if (journal.lastModified() >= record.lastModified() &&
+            setAsideMayName(aside, record.fileName()))
+            return true;
+    }
+    return false;
+}
+}  // namespace
 
 RunRecord RunRecord::read(const QString& path) {
     RunRecord r;
@@ -38,7 +55,8 @@ RunRecord RunRecord::read(const QString& path) {
     if (rep.isEmpty() || pure.size() != 3 || groups.size() != 3 || fin.size() < 2) return r;
     bool ok1 = false, ok2 = false, ok3 = false;
     // An older copy of the program listed the steps of its put here.
-    r.replacing = rep[1] != "0" || QFileInfo::exists(journalBeside(path));
+    r.replacing = rep[1] != "0" || QFileInfo::exists(journalBeside(path)) ||
+                  QFileInfo(journalBeside(path)).isSymLink() || setAsideOver(path);
     r.pureCount = pure[1].toLongLong(&ok1);
     r.pureKey = pure[2];
     r.groupsCount = groups[1].toLongLong(&ok2);

@@ -12,8 +12,9 @@ namespace mv {
 struct RunRecord {
     bool valid = false;  // read whole
     // The files may not be the ones the record names: a set was still being
-    // put in place (its journal is beside the record), or a record of an
-    // older copy of the program said so.
+    // put in place (its journal is beside the record), a set that could not
+    // be settled may have named it, or a record of an older copy of the
+    // program said so.
     bool replacing = false;
     qint64 pureCount = -1;
     qint64 groupsCount = -1;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "base/journal.h"
 #include "base/text.h"
 
 namespace mv {
@@ -45,6 +46,19 @@ bool isWorkFileName(const QString& fileName) {
     return workFileNames().contains(fileName, Qt::CaseInsensitive) ||
            history.match(fileName).hasMatch() || listing.match(fileName).hasMatch();
 }
+
+bool isSetFileName(const QString& fileName, bool removal) {
+    if (fileName.endsWith(QLatin1String(".QUB"), Qt::CaseInsensitive)) return true;
+    if (removal) return false;
+    for (const QString& name :
+         {kPureFileName, kRunRecordFileName, QStringLiteral("ipaso.riv"), QStringLiteral("ad243")})
+        if (fileName.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+namespace {
+[[maybe_unused]] const bool setRuleTaken = (setSetFileRule(&isSetFileName), true);
+}  // namespace
 
 bool clashesWithWorkFile(const QString& combination, const QString& dataFolder) {
     if (combination.isEmpty()) return false;

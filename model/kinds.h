@@ -44,6 +44,12 @@ inline const QString kPrizeCodeFileName = QStringLiteral("lpremiosmv.ltt");
 inline const QString kLockFileName = QStringLiteral("mv.lock");
 // Whether `fileName` (a name without folder) is one of them, in any letter case.
 bool isWorkFileName(const QString& fileName);
+// Whether `fileName` may be put in place, or removed, as part of a set of
+// files under the data folder's journal: the developments, the record of the
+// runs, the pass file of a reduction and the bet file. The player's own
+// files (combinations, settings, season, history…) never are. The journal
+// takes this rule from the start.
+bool isSetFileName(const QString& fileName, bool removal);
 // Whether the combination file `combination`, or a development file named after
 // it, would be one of the program's own files of `dataFolder`.
 bool clashesWithWorkFile(const QString& combination, const QString& dataFolder);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/content_sum.h"
 #include "base/file_calls.h"
 #include "base/file_errors.h"
 #include "base/journal.h"
@@ -126,6 +127,12 @@ QString onDiskName(SetOnDisk d) {
     return QStringLiteral("unknown");
 }
 
+quint64 sumOf(const QByteArray& bytes) {
+    ContentSum sum;
+    sum.add(bytes.constData(), bytes.size());
+    return sum.value();
+}
+
 // Writes a journal by hand.
 void writeJournal(const QString& path, bool back, const QList<JournalStep>& steps) {
     Journal j;
@@ -138,6 +145,9 @@ void writeJournal(const QString& path, bool back, const QList<JournalStep>& step
 
 class TestJournal : public QObject {
     Q_OBJECT
+    // Any plain name may be a target here: the program's own rule is tested
+    // where it is made.
+    void initTestCase() { setSetFileRule(nullptr); }
 
   private slots:
     void stagedNamesAreTheProgramsAlone_data();
@@ -198,7 +208,7 @@ void TestJournal::cleanPutLeavesTheNewSetAndNothingElse_data() {
     QTest::addColumn<bool>("otherFolder");
     QTest::newRow("two files, one new") << 2 << false << false;
     QTest::newRow("four files and a removal") << 4 << true << false;
-    QTest::newRow("three files, one in another folder") << 3 << false << true;
+    QTest::newRow("three files, one in another folder: refused") << 3 << false << true;
 }
 
 void TestJournal::cleanPutLeavesTheNewSetAndNothingElse() {
@@ -209,6 +219,17 @@ void TestJournal::cleanPutLeavesTheNewSetAndNothingElse() {
     QCOMPARE(f.state(), QStringLiteral("old"));
     QVERIFY(f.stage());
     const SetOutcome o = f.put();
+    if (otherFolder) {
+        // A journal names files of its own folder alone: a set reaching
+        // outside it is not put at all.
+        QCOMPARE(o.onDisk, SetOnDisk::Old);
+        QCOMPARE(o.failure.kind, FailureKind::Refused);
+        f.staged.clear();
+        QCOMPARE(f.state(), QStringLiteral("old"));
+        QVERIFY(!QFile::exists(f.journal));
+        QCOMPARE(f.leftovers(), QStringList());
+        return;
+    }
     QVERIFY2(!o.failure, qPrintable(o.failure.reason));
     QCOMPARE(o.onDisk, SetOnDisk::New);
     QVERIFY(o.cleared);
@@ -230,7 +251,7 @@ void TestJournal::failuresAnywhereEndOldOrNew_data() {
     QTest::addColumn<bool>("otherFolder");
     QTest::addColumn<int>("error");
     QTest::newRow("four files and a removal, EIO") << 4 << true << false << EIO;
-    QTest::newRow("three files in two folders, full disk") << 3 << false << true << ENOSPC;
+    QTest::newRow("three files, full disk") << 3 << false << false << ENOSPC;
 }
 
 void TestJournal::failuresAnywhereEndOldOrNew() {
@@ -345,8 +366,8 @@ void TestJournal::settlingFollowsTheJournal() {
     const QString sa = freeStagedName(a), sb = freeStagedName(b);
     const QString oa = freeStagedName(a), ob = freeStagedName(b);
     const bool hadA = shape != "short, none";
-    JournalStep first{false, 5, sa, hadA ? oa : QStringLiteral("-"), a};
-    JournalStep second{false, 5, sb, ob, b};
+    JournalStep first{false, 5, sumOf("new a"), sa, hadA ? oa : QStringLiteral("-"), a};
+    JournalStep second{false, 5, sumOf("new b"), sb, ob, b};
     if (shape == "lost") first.second = QStringLiteral("?");
     // The old files, each with its second name.
     if (hadA) writeBytes(a, "old a");
@@ -366,11 +387,14 @@ void TestJournal::settlingFollowsTheJournal() {
 
     const Settling s = settleJournal(journal);
     QVERIFY(s.found);
-    QCOMPARE(s.targets, (QStringList{a, b}));
+    QCOMPARE(s.outcome.targets, (QStringList{a, b}));
     if (ends == "stays") {
+        // Set aside, and nothing it lists goes while it is there.
         QCOMPARE(s.outcome.onDisk, SetOnDisk::Unknown);
-        QVERIFY(QFile::exists(journal));
-        // Nothing it lists goes while it is there.
+        QVERIFY(!QFile::exists(journal));
+        QCOMPARE(s.outcome.setAsideAs, journal + ".descartado");
+        QVERIFY(QFile::exists(s.outcome.setAsideAs));
+        QCOMPARE(s.outcome.states, (QVector<FileOnDisk>{FileOnDisk::New, FileOnDisk::Old}));
         removeStagedLeftovers(tmp.path(), journal);
         QVERIFY(QFile::exists(tmp.filePath(sb)));
         QVERIFY(QFile::exists(tmp.filePath(ob)));
@@ -393,23 +417,26 @@ void TestJournal::settlingFollowsTheJournal() {
 }
 
 // A journal that cannot be read says nothing of its files: the settling
-// moves none, and no staged file goes while it is there.
+// moves none, sets it aside, and no staged file goes while it is there.
 void TestJournal::journalThatCannotBeReadKeepsEverything() {
     QTemporaryDir tmp;
     const QString journal = tmp.filePath("mv.dia");
     const QString staged = tmp.filePath(freeStagedName(tmp.filePath("a.dat")));
     writeBytes(staged, "new a");
     writeBytes(tmp.filePath("a.dat"), "old a");
-    writeBytes(journal, "Morvalen diario 1\nsentido adelante\nponer 5 x");
+    writeBytes(journal, "Morvalen diario 2\nsentido adelante\nponer 5 x");
     const Settling s = settleJournal(journal);
     QVERIFY(s.found);
     QCOMPARE(s.outcome.onDisk, SetOnDisk::Unknown);
+    QVERIFY(s.outcome.damaged);
     QVERIFY(s.outcome.failure);
+    QCOMPARE(readBytes(journal + ".descartado"),
+             QByteArray("Morvalen diario 2\nsentido adelante\nponer 5 x"));
     removeStagedLeftovers(tmp.path(), journal);
     QVERIFY(QFile::exists(staged));
     QCOMPARE(readBytes(tmp.filePath("a.dat")), QByteArray("old a"));
-    // Let go of, it leaves the staged file to the next start's tidying.
-    QVERIFY(!dropJournal(journal));
+    // Once the player removes it, the staged file goes at the next tidying.
+    QVERIFY(QFile::remove(journal + ".descartado"));
     removeStagedLeftovers(tmp.path(), journal);
     QVERIFY(!QFile::exists(staged));
 }

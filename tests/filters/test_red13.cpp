@@ -935,7 +935,7 @@ void TestRed13::putThatCannotBeSettledSaysTheStartFinishesIt() {
     QCOMPARE(desk().messages[0].text,
              QStringLiteral("No se pudo poner en su sitio el desarrollo reducido:\r\n") +
                  fileErrorText(EIO, w().archRed13) + QStringLiteral("\r\n") +
-                 fileErrorText(EIO, w().dire + kJournalFileName) + QStringLiteral("\r\n") +
+                 fileErrorReason(QFileDevice::WriteError, EIO) + QStringLiteral("\r\n") +
                  QStringLiteral("No se ha cambiado ningún archivo.\r\n") + tidyingLeftText());
     QCOMPARE(files(), old);  // nothing was put
     QVERIFY(QFile::exists(w().dire + kJournalFileName));
@@ -966,12 +966,10 @@ void TestRed13::putThatCannotBeSettledIsPutInOrderAtTheEnd() {
     desk().answers.push_back(platform::Answer::No);  // leave without saving
     w().mnuSalir_Click();
     QVERIFY(w().programEnded);
-    const QString last = desk().messageTexts().last();
-    QVERIFY2(last.startsWith(QStringLiteral(
-                 "Estos archivos quedaron a medio poner en su sitio durante la sesión:")) &&
-                 last.contains(QFileInfo(w().archRed13).fileName()) &&
-                 last.endsWith(QStringLiteral("se han conservado los anteriores.")),
-             qPrintable(last));
+    // Nothing of the set was put, as the session said: the end tidies the
+    // rest and has nothing more to tell.
+    QCOMPARE(desk().messageTexts(),
+             QStringList{QStringLiteral("¿Guardar la combinación antes de salir?")});
     QCOMPARE(files(), old);
     QVERIFY(!QFile::exists(w().dire + kJournalFileName));
     QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
@@ -1028,7 +1026,7 @@ void TestRed13::journalThatCannotGoLeavesTheReductionInPlace() {
     const QStringList told = desk().messageTexts();
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].contains(QStringLiteral("en su sitio, después de un error del disco:\r\n") +
-                              fileErrorText(ENOSPC, w().dire + kJournalFileName)) &&
+                              fileErrorReason(QFileDevice::WriteError, ENOSPC)) &&
                  told[0].endsWith(tidyingLeftText()),
              qPrintable(told[0]));
     QCOMPARE(w().tbla2.text(5, 0), QStringLiteral("Red.13 Tp( 4:1234)=  9 de  81 Puro"));

@@ -638,17 +638,19 @@ void TestCommand1::aRunAfterAFailureStartsFromThePureDevelopment() {
     w.Command1_Click();
     QCOMPARE(columnCount(win.groups()), 48);
 
-    // A run with a new group cell fails: the groups development stays the old one.
+    // A run with a new group cell fails (a folder stands where its final
+    // development goes): the groups development stays the old one.
     w.tabla.setText(5, 3, QString());
-    win.name(QStringLiteral("falta/J01.VAC"));
+    win.name(QStringLiteral("J02.VAC"));
+    QVERIFY(QDir(win.tmp.path()).mkdir(QStringLiteral("J02.QUB")));
     w.Command1_Click();
     QCOMPARE(win.desk.messages.size(), 1);
     QCOMPARE(win.desk.messages.first().title, QStringLiteral("   A V I S O"));
     QCOMPARE(columnCount(win.groups()), 48);
 
-    // The folder is back and only the last stage's limit changes: the run must
+    // The folder goes and only the last stage's limit changes: the run must
     // not build on the groups development the failed run left behind.
-    QVERIFY(QDir(win.tmp.path()).mkdir(QStringLiteral("falta")));
+    QVERIFY(QDir(win.tmp.path()).rmdir(QStringLiteral("J02.QUB")));
     w.Text4(13).text = QStringLiteral("3");
     w.Command1_Click();
     QCOMPARE(win.desk.messages.size(), 1);
@@ -792,14 +794,12 @@ void TestCommand1::slipsAndCost() {
 void TestCommand1::workingDevelopmentShown() {
     Window win;
     V1ravudS& w = win.form;
-    const QString folder = QStringLiteral("jornadas-de-la-temporada-2026/J.QUB-38");
-    QVERIFY(QDir(win.tmp.path()).mkpath(folder));
-    win.name(folder + QStringLiteral("/J01.VAC"));
+    win.name(QStringLiteral("jornadas-de-la-temporada-2026-J.QUB-38.VAC"));
     setColumn(w.tabla, 2, QStringLiteral("111111111111111"));
     w.Command1_Click();
     QCOMPARE(columnCount(win.final()), 1);
     // The name after the mark, without any ".QUB", the folders dropped.
-    QCOMPARE(w.tabla3.text(4, 0), QStringLiteral(".../J01"));
+    QCOMPARE(w.tabla3.text(4, 0), QStringLiteral(".../jornadas-de-la-temporada-2026-J-38"));
 }
 
 QTEST_GUILESS_MAIN(TestCommand1)

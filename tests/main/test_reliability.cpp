@@ -148,7 +148,7 @@ void TestReliability::namesOfTheProgramsFilesRefused_data() {
     QTest::newRow("the bet file") << "ad243" << true;
     QTest::newRow("a results history file") << "Fquinielas06.dat" << true;
     QTest::newRow("a name of its own") << "mvc2.VAC" << false;
-    QTest::newRow("the same name in another folder") << "otra/mvc.VAC" << false;
+    QTest::newRow("the same name in another folder") << "otra/mvc.VAC" << true;
 }
 
 void TestReliability::namesOfTheProgramsFilesRefused() {
@@ -166,6 +166,16 @@ void TestReliability::namesOfTheProgramsFilesRefused() {
 
     w.Command1_Click();
 
+    if (name.contains(QLatin1Char('/'))) {
+        // Developments are put in the data folder alone: one named into
+        // another folder is refused, and the files there stay as they were.
+        QCOMPARE(win.desk.messages.size(), 1);
+        QVERIFY2(win.desk.messages[0].text.contains(QStringLiteral("no puede ponerse en su sitio")),
+                 qPrintable(win.desk.messages[0].text));
+        QVERIFY(!QFileInfo::exists(w.archFinal));
+        QCOMPARE(readBytes(pure(w)), before.pure);
+        return;
+    }
     if (!refused) {
         QVERIFY(win.desk.messages.isEmpty());
         QVERIFY(QFileInfo::exists(w.archFinal));
@@ -529,8 +539,9 @@ void TestReliability::killedAtEveryFileCallLeavesOneWholeSet() {
             QCOMPARE(desk.messages.size(), 1);
             QCOMPARE(desk.messages[0].title, kWarning);
             const QString& told = desk.messages[0].text;
-            QVERIFY(told.startsWith(QStringLiteral(
-                "El programa se cerró mientras ponía en su sitio estos archivos:\r\n  ")));
+            QVERIFY(told.startsWith(
+                QStringLiteral("La última vez, el programa no terminó de poner en su sitio estos "
+                               "archivos:\r\n  ")));
             QVERIFY2(told.endsWith(now == newSet ? QStringLiteral("son los nuevos.")
                                                  : QStringLiteral("se han conservado los "
                                                                   "anteriores.")),
@@ -691,7 +702,9 @@ void TestReliability::stepThatFailsTwiceIsSettledTheOtherWay() {
     w.Command1_Click();
     failFileCallsForTesting(0);
 
-    const QString reason = fileErrorText(EIO, w.dire + step);
+    // The journal is no file of the player's: its failure is told by its reason.
+    const QString reason = step == kJournalFileName ? fileErrorReason(QFileDevice::WriteError, EIO)
+                                                    : fileErrorText(EIO, w.dire + step);
     const QStringList told = win.desk.messageTexts();
     QCOMPARE(told.size(), 1);
     QVERIFY(QFileInfo::exists(w.dire + kJournalFileName));

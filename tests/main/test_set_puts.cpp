@@ -149,7 +149,9 @@ QStringList leftovers(const QString& folder) {
 QString saysOf(const QStringList& messages) {
     QString said;
     for (const QString& m : messages) {
-        if (m.contains(halfDoneText())) return QStringLiteral("half");
+        if (m.contains(QStringLiteral("Unos archivos son ya los nuevos y otros siguen siendo "
+                                      "los anteriores")))
+            return QStringLiteral("half");
         if (m.contains(QStringLiteral("en su sitio, después de un error del disco")) ||
             m.contains(QStringLiteral("guarda las pasadas anteriores")) ||
             m.contains(QStringLiteral("son los nuevos")) ||
