@@ -103,28 +103,46 @@ QByteArray prizeHeader(const QString& path, qint64 n) {
 
 }  // namespace
 
+void showCost(V1ravudS& w, qint64 n) {
+    if (w.costes[0] < 0.2) w.costes[0] = 0.5;
+    const double cost = double(n) * w.costes[0];
+    w.tabla3.setText(1, 0,
+                     Str(n / 8) + QStringLiteral(" bol + ") + Str(n % 8) +
+                         QStringLiteral(" Apu. ") +
+                         Format(cost, QStringLiteral("#,###,###.#0 €/")) +
+                         Format(cost * kPesetasPerEuro, QStringLiteral("##,###,##0 Pt")));
+}
+
 Escrutinio escruta(V1ravudS& w) {
     Escrutinio result;
     const int mode = w.modoOper;
     w.modoOper = 0;  // one shot, whatever way the scrutiny ends
     w.Frame17.visible = true;
     ListBox& list = targetList(w);
+    // A scrutiny that does not run through leaves the figures of the last one
+    // shown, with that development named and marked in the scrutiny list.
+    const QString shownName = w.tabla3.text(4, 0);
+    const auto figuresKept = [&] {
+        w.tabla3.setText(4, 0, shownName);
+        w.showFiguresOf(w.figuresKind());
+        return result;
+    };
 
     int kind = w.chosenKind();
     if (kind < 0 || kind > kRupturasToo) {
         w.desk.message(QStringLiteral("¡ELIGE DESARROLLO!!"), QStringLiteral("   A V I S O"),
                        Icon::None, Buttons::Ok);
-        return result;
+        return figuresKept();
     }
     w.figus(kind);
-    if (w.nombret.isEmpty()) return result;
+    if (w.nombret.isEmpty()) return figuresKept();
     if (kind == kRupturasToo) kind = kRupturas;
-    if (QFileInfo(w.nombret).size() < kHeaderBytes) return result;
+    if (QFileInfo(w.nombret).size() < kHeaderBytes) return figuresKept();
 
     DevelopmentReader reader;
     if (!reader.open(w.nombret)) {
         w.desk.message(reader.failure().reason, kDefaultTitle, Icon::None, Buttons::Ok);
-        return result;
+        return figuresKept();
     }
     const qint64 n = reader.count();
     w.napuestas = qint32(n);
@@ -189,13 +207,13 @@ Escrutinio escruta(V1ravudS& w) {
         if (outcome.failure) {
             reportOutcome(w, outcome);
             endListing();
-            return result;
+            return figuresKept();
         }
     } catch (const PrinterError& e) {
         w.abortListing();
         w.ProgressBar1.visible = false;
         w.desk.message(e.description(), kDefaultTitle, Icon::None, Buttons::Ok);
-        return result;
+        return figuresKept();
     }
 
     const auto& c = outcome.counts.counts;
@@ -210,13 +228,8 @@ Escrutinio escruta(V1ravudS& w) {
             list.addItem(Mid(classes, 3 * r - 2, 3) +
                          Format(double(c[16 - r]), QStringLiteral(" 0")));
 
-        if (w.costes[0] < 0.2) w.costes[0] = 0.5;
+        showCost(w, n);
         const double cost = double(n) * w.costes[0];
-        w.tabla3.setText(1, 0,
-                         Str(n / 8) + QStringLiteral(" bol + ") + Str(n % 8) +
-                             QStringLiteral(" Apu. ") +
-                             Format(cost, QStringLiteral("#,###,###.#0 €/")) +
-                             Format(cost * kPesetasPerEuro, QStringLiteral("##,###,##0 Pt")));
         double prizes = 0;
         for (int h = 10; h <= 15; ++h) prizes += double(c[h]) * w.costes[16 - h];
         w.nserie += 1;
@@ -254,9 +267,9 @@ Escrutinio escruta(V1ravudS& w) {
     for (int k = 1; k <= 5; ++k)
         if (c[k + 9] > 0) w.seriesConPremio[k] += 1;
     w.Text8(2).text = QStringLiteral("DF= ") + Str(n);
-    // The scrutiny list names the development whose figures these are, however
+    // The scrutiny list marks the development whose figures these are, however
     // it was chosen.
-    w.List20(1).listIndex = kind;
+    w.showFiguresOf(kind);
     blackCell(w);
     return result;
 }
@@ -268,25 +281,12 @@ void escrutaElegido(V1ravudS& w) {
     escruta(w);
 }
 
-namespace {
-
-// The prize list and the viewer scrutinize the development chosen in the
-// scrutiny list, as their message says, rather than a choice another window
-// left behind; with no row chosen there, the last choice stands.
-void takeScrutinyListChoice(V1ravudS& w) {
-    const int row = w.List20(1).listIndex;
-    if (row >= 0 && row < w.List20(1).items.size()) w.setChosenKind(row, row);
-}
-
-}  // namespace
-
 void List21_Click(V1ravudS& w, int index) {
     w.enLista1 = index == 1;
 }
 
 void mnulistPrem_Click(V1ravudS& w) {
     w.modoOper = 10;
-    takeScrutinyListChoice(w);
     w.desk.message(QStringLiteral(" Previamente ha debido elegir") + kCrLf +
                        QStringLiteral(" el desarrollo a escrutar, en la lista de escrutinios") +
                        kCrLf + QStringLiteral(" Imprime la lista de los premios.") + kCrLf +
@@ -297,7 +297,6 @@ void mnulistPrem_Click(V1ravudS& w) {
 
 void mnuVP_Click(V1ravudS& w) {
     w.modoOper = 11;
-    takeScrutinyListChoice(w);
     w.desk.message(QStringLiteral(" Previamente ha debido elegir") + kCrLf +
                        QStringLiteral(" el desarrollo a escrutar,") + kCrLf +
                        QStringLiteral(" en la lista de escrutinios."),

@@ -22,6 +22,10 @@ struct Escrutinio {
 // file); every exit leaves the mode at 0.
 Escrutinio escruta(V1ravudS& w);
 
+// The slips and cost of a development of `n` columns on the main window, at
+// the price in force.
+void showCost(V1ravudS& w, qint64 n);
+
 // List20(1): the kinds to scrutinise; a click scrutinises the clicked one.
 void escrutaElegido(V1ravudS& w);
 void List21_Click(V1ravudS& w, int index);

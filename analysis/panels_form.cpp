@@ -3,6 +3,7 @@
 // from the engines in counts.h; this file moves the panels and fills their lists.
 #include "analysis/panels_form.h"
 
+#include "analysis/analysis_form.h"
 #include "analysis/counts.h"
 #include "base/text.h"
 #include "forms/palette.h"
@@ -338,6 +339,9 @@ void Command32_Click(V1ravudS& w) {
 
     int kind = w.chosenKind();
     if (kind < kPuro || kind > kRupturasToo) kind = kPuro;  // no kind: no choice
+    // Counts that are not made leave the development whose figures are shown
+    // named beside them.
+    const QString shownName = w.tabla3.text(4, 0);
     w.figus(kind);
     if (w.nombret.isEmpty()) {
         w.modoOper = 0;
@@ -345,6 +349,7 @@ void Command32_Click(V1ravudS& w) {
     }
     DevelopmentReader reader;
     if (!reader.open(w.nombret)) {
+        w.tabla3.setText(4, 0, shownName);
         w.desk.message(reader.failure().reason, kDefaultTitle, Icon::None, Buttons::Ok);
         consumeChoice(w);
         w.modoOper = 0;
@@ -353,6 +358,7 @@ void Command32_Click(V1ravudS& w) {
     const qint64 n = reader.count();
     w.napuestas = qint32(n);
     if (n < 2) {
+        w.tabla3.setText(4, 0, shownName);
         w.modoOper = 0;
         return;
     }
@@ -360,6 +366,7 @@ void Command32_Click(V1ravudS& w) {
     for (int c = 0; c < inUse; ++c) sets.push_back(baseColumnCodes(columnCells(w.tablac, c)));
     const CodeSetCounts counts = countByCodeSets(reader, sets, showProgress(w, n));
     if (counts.failure) {
+        w.tabla3.setText(4, 0, shownName);
         w.ProgressBar1.visible = false;
         w.desk.message(counts.failure.reason, kDefaultTitle, Icon::None, Buttons::Ok);
         consumeChoice(w);
@@ -381,6 +388,10 @@ void Command32_Click(V1ravudS& w) {
     w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
     w.napuestasAnt = qint32(n);
     w.Text8(2).text = QStringLiteral("DF= ") + Str(n);
+    // The cost and the scrutiny list's mark go with the count, to this
+    // development.
+    showCost(w, n);
+    w.showFiguresOf(kind);
     w.modoOper = 0;
 }
 

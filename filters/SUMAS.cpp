@@ -267,9 +267,11 @@ void SUMAS::Command37_Click() {
         return;
     }
     main.Text8(2).text = QStringLiteral("DF= ") + Str(n);
+    main.showFiguresOf(kind);
     const ValueFilterResult r =
         filterValues(modo, keep.values, source, target, seriesProgress(main, n));
     endSeriesProgress(main);
+    main.refreshKindMarks();
     if (!r.failure.inPlace()) {
         main.desk.message(filterFailureText(r.failure), QStringLiteral("AVISO"),
                           platform::Icon::Critical, platform::Buttons::Ok);

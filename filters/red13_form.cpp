@@ -181,6 +181,8 @@ void r13(V1ravudS& w, int& count) {
         shown = percent;
         w.desk.repaint();
     });
+    // The reduction without a limit has put its files, or tried to.
+    w.refreshKindMarks();
     const Failure& failure = result.failure;
     if (failure.kind == FailureKind::Read && !result.reducing) {
         tell(w, QStringLiteral("No se puede leer el desarrollo puro:") + kCrLf + pure + kCrLf +
@@ -240,6 +242,8 @@ void r13(V1ravudS& w, int& count) {
         w.Command1_Click();
         if (!w.desarrolloPuesto) {
             w.napuestasAnt = before;
+            // Half put, the set is neither the last reduction nor this one.
+            if (w.desarrolloAMedias) w.tbla2.setText(5, 0, QString());
             return;
         }
         w.tbla2.setText(5, 0, row);
@@ -251,6 +255,7 @@ void r13(V1ravudS& w, int& count) {
     // or, when neither could be finished, a set the program puts in order
     // when it ends or starts again.
     if (!setInPlace(result.put)) {
+        if (result.put.onDisk != SetOnDisk::Old) w.tbla2.setText(5, 0, QString());
         tell(w,
              setOutcomeText(
                  result.put,

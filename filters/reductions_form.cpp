@@ -217,6 +217,7 @@ void reducidos(V1ravudS& w, int&) {
     const ReductionOutcome r = identity ? runIdentityReduction(files, settings, progress)
                                         : runSectorReduction(files, settings, progress);
     w.ProgressBar1.visible = false;
+    w.refreshKindMarks();
 
     const QString kept = r.passesJoined > 0 ? QStringLiteral(
                                                   "El desarrollo reducido guarda las pasadas "
@@ -267,6 +268,12 @@ void reducidos(V1ravudS& w, int&) {
         agregaHistorial(w, Mid(codes, 3 * (kind - 1) + 1, 3));
         w.Text8(3).text = QStringLiteral("Ant.= ") + Str(w.napuestasAnt);
         w.napuestasAnt = qint32(result);
+    }
+    // A set left half put is neither the last reduction nor this one: its
+    // figures go.
+    if (r.put.onDisk == SetOnDisk::HalfDone || r.put.onDisk == SetOnDisk::Unknown) {
+        w.Text10(kind == kRed13 ? kRed13Row : kind).text.clear();
+        w.tbla2.setText(identity ? 4 : 1, 0, QString());
     }
     // What stopped the run, then what its put left on disk.
     QString text;

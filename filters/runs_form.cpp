@@ -208,6 +208,7 @@ void seguidos(V1ravudS& w, int fpaso) {
     }
     const RunFilterResult r = filterRuns(source, w.archSeguidos, codes, seriesProgress(w, n));
     endSeriesProgress(w);
+    w.refreshKindMarks();
     if (!r.failure.inPlace()) {
         failure(w, filterFailureText(r.failure));
         return;

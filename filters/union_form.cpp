@@ -117,6 +117,7 @@ void mnuUnion_Click(V1ravudS& w) {
                               seriesProgress(w, total));
         endSeriesProgress(w);
     }
+    w.refreshKindMarks();
     if (!r.failure.inPlace()) {
         kept.restore();
         w.tbla2.setText(3, 0, cellBefore);

@@ -97,6 +97,16 @@ class V1ravudS : public Form {
         desElegido = stored;
         chosenKind_ = kind;
     }
+    // The development whose figures the window shows (its count after "DF= ",
+    // its cost and its name), -1 for none; the scrutiny list's highlight
+    // stands on its row, and on no row when it has none there.
+    int figuresKind() const { return figuresKind_; }
+    void showFiguresOf(int kind);
+    // The figures of a set left half put name neither set: they go blank.
+    void blankDevelopmentFigures();
+    // The marks of the development kinds that have a file, beside the
+    // scrutiny list; made again after every change of those files.
+    void refreshKindMarks();
     std::array<qint32, 11> rechazos{};  // (1..10) rejections by B, G1..G3, C1..C6
     std::array<int, 16> signosBase{};   // (1..15) signs of each match of the general column
     int ncolBase = 0;                   // the last base column with a limit
@@ -119,8 +129,9 @@ class V1ravudS : public Form {
     // groups and final developments on it and puts them in place together
     // (the Red-13 file and the reduced pure development); none when empty.
     std::unique_ptr<StagedFile> red13Pendiente, puroPendiente;
-    // Whether the last generation put its set in place.
+    // Whether the last generation put its set in place, or left it half put.
     bool desarrolloPuesto = false;
+    bool desarrolloAMedias = false;
     // A set the disk left unsettled earlier in the session is settled before
     // a command reads the record of the developments; quietly, as the player
     // was told of it then.
@@ -384,6 +395,7 @@ class V1ravudS : public Form {
     void resetLineCount();
     bool hoverChecking_ = false;  // a hover's condition check is running
     int chosenKind_ = 0;          // see chosenKind()
+    int figuresKind_ = -1;        // see figuresKind()
     void layoutRunsPanel();       // the runs panel's controls, hidden until it opens
     void layoutAnalysisPanels();  // the analysis panels, hidden until they open
     void registerHandlers();      // every handler of this window's own procedures

@@ -62,6 +62,7 @@ void fullClear(V1ravudS& w, bool names) {
     w.tablas();
     for (int i = 1; i <= 18; ++i) w.Text4(i).text.clear();
     for (int i = 0; i <= 3; ++i) w.Text8(i).text = QStringLiteral("0");
+    w.showFiguresOf(-1);  // the counts shown are no development's
     // The next generation finds every stage changed and starts from the first.
     for (int i = 1; i <= 9; ++i) w.copiaColumnas[i].clear();
     for (int i = 1; i <= 18; ++i) w.copiaLimites[i].clear();

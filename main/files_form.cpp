@@ -102,6 +102,7 @@ void V1ravudS::aplicaCombinacion(const QStringList& values) {
     for (int i = 0; i <= 4; ++i) List23(1).addItem(next());
     for (int r : {0, 1, 4, 2, 3}) tbla2.setText(r, 0, next());
     for (int i = 0; i <= 2; ++i) Text8(i).text = next();
+    showFiguresOf(-1);  // counts kept in a file: of no development on disk now
     costes[0] = Val(next());
     tbla2.setText(5, 0, next());
     for (int r = 1; r <= 15; ++r) tablac.setText(r, 5, next());

@@ -73,9 +73,11 @@ void V1ravudS::ordenaAlSalir() {
 
 void V1ravudS::ordenaPendiente() {
     if (!bloqueoCarpeta || !bloqueoCarpeta->isLocked()) return;
-    if (QFileInfo::exists(dire + kJournalFileName) ||
-        QFileInfo(dire + kJournalFileName).isSymLink())
-        settleDataFolder(dire + kRunRecordFileName);
+    if (!QFileInfo::exists(dire + kJournalFileName) &&
+        !QFileInfo(dire + kJournalFileName).isSymLink())
+        return;
+    settleDataFolder(dire + kRunRecordFileName);
+    refreshKindMarks();
 }
 
 void V1ravudS::Command1_Click() {
@@ -212,6 +214,9 @@ void V1ravudS::Command1_Click() {
                                             shown = percent;
                                             desk.repaint();
                                         });
+    // Whatever the put left on disk, the marks show it.
+    refreshKindMarks();
+    desarrolloAMedias = false;
     // A set whose put failed was settled at once: with the new files in place
     // the run is done, and the trouble is told after its figures.
     const SetWords words{QStringLiteral("Los desarrollos se han puesto en su sitio"),
@@ -224,6 +229,9 @@ void V1ravudS::Command1_Click() {
         if (r.put.onDisk != SetOnDisk::HalfDone && r.put.onDisk != SetOnDisk::Unknown) {
             Text8(1).text = shownCounts[0];
             Text8(2).text = shownCounts[1];
+        } else {
+            desarrolloAMedias = true;
+            blankDevelopmentFigures();
         }
         // A new file that could not be written leaves every old one.
         const QString kept =
@@ -280,6 +288,7 @@ void V1ravudS::Command1_Click() {
     grupoElegido = 5;
     // The working development.
     tabla3.setText(4, 0, shownFileName(archFinal));
+    showFiguresOf(kFinal);
     endRun();
     if (r.failure)
         desk.message(setOutcomeText(r.put, words), QStringLiteral("   A V I S O"),

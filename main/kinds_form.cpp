@@ -1,4 +1,5 @@
-// Development kinds and their files: `figus`, `archivos`, `existeFichero`.
+// Development kinds and their files: `figus`, `archivos`, `existeFichero`, the
+// marks of the kinds that have one and the kind whose figures are shown.
 #include <QFileInfo>
 
 #include "main/V1ravudS.h"
@@ -55,6 +56,27 @@ void V1ravudS::archivos() {
     archSeguidos = kindFile(kSeguidos, dire, name);
     archIdenticos = kindFile(kIdenticos, dire, name);
     archRed13 = kindFile(kRed13, dire, name);
+}
+
+void V1ravudS::showFiguresOf(int kind) {
+    if (kind == kRupturasToo) kind = kRupturas;
+    figuresKind_ = kind >= kPuro && kind < kKindCount ? kind : -1;
+    List20(1).listIndex = figuresKind_ < List20(1).listCount() ? figuresKind_ : -1;
+}
+
+void V1ravudS::blankDevelopmentFigures() {
+    Text8(1).text.clear();
+    Text8(2).text.clear();
+    tabla3.setText(1, 0, QString());
+    showFiguresOf(-1);
+}
+
+void V1ravudS::refreshKindMarks() {
+    List20(0).clear();
+    for (int kind = kPuro; kind < kKindCount; ++kind) {
+        const QString file = kind == kFinal ? archFinal : kindFile(kind, dire, cd1.FileName);
+        List20(0).addItem(existeFichero(file) ? QStringLiteral("*") : QStringLiteral(" "));
+    }
 }
 
 bool V1ravudS::existeFichero(const QString& ruta) const {

@@ -273,11 +273,7 @@ bool V1ravudS::lee50(int mode) {
     ncolBase = checked.ncolBase;
 
     // Which development kinds have a file.
-    List20(0).clear();
-    for (int kind = kPuro; kind < kKindCount; ++kind) {
-        const QString file = kind == kFinal ? archFinal : kindFile(kind, dire, cd1.FileName);
-        List20(0).addItem(existeFichero(file) ? QStringLiteral("*") : QStringLiteral(" "));
-    }
+    refreshKindMarks();
     return true;
 }
 

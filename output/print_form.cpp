@@ -257,6 +257,7 @@ void mnuimptxt_Click(V1ravudS& w) {
     });
     bar.visible = false;
     restore();
+    w.refreshKindMarks();
     if (out.failure) {
         w.desk.message(QStringLiteral("No se ha importado ") + QFileInfo(source).fileName() +
                            QStringLiteral(": ") + out.failure.reason,

@@ -88,6 +88,8 @@ class TestScrutiny : public QObject {
     void kindChoice();
     void figuresNameTheirDevelopment_data();
     void figuresNameTheirDevelopment();
+    void chosenDevelopmentShownAndSaved_data();
+    void chosenDevelopmentShownAndSaved();
     void damagedFileChangesNothing();
     void prizeCodeFile();
     void prizeCodeFileKeptOnFailure();
@@ -739,8 +741,8 @@ void TestScrutiny::figuresNameTheirDevelopment_data() {
     QTest::addColumn<int>("listed");     // the row the scrutiny list shows chosen before
     QTest::addColumn<int>("chosen");     // the kind another window or list chose last
     QTest::addColumn<int>("kind");       // the development scrutinized, shown and named
-    QTest::newRow("viewer, after the AD243 window") << "mnuVP" << 2 << 0 << 2;
-    QTest::newRow("prize list, after the AD243 window") << "mnulistPrem" << 2 << 0 << 2;
+    QTest::newRow("viewer, after the AD243 window") << "mnuVP" << 2 << 0 << 0;
+    QTest::newRow("prize list, after the AD243 window") << "mnulistPrem" << 2 << 0 << 0;
     QTest::newRow("viewer, nothing chosen in the list") << "mnuVP" << -1 << 2 << 2;
     QTest::newRow("black cell, a panel's choice") << "" << 2 << 0 << 0;
 }
@@ -771,6 +773,65 @@ void TestScrutiny::figuresNameTheirDevelopment() {
     if (start == QStringLiteral("mnuVP"))
         QVERIFY(readBytes(p.path(kPrizeCodeFileName))
                     .startsWith("FP" + shownPath(file, 14).toLatin1() + Str(n).toLatin1()));
+}
+
+void TestScrutiny::chosenDevelopmentShownAndSaved_data() {
+    QTest::addColumn<QStringList>("steps");  // "control" clicked, "control=row" on that row
+    QTest::addColumn<int>("kind");           // the development whose figures are shown
+    QTest::addColumn<QString>("cost");       // its cost line
+    const QString pure = QStringLiteral(" 6 bol +  6 Apu. 27,00 €/4.492 Pt");
+    const QString final = QStringLiteral(" 1 bol +  2 Apu. 5,00 €/832 Pt");
+    const QString union_ = QStringLiteral(" 2 bol +  4 Apu. 10,00 €/1.664 Pt");
+    QTest::newRow("Final listed, Puro chosen, the viewer")
+        << QStringList{"List20(1)=2", "List14=0", "mnuVP"} << 0 << pure;
+    QTest::newRow("Final listed, Unión chosen, the prize list")
+        << QStringList{"List20(1)=2", "List15=1", "mnulistPrem"} << 6 << union_;
+    QTest::newRow("Puro listed, FINAL of the base columns' list, the viewer")
+        << QStringList{"List20(1)=0", "List13=1", "mnuVP"} << 2 << final;
+    QTest::newRow("Final, then Idénticos without a file")
+        << QStringList{"List20(1)=2", "List20(1)=7"} << 2 << final;
+    QTest::newRow("Final, then the viewer on Idénticos without a file")
+        << QStringList{"List20(1)=2", "List20(1)=7", "mnuVP"} << 2 << final;
+    QTest::newRow("Final, then Puro counted by the base columns")
+        << QStringList{"List20(1)=2", "List14=0", "Command32"} << 0 << pure;
+    QTest::newRow("Puro, then UNION counted by the base columns")
+        << QStringList{"List20(1)=0", "List13=5", "Command32"} << 6 << union_;
+}
+
+// Whichever list chose the development, and whatever counted it, the count,
+// the cost, the name beside them and the row marked in the scrutiny list are
+// of one development, and a save keeps its count.
+void TestScrutiny::chosenDevelopmentShownAndSaved() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, kind);
+    QFETCH(QString, cost);
+    Panel p;
+    p.setResult(kRA);
+    const QMap<int, QString> files{
+        {0, p.path(kPureFileName)}, {2, p.form.archFinal}, {6, p.form.archUnion}};
+    const QMap<int, qint64> counts{{0, 54}, {2, 10}, {6, 20}};
+    for (auto it = files.begin(); it != files.end(); ++it)
+        writeBytes(it.value(), development(fxA().mid(0, int(counts[it.key()]))));
+    for (const QString& step : steps) {
+        const QStringList parts = step.split(QLatin1Char('='));
+        if (parts.size() == 2)
+            static_cast<ListBox*>(p.form.control(parts[0]))->listIndex = parts[1].toInt();
+        QVERIFY2(click(p.form, parts[0]), qPrintable(step));
+    }
+    const QString file = files[kind];
+    const qint64 n = counts[kind];
+    QCOMPARE(p.form.Text8(2).text, QStringLiteral("DF= ") + Str(n));
+    QCOMPARE(p.form.tabla3.text(1, 0), cost);
+    QCOMPARE(p.form.tabla3.text(4, 0), shownFileName(file));
+    QCOMPARE(p.form.List20(1).listIndex, kind);
+    // The viewer's file, when one was written, is of that development too.
+    if (QFile::exists(p.path(kPrizeCodeFileName)))
+        QVERIFY(readBytes(p.path(kPrizeCodeFileName))
+                    .startsWith("FP" + shownPath(file, 14).toLatin1() + Str(n).toLatin1()));
+    const QString saved = p.path(QStringLiteral("J01.VAC"));
+    p.desk.files.push_back(saved);
+    QVERIFY(p.form.mnuGuardar_Click());
+    QVERIFY(readBytes(saved).contains("\"DF= " + Str(n).toLatin1() + "\""));
 }
 
 void TestScrutiny::damagedFileChangesNothing() {

@@ -269,6 +269,8 @@ class TestRed13 : public QObject {
     void developmentOfAnotherGeneralColumnRefused();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
+    void marksShowTheFilesOnDisk_data();
+    void marksShowTheFilesOnDisk();
     void groupLimitsRefilterTheReduction();
     void baseLimitsFilterTheReduction();
     void baseLimitAddedAfterAReductionWithoutLimits();
@@ -676,6 +678,30 @@ void TestRed13::failedWriteChangesNothing() {
     QCOMPARE(w().tbla2.text(5, 0), QStringLiteral(" Red-13 ="));
     QCOMPARE(QDir(w().dire).entryList({QStringLiteral("~mv*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+void TestRed13::marksShowTheFilesOnDisk_data() {
+    QTest::addColumn<QString>("limit");  // the first group's limit box
+    QTest::addColumn<bool>("reduced");   // rows 1-4 reduced after the development
+    QTest::addColumn<QString>("marks");  // the kinds with a file, "Puro" first
+    QTest::newRow("the folder's first development") << "" << false << "***      ";
+    // Without a limit the reduction takes the final development away.
+    QTest::newRow("Red-13 without a limit") << "" << true << "**      *";
+    QTest::newRow("Red-13 with a limit") << "3" << true << "***     *";
+}
+
+// The marks beside the scrutiny list show the files on disk as soon as a
+// command has put them, without waiting for the figures to be read again.
+void TestRed13::marksShowTheFilesOnDisk() {
+    QFETCH(QString, limit);
+    QFETCH(bool, reduced);
+    QFETCH(QString, marks);
+    w().Text4(1).text = limit;
+    develop(QStringLiteral("444411111111111"));
+    if (reduced) reduce({1, 2, 3, 4});
+    QVERIFY2(desk().messages.isEmpty(), qPrintable(desk().messageTexts().join('|')));
+    QCOMPARE(QFile::exists(w().archRed13), reduced);
+    QCOMPARE(w().List20(0).items.join(QString()), marks);
 }
 
 void TestRed13::groupLimitsRefilterTheReduction() {

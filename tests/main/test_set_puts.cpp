@@ -6,6 +6,7 @@
 // the put is left behind, and a second start has nothing to say.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -173,6 +174,8 @@ class TestSetPuts : public QObject {
     void cleanup() { failFileCallsForTesting(0); }
     void failureAtEveryCallOfEveryCommand_data();
     void failureAtEveryCallOfEveryCommand();
+    void halfPutSetShowsNoFigures_data();
+    void halfPutSetShowsNoFigures();
 };
 
 void TestSetPuts::failureAtEveryCallOfEveryCommand_data() {
@@ -293,6 +296,62 @@ void TestSetPuts::failureAtEveryCallOfEveryCommand() {
         }
     }
     QVERIFY(ended[0] > 0 && ended[1] > 0);
+}
+
+void TestSetPuts::halfPutSetShowsNoFigures_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file");         // the disk fails for good from its rename on
+    QTest::addColumn<QStringList>("figures");  // the cells that showed the old set's
+    const QStringList development{"Text8(1)", "Text8(2)", "tabla3:1", "tbla2:5"};
+    for (const char* file : {"J01-.QUB", "mv.tmp", "J01.QUB", "mv.est"})
+        QTest::newRow(qPrintable(QStringLiteral("Red-13 with a limit, ") + file))
+            << "Red-13 with a limit" << file << development;
+    QTest::newRow("sector, ipaso.riv") << "sector"
+                                       << "ipaso.riv" << QStringList{"Text10(1)", "tbla2:1"};
+}
+
+// A set that the disk left half put is neither the old set nor the new one:
+// the window shows no figures of either, and no development is marked as the
+// one they are of.
+void TestSetPuts::halfPutSetShowsNoFigures() {
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(QStringList, figures);
+    const Command c = commandOf(command);
+    qint64 rename = 0;
+    {
+        LoadedWindow win;
+        c.prepare(win);
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Rename && QFileInfo(path).fileName() == file && rename == 0)
+                rename = n;
+        });
+        c.run(win);
+        watchFileCallsForTesting({});
+    }
+    QVERIFY(rename > 0);
+    LoadedWindow win;
+    V1ravudS& w = win.form;
+    c.prepare(win);
+    // The old set's figures, such as an earlier run of the command shows them.
+    w.tbla2.setText(5, 0, QStringLiteral("Red.13 Tp( 4:1234)= 9 de 81 Puro"));
+    const auto shown = [&w](const QString& name) {
+        const QStringList cell = name.split(QLatin1Char(':'));
+        if (cell.size() == 2)
+            return (cell[0] == "tabla3" ? w.tabla3 : w.tbla2).text(cell[1].toInt(), 0);
+        return static_cast<TextBox*>(w.control(name))->text;
+    };
+    for (const QString& name : figures) QVERIFY2(!shown(name).isEmpty(), qPrintable(name));
+    win.desk.messages.clear();
+    failFileCallsForTesting(rename, 1 << 30, EIO);
+    c.run(win);
+    failFileCallsForTesting(0);
+    QCOMPARE(saysOf(win.desk.messageTexts()), QStringLiteral("half"));
+    for (const QString& name : figures)
+        QVERIFY2(shown(name).isEmpty(), qPrintable(name + ": " + shown(name)));
+    if (command != "sector") QCOMPARE(w.List20(1).listIndex, -1);
 }
 
 QTEST_GUILESS_MAIN(TestSetPuts)
