@@ -194,7 +194,7 @@ class V1ravudS : public Form {
     platform::CommonDialog cd1;          // the file dialog
     mv::cfglo cfglo{*this};              // the settings dialog, loaded with the main window
     mv::NJ NJ{*this};                    // the new matchday window
-    Ayuda ayuda{Printer, dire};          // the help window
+    Ayuda ayuda{desk, Printer, dire};    // the help window
 
     // ---- The runs panel (the filters' folder runs it) ----
     Frame Frame3;                        // the runs panel, over the base columns and the right side
