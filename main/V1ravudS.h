@@ -137,6 +137,11 @@ class V1ravudS : public Form {
     // held: kRefusedStartStatus when another copy holds it, kLockFailedStatus
     // when its lock could not be taken at all; 0 while it is held.
     int startRefusedStatus = 0;
+    // Readies the held folder before anything is read there (the program
+    // copies in the data files it ships); returns the exit status of a start
+    // that cannot go on, 0 when it can. Runs only once the folder is held, so
+    // that a refused start touches no file.
+    std::function<int()> preparaCarpetaDatos;
 
     // ---- Controls ----
     Grid tabla{17, 6, 0, 1};   // match numbers, the general column and G1..G3, with their figures
