@@ -168,7 +168,7 @@ void Estadistica::mnuImprimir_Click() {
         p.endDoc();
     } catch (const platform::PrinterError& e) {
         main_.abortListing();
-        main_.desk.message(e.description(), kPrinterTitle, Icon::None, Buttons::Ok);
+        main_.desk.message(e.description(), e.title(kPrinterTitle), Icon::None, Buttons::Ok);
     }
 }
 
@@ -180,7 +180,7 @@ void Estadistica::mnuIestdist_Click() {
         p.endDoc();
     } catch (const platform::PrinterError& e) {
         main_.abortListing();
-        main_.desk.message(e.description(), kPrinterTitle, Icon::None, Buttons::Ok);
+        main_.desk.message(e.description(), e.title(kPrinterTitle), Icon::None, Buttons::Ok);
     }
 }
 

@@ -17,21 +17,24 @@ FolderLock::Outcome FolderLock::tryLock() {
     error_ = 0;
     fileCall();
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EPERM) && ::access(path.constData(), F_OK) == 0) {
+    int why = fd < 0 ? errno : 0;
+    // The open's own reason is kept: a folder that takes no new file (read-only,
+    // immutable) has no lock file either, and its absence is not the reason.
+    if (fd < 0 && (why == EACCES || why == EPERM) && ::access(path.constData(), F_OK) == 0) {
         // A lock file nobody can open was not left by this program, which makes
         // it readable: it is taken over.
-        if (::unlink(path.constData()) == 0)
+        if (::unlink(path.constData()) == 0) {
             fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        else
-            errno = EACCES;
+            if (fd < 0) why = errno;
+        }
     }
     if (fd < 0) {
-        error_ = errno;
+        error_ = why;
         return Outcome::Failed;
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        const int why = errno;
+        why = errno;
         ::close(fd);
         if (why == EWOULDBLOCK) return Outcome::InUse;
         error_ = why;

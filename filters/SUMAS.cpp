@@ -338,8 +338,8 @@ void SUMAS::Command65_Click() {
         main.impref(1);
     } catch (const platform::PrinterError& e) {
         main.abortListing();
-        main.desk.message(e.description(), QStringLiteral("IMPRESORA!!"), platform::Icon::None,
-                          platform::Buttons::Ok);
+        main.desk.message(e.description(), e.title(QStringLiteral("IMPRESORA!!")),
+                          platform::Icon::None, platform::Buttons::Ok);
     }
 }
 

@@ -285,8 +285,8 @@ void Command61_Click(V1ravudS& w) {
         w.impref(1);
     } catch (const platform::PrinterError& e) {
         w.abortListing();
-        w.desk.message(e.description(), QStringLiteral("IMPRESORA!!"), platform::Icon::None,
-                       platform::Buttons::Ok);
+        w.desk.message(e.description(), e.title(QStringLiteral("IMPRESORA!!")),
+                       platform::Icon::None, platform::Buttons::Ok);
     }
 }
 

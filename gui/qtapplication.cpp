@@ -38,13 +38,14 @@ int runProgram(QApplication& app, const QStringList& arguments, const QString& s
     const QString folder =
         chooseDataFolder(arguments, qEnvironmentVariable("MORVALEN_DATA"),
                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    const Failure prepared = prepareDataFolder(folder, shippedFolder);
-    if (!prepared.inPlace()) {
-        QMessageBox::critical(nullptr, kProgramName, prepared.reason);
+    // The folder itself first: its lock goes there. The shipped files are
+    // copied in only once the lock is held, so that a copy refused the folder
+    // ends without touching a file.
+    const Failure made = makeDataFolder(folder);
+    if (made) {
+        QMessageBox::critical(nullptr, kProgramName, made.reason);
         return 1;
     }
-    // The copies are there, only unconfirmed by the disk: the program goes on.
-    if (prepared) QMessageBox::warning(nullptr, kProgramName, prepared.reason);
     // The data folder is the program's current folder too: a file dialog given
     // no folder of its own opens there, where the combinations are.
     QDir::setCurrent(folder);
@@ -56,6 +57,16 @@ int runProgram(QApplication& app, const QStringList& arguments, const QString& s
     MainForm form(desktop, printer, folder);
     form.mail = &mail;
     form.drive = &drive;
+    form.preparaCarpetaDatos = [&folder, &shippedFolder] {
+        const Failure prepared = prepareDataFolder(folder, shippedFolder);
+        if (!prepared.inPlace()) {
+            QMessageBox::critical(nullptr, kProgramName, prepared.reason);
+            return 1;
+        }
+        // The copies are there, only unconfirmed by the disk: the program goes on.
+        if (prepared) QMessageBox::warning(nullptr, kProgramName, prepared.reason);
+        return 0;
+    };
     form.load();
     // Ended while loading: the folder could not be held, as the user has been
     // told; a script that started this one learns why from the status.

@@ -10,6 +10,8 @@
 #include <QStorageInfo>
 #include <cerrno>
 
+#include <sys/resource.h>
+
 #include "base/file_errors.h"
 #include "gui/formwindow.h"
 
@@ -38,6 +40,24 @@ bool pdfComplete(const QString& path) {
     if (!f.open(QIODevice::ReadOnly) || f.size() < 5) return false;
     f.seek(qMax<qint64>(0, f.size() - 64));
     return f.read(64).contains("%%EOF");
+}
+
+// Why the disk took the file at `path` only in part, as far as can be told
+// once the writer has given up: a limit on the size of a file it reached, or a
+// disk left with no room worth the name; 0 when neither.
+int cutReason(const QString& path) {
+    struct rlimit limit {};
+    const qint64 size = QFileInfo(path).size();
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        quint64(size) >= quint64(limit.rlim_cur))
+        return EFBIG;
+    QStorageInfo disk(QFileInfo(path).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() < 64 * 1024) return ENOSPC;
+    return 0;
+}
+
+PrinterError fileLost(const QString& text) {
+    return PrinterError(text, PrinterError::Lost::InFile);
 }
 
 }  // namespace
@@ -100,8 +120,9 @@ void QtPrinter::openJob() {
     if (!pdf.isEmpty()) {
         QFile probe(pdf);
         if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw PrinterError(QStringLiteral("No se puede crear el archivo del listado: ") +
-                               QDir::toNativeSeparators(pdf));
+            throw fileLost(QStringLiteral("No se puede crear el archivo del listado: ") +
+                           QDir::toNativeSeparators(pdf) + QStringLiteral("\r\n") +
+                           fileErrorReasonOf(probe, true));
         probe.remove();
     } else if (!printer->isValid()) {
         throw PrinterError(QStringLiteral("La impresora no está preparada"));
@@ -158,8 +179,8 @@ QString QtPrinter::sendJob() {
     QPainter painter;
     if (!painter.begin(printer.get())) {
         if (!pdf.isEmpty())
-            throw PrinterError(QStringLiteral("No se puede crear el archivo del listado: ") +
-                               QDir::toNativeSeparators(pdf));
+            throw fileLost(QStringLiteral("No se puede crear el archivo del listado: ") +
+                           QDir::toNativeSeparators(pdf));
         throw PrinterError(QStringLiteral("La impresora no está preparada"));
     }
     bool fed = true;
@@ -175,22 +196,24 @@ QString QtPrinter::sendJob() {
         painter.restore();
     }
     const bool ended = painter.end();
+    // A file the disk could not take whole stops the writer as a printer that
+    // takes no more sheets would: it is told as what it is, a file lost.
+    if (!pdf.isEmpty()) keepWholeOrRemove(pdf, fed && ended);
     if (!fed) throw PrinterError(QStringLiteral("La impresora no responde"));
     if (!ended) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
-    if (!pdf.isEmpty() && !pdfComplete(pdf)) {
-        // What is there is no listing: it goes, and the message says what is left.
-        const QString folder = QDir::toNativeSeparators(QFileInfo(pdf).absolutePath());
-        const bool full = QStorageInfo(folder).bytesAvailable() == 0;
-        const bool removed = QFile::remove(pdf);
-        throw PrinterError(
-            QStringLiteral("No se ha podido escribir entero el archivo del listado") +
-            (removed ? QStringLiteral(", que se ha borrado: ")
-                     : QStringLiteral(", que queda incompleto: ")) +
-            QDir::toNativeSeparators(pdf) +
-            (full ? QStringLiteral("\r\n") + fileErrorText(ENOSPC, QDir::toNativeSeparators(pdf))
-                  : QString()));
-    }
     return pdf;
+}
+
+void QtPrinter::keepWholeOrRemove(const QString& pdf, bool writerDone) {
+    if (writerDone && pdfComplete(pdf)) return;
+    // What is there is no listing: it goes, and the message says what is left.
+    const QString shown = QDir::toNativeSeparators(pdf);
+    const int why = cutReason(pdf);
+    const bool removed = QFile::remove(pdf);
+    throw fileLost(QStringLiteral("No se ha podido escribir entero el archivo del listado") +
+                   (removed ? QStringLiteral(", que se ha borrado: ")
+                            : QStringLiteral(", que queda incompleto: ")) +
+                   shown + (why ? QStringLiteral("\r\n") + fileErrorText(why, pdf) : QString()));
 }
 
 void QtPrinter::drawLine(const QString& text) {
@@ -287,12 +310,14 @@ void QtPrinter::printForm(const QString& formName) {
     QPainter painter;
     if (!painter.begin(printer.get())) {
         if (!pdf.isEmpty())
-            throw PrinterError(QStringLiteral("No se puede crear el archivo: ") +
-                               QDir::toNativeSeparators(pdf));
+            throw fileLost(QStringLiteral("No se puede crear el archivo: ") +
+                           QDir::toNativeSeparators(pdf));
         throw PrinterError(QStringLiteral("La impresora no está preparada"));
     }
     paintImage(*printer, painter, image);
-    if (!painter.end()) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
+    const bool ended = painter.end();
+    if (!pdf.isEmpty()) keepWholeOrRemove(pdf, ended);
+    if (!ended) throw PrinterError(QStringLiteral("No se ha podido terminar la impresión"));
     if (!pdf.isEmpty()) tellPdf(pdf);
 }
 

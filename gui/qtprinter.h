@@ -62,6 +62,10 @@ class QtPrinter : public platform::Printer {
     // Sends the recorded pages to the printer and closes the job; returns its PDF
     // file, "" on a real printer.
     QString sendJob();
+    // A job's PDF file as its writer left it: kept when the writer saw no
+    // failure and the file ends whole, else removed and the loss thrown, with
+    // its reason where it can be told.
+    static void keepWholeOrRemove(const QString& pdf, bool writerDone);
     void drawLine(const QString& text);
     void tellPdf(const QString& file);
     FormImage imageOf(const QString& formName) const;

@@ -114,6 +114,13 @@ void V1ravudS::Form_Load() {
         programEnded = true;
         return;
     }
+    if (preparaCarpetaDatos) {
+        if (const int status = preparaCarpetaDatos()) {
+            startRefusedStatus = status;
+            programEnded = true;
+            return;
+        }
+    }
     // The sign table.
     tablaSignos = buildSignTable();
     // Price defaults until the settings are read.

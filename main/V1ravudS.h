@@ -148,6 +148,11 @@ class V1ravudS : public Form {
     // held: kRefusedStartStatus when another copy holds it, kLockFailedStatus
     // when its lock could not be taken at all; 0 while it is held.
     int startRefusedStatus = 0;
+    // Readies the held folder before anything is read there (the program
+    // copies in the data files it ships); returns the exit status of a start
+    // that cannot go on, 0 when it can. Runs only once the folder is held, so
+    // that a refused start touches no file.
+    std::function<int()> preparaCarpetaDatos;
 
     // ---- Controls ----
     Grid tabla{17, 6, 0, 1};   // match numbers, the general column and G1..G3, with their figures
@@ -205,7 +210,7 @@ class V1ravudS : public Form {
     platform::CommonDialog cd1;          // the file dialog
     mv::cfglo cfglo{*this};              // the settings dialog, loaded with the main window
     mv::NJ NJ{*this};                    // the new matchday window
-    Ayuda ayuda{Printer, dire};          // the help window
+    Ayuda ayuda{desk, Printer, dire};    // the help window
 
     // ---- The runs panel (the filters' folder runs it) ----
     Frame Frame3;                        // the runs panel, over the base columns and the right side

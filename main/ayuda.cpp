@@ -11,7 +11,8 @@ const QString kSearchPrompt = QStringLiteral("Texto a Buscar?");
 const QString kFooter = QStringLiteral(" Morvalen 1X2, Ayuda ---------");
 }  // namespace
 
-Ayuda::Ayuda(platform::Printer& printer, const QString& folder) : Printer(printer), dire(folder) {
+Ayuda::Ayuda(platform::Desktop& desktop, platform::Printer& printer, const QString& folder)
+    : desk(desktop), Printer(printer), dire(folder) {
     name = QStringLiteral("ayuda");
     caption = QStringLiteral("AYUDA - Morvalen 1X2");
     rect = {0, 0, 12000, 9000};
@@ -79,16 +80,20 @@ void Ayuda::Command3_Click() {
 }
 
 void Ayuda::Command2_Click() {
-    // The printout reports nothing; a failure discards the job, so that no half
-    // job waits for the next listing.
+    // The printout reports no printer fault; a failure discards the job, so
+    // that no half job waits for the next listing. Its file, written and then
+    // lost, is told as every listing's is.
     try {
         Printer.setFont(QStringLiteral("Courier New"), 10);
         for (int i : List1.selectedItems()) Printer.print({Mid(List1.item(i), 6)});
         Printer.print({kFooter});
         Printer.endDoc();
         Printer.setFont(QStringLiteral("Courier New"), 8);
-    } catch (const platform::PrinterError&) {
+    } catch (const platform::PrinterError& e) {
         Printer.abortDoc();
+        if (e.lostInFile())
+            desk.message(e.description(), e.title(QString()), platform::Icon::None,
+                         platform::Buttons::Ok);
         try {
             Printer.setFont(QStringLiteral("Courier New"), 8);
         } catch (const platform::PrinterError&) {

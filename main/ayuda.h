@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/form.h"
+#include "platform/desktop.h"
 #include "platform/printer.h"
 
 namespace mv {
@@ -11,7 +12,7 @@ namespace mv {
 class Ayuda : public Form {
   public:
     // `dire` is the main window's data folder, read at every load.
-    Ayuda(platform::Printer& printer, const QString& dire);
+    Ayuda(platform::Desktop& desk, platform::Printer& printer, const QString& dire);
 
     ListBox List1;    // the numbered lines of the help file
     TextBox Text1;    // the search text, then the numbers of the lines found
@@ -30,6 +31,7 @@ class Ayuda : public Form {
     void Text1_KeyPress(int& key);
 
   private:
+    platform::Desktop& desk;
     platform::Printer& Printer;
     const QString& dire;
 };

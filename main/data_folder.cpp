@@ -48,15 +48,18 @@ void removeWriterLeftovers(const QString& folder) {
     removeStagedLeftovers(folder, folder + kJournalFileName);
 }
 
+Failure makeDataFolder(const QString& dataFolder) {
+    if (QDir(dataFolder).mkpath(QStringLiteral("."))) return {};
+    const int error = folderCreationError(dataFolder);
+    return failureOf(FailureKind::Write, dataFolder,
+                     QStringLiteral("No se puede crear la carpeta de datos %1: %2")
+                         .arg(dataFolder, fileErrorReason(QFileDevice::WriteError, error)),
+                     error);
+}
+
 Failure prepareDataFolder(const QString& dataFolder, const QString& shippedFolder) {
-    QDir data(dataFolder);
-    if (!data.mkpath(QStringLiteral("."))) {
-        const int error = folderCreationError(dataFolder);
-        return failureOf(FailureKind::Write, dataFolder,
-                         QStringLiteral("No se puede crear la carpeta de datos %1: %2")
-                             .arg(dataFolder, fileErrorReason(QFileDevice::WriteError, error)),
-                         error);
-    }
+    if (Failure made = makeDataFolder(dataFolder)) return made;
+    const QDir data(dataFolder);
     const QDir shipped(shippedFolder);
     // Copies in place that the disk did not confirm: the folder is ready all
     // the same, and one sentence for them all says so.

@@ -30,6 +30,10 @@ inline constexpr int kLockFailedStatus = 4;
 // The data files the program ships with.
 const QStringList& shippedDataFiles();
 
+// Creates the data folder when missing; Write, with the whole sentence, when
+// it cannot be made.
+Failure makeDataFolder(const QString& dataFolder);
+
 // Creates the data folder when missing and copies into it each shipped file of
 // `shippedFolder` that it lacks; a file already there, the user's, is kept.
 // Write when the folder cannot be made or a copy cannot be written, Read when a

@@ -31,7 +31,8 @@ bool V1ravudS::printGuarded(const std::function<void()>& work) {
         return true;
     } catch (const platform::PrinterError& e) {
         abortListing();
-        desk.message(e.description(), kPrinterTitle, platform::Icon::None, platform::Buttons::Ok);
+        desk.message(e.description(), e.title(kPrinterTitle), platform::Icon::None,
+                     platform::Buttons::Ok);
         return false;
     }
 }

@@ -845,9 +845,14 @@ void EDITaD234::Command46_Click() {
                        QStringLiteral("  /  "), Text28(1).text, QStringLiteral(" / "),
                        Text28(0).text, QStringLiteral(" / Coste: "), Text28(2).text,
                        QStringLiteral(" /  "), Text32.text});
-    } catch (const platform::PrinterError&) {
-        main_.desk.message(QStringLiteral("Comprobar Estado Impresora, Datos Etc.."),
-                           QStringLiteral("Prepare la Impresora "), Icon::Information, Buttons::Ok);
+    } catch (const platform::PrinterError& e) {
+        // A listing file that could not be made is no printer to check.
+        if (e.lostInFile())
+            main_.desk.message(e.description(), e.title(QString()), Icon::None, Buttons::Ok);
+        else
+            main_.desk.message(QStringLiteral("Comprobar Estado Impresora, Datos Etc.."),
+                               QStringLiteral("Prepare la Impresora "), Icon::Information,
+                               Buttons::Ok);
         main_.abortListing();  // nothing of the half listing reaches the next one
         return;
     }

@@ -14,8 +14,21 @@ namespace mv::platform {
 // A printer failure (no printer, not ready); the listing reports its text.
 class PrinterError : public std::runtime_error {
   public:
-    explicit PrinterError(const QString& what) : std::runtime_error(what.toStdString()) {}
+    // Where the job was lost: at the printer, or in the file it went to when
+    // there is no printer (a full disk, say), which is no printer fault.
+    enum class Lost { AtPrinter, InFile };
+    explicit PrinterError(const QString& what, Lost where = Lost::AtPrinter)
+        : std::runtime_error(what.toStdString()), where_(where) {}
     QString description() const { return QString::fromStdString(what()); }
+    bool lostInFile() const { return where_ == Lost::InFile; }
+    // The title of the box that tells it: `printerTitle` for a printer fault,
+    // the title of the box that tells a job's file for a lost file.
+    QString title(const QString& printerTitle) const {
+        return lostInFile() ? QStringLiteral("Imprimir") : printerTitle;
+    }
+
+  private:
+    Lost where_;
 };
 
 class Printer {

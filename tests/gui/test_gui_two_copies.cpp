@@ -108,21 +108,28 @@ void TestGuiTwoCopies::refusedCopyEndsWithItsStatus_data() {
     QTest::addColumn<bool>("lockIsFolder");  // else another copy holds the lock
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said");
-    QTest::newRow("held by another copy")
-        << false << kRefusedStartStatus
-        << QStringLiteral("La carpeta de datos está en uso por otra copia");
-    QTest::newRow("lock that is a folder")
-        << true << kLockFailedStatus << QStringLiteral("No se puede reservar la carpeta de datos");
+    QTest::addColumn<bool>("shippedThere");  // the shipped files are in the folder already
+    for (bool shipped : {true, false}) {
+        const QString folder = shipped ? QString() : QStringLiteral(", folder without them");
+        QTest::newRow(qPrintable(QStringLiteral("held by another copy") + folder))
+            << false << kRefusedStartStatus
+            << QStringLiteral("La carpeta de datos está en uso por otra copia") << shipped;
+        QTest::newRow(qPrintable(QStringLiteral("lock that is a folder") + folder))
+            << true << kLockFailedStatus
+            << QStringLiteral("No se puede reservar la carpeta de datos") << shipped;
+    }
 }
 
 // The program run on a folder whose lock it cannot take: the box is answered,
-// and the program ends with a status that tells a script why, writing nothing.
+// and the program ends with a status that tells a script why, writing nothing,
+// not even the data files it ships.
 void TestGuiTwoCopies::refusedCopyEndsWithItsStatus() {
     QFETCH(bool, lockIsFolder);
     QFETCH(int, status);
     QFETCH(QString, said);
+    QFETCH(bool, shippedThere);
     QTemporaryDir data;
-    QVERIFY(!prepareDataFolder(data.path(), QStringLiteral(MORVALEN_DATA_DIR)));
+    if (shippedThere) QVERIFY(!prepareDataFolder(data.path(), QStringLiteral(MORVALEN_DATA_DIR)));
     const QString lockPath = data.path() + QLatin1Char('/') + kLockFileName;
     FolderLock first(lockPath);
     if (lockIsFolder)

@@ -13,11 +13,13 @@
 #include "base/folder_lock.h"
 #include "base/staged_file.h"
 #include "main/V1ravudS.h"
+#include "main/data_folder.h"
 #include "main/set_outcome_form.h"
 #include "model/kinds.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
 #include "tests/main/child_combination.h"
+#include "tests/small_disk.h"
 #include "tests/support.h"
 
 using namespace mv;
@@ -124,6 +126,8 @@ class TestReliability : public QObject {
     void lockLeftBehindIsTakenOver_data();
     void lockLeftBehindIsTakenOver();
     void lockThatCannotBeTakenSaysWhy();
+    void lockOfAFolderThatTakesNoFileSaysWhy_data();
+    void lockOfAFolderThatTakesNoFileSaysWhy();
     void startRemovesOnlyItsOwnStagedFiles_data();
     void startRemovesOnlyItsOwnStagedFiles();
     void combinationSavedUnderALookAlikeNameOutlivesTheNextStart();
@@ -315,6 +319,61 @@ void TestReliability::lockThatCannotBeTakenSaysWhy() {
              QStringLiteral("No se puede reservar la carpeta de datos:\r\n") + w.dire +
                  QStringLiteral("\r\n") + fileErrorText(EISDIR, w.dire + kLockFileName));
     QVERIFY(!desk.messages[0].text.contains(QStringLiteral("directory")));
+}
+
+void TestReliability::lockOfAFolderThatTakesNoFileSaysWhy_data() {
+    QTest::addColumn<QString>("folderIs");   // "immutable", or "read-only disk"
+    QTest::addColumn<QStringList>("holds");  // the files there before the start
+    QTest::addColumn<int>("reason");
+    const QStringList files = {QStringLiteral("J01.VAC"), kSeasonFileName};
+    for (const QString& is : {QStringLiteral("immutable"), QStringLiteral("read-only disk")}) {
+        const int reason = is == QLatin1String("immutable") ? EPERM : EROFS;
+        QTest::newRow(qPrintable(is + QStringLiteral(", empty"))) << is << QStringList() << reason;
+        QTest::newRow(qPrintable(is + QStringLiteral(", with the player's files")))
+            << is << files << reason;
+    }
+}
+
+// A data folder that takes no new file: the lock is refused with that reason,
+// not with the lock file it could not make, and nothing there changes.
+void TestReliability::lockOfAFolderThatTakesNoFileSaysWhy() {
+    QFETCH(QString, folderIs);
+    QFETCH(QStringList, holds);
+    QFETCH(int, reason);
+    SmallDisk disk(1);
+    if (!disk.mounted()) QSKIP("no disk of its own can be mounted here");
+    const QString folder = disk.filePath(QStringLiteral("datos"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& name : holds) writeBytes(folder + QLatin1Char('/') + name, "de antes");
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    // The folder stands as it is for the start alone, whatever the test finds.
+    struct Undo {
+        QStringList command;
+        ~Undo() {
+            if (!command.isEmpty()) QProcess::execute(command.first(), command.mid(1));
+        }
+    } undo;
+    if (folderIs == QLatin1String("immutable")) {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+            QSKIP("no folder can be made immutable here");
+        undo.command = {QStringLiteral("chattr"), QStringLiteral("-i"), folder};
+    } else {
+        QVERIFY(QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-o"), QStringLiteral("remount,ro"),
+                                   disk.filePath(QString()).chopped(1)}) == 0);
+    }
+
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    MainForm w(desk, printer, folder);
+    w.load();
+    QVERIFY(w.programEnded);
+    QCOMPARE(w.startRefusedStatus, kLockFailedStatus);
+    QCOMPARE(desk.messages.size(), 1);
+    QCOMPARE(desk.messages[0].text,
+             QStringLiteral("No se puede reservar la carpeta de datos:\r\n") + w.dire +
+                 QStringLiteral("\r\n") + fileErrorText(reason, w.dire + kLockFileName));
+    QCOMPARE(snapshot(folder), before);
 }
 
 void TestReliability::startRemovesOnlyItsOwnStagedFiles_data() {
