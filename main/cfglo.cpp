@@ -18,6 +18,19 @@ const char* const kTitles[7] = {
     "Pago de Premios de 12 Ac. ...",    "Pago de Premios de 11 Ac. ...",
     "Pago de Premios de 10 Ac. ...",
 };
+
+// A box as the player knows it: by the title beside it.
+QString boxName(int index) {
+    QString name = QString::fromUtf8(kTitles[index]);
+    if (name.endsWith(QLatin1String(" ..."))) name.chop(4);
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name;
+}
+
+// The file keeps plain numbers; the player reads them the Spanish way.
+QString shownAmount(const QString& stored) {
+    return amountText(Val(stored));
+}
 }  // namespace
 
 cfglo::cfglo(V1ravudS& main) : main_(main) {
@@ -55,21 +68,62 @@ void cfglo::Form_Load() {
     itemsCfg.clear();
     for (int n = 1; n <= 6; ++n) itemsCfg.append(item(n));
     if (itemsCfg[5].size() < 30) itemsCfg[5] = kSettingsText;
-    // The file keeps plain numbers; the player reads them the Spanish way.
-    for (int k = 0; k <= 6; ++k) Text1(k).text = amountText(Val(item(7 + k)));
+    for (int k = 0; k <= 6; ++k) setAmount(k, item(7 + k));
     octavo = Val(item(14));
 }
 
+void cfglo::setAmount(int index, const QString& stored) {
+    storedAmounts[size_t(index)] = stored;
+    Text1(index).text = shownAmount(stored);
+}
+
 void cfglo::Form_Unload(int&) {
-    if (parseAmount(Text1(2).text) < 1)
-        for (int k = 0; k <= 6; ++k) Text1(k).text = QString::fromLatin1(kResetValues[k]);
-    // Amounts shown or typed the Spanish way are stored as plain numbers, as
-    // every reader of the file takes them; the boxes show what was stored.
-    QStringList items = itemsCfg;
+    // A box still showing its stored amount writes it back as it was read; a
+    // typed one is stored as a plain number, which every reader of the file
+    // takes. What cannot be read as an amount keeps the amount before it.
+    QStringList amounts;
+    QStringList refused;
+    bool reset = false;
     for (int k = 0; k <= 6; ++k) {
-        items.append(plainAmount(Text1(k).text));
-        Text1(k).text = amountText(Val(items.back()));
+        const QString& stored = storedAmounts[size_t(k)];
+        const QString& typed = Text1(k).text;
+        if (typed == shownAmount(stored)) {
+            amounts << stored;
+            continue;
+        }
+        const std::optional<double> value = readAmount(typed);
+        QString why;
+        if (typed.trimmed().isEmpty()) {
+            // The 14-hit prize emptied is the way back to the reset values.
+            reset = reset || k == 2;
+            why = QStringLiteral("la casilla está vacía");
+        } else if (!value) {
+            why = QStringLiteral("«") + typed + QStringLiteral("» no es un importe");
+        } else if (*value < 0) {
+            why = QStringLiteral("«") + typed + QStringLiteral("» es negativo");
+        }
+        if (why.isEmpty()) {
+            amounts << plainAmount(typed);
+        } else {
+            amounts << stored;
+            refused << boxName(k) + QStringLiteral(": ") + why + QStringLiteral("; se queda en ") +
+                           shownAmount(stored) + QLatin1Char('.');
+        }
     }
+    if (reset || Val(amounts[2]) < 1) {
+        amounts.clear();
+        for (const char* value : kResetValues) amounts << QString::fromLatin1(value);
+        refused.clear();
+    }
+    if (!refused.isEmpty())
+        main_.desk.message(
+            (refused.size() == 1 ? QStringLiteral("Este valor no se ha tomado:")
+                                 : QStringLiteral("Estos valores no se han tomado:")) +
+                QStringLiteral("\r\n") + refused.join(QStringLiteral("\r\n")) +
+                QStringLiteral("\r\n\r\nEscriba los importes con coma decimal, "
+                               "por ejemplo 0,50 o 1.200.000,00."),
+            QStringLiteral("Configurar!!"), platform::Icon::Exclamation, platform::Buttons::Ok);
+    QStringList items = itemsCfg + amounts;
     if (octavo < 1) octavo = 5;
     items.append(StrReal(octavo));
     items.append(main_.cd1.FileTitle);
@@ -86,6 +140,7 @@ void cfglo::Form_Unload(int&) {
                 open.reason;
     if (!said.isEmpty())
         main_.desk.message(said, QString(), platform::Icon::None, platform::Buttons::Ok);
+    for (int k = 0; k <= 6; ++k) setAmount(k, amounts[k]);
 }
 
 void cfglo::Text1_Click(int index) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QStringList>
+#include <array>
 
 #include "forms/controls.h"
 #include "forms/form.h"
@@ -22,6 +23,12 @@ class cfglo : public Form {
 
     QStringList itemsCfg;  // items 1..6 of the settings file, passed through
     double octavo = 0;     // the eighth number of the settings file
+    // Each box's amount as the settings file or the combination holds it: a box
+    // still showing it is written back with these very characters.
+    std::array<QString, 7> storedAmounts;
+
+    // Box `index` takes an amount as stored, and shows it the Spanish way.
+    void setAmount(int index, const QString& stored);
 
     void Form_Load();
     void Form_Unload(int& Cancel);

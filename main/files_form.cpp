@@ -113,7 +113,7 @@ void V1ravudS::aplicaCombinacion(const QStringList& values) {
     for (int k = 0; k <= 6; ++k) {
         const QString text = next();
         costes[k] = Val(text);
-        cfglo.Text1(k).text = amountText(costes[k]);
+        cfglo.setAmount(k, text);
     }
     if (costes[0] < 0.2) costes[0] = 0.5;
 }

@@ -139,7 +139,38 @@ bool oneThousandsGroup(QStringView text) {
     });
 }
 
+// "0,50", "1.200.000", "1.200.000,75", ",5": points that group thousands, then
+// a decimal comma.
+bool spanishNumber(QStringView text) {
+    return numberBetweenBlanks(text, [](QStringView t, qsizetype i) -> qsizetype {
+        const qsizetype start = i;
+        while (i < t.size() && digit(t[i])) ++i;
+        bool digits = i > start;
+        if (i < t.size() && t[i] == QLatin1Char('.')) {
+            if (i - start < 1 || i - start > 3) return -1;
+            while (i < t.size() && t[i] == QLatin1Char('.')) {
+                ++i;
+                for (int k = 0; k < 3; ++k, ++i)
+                    if (i >= t.size() || !digit(t[i])) return -1;
+            }
+            if (i < t.size() && digit(t[i])) return -1;
+        }
+        if (i < t.size() && t[i] == QLatin1Char(',')) {
+            ++i;
+            const qsizetype decimals = i;
+            while (i < t.size() && digit(t[i])) ++i;
+            digits = digits || i > decimals;
+        }
+        return digits ? i : -1;
+    });
+}
+
 }  // namespace
+
+std::optional<double> readAmount(const QString& text) {
+    if (!plainNumber(text) && !spanishNumber(text)) return std::nullopt;
+    return parseAmount(text);
+}
 
 double parseAmount(const QString& text) {
     if (plainNumber(text) && !oneThousandsGroup(text)) return Val(text);

@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "base/outcome.h"
 
@@ -47,6 +48,10 @@ Failure protectSettingsFile(const QString& path);
 // or the Spanish one ("0,50", "1.200.000", "60.000"); 0 when it is no number.
 // A single point before exactly three digits groups thousands ("60.000").
 double parseAmount(const QString& text);
+// An amount typed in a price box, read only when the whole text is one amount
+// in either notation ("0,50", "1.200.000", " .5"); nothing when it is not
+// ("", "abc", "1,5,0", "1 2"), so that a typo is not taken for another amount.
+std::optional<double> readAmount(const QString& text);
 // The text an amount is stored with: a plain number is kept as typed, any
 // other notation becomes its plain number.
 QString plainAmount(const QString& text);

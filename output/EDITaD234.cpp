@@ -327,18 +327,42 @@ void EDITaD234::Form_Load() {
     rect = Rect{2100, 10, 9900, 5715};
     posVista = 1;
     fillSignTable(tablaSignos, 0);
-    if (!main_.cfglo.isLoaded()) main_.cfglo.load();
-    for (int i = 0; i <= 6; ++i) preciosAD[i] = parseAmount(main_.cfglo.Text1(i).text);
+    takePrices();
     List4.clear();
     List6.clear();
     for (int i = 1; i <= 15; ++i) {
         List4.addItem(main_.tab15.text(i, 0));
         List6.addItem(main_.tabla.text(i, 2));
     }
-    precioApuesta = parseAmount(main_.cfglo.Text1(0).text);
-    if (precioApuesta < 0.5) precioApuesta = 0.5;
     cabecera(false);
     cpasovAlCargar();
+}
+
+void EDITaD234::takePrices() {
+    if (!main_.cfglo.isLoaded()) main_.cfglo.load();
+    for (int i = 0; i <= 6; ++i) preciosAD[i] = parseAmount(main_.cfglo.Text1(i).text);
+    precioApuesta = parseAmount(main_.cfglo.Text1(0).text);
+    if (precioApuesta < 0.5) precioApuesta = 0.5;
+}
+
+void EDITaD234::showAgain() {
+    takePrices();
+    if (costShown_ != 0) showBetsCost(costShown_, betsShown_);
+    // The header's cost, and the summary made from it for the listings.
+    const QString before = Text28(2).text.trimmed();
+    if (before.isEmpty()) return;
+    Text28(2).text = money(headerBets_ * precioApuesta);
+    if (main_.cpasov.endsWith(before))
+        main_.cpasov = main_.cpasov.chopped(before.size()) + Text28(2).text.trimmed();
+}
+
+void EDITaD234::showBetsCost(int mode, qint64 bets) {
+    costShown_ = mode;
+    betsShown_ = bets;
+    const double cost = double(bets) * precioApuesta;
+    Text14.text = Str(bets) + QStringLiteral("/ ") +
+                  (mode == 1 ? Format(cost, QStringLiteral("#,###,###.#0 Eu"))
+                             : StrReal(cost) + QStringLiteral(" €"));
 }
 
 void EDITaD234::Form_Unload() {
@@ -349,6 +373,7 @@ void EDITaD234::Form_Unload() {
     for (TextBox* t : {&Text13, &Text14, &Text30, &Text32, &Text20(1), &Text20(2), &Text20(3),
                        &Text20(4), &Text28(0), &Text28(1), &Text28(2)})
         t->text.clear();
+    costShown_ = 0;
     Label12.caption.clear();
     lastHover_ = nullptr;
 }
@@ -367,6 +392,7 @@ void EDITaD234::showTotals(const QByteArray& header) {
     Text28(1).text = QStringLiteral("Apu.= ") + FormatText(QString::number(qint64(bets)), "@@@@@@");
     Text28(0).text =
         QStringLiteral("Bol.= ") + FormatText(QString::number(qint64(slips)), "@@@@@@");
+    headerBets_ = bets;
     Text28(2).text = money(bets * precioApuesta);
 }
 
@@ -511,6 +537,7 @@ void EDITaD234::visualiza(int kind) {
     main_.figus(kind);
     Label12.caption.clear();
     Text14.text.clear();
+    costShown_ = 0;
     Text13.text.clear();
     const QString path = main_.nombret;
     if (!main_.existeFichero(path)) return;
@@ -527,7 +554,7 @@ void EDITaD234::visualiza(int kind) {
     Text13.text = Str(n / 8) + QStringLiteral(" + ") + Str(n % 8) + QStringLiteral(" Bo");
     const double cost = double(n) * precioApuesta;
     const double pesetas = std::floor(cost * kPesetas);
-    Text14.text = Str(n) + QStringLiteral("/ ") + Format(cost, QStringLiteral("#,###,###.#0 Eu"));
+    showBetsCost(1, n);
     main_.tabla3.setText(1, 0,
                          Str(n / 8) + QStringLiteral(" bol + ") + Str(n % 8) +
                              QStringLiteral(" Apu. ") +
@@ -600,8 +627,7 @@ void EDITaD234::ver() {
     }
     Label12.caption = QStringLiteral("     A D 2 4 3");
     Text13.text = QString::number(slips);
-    const double cost = 8.0 * double(slips) * precioApuesta;
-    Text14.text = Str(8 * slips) + QStringLiteral("/ ") + StrReal(cost) + QStringLiteral(" €");
+    showBetsCost(2, 8 * slips);
     clearColumns();
     for (int x = 1; x <= 8; ++x) {
         const qint64 s = first + x - 1;

@@ -66,6 +66,9 @@ class EDITaD234 : public Form {
 
     void Form_Load();
     void Form_Unload();
+    // A window hidden and shown again is not loaded again: it takes the prices
+    // in force once more, and the costs it shows follow them.
+    void showAgain();
     // The AD243 header into the boxes; `quiet` treats a damaged file as missing
     // without a word.
     void cabecera(bool quiet);
@@ -105,7 +108,14 @@ class EDITaD234 : public Form {
     // The damaged-file box of the AD243 file.
     void damaged(const Ad243Reader& reader);
     void showTotals(const QByteArray& header);
+    // The price per bet and the prizes from the settings dialog's boxes.
+    void takePrices();
+    // The bets of Text14 and their cost: a development's (1) or the AD243 file's (2).
+    void showBetsCost(int mode, qint64 bets);
     V1ravudS& main_;
+    int costShown_ = 0;                // what Text14 costs: 0 nothing, else as showBetsCost
+    qint64 betsShown_ = 0;             // the bets Text14 counts
+    double headerBets_ = 0;            // the bets of the AD243 header Text28 shows
     const void* lastHover_ = nullptr;  // where the mouse was last seen on this window
     int ayudaLista_ = 0;               // the next help text of the action list
 };

@@ -14,6 +14,7 @@ void registerOutputHandlers(V1ravudS& w, EDITaD234& window) {
 
 void Command68_Click(V1ravudS& w, EDITaD234& window) {
     w.setChosenKind(0, 0);
+    if (window.isLoaded()) window.showAgain();
     window.show(w, true);
 }
 

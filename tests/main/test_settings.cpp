@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <memory>
 
 #include "base/file_errors.h"
 #include "base/file_mode.h"
@@ -35,6 +36,55 @@ struct Window : LoadedWindow {
     void choose(const QString& name) { desk.files.push_back(tmp.filePath(name)); }
 };
 
+// A settings file in the dialog's own layout with the given items 7..14 and
+// no combination's title.
+QByteArray withAmounts(const QByteArrayList& amounts) {
+    QByteArray out = kDefaultItems;
+    for (const QByteArray& a : amounts) out += "\"" + a + "\"\r\n";
+    return out + "\"\"\r\n";
+}
+
+// The program started on a settings file; the player opens the settings menu,
+// types into boxes (each clicked first, which empties it; a null text leaves
+// the box alone) and closes the dialog.
+struct Started {
+    QTemporaryDir dir;
+    platform::ScriptedDesktop desk;
+    platform::TextPrinter printer;
+    ScriptedHost host;
+    std::unique_ptr<MainForm> w;
+    QString settings() const { return dir.filePath(QStringLiteral("configmv.cfg")); }
+    explicit Started(const QByteArray& file) {
+        writeBytes(settings(), file);
+        w = std::make_unique<MainForm>(desk, printer, dir.path());
+        w->load();
+        w->setHost(&host);
+    }
+    void configure(const QStringList& typed) {
+        host.whileModal = [&](Form& f) {
+            for (int k = 0; k < typed.size(); ++k) {
+                if (typed[k].isNull()) continue;
+                QVERIFY(click(w->cfglo, QStringLiteral("Text1(%1)").arg(k)));
+                w->cfglo.Text1(k).text = typed[k];
+            }
+            f.unload();
+        };
+        QVERIFY(click(*w, QStringLiteral("mnuBole")));
+    }
+};
+
+// Items 7..14 as a save writes them, as the dialog's reset values are, and with
+// more decimals than a box shows.
+const QByteArrayList kSaved{" .5", " 500000", " 60000", " 900", " 120", " 9", " 5", " 5"};
+const QByteArrayList kReset{"0.50", "1200000.00", "400000.00", "900.00",
+                            "9.50", "6.00",       "3.00",      " 5"};
+const QByteArrayList kFine{"0.1234567", "500000", "60000", "900", "120", "9", "5", " 5"};
+
+QByteArrayList replaced(QByteArrayList list, int index, const QByteArray& value) {
+    list[index] = value;
+    return list;
+}
+
 }  // namespace
 
 class TestSettings : public QObject {
@@ -61,6 +111,10 @@ class TestSettings : public QObject {
     void amountsAtTheEdgesOfTheNotations_data();
     void amountsAtTheEdgesOfTheNotations();
     void settingsMenuShowsTheDialogThenReads();
+    void dialogWritesBackWhatNobodyTouched_data();
+    void dialogWritesBackWhatNobodyTouched();
+    void dialogKeepsTheLastGoodAmountOfABadBox_data();
+    void dialogKeepsTheLastGoodAmountOfABadBox();
     void dataFolderChoice_data();
     void dataFolderChoice();
     void dataFolderGetsTheShippedFilesOnce();
@@ -293,8 +347,6 @@ void TestSettings::dialogStoresSpanishAmountsPlainly_data() {
                                          << "60000" << 60000.0;
     QTest::newRow("three decimals after a zero") << "0.125"
                                                  << "0.125" << 0.125;
-    QTest::newRow("no number") << "mucho"
-                               << "0" << 0.0;
 }
 
 void TestSettings::dialogStoresSpanishAmountsPlainly() {
@@ -326,7 +378,7 @@ void TestSettings::dialogShowsAmountsWithADecimalComma_data() {
                                         << "0,50" << 0.5;
     QTest::newRow("an older file's price, no zero") << QByteArray(" .75") << "0,75"
                                                     << ""
-                                                    << "0.75"
+                                                    << " .75"
                                                     << "0,75" << 0.75;
     QTest::newRow("typed as shown") << QByteArray("0.5") << "0,50"
                                     << "0,50"
@@ -431,6 +483,116 @@ void TestSettings::settingsMenuShowsTheDialogThenReads() {
     QCOMPARE(win.w.costes[0], 0.75);
     QCOMPARE(win.w.costes[2], 60000.0);
     QVERIFY(win.desk.messages.isEmpty());
+}
+
+// The bytes of the settings file before and after the settings menu: an amount
+// nobody touched stays as it was stored, whatever its notation; one typed is
+// stored as a plain number.
+void TestSettings::dialogWritesBackWhatNobodyTouched_data() {
+    QTest::addColumn<QByteArrayList>("before");  // items 7..14
+    QTest::addColumn<QStringList>("typed");      // for the boxes 0..6; null: untouched
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::addColumn<QList<double>>("prices");  // the price table then, entries 0..6
+    const QString none;
+    const QList<double> saved{0.5, 500000, 60000, 900, 120, 9, 5};
+    const QList<double> reset{0.5, 1200000, 400000, 900, 9.5, 6, 3};
+    QTest::newRow("untouched, as a save writes them") << kSaved << QStringList() << kSaved << saved;
+    QTest::newRow("untouched, as the dialog's reset writes them")
+        << kReset << QStringList() << kReset << reset;
+    QTest::newRow("untouched, more decimals than shown")
+        << kFine << QStringList() << kFine
+        << QList<double>{0.1234567, 500000, 60000, 900, 120, 9, 5};
+    QTest::newRow("the price typed with a decimal comma")
+        << kSaved << QStringList{"1,50"} << replaced(kSaved, 0, "1.5")
+        << QList<double>{1.5, 500000, 60000, 900, 120, 9, 5};
+    QTest::newRow("the price typed with a point")
+        << kSaved << QStringList{"1.50"} << replaced(kSaved, 0, "1.50")
+        << QList<double>{1.5, 500000, 60000, 900, 120, 9, 5};
+    QTest::newRow("a prize typed with thousands points")
+        << kReset << QStringList{none, "1.300.000"} << replaced(kReset, 1, "1300000")
+        << QList<double>{0.5, 1300000, 400000, 900, 9.5, 6, 3};
+    QTest::newRow("a prize typed with both, beside a long price")
+        << kFine << QStringList{none, none, none, none, "12,75"} << replaced(kFine, 4, "12.75")
+        << QList<double>{0.1234567, 500000, 60000, 900, 12.75, 9, 5};
+}
+
+void TestSettings::dialogWritesBackWhatNobodyTouched() {
+    QFETCH(QByteArrayList, before);
+    QFETCH(QStringList, typed);
+    QFETCH(QByteArrayList, after);
+    QFETCH(QList<double>, prices);
+    Started s(withAmounts(before));
+    s.configure(typed);
+    QCOMPARE(readBytes(s.settings()), withAmounts(after));
+    for (int k = 0; k <= 6; ++k) QCOMPARE(s.w->costes[size_t(k)], prices[k]);
+    QVERIFY(s.desk.messages.isEmpty());
+    // Opened and closed again: the same bytes.
+    s.configure({});
+    QCOMPARE(readBytes(s.settings()), withAmounts(after));
+}
+
+// What is no amount, or a negative one, is not taken: the player is told which
+// box holds it, and the box keeps the amount it had.
+void TestSettings::dialogKeepsTheLastGoodAmountOfABadBox_data() {
+    QTest::addColumn<QStringList>("typed");  // for the boxes 0..6; null: untouched
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::addColumn<QString>("said");
+    const QString none;
+    const QString one = QStringLiteral("Este valor no se ha tomado:\r\n");
+    const QString end = QStringLiteral(
+        "\r\n\r\nEscriba los importes con coma decimal, por ejemplo 0,50 o "
+        "1.200.000,00.");
+    QTest::newRow("letters") << QStringList{"abc"} << kSaved
+                             << one +
+                                    "Coste de la apuesta quinielista: «abc» no es un importe; se "
+                                    "queda en 0,50." +
+                                    end;
+    QTest::newRow("an empty box") << QStringList{""} << kSaved
+                                  << one +
+                                         "Coste de la apuesta quinielista: la casilla está vacía; "
+                                         "se queda en 0,50." +
+                                         end;
+    QTest::newRow("a negative price") << QStringList{"-1"} << kSaved
+                                      << one +
+                                             "Coste de la apuesta quinielista: «-1» es negativo; "
+                                             "se queda en 0,50." +
+                                             end;
+    QTest::newRow("two decimal commas")
+        << QStringList{"1,5,0"} << kSaved
+        << one + "Coste de la apuesta quinielista: «1,5,0» no es un importe; se queda en 0,50." +
+               end;
+    QTest::newRow("a blank inside a prize")
+        << QStringList{none, none, none, none, none, "1 2"} << kSaved
+        << one + "Pago de Premios de 11 Ac.: «1 2» no es un importe; se queda en 9,00." + end;
+    QTest::newRow("letters in the 14-hit prize, no reset")
+        << QStringList{none, none, "abc"} << kSaved
+        << one + "Pago de Premios de 14 Ac.: «abc» no es un importe; se queda en 60.000,00." + end;
+    QTest::newRow("a negative 14-hit prize, no reset")
+        << QStringList{none, none, "-5"} << kSaved
+        << one + "Pago de Premios de 14 Ac.: «-5» es negativo; se queda en 60.000,00." + end;
+    QTest::newRow("two bad boxes beside a good one")
+        << QStringList{"abc", "", none, "950"} << replaced(kSaved, 3, "950")
+        << QStringLiteral("Estos valores no se han tomado:\r\n") +
+               "Coste de la apuesta quinielista: «abc» no es un importe; se queda en 0,50.\r\n"
+               "Pago de Premios de 15 Ac.: la casilla está vacía; se queda en 500.000,00." +
+               end;
+}
+
+void TestSettings::dialogKeepsTheLastGoodAmountOfABadBox() {
+    QFETCH(QStringList, typed);
+    QFETCH(QByteArrayList, after);
+    QFETCH(QString, said);
+    Started s(withAmounts(kSaved));
+    s.configure(typed);
+    QCOMPARE(s.desk.messages.size(), 1);
+    QCOMPARE(s.desk.messages[0].text, said);
+    QCOMPARE(s.desk.messages[0].title, QStringLiteral("Configurar!!"));
+    QCOMPARE(s.desk.messages[0].icon, platform::Icon::Exclamation);
+    QCOMPARE(readBytes(s.settings()), withAmounts(after));
+    for (int k = 0; k <= 6; ++k) {
+        QCOMPARE(s.w->costes[size_t(k)], Val(QString::fromLatin1(after[k])));
+        QCOMPARE(s.w->cfglo.Text1(k).text, amountText(Val(QString::fromLatin1(after[k]))));
+    }
 }
 
 void TestSettings::dataFolderChoice_data() {

@@ -111,6 +111,8 @@ class TestEditAd234 : public QObject {
     void escrutadWithoutAFile();
     void label24ClearsTheResults();
     void hideKeepsThePageCloseUnloads();
+    void shownAgainAfterTheSettingsCostsAtTheNewPrice_data();
+    void shownAgainAfterTheSettingsCostsAtTheNewPrice();
     void printThePage();
     void printThePageWithAFailingPrinter();
     void printTheWindow();
@@ -712,6 +714,70 @@ void TestEditAd234::hideKeepsThePageCloseUnloads() {
     QCOMPARE(f.boxes(), kFxbBoxes);
     QCOMPARE(f.v.modoVista, 2);
     QCOMPARE(f.v.List4.listCount(), 15);
+}
+
+// Hidden with "Ocultar", the window is not loaded again when shown: the costs
+// it shows and writes must still follow a price changed in the settings.
+void TestEditAd234::shownAgainAfterTheSettingsCostsAtTheNewPrice_data() {
+    QTest::addColumn<bool>("development");  // shown when hidden; else the AD243 file
+    QTest::addColumn<QString>("before");    // the bets and cost shown
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a development") << true << " 27/ 13,50 Eu"
+                                   << " 27/ 40,50 Eu";
+    QTest::newRow("the AD243 file") << false << " 48/  24 €"
+                                    << " 48/  72 €";
+}
+
+void TestEditAd234::shownAgainAfterTheSettingsCostsAtTheNewPrice() {
+    QFETCH(bool, development);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Ad243Window f;
+    f.writeFxbAd243();
+    writeBytes(f.w.form.archIdenticos, developmentOf(numberedColumns(1, 27, '1')));
+    ScriptedHost host;
+    f.w.form.setHost(&host);
+    const auto viewDevelopment = [&] {
+        f.v.List9(1).listIndex = 1;
+        QVERIFY(click(f.v, "List9(1)"));
+    };
+    host.whileModal = [&](Form&) {
+        if (development)
+            viewDevelopment();
+        else
+            f.action(2);
+        QCOMPARE(f.v.Text14.text, before);
+        QVERIFY(click(f.v, "Command4"));
+    };
+    f.open();
+    QVERIFY(f.v.isLoaded());
+
+    mv::cfglo& settings = f.w.form.cfglo;
+    host.whileModal = [&](Form& shown) {
+        QVERIFY(click(settings, "Text1(0)"));
+        settings.Text1(0).text = "1,50";
+        shown.unload();
+    };
+    QVERIFY(click(f.w.form, "mnuBole"));
+    QCOMPARE(f.w.form.costes[0], 1.5);
+
+    QString shown, header, cpasov, costLine;
+    host.whileModal = [&](Form&) {
+        shown = f.v.Text14.text;
+        header = f.v.Text28(2).text;
+        cpasov = f.w.form.cpasov;
+        viewDevelopment();
+        costLine = f.w.form.tabla3.text(1, 0);
+        QVERIFY(click(f.v, "Command4"));
+    };
+    f.open();
+    QCOMPARE(shown, after);
+    QCOMPARE(header, "72,00€/11.980 Pt");
+    QCOMPARE(cpasov, "09 De 121002         Ap/Bo=48/      6| 72,00€/11.980 Pt");
+    QCOMPARE(costLine, " 3 bol +  3 Apu. 40,50 E/6.738 Pt");
+    QCOMPARE(f.v.Text14.text, " 27/ 40,50 Eu");
+    // The scrutiny's printed cost takes the price from the same boxes.
+    QCOMPARE(f.v.preciosAD[0], 1.5);
 }
 
 void TestEditAd234::printThePage() {
