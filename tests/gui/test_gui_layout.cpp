@@ -438,6 +438,7 @@ QStringList smallTextFaults(FormWindow* win, const QStringList& names) {
             continue;
         }
         if (auto* list = qobject_cast<QListWidget*>(w)) {
+            list->doItemsLayout();  // rows given since the list last laid them out
             const QImage image = list->viewport()->grab().toImage();
             const QRgb back = list->palette().color(QPalette::Base).rgb();
             for (int i = 0; i < list->count(); ++i) {
@@ -724,6 +725,7 @@ void TestGuiLayout::scrutinyKinds() {
     QListWidget* marks = listOf(&s.main, QStringLiteral("List20(0)"));
     QListWidget* kinds = listOf(&s.main, QStringLiteral("List20(1)"));
     QVERIFY(marks && kinds && marks->isVisible() && kinds->isVisible());
+    for (QListWidget* list : {marks, kinds}) list->doItemsLayout();
     for (const bool last : {false, true}) {
         if (last) {
             kinds->scrollToBottom();
@@ -929,8 +931,9 @@ void TestGuiLayout::ad243Window() {
                         << names("List3(%1)", 1, 8));
             // Every row of a slip, of the general column and of the results
             // is read whole in its list, not in a tip.
-            for (const QString& name : names("List3(%1)", 1, 8) << "List6"
-                                                                << "List4") {
+            const QStringList rows = names("List3(%1)", 1, 8) << "List6"
+                                                              << "List4";
+            for (const QString& name : rows) {
                 QListWidget* list = listOf(ad, name);
                 for (int i = 0; list && i < list->count(); ++i)
                     if (!list->item(i)->toolTip().isEmpty())
