@@ -157,6 +157,9 @@ struct ListBox : Control {
     int bringIntoView = -1;
     // The height of its rows in twips, that of the labels beside it; 0: the font's.
     int rowHeight = 0;
+    // The list whose rows these stand beside, row for row: this one shows no
+    // scroll bar and scrolls with that one. None: it scrolls by itself.
+    const ListBox* scrollsWith = nullptr;
     void clear() {
         items.clear();
         listIndex = -1;

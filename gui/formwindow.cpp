@@ -117,14 +117,16 @@ int pixelsOf(const QFont& font) {
 
 // The font for a text that must fit its place: the control's own; else the
 // narrow face of the sans-serif family, at the same size and then smaller by
-// whole pixels, never below 8. A fixed-pitch text keeps its font, so that it
-// still lines up with the texts it heads. What does not fit then is clipped,
-// and the caller puts the whole text in the control's tip.
+// whole pixels, never below `smallest` (8 unless the caller asks for more). A
+// fixed-pitch text keeps its font, so that it still lines up with the texts it
+// heads. What does not fit then is clipped, and the caller puts the whole text
+// in the control's tip.
 template <typename Fits>
-QFont fittingFont(QFont font, Fits fits) {
+QFont fittingFont(QFont font, Fits fits, int smallest = kSmallestPixels) {
     if (fits(font) || font.fixedPitch()) return font;
     font.setFamily(QStringLiteral("Liberation Sans Narrow"));
-    while (!fits(font) && pixelsOf(font) > kSmallestPixels) font.setPixelSize(pixelsOf(font) - 1);
+    while (!fits(font) && pixelsOf(font) > qMax(smallest, kSmallestPixels))
+        font.setPixelSize(pixelsOf(font) - 1);
     return font;
 }
 
@@ -191,15 +193,18 @@ int itemMargins(const QWidget* list) {
 
 // A narrow list, such as the kinds beside the scrutiny, keeps its items whole
 // where it can: its scroll bar is thinner, there is no sideways bar, and its
-// font narrows (see fittingFont) until the longest item fits beside the bar. An
-// item that still does not fit can be read whole in its tip.
+// font narrows to the narrow face (see fittingFont) until the longest item fits
+// beside the bar. It keeps its own size: its counts and kinds are read at the
+// window's size, and an item that still does not fit can be read whole in its
+// tip.
 QFont fittingListFont(QFont font, const ListBox& box, QWidget* w, int height) {
     auto* list = qobject_cast<QListWidget*>(w);
     if (!list) return font;
     constexpr int kThinBar = 9;
     const int rowsShown =
         qMax(1, (height - 2 * list->frameWidth()) / listRowPixels(box, list, font));
-    const bool scrolls = box.items.size() > rowsShown;
+    const bool scrolls =
+        list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && box.items.size() > rowsShown;
     const int frame = 2 * list->frameWidth() + itemMargins(list);
     auto widest = [&box](const QFont& f) {
         const QFontMetrics fm(f);
@@ -217,7 +222,8 @@ QFont fittingListFont(QFont font, const ListBox& box, QWidget* w, int height) {
             QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(kThinBar));
         room = list->width() - frame - kThinBar;
     }
-    return fittingFont(font, [&](const QFont& f) { return widest(f) <= room; });
+    return fittingFont(
+        font, [&](const QFont& f) { return widest(f) <= room; }, pixelsOf(font));
 }
 
 // The tips of the items that the list shows cut.
@@ -449,6 +455,18 @@ FormWindow::FormWindow(Form& form, QWidget* parent) : QWidget(parent), form_(for
         if (s.entry.control->frame)
             if (QWidget* frame = widgets_.value(s.entry.control->frame->name))
                 s.widget->setParent(frame);
+    // A list whose rows stand beside another's, such as the marks beside the
+    // kinds, leaves the scroll bar to that one and scrolls as it does.
+    for (const Shown& s : shown_)
+        if (const ListBox* box = s.entry.as<ListBox>(); box && box->scrollsWith)
+            if (auto* other = qobject_cast<QListWidget*>(widgets_.value(box->scrollsWith->name))) {
+                auto* list = qobject_cast<QListWidget*>(s.widget);
+                list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                connect(other->verticalScrollBar(), &QScrollBar::valueChanged,
+                        list->verticalScrollBar(), &QScrollBar::setValue);
+                connect(list->verticalScrollBar(), &QScrollBar::valueChanged,
+                        other->verticalScrollBar(), &QScrollBar::setValue);
+            }
     // A line is drawn on its window or frame, under every control there: a
     // panel shown over it hides it, whatever their order in the form.
     for (const Shown& s : shown_)

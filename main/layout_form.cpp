@@ -161,13 +161,15 @@ void V1ravudS::layoutControls() {
     Label40.caption = QStringLiteral("Aciertos Indepndtes    Columnas BASES");
 
     // Lists.
-    add(List23(0), QStringLiteral("List23(0)"), Frame17).rect = {600, 620, 1000, 1000};
-    add(List23(1), QStringLiteral("List23(1)"), Frame17).rect = {1650, 620, 1000, 1000};
-    // The kinds and their marks, row beside row, in a small font.
-    add(List20(0), QStringLiteral("List20(0)"), Frame17).rect = {2700, 620, 290, 1000};
-    add(List20(1), QStringLiteral("List20(1)"), Frame17).rect = {3000, 620, 780, 1000};
-    List20(0).fontSize = 7;
-    List20(1).fontSize = 7;
+    add(List23(0), QStringLiteral("List23(0)"), Frame17).rect = {520, 620, 870, 1000};
+    add(List23(1), QStringLiteral("List23(1)"), Frame17).rect = {1420, 620, 870, 1000};
+    // The kinds and their marks, row beside row: the marks scroll with the
+    // kinds, and stand larger, for the player clicks them.
+    add(List20(0), QStringLiteral("List20(0)"), Frame17).rect = {2330, 620, 290, 1000};
+    add(List20(1), QStringLiteral("List20(1)"), Frame17).rect = {2630, 620, 1140, 1000};
+    List20(0).fontSize = 11;
+    List20(0).scrollsWith = &List20(1);
+    for (int i = 0; i < 2; ++i) List20(i).rowHeight = kListRowStep;
     for (const char* kind : {"Puro", "Grupos", "Final", "Rupturas", "Reducidos", "Seguidos",
                              "Unión", "Idénticos", "Red.-13"})
         List20(1).items.append(QString::fromUtf8(kind));

@@ -12,30 +12,32 @@ void V1ravudS::layoutRunsPanel() {
     Label68.fontBold = true;
     // The run lengths beside the ten rows of the lists, one a row; the heads over
     // their columns, the second "Nº" over the gap between the two sides.
-    add(Label67, QStringLiteral("Label67")).rect = {5600, 1290, 4900, 210};
+    // Each list holds eight digits, the columns of a whole development, at the
+    // window's size.
+    constexpr int listWidth = 870, gap = 100, listsLeft = 5760;
+    add(Label67, QStringLiteral("Label67")).rect = {5560, 1290,
+                                                    listsLeft + 6 * listWidth + gap - 5560, 210};
     Label67.caption = QStringLiteral("Nº   1       X        2     Nº   1       X        2");
-    add(Label66, QStringLiteral("Label66")).rect = {5640, 1500, 150, 10 * kListRowStep + 30};
-    Label66.fontSize = 7;
+    add(Label66, QStringLiteral("Label66")).rect = {5600, 1500, 150, 10 * kListRowStep + 30};
     Label66.caption = QStringLiteral("1 2 3 4 5 6 7 8 9 A B C D E");
     Label66.rowStep = kListRowStep;
-    Label67.columnCentres = {5715 - 5600};
-    constexpr int listWidth = 770, gap = 200;
+    Label67.columnCentres = {5675 - 5560};
     for (int i = 0; i <= 5; ++i) {
-        const int left = 5820 + listWidth * i + (i >= 3 ? gap : 0);
+        const int left = listsLeft + listWidth * i + (i >= 3 ? gap : 0);
         add(List7(i), QStringLiteral("List7(%1)").arg(i)).rect = {left, 1500, listWidth,
                                                                   10 * kListRowStep + 30};
-        List7(i).fontSize = 7;
         List7(i).rowHeight = kListRowStep;
-        if (i == 3) Label67.columnCentres << 5820 + 3 * listWidth + gap / 2 - 5600;
-        Label67.columnCentres << left + listWidth / 2 - 5600;
+        if (i == 3) Label67.columnCentres << listsLeft + 3 * listWidth + gap / 2 - 5560;
+        Label67.columnCentres << left + listWidth / 2 - 5560;
     }
 
-    add(List12, QStringLiteral("List12")).rect = {10660, 1030, 1290, 1860};
+    add(List12, QStringLiteral("List12")).rect = {11100, 1030, 870, 1860};
+    List12.rowHeight = kListRowStep;
     List12.items = {QStringLiteral("GRUPOS"),  QStringLiteral("FINAL"),
                     QStringLiteral("RUPTRAS"), QStringLiteral("RDUCIDOS"),
                     QStringLiteral(" UNION"),  QStringLiteral("IDNTICOS"),
                     QStringLiteral("RED.13"),  QStringLiteral("SGUIDOS **")};
-    add(Command61, QStringLiteral("Command61")).rect = {10660, 2950, 1290, 300};
+    add(Command61, QStringLiteral("Command61")).rect = {11100, 2950, 870, 300};
     Command61.caption = QStringLiteral(" Imprimir");
 
     add(Label70, QStringLiteral("Label70")).rect = {5600, 3580, 3100, 210};

@@ -112,7 +112,7 @@ QString money(double cost) {
 EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     name = QStringLiteral("EDITaD234");
     caption = u("VISUALIZACIÓN DE FILES,    GENERACIÓN, EDICIÓN  DE   AD243");
-    rect = Rect{2100, 10, 9900, 5715};
+    rect = Rect{2100, 10, 10150, 5715};
 
     const auto place = [](Control& c, int l, int t, int w, int h) { c.rect = Rect{l, t, w, h}; };
     const QString mono = QStringLiteral("Courier New");
@@ -130,69 +130,69 @@ EDITaD234::EDITaD234(V1ravudS& main) : main_(main) {
     // and the slip columns hold their 18 rows and the side lists their 15 whole.
     constexpr int step = 195;
     constexpr int matchTop = 510 + 3 * step;  // the row of match 1
-    place(Label32, 0, 510, 540, 3 * step);
+    // Each slip holds its eight signs, the general column its three and the
+    // results their one at the window's size.
+    constexpr int slipsLeft = 570, slipWidth = 930;
+    place(Label32, 0, 510, slipsLeft, 3 * step);
     Label32.caption = QStringLiteral("Bole. Apu. Ref.");
-    Label32.fontSize = 7;
     Label32.rowStep = step;
     for (int j = 1; j <= 8; ++j) {
-        place(List3(j), 540 + 911 * (j - 1), 510, 911, 18 * step + 30);
+        place(List3(j), slipsLeft + slipWidth * (j - 1), 510, slipWidth, 18 * step + 30);
         List3(j).fontName = mono;
-        List3(j).fontSize = 7;
         List3(j).rowHeight = step;
     }
-    place(List6, 150, matchTop, 390, 15 * step + 30);
+    place(List6, 150, matchTop, slipsLeft - 150, 15 * step + 30);
     List6.fontName = mono;
-    List6.fontSize = 7;
     List6.rowHeight = step;
     // Left of the general column's signs, where it covers no slip.
     place(Label33, 0, matchTop, 150, 15 * step + 30);
     Label33.caption = QStringLiteral(" 1 2 3 4 5 6 7 8 9 A B C D E F");
     Label33.rowStep = step;
-    place(List4, 7830, matchTop, 165, 15 * step + 30);  // right of the last slip
+    place(List4, slipsLeft + 8 * slipWidth + 5, matchTop, 225,
+          15 * step + 30);  // right of the last slip
     List4.fontName = mono;
-    List4.fontSize = 7;
     List4.rowHeight = step;
 
-    place(Label24, 8010, 60, 1750, 225);
+    place(Label24, 8260, 60, 1750, 225);
     Label24.caption = QStringLiteral("  A D 2 4 3");
-    place(Label34, 8010, 330, 1750, 225);
+    place(Label34, 8260, 330, 1750, 225);
     Label34.caption = QStringLiteral("JORN.   FECHA   CRC");
-    place(Text20(1), 8010, 570, 450, 270);
-    place(Text20(2), 8475, 570, 800, 270);
-    place(Text30, 9290, 570, 450, 270);
-    place(Label35, 8010, 840, 1750, 210);
+    place(Text20(1), 8260, 570, 450, 270);
+    place(Text20(2), 8725, 570, 800, 270);
+    place(Text30, 9540, 570, 450, 270);
+    place(Label35, 8260, 840, 1750, 210);
     Label35.caption = QStringLiteral("DELEGACION RECEPTOR");
-    place(Text20(3), 8010, 1050, 500, 270);
-    place(Text20(4), 8525, 1050, 1000, 270);
-    place(Text28(0), 8010, 1335, 1750, 270);
-    place(Text28(1), 8010, 1605, 1750, 270);
-    place(Label58, 8010, 1875, 1750, 210);
+    place(Text20(3), 8260, 1050, 500, 270);
+    place(Text20(4), 8775, 1050, 1000, 270);
+    place(Text28(0), 8260, 1335, 1750, 270);
+    place(Text28(1), 8260, 1605, 1750, 270);
+    place(Label58, 8260, 1875, 1750, 210);
     Label58.caption = QStringLiteral("   Coste: Euros/Pts.");
-    place(Text28(2), 8010, 2085, 1750, 270);
-    place(Label51, 8010, 2370, 1750, 210);
+    place(Text28(2), 8260, 2085, 1750, 270);
+    place(Label51, 8260, 2370, 1750, 210);
     Label51.caption = QStringLiteral(" Escrutinio  Aciertos:");
-    place(List22, 8010, 2580, 1750, 945);
-    place(Text32, 8010, 3540, 1750, 270);
-    place(List18, 8010, 3840, 1750, 1395);
+    place(List22, 8260, 2580, 1750, 945);
+    place(Text32, 8260, 3540, 1750, 270);
+    place(List18, 8260, 3840, 1750, 1395);
     for (const char* item : kList18Items) List18.items << u(item);
 
     place(Label1, 60, 4110, 2000, 225);
     Label1.caption = QStringLiteral("Marcar file a visualizar:");
-    place(List9(0), 60, 4335, 1000, 1000);
+    // Every kind a whole row at the window's size.
+    place(List9(0), 60, 4335, 1080, 5 * step + 30);
     List9(0).items = QStringList{"GRUPOS", "FINAL", "RUPTURAS", "REDUCIDOS", "SEGUIDOS"};
-    List9(0).fontSize = 7;
-    place(List9(1), 1080, 4335, 1050, 1000);
+    place(List9(1), 1160, 4335, 1300, 5 * step + 30);
     List9(1).items = QStringList{u("  UNIÓN"), "IDENTICOS", "REDUCIDOS-13"};
-    List9(1).fontSize = 7;
-    place(Label2, 2190, 4110, 2200, 225);
+    for (int i = 0; i < 2; ++i) List9(i).rowHeight = step;
+    place(Label2, 2520, 4110, 1900, 225);
     Label2.caption = QStringLiteral("Desplazamientos:");
-    place(Command28, 2190, 4335, 1100, 330);
+    place(Command28, 2520, 4335, 950, 330);
     Command28.caption = QStringLiteral("        64");
-    place(Command29, 3300, 4335, 1100, 330);
+    place(Command29, 3480, 4335, 950, 330);
     Command29.caption = QStringLiteral("64      ");
-    place(Command30, 2190, 4680, 1100, 330);
+    place(Command30, 2520, 4680, 950, 330);
     Command30.caption = QStringLiteral("       640");
-    place(Command31, 3300, 4680, 1100, 330);
+    place(Command31, 3480, 4680, 950, 330);
     Command31.caption = QStringLiteral("640      ");
     place(Command46, 4470, 4110, 1900, 330);
     Command46.caption = QStringLiteral("Imprime  Des. Vis.");
@@ -324,7 +324,7 @@ void EDITaD234::List18_MouseMove() {
 // ---- Load and unload ----
 
 void EDITaD234::Form_Load() {
-    rect = Rect{2100, 10, 9900, 5715};
+    rect = Rect{2100, 10, 10150, 5715};
     posVista = 1;
     fillSignTable(tablaSignos, 0);
     takePrices();

@@ -341,16 +341,22 @@ bool isNumber(const QString& text) {
     return number.match(text).hasMatch();
 }
 
-// A number drawn in `area` as a player reads it: its digits as tall as in the
-// control's family at the window's own size (8 points), and as wide within two
-// pixels, so neither smaller nor narrowed; an empty text when so.
-QString smallNumber(const QImage& image, const QRect& area, QRgb back, const QString& text,
-                    const QFont& drawn) {
+// The control's family at the window's own size (8 points).
+QFont windowSize(const QFont& drawn) {
     QFont own = drawn;
     own.setFamily(QFontInfo(drawn).fixedPitch() ? QStringLiteral("DejaVu Sans Mono")
                                                 : QStringLiteral("Liberation Sans"));
+    own.setBold(false);
     own.setPixelSize(mv::gui::screenFont(QString(), 8).pixelSize());
-    const QRect wanted = QFontMetrics(own).tightBoundingRect(text.trimmed());
+    return own;
+}
+
+// A number drawn in `area` as a player reads it: its digits as tall as in the
+// control's family at the window's own size, and as wide within two pixels, so
+// neither smaller nor narrowed; an empty text when so.
+QString smallNumber(const QImage& image, const QRect& area, QRgb back, const QString& text,
+                    const QFont& drawn) {
+    const QRect wanted = QFontMetrics(windowSize(drawn)).tightBoundingRect(text.trimmed());
     const QRect ink = inkIn(image, area, back);
     if (ink.height() >= wanted.height() && ink.width() >= wanted.width() - 2) return {};
     return QStringLiteral("\"%1\" drawn %2x%3 px, %4x%5 at the window's size")
@@ -400,6 +406,71 @@ QStringList numberFaults(FormWindow* win, const QStringList& names) {
                     if (!fault.isEmpty())
                         faults << QStringLiteral("%1(%2,%3): ").arg(name).arg(r).arg(c) + fault;
                 }
+        }
+    }
+    return faults;
+}
+
+// A text drawn in `area` with its letters and digits at least as tall as in
+// the control's family at the window's own size: a narrower face is read as
+// well; an empty text when so.
+QString shortText(const QImage& image, const QRect& area, QRgb back, const QString& text,
+                  const QFont& drawn) {
+    const QRect wanted = QFontMetrics(windowSize(drawn)).tightBoundingRect(text.trimmed());
+    const QRect ink = inkIn(image, area, back);
+    if (ink.height() >= wanted.height()) return {};
+    return QStringLiteral("\"%1\" drawn %2 px high, %3 at the window's size")
+        .arg(text.trimmed())
+        .arg(ink.height())
+        .arg(wanted.height());
+}
+
+// Every text of the lists and labels `names` of a window as a player reads it:
+// the items of a list and the words of a label each at least as tall as at the
+// window's own size (see shortText), a label that names rows word by word on
+// its rows.
+QStringList smallTextFaults(FormWindow* win, const QStringList& names) {
+    QStringList faults;
+    for (const QString& name : names) {
+        QWidget* w = win->widget(name);
+        if (!w || !w->isVisible()) {
+            faults << name + QStringLiteral(": not shown");
+            continue;
+        }
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            list->doItemsLayout();  // rows given since the list last laid them out
+            const QImage image = list->viewport()->grab().toImage();
+            const QRgb back = list->palette().color(QPalette::Base).rgb();
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                const QRect item = list->visualItemRect(list->item(i));
+                if (text.trimmed().isEmpty() || list->item(i)->isSelected() ||
+                    !list->viewport()->rect().contains(item))
+                    continue;
+                const QString fault = shortText(image, item, back, text, list->font());
+                if (!fault.isEmpty()) faults << QStringLiteral("%1(%2): ").arg(name).arg(i) + fault;
+            }
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            const Label* l = nullptr;
+            for (const ControlEntry& entry : win->form().controls())
+                if (entry.control->name == name) l = entry.as<Label>();
+            const QImage image = label->grab().toImage();
+            const QRgb back = label->palette().color(label->backgroundRole()).rgb();
+            const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (l && l->rowStep > 0) {
+                const int step = mv::gui::toPixels(l->rowStep);
+                for (int i = 0; i < words.size() && 1 + (i + 1) * step <= label->height(); ++i) {
+                    const QString fault =
+                        shortText(image, QRect(0, 1 + i * step, label->width(), step), back,
+                                  words[i], label->font());
+                    if (!fault.isEmpty())
+                        faults << QStringLiteral("%1 row %2: ").arg(name).arg(i) + fault;
+                }
+            } else {
+                const QString fault =
+                    shortText(image, label->rect(), back, label->text(), label->font());
+                if (!fault.isEmpty()) faults << name + QStringLiteral(": ") + fault;
+            }
         }
     }
     return faults;
@@ -609,6 +680,7 @@ class TestGuiLayout : public QObject {
   private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void mainWindow();
+    void scrutinyKinds();
     void runsPanel();
     void groupsPanel();
     void baseColumnPanel();
@@ -639,6 +711,52 @@ void TestGuiLayout::mainWindow() {
     QVERIFY(!s.form.tabla3.text(4, 0).contains(QLatin1Char('\\')));
 }
 
+// The kinds beside the scrutiny read at the window's size, and the marks beside
+// them, which the player clicks, plainly seen and level with their kinds
+// wherever the kinds are scrolled.
+void TestGuiLayout::scrutinyKinds() {
+    Shown s;
+    s.form.List20(0).clear();
+    for (int i = 0; i < s.form.List20(1).listCount(); ++i) s.form.List20(0).addItem("*");
+    s.main.refresh();
+    keepShot(&s.main, QStringLiteral("scrutiny kinds"));
+    QStringList faults = windowFaults(&s.main);
+    faults << smallTextFaults(&s.main, {QStringLiteral("List20(1)")});
+    QListWidget* marks = listOf(&s.main, QStringLiteral("List20(0)"));
+    QListWidget* kinds = listOf(&s.main, QStringLiteral("List20(1)"));
+    QVERIFY(marks && kinds && marks->isVisible() && kinds->isVisible());
+    for (QListWidget* list : {marks, kinds}) list->doItemsLayout();
+    for (const bool last : {false, true}) {
+        if (last) {
+            kinds->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        const QImage image = marks->viewport()->grab().toImage();
+        const QRgb back = marks->palette().color(QPalette::Base).rgb();
+        int seen = 0;
+        for (int i = 0; i < marks->count(); ++i) {
+            const QRect item = marks->visualItemRect(marks->item(i));
+            if (!marks->viewport()->rect().contains(item)) continue;
+            ++seen;
+            const QRect ink = inkIn(image, item, back);
+            if (ink.height() < 5 || ink.width() < 4)
+                faults << QStringLiteral("mark %1: %2x%3 px")
+                              .arg(i)
+                              .arg(ink.width())
+                              .arg(ink.height());
+            const int row = kinds->visualItemRect(kinds->item(i)).center().y();
+            if (!kinds->viewport()->rect().contains(QPoint(1, row)) ||
+                qAbs(rowCentre(&s.main, marks, i) - rowCentre(&s.main, kinds, i)) > 1)
+                faults << QStringLiteral("mark %1 not beside its kind").arg(i);
+        }
+        if (seen < 3) faults << QStringLiteral("%1 marks in view").arg(seen);
+        if (last && !marks->viewport()->rect().contains(
+                        marks->visualItemRect(marks->item(marks->count() - 1))))
+            faults << QStringLiteral("the last mark out of view beside the last kind");
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 void TestGuiLayout::runsPanel() {
     Shown s;
     s.press(QStringLiteral("Command62"));
@@ -656,6 +774,7 @@ void TestGuiLayout::runsPanel() {
                            QStringList{"Label66"} << names("List7(%1)", 0, 2) << QString()
                                                   << names("List7(%1)", 3, 5));
     faults << columnFaults(&s.main, QStringLiteral("Label70"), names("Text41(%1)", 0, 2));
+    faults << smallTextFaults(&s.main, QStringList{"Label66"} << names("List7(%1)", 0, 5));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -675,6 +794,8 @@ void TestGuiLayout::groupsPanel() {
     // "Lm.-V-" is one word: its own place is not checked.
     faults << columnFaults(&s.main, QStringLiteral("Label81"),
                            QStringList{QString()} << names("List2(%1)", 1, 5));
+    faults << smallTextFaults(
+        &s.main, QStringList{"Label57", "List14", "List15", "List17"} << names("List2(%1)", 0, 5));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -686,7 +807,7 @@ void TestGuiLayout::baseColumnPanel() {
     QVERIFY(s.main.widget(QStringLiteral("Frame12"))->isVisible());
     for (int l = 1; l <= 10; ++l) {
         s.form.List5(l).clear();
-        for (int r = 0; r < 16; ++r) s.form.List5(l).addItem(QStringLiteral("%1").arg(r * 7));
+        for (int r = 0; r < 16; ++r) s.form.List5(l).addItem(QStringLiteral("%1").arg(r * 613));
     }
     s.main.refresh();
     keepShot(&s.main, QStringLiteral("basecolumns"));
@@ -694,6 +815,8 @@ void TestGuiLayout::baseColumnPanel() {
     for (int side = 0; side < 2; ++side)
         faults << rowFaults(&s.main, QStringLiteral("Label64(%1)").arg(side),
                             QStringLiteral("List5(%1)").arg(5 * side + 1), 0, 16);
+    faults << smallTextFaults(&s.main, QStringList{"Label64(0)", "Label64(1)", "Label30", "List13"}
+                                           << names("List5(%1)", 1, 10));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -803,6 +926,22 @@ void TestGuiLayout::ad243Window() {
             faults << windowFaults(ad);
             faults << rowFaults(ad, QStringLiteral("Label33"), QStringLiteral("List6"), 0, 15);
             faults << rowFaults(ad, QStringLiteral("Label32"), QStringLiteral("List3(1)"), 0, 3);
+            faults << smallTextFaults(
+                ad, QStringList{"Label32", "List6", "List4", "List9(0)", "List9(1)"}
+                        << names("List3(%1)", 1, 8));
+            // Every row of a slip, of the general column and of the results
+            // is read whole in its list, not in a tip.
+            const QStringList rows = names("List3(%1)", 1, 8) << "List6"
+                                                              << "List4";
+            for (const QString& name : rows) {
+                QListWidget* list = listOf(ad, name);
+                for (int i = 0; list && i < list->count(); ++i)
+                    if (!list->item(i)->toolTip().isEmpty())
+                        faults << QStringLiteral("%1(%2): \"%3\" cut")
+                                      .arg(name)
+                                      .arg(i)
+                                      .arg(list->item(i)->text());
+            }
             // The general column's signs and the results stand level with the match rows.
             QListWidget* slip = listOf(ad, QStringLiteral("List3(1)"));
             for (const char* side : {"List6", "List4"}) {
