@@ -748,15 +748,14 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
             if (Failure f = removeFile(s.target, s.target)) return settled(f);
     const Failure unconfirmed = syncFolder(steps.first().target, steps.first().target);
     if (Failure f = removeSeconds(steps, FreeRoom::Beside)) return settled(f);
+    // The journal's going need not wait for the disk: brought back by a power
+    // cut, it finds every target new and goes again.
     int error = 0;
     if (!DiskFile::removeFile(journalPath, &error)) {
         errno = error;
         return settled(journalFailure(journalPath));
     }
-    SetOutcome done = outcome(SetOnDisk::New, true, unconfirmed);
-    if (!syncFolderOf(journalPath) && !done.failure)
-        done.failure = journalFailure(journalPath, FailureKind::Unconfirmed);
-    return done;
+    return outcome(SetOnDisk::New, true, unconfirmed);
 }
 
 }  // namespace mv

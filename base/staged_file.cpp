@@ -160,6 +160,13 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
     // After a failed write the file holds an unknown part of what was asked:
     // nothing more goes into it, lest a second try put bytes after the part.
     if (failed_) return -1;
+    // A large block is summed on a kept thread while the system takes it: the
+    // sum then costs the writer nothing. What a failed write leaves unsummed
+    // does not matter, since such a file is never put in place.
+    constexpr qint64 kSumBeside = 1 << 20;
+    const bool sumBeside = size >= kSumBeside;
+    StartedWork summing;
+    if (sumBeside) summing = startWork([this, data, size] { sum_.add(data, size); });
     qint64 done = 0;
     while (done < size) {
         qint64 want = size - done;
@@ -188,7 +195,7 @@ qint64 DiskFile::writeData(const char* data, qint64 size) {
             return fail(errno);
         }
         if (n == 0) return fail(ENOSPC);  // nothing taken and no reason given: the disk is full
-        sum_.add(data + done, n);
+        if (!sumBeside) sum_.add(data + done, n);
         done += n;
     }
     written_ += done;

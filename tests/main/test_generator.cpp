@@ -660,7 +660,9 @@ void TestGenerator::setPutReachesTheDiskInItsOrder() {
     QVERIFY2(calls.lastIndexOf("remove second name") < cleared, qPrintable(trace));
     // One folder sync after all the renames, not one a rename.
     QCOMPARE(calls.mid(firstRename, lastRename - firstRename).count("folder"), 0);
-    QVERIFY2(calls.indexOf("folder", cleared) > cleared, qPrintable(trace));
+    // The journal's going waits for no sync: a journal a power cut brings
+    // back finds every target new.
+    QVERIFY2(calls.indexOf("folder", cleared) < 0, qPrintable(trace));
 }
 
 // The files the set replaces are let go of before their second names go: on
