@@ -76,8 +76,14 @@ void V1ravudS::ordenaPendiente() {
     if (!QFileInfo::exists(dire + kJournalFileName) &&
         !QFileInfo(dire + kJournalFileName).isSymLink())
         return;
-    settleDataFolder(dire + kRunRecordFileName);
+    // A set left half-done in the session is finished before the command
+    // reads its files, as the session's message promised; one that cannot be
+    // finished is set aside, and that the player must hear now.
+    const Settling found = settleDataFolder(dire + kRunRecordFileName);
     refreshKindMarks();
+    if (found.outcome.onDisk == SetOnDisk::Unknown)
+        desk.message(settlingText(found, SetMoment::Session), QStringLiteral("   A V I S O"),
+                     platform::Icon::Exclamation, platform::Buttons::Ok);
 }
 
 void V1ravudS::Command1_Click() {

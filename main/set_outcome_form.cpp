@@ -45,8 +45,9 @@ QString settlingReason(const SetOutcome& o) {
 QString cannotSettle(const SetOutcome& s) {
     QString out;
     if (s.damaged) {
-        out =
-            QStringLiteral("El diario de los cambios está dañado: no se ha tocado ningún archivo.");
+        out = QStringLiteral(
+            "El diario de los cambios de la carpeta de datos (mv.dia) está dañado, o no es de "
+            "este programa: no se ha tocado ningún archivo.");
     } else {
         out = QStringLiteral("No se pueden poner en orden; se han dejado como están:");
         static const QString said[] = {QStringLiteral("es el anterior"),
@@ -145,7 +146,7 @@ QString settlingText(const Settling& found, SetMoment when) {
         if (o.cleared) return QString();
         return tidyingLeft(o, &when).mid(2);
     }
-    QString opening = when == SetMoment::End
+    QString opening = when != SetMoment::Start
                           ? QStringLiteral(
                                 "Estos archivos quedaron a medio poner en su sitio durante la "
                                 "sesión:")
@@ -153,7 +154,7 @@ QString settlingText(const Settling& found, SetMoment when) {
                                 "La última vez, el programa no terminó de poner en su sitio estos "
                                 "archivos:");
     if (o.targets.isEmpty())
-        opening = when == SetMoment::End
+        opening = when != SetMoment::Start
                       ? QStringLiteral(
                             "Unos archivos quedaron a medio poner en su sitio durante "
                             "la sesión.")
@@ -162,6 +163,9 @@ QString settlingText(const Settling& found, SetMoment when) {
                             "sitio unos archivos.");
     for (const QString& t : o.targets)
         opening += QStringLiteral("\r\n  ") + QFileInfo(t).fileName();
+    // A journal that is damaged, or none of the program's, says nothing of
+    // what the program was doing.
+    if (o.damaged) return compose(QString(), o, nullptr, &when);
     return compose(opening + kCrLf, o, nullptr, &when);
 }
 

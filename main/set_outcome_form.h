@@ -19,9 +19,9 @@ struct SetWords {
 // set in place (New) is done: the message says so, and how the disk failed.
 QString setOutcomeText(const SetOutcome& o, const SetWords& words);
 
-// When a set left from before is settled: at the end of the session, or at
-// the start of the next.
-enum class SetMoment { End, Start };
+// When a set left from before is settled: before a command of the session
+// reads its files, at the end of the session, or at the start of the next.
+enum class SetMoment { Session, End, Start };
 // What a settling of the data folder's journal found, for the player; empty
 // when there is nothing he needs to know.
 QString settlingText(const Settling& found, SetMoment when);
