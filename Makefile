@@ -2,6 +2,7 @@
 # make test: install what is missing, build, run every test.
 # make sanitize: build the core and its tests with the address and undefined
 # behaviour sanitizers, in $(BUILD)-asan, and run those tests.
+# make tsan: the same with the thread sanitizer, in $(BUILD)-tsan.
 BUILD ?= build
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libbenchmark-dev \
            clang clang-format libclang-rt-14-dev fonts-dejavu-core fonts-liberation libgl-dev \
@@ -11,7 +12,7 @@ JOBS ?= $(shell nproc)
 # manager's lock instead of failing at once.
 APT = apt-get -o DPkg::Lock::Timeout=600
 
-.PHONY: deps build run test bench fuzz sanitize clean
+.PHONY: deps build run test bench fuzz sanitize tsan clean
 
 # "apt-get update" does not wait for the lock of the package lists that another
 # update holds, so it is tried again every five seconds, for ten minutes at most.
@@ -72,5 +73,13 @@ sanitize: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# A test with a race the sanitizer saw ends with exit status 66, and fails.
+tsan: deps
+	cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVALEN_TSAN=ON \
+	  -DMORVALEN_GUI=OFF -DMORVALEN_TESTS=ON -DMORVALEN_BENCH=OFF -DMORVALEN_FUZZ=OFF
+	cmake --build $(BUILD)-tsan -j $(JOBS)
+	cd $(BUILD)-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan

@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace mv {
 
@@ -182,6 +183,14 @@ struct PartRun {
     }
     // Runs a part, keeping what it throws for the caller.
     void run(const std::function<void(int)>& work, int t);
+    // Throws the first failure, once every part has ended. It is taken out of
+    // the run first: the last part to let go of the run may do it after the
+    // caller caught the failure, and the exception's count of holders, kept by
+    // the C++ library, is out of a thread sanitizer's sight, so that freeing it
+    // there reads as a race with the catch.
+    void throwFailure() {
+        if (std::exception_ptr f = std::exchange(failure, nullptr)) std::rethrow_exception(f);
+    }
 };
 
 thread_local const PartRun* currentRun = nullptr;
@@ -304,7 +313,7 @@ void runParts(int parts, const std::function<void(int part)>& work) {
     startParts(run, 1, parts, work);
     run->run(work, 0);
     run->left.wait();
-    if (run->failure) std::rethrow_exception(run->failure);
+    run->throwFailure();
 }
 
 void runPartsBeside(int parts, const std::function<void(int part)>& work,
@@ -319,9 +328,10 @@ void runPartsBeside(int parts, const std::function<void(int part)>& work,
         // The caller's own failure stops the parts too, and waits for them.
         run->fail(std::current_exception());
         run->left.wait();
+        run->failure = nullptr;  // held by this thread alone, as above
         throw;
     }
-    if (run->failure) std::rethrow_exception(run->failure);
+    run->throwFailure();
 }
 
 }  // namespace mv

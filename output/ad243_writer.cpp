@@ -203,10 +203,12 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     out.slips = c / kBetsPerSlip;
     out.header = ad243Header(f, out.bets, out.slips);
 
+    // Both files wait for the disk before the set is called new. The ordered
+    // development is the one development that holds the AD243 file's bets in
+    // its slips' order, and it cannot be made again once the development it
+    // came from has changed: a power cut must not leave it empty or old beside
+    // a new AD243 file.
     StagedFile orderedFile(orderedPath), adFile(ad243Path);
-    // The ordered development is made again with every AD243 file; the AD243
-    // file itself, the bets to be played, waits for the disk.
-    orderedFile.setRemakeable();
     const auto failWith = [&out](const StagedFile& s, FailureKind kind = FailureKind::Write) {
         out.failure = stagedFailure(s, kind);
         return out;

@@ -5,8 +5,9 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "tests/child_program.h"
 
 namespace mv::testing {
 
@@ -16,14 +17,13 @@ class SmallDisk {
   public:
     explicit SmallDisk(int megabytes) : path_(tmp_.filePath(QStringLiteral("disco"))) {
         QDir().mkpath(path_);
-        mounted_ =
-            QProcess::execute(
-                QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                 QStringLiteral("size=%1m").arg(megabytes), QStringLiteral("tmpfs"), path_}) == 0;
+        mounted_ = runChildProgram(QStringLiteral("mount"),
+                                   {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                    QStringLiteral("-o"), QStringLiteral("size=%1m").arg(megabytes),
+                                    QStringLiteral("tmpfs"), path_}) == 0;
     }
     ~SmallDisk() {
-        if (mounted_) QProcess::execute(QStringLiteral("umount"), {path_});
+        if (mounted_) runChildProgram(QStringLiteral("umount"), {path_});
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

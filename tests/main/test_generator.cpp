@@ -2,7 +2,6 @@
 // base-column filters, the files they leave, and a comparison with a plain
 // enumeration on many random combinations.
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>

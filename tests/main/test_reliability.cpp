@@ -4,7 +4,6 @@
 // place, a full disk, long names, and a copy killed in the middle of a run.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +17,7 @@
 #include "model/kinds.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
+#include "tests/child_program.h"
 #include "tests/main/child_combination.h"
 #include "tests/small_disk.h"
 #include "tests/support.h"
@@ -105,11 +105,11 @@ struct KilledCopies {
     // Runs a copy on `folder` with these arguments after the folder, killed
     // before file call `killAt` (0: never); whether it was killed.
     bool run(const QString& folder, int killAt, const QStringList& arguments) {
-        QProcess copy;
+        ChildProgram copy;
         copy.start(child, QStringList{folder} + arguments.mid(0, 1) +
                               QStringList{QString::number(killAt)} + arguments.mid(1));
         copy.waitForFinished(60000);
-        return copy.exitStatus() == QProcess::CrashExit;
+        return copy.killedBySignal();
     }
 };
 
@@ -527,15 +527,13 @@ void TestReliability::killedRunLeavesFilesThatTheNextRunMends() {
     w.Command1_Click();
     w.bloqueoCarpeta.reset();
 
-    QProcess copy;
-    copy.start(child, {win.tmp.path(), QString::number(triples)});
-    QVERIFY(copy.waitForStarted());
+    ChildProgram copy;
+    QVERIFY(copy.start(child, {win.tmp.path(), QString::number(triples)}, true));
     int blocks = 0;
-    while (blocks < 10 && copy.waitForReadyRead(10000))
-        while (copy.canReadLine())
-            if (copy.readLine().startsWith("bloque")) ++blocks;
+    for (QByteArray line; blocks < 10 && copy.readLine(&line, 10000);)
+        if (line.startsWith("bloque")) ++blocks;
     QVERIFY2(blocks >= 10, qPrintable(QStringLiteral("the copy did not get going: ") +
-                                      QString::fromLocal8Bit(copy.readAllStandardError())));
+                                      QString::fromLocal8Bit(copy.available())));
     copy.kill();
     QVERIFY(copy.waitForFinished());
     // It was killed while it wrote its new files, beside the old ones.

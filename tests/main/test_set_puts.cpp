@@ -176,6 +176,8 @@ class TestSetPuts : public QObject {
     void failureAtEveryCallOfEveryCommand();
     void halfPutSetShowsNoFigures_data();
     void halfPutSetShowsNoFigures();
+    void everyFileOfTheSetSyncedBeforeItTakesItsName_data();
+    void everyFileOfTheSetSyncedBeforeItTakesItsName();
 };
 
 void TestSetPuts::failureAtEveryCallOfEveryCommand_data() {
@@ -352,6 +354,48 @@ void TestSetPuts::halfPutSetShowsNoFigures() {
     for (const QString& name : figures)
         QVERIFY2(shown(name).isEmpty(), qPrintable(name + ": " + shown(name)));
     if (command != "sector") QCOMPARE(w.List20(1).listIndex, -1);
+}
+
+void TestSetPuts::everyFileOfTheSetSyncedBeforeItTakesItsName_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"first DESARROLLAR", "DESARROLLAR", "Red-13", "Red-13 with a limit",
+                                "sector", "identity", "AD243"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+// A power cut after a new file took its target's name must leave the new
+// content there, not an empty or an old one: the whole set is on the disk
+// before the set is called new.
+void TestSetPuts::everyFileOfTheSetSyncedBeforeItTakesItsName() {
+    QFETCH(QString, command);
+    const Command c = commandOf(command);
+    LoadedWindow win;
+    c.prepare(win);
+    win.desk.messages.clear();
+    QStringList set;
+    for (const QString& f : c.files(win.form)) set << QFileInfo(f).absoluteFilePath();
+    const QStringList before = contents(set, win.form.dire);
+    // The targets whose newest file was synced, and those named unsynced.
+    QStringList synced, named, unsynced;
+    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+        const QString file = QFileInfo(path).absoluteFilePath();
+        if (kind == FileCall::Create) synced.removeAll(file);
+        if (kind == FileCall::Sync) synced << file;
+        if (kind == FileCall::Rename && set.contains(file)) {
+            named << file;
+            if (!synced.contains(file)) unsynced << file;
+        }
+    });
+    c.run(win);
+    watchFileCallsForTesting({});
+    QVERIFY2(saysOf(win.desk.messageTexts()).isEmpty(),
+             qPrintable(win.desk.messageTexts().join('|')));
+    // Every new file of the set took its name by a rename (a removed one did not).
+    const QStringList after = contents(set, win.form.dire);
+    for (int k = 0; k < set.size(); ++k)
+        if (after[k] != before[k] && after[k] != "-")
+            QVERIFY2(named.contains(set[k]), qPrintable(set[k]));
+    QVERIFY2(unsynced.isEmpty(), qPrintable(unsynced.join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestSetPuts)

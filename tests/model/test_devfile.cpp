@@ -287,7 +287,10 @@ void TestDevfile::readAheadBlocks() {
             QCOMPARE(b.constData()[b.size()], '\0');
         }();
         expected += b.size() / kColumnBytes;
-        seen += b;
+        // A copy of the bytes, not of the array: the reader refills the array
+        // on its thread, and a shared array is handed over by Qt's count of
+        // its holders, which a thread sanitizer cannot see.
+        seen.append(b.constData(), b.size());
         return ++worked != stopAfter;
     });
     QVERIFY(ok);
