@@ -204,9 +204,8 @@ Ad243Outcome generateAd243(QIODevice& development, const QString& cell15, const 
     out.header = ad243Header(f, out.bets, out.slips);
 
     StagedFile orderedFile(orderedPath), adFile(ad243Path);
-    // The ordered development is made again with every AD243 file; the AD243
-    // file itself, the bets to be played, waits for the disk.
-    orderedFile.setRemakeable();
+    // Both files are synced: the set is called new only once each holds its
+    // bytes on the disk.
     const auto failWith = [&out](const StagedFile& s, FailureKind kind = FailureKind::Write) {
         out.failure = stagedFailure(s, kind);
         return out;

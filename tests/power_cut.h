@@ -69,6 +69,8 @@ class CallLog {
         final_ = folderState(folder_, ignored_);
     }
     qsizetype calls() const { return calls_.size(); }
+    FileCall kind(qsizetype k) const { return calls_[k - 1].kind; }
+    QString path(qsizetype k) const { return calls_[k - 1].path; }
     const FolderState& initial() const { return initial_; }
     const FolderState& final() const { return final_; }
     // The folder just before call `k` (from 1); `calls() + 1` is after the last.
@@ -82,19 +84,27 @@ class CallLog {
     QList<FolderState> cutStates(qsizetype k) const {
         qsizetype synced = 0;  // the snapshot whose names are durable
         QMap<quint64, QByteArray> durable;
+        QMap<QString, quint64> created;  // by the path its calls name
         for (auto it = initial_.begin(); it != initial_.end(); ++it) durable[it->inode] = it->bytes;
         for (qsizetype i = 1; i < k && i <= calls_.size(); ++i) {
             const Call& c = calls_[i - 1];
             if (c.kind == FileCall::SyncFolder &&
                 QDir::cleanPath(c.path) == QDir::cleanPath(folder_))
                 synced = i;
+            // A file is written under a staged name but its calls name its
+            // target: the file a creation made is the name it brought.
+            if (c.kind == FileCall::Create) {
+                const FolderState& made = at(i + 1);
+                for (auto it = made.begin(); it != made.end(); ++it)
+                    if (!c.before.contains(it.key())) created[c.path] = it->inode;
+            }
             if (c.kind == FileCall::Sync) {
                 const QFileInfo file(c.path);
-                if (QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(folder_) &&
-                    c.before.contains(file.fileName())) {
-                    const NameOnDisk& n = c.before[file.fileName()];
-                    durable[n.inode] = n.bytes;
-                }
+                quint64 inode = created.value(c.path);
+                if (!inode && c.before.contains(file.fileName()))
+                    inode = c.before[file.fileName()].inode;
+                for (auto it = c.before.begin(); it != c.before.end(); ++it)
+                    if (inode && it->inode == inode) durable[inode] = it->bytes;
             }
         }
         const FolderState& base = at(synced);
