@@ -48,6 +48,8 @@ struct Entry {
     bool exists = false;
     bool file = false;  // a plain file
     qint64 size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 Entry entryAt(const QString& path) {
     struct stat st {};
@@ -56,6 +58,8 @@ Entry entryAt(const QString& path) {
     e.exists = true;
     e.file = S_ISREG(st.st_mode);
     e.size = st.st_size;
+    e.device = st.st_dev;
+    e.inode = st.st_ino;
     return e;
 }
 bool exists(const QString& path) {
@@ -121,14 +125,26 @@ bool targetAllowed(const QString& name, const QString& journalName, bool removal
     return !rule || rule(name, removal);
 }
 
+// Whether two plain files hold the same bytes: one file under two names, or
+// a copy (a folder copied elsewhere loses its links).
+bool sameBytes(const QString& a, const Entry& ea, const QString& b, const Entry& eb) {
+    if (ea.device == eb.device && ea.inode == eb.inode) return true;
+    if (ea.size != eb.size) return false;
+    quint64 sa = 0, sb = 0;
+    qint64 na = -1, nb = -1;
+    return sumOfFile(a, &sa, &na) && sumOfFile(b, &sb, &nb) && na == nb && sa == sb;
+}
+
 // What a step's names hold now.
 struct StepState {
     bool odd = false;            // a folder or a link where a file should be
     bool targetPresent = false;  // anything at the target
     bool targetNew = false;      // the target holds the new file; for a removal, it is gone
     bool stagedPresent = false;
-    bool stagedWhole = false;  // the staged file holds the new file
+    bool stagedIsTarget = false;  // the staged name is a name of the target's file
+    bool stagedWhole = false;     // the staged file holds the new file
     bool secondPresent = false;
+    bool secondIsTarget = false;  // the target holds what its second name holds
 };
 
 StepState stateOf(const JournalStep& s) {
@@ -139,6 +155,8 @@ StepState stateOf(const JournalStep& s) {
     if (isName(s.second)) {
         const Entry second = entryAt(beside(s, s.second));
         st.secondPresent = second.exists;
+        st.secondIsTarget = second.exists && target.exists && second.file && target.file &&
+                            sameBytes(beside(s, s.second), second, s.target, target);
         if (second.exists && !second.file) st.odd = true;
     }
     if (s.remove) {
@@ -147,6 +165,8 @@ StepState stateOf(const JournalStep& s) {
     }
     const Entry staged = entryAt(beside(s, s.staged));
     st.stagedPresent = staged.exists;
+    st.stagedIsTarget = staged.exists && target.exists && staged.device == target.device &&
+                        staged.inode == target.inode;
     if (staged.exists && !staged.file) st.odd = true;
     if (st.odd) return st;
     st.targetNew = holds(s.target, s.size, s.sum);
@@ -155,10 +175,21 @@ StepState stateOf(const JournalStep& s) {
 }
 
 // A step is taken once its target holds its new file where no staged file
-// waits any more (a target that held those very bytes before is not taken);
-// a removal, once its target is gone. Which names are missing says nothing.
+// waits any more (a target that held those very bytes before is not taken),
+// or where the staged name is only a name of the very file put (a cut can
+// keep both names of a rename); a removal, once its target is gone. Which
+// names are missing says nothing.
 bool taken(const JournalStep& s, const StepState& st) {
-    return s.remove ? !st.targetPresent : st.targetNew && !st.stagedPresent;
+    return s.remove ? !st.targetPresent : st.targetNew && (!st.stagedPresent || st.stagedIsTarget);
+}
+
+// Whether the target still holds its old file untouched: the file its second
+// name holds, or no file where it had none. Without a second name to compare,
+// whether the step is not taken.
+bool untouched(const JournalStep& s, const StepState& st) {
+    if (st.secondPresent) return st.secondIsTarget;
+    if (s.second == QLatin1String("-") && !s.remove) return !st.targetPresent;
+    return !taken(s, st);
 }
 
 // Whether the step can have its old file again: still in place, or held
@@ -175,8 +206,9 @@ FileOnDisk fileOnDisk(const JournalStep& s, const StepState& st) {
     if (st.targetNew) return FileOnDisk::New;
     if (s.second == QLatin1String("-"))
         return st.targetPresent ? FileOnDisk::Neither : FileOnDisk::Old;
-    // The target was never renamed over while its staged file waits whole.
-    if (st.stagedWhole || (st.secondPresent && st.targetPresent)) return FileOnDisk::Old;
+    // The target was never renamed over while its staged file waits whole, or
+    // it is still the file its second name holds.
+    if ((st.stagedWhole && !st.stagedIsTarget) || st.secondIsTarget) return FileOnDisk::Old;
     return FileOnDisk::Neither;
 }
 
@@ -326,8 +358,7 @@ SetOutcome goBack(const Journal& j, const QString& journalPath) {
                 return outcome(SetOnDisk::HalfDone, false, f);
             if (Failure f = removeFile(second, s.target))
                 return outcome(SetOnDisk::HalfDone, false, f);
-        } else if (!s.remove && s.second == QLatin1String("-") && st.targetNew &&
-                   !st.stagedPresent) {
+        } else if (!s.remove && s.second == QLatin1String("-") && taken(s, st)) {
             if (Failure f = removeFile(s.target, s.target))
                 return outcome(SetOnDisk::HalfDone, false, f);
         }
@@ -476,7 +507,7 @@ Settling settleJournal(const QString& journalPath) {
     }
     out.outcome.targets = targetsOf(j.steps);
     QVector<StepState> states;
-    bool anyTaken = false, forward = true, backward = true;
+    bool anyTaken = false, allUntouched = true, forward = true, backward = true;
     for (const JournalStep& s : j.steps) {
         const StepState st = stateOf(s);
         if (st.odd) {
@@ -490,6 +521,7 @@ Settling settleJournal(const QString& journalPath) {
         states << st;
         out.outcome.states << fileOnDisk(s, st);
         anyTaken = anyTaken || taken(s, st);
+        allUntouched = allUntouched && untouched(s, st);
         forward = forward && (s.remove || st.targetNew || st.stagedWhole);
         backward = backward && oldRecoverable(s, st);
     }
@@ -499,7 +531,9 @@ Settling settleJournal(const QString& journalPath) {
             if (s != d) return false;
         return true;
     };
-    if (!j.back && !anyTaken) {
+    // Nothing taken, and every target still its old file: a target a cut
+    // left half put (a file put whose bytes never reached the disk) is not.
+    if (!j.back && !anyTaken && allUntouched) {
         out.targetsChanged = false;
         out.outcome = withTargets(backUntouched(j, journalPath), targets);
         return out;
