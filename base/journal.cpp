@@ -689,6 +689,14 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
         const Entry target = entryAt(s.target);
         if (!target.exists) return Failure();
         if (!target.file) {
+            // A folder, or a link the player made: neither is the program's
+            // to replace, and the set is not put.
+            if (QFileInfo(s.target).isSymLink())
+                return failureOf(FailureKind::Put, s.target,
+                                 QStringLiteral("En lugar del archivo hay un enlace, que el "
+                                                "programa no toca: ") +
+                                     QDir::toNativeSeparators(s.target),
+                                 ELOOP);
             errno = EISDIR;
             return stepFailure(s.target, s.target);
         }

@@ -208,12 +208,19 @@ void TestHostileJournals::startTouchesNothingOutsideTheSet() {
     QCOMPARE(f.changed(), QStringList());
     // The program still develops. A link at a name of the program's own stops
     // a put until the player takes it away; the start left it as it was.
+    setChildCombination(w, 4);
     if (shape.startsWith("well formed, a target that is a link")) {
         QVERIFY(QFileInfo(f.data + "mv.tmp").isSymLink());
+        // Told as the link it is, and the file it leads to left alone.
+        w.Command1_Click();
+        QCOMPARE(desk.messages.size(), 1);
+        QVERIFY2(desk.messages[0].text.contains(QStringLiteral("hay un enlace")),
+                 qPrintable(desk.messages[0].text));
+        QCOMPARE(readBytes(f.victim), f.players.value(f.victim));
+        desk.messages.clear();
         QVERIFY(QFile::remove(f.data + "mv.tmp"));
     }
     const QByteArray before = readBytes(f.data + "J01.QUB");
-    setChildCombination(w, 4);
     w.Command1_Click();
     QVERIFY2(desk.messages.isEmpty(), qPrintable(desk.messageTexts().join('|')));
     QVERIFY(w.desarrolloPuesto);
