@@ -159,6 +159,12 @@ class TestJournal : public QObject {
     void settlingFollowsTheJournal_data();
     void settlingFollowsTheJournal();
     void journalThatCannotBeReadKeepsEverything();
+    void journalNamingWhatIsNotItsOwnTouchesNothing_data();
+    void journalNamingWhatIsNotItsOwnTouchesNothing();
+    void setGoesOnBesideAJournalThatCannotBeSettled();
+    void stepAlreadyOnDiskIsDone();
+    void stagedFilesThatCouldNotGoAreTold();
+    void fileWhereNoneWasIsNeverCalledOld();
     void earlierSetIsSettledBeforeTheNext();
     void diskWithoutSecondNamesStillGoesForward();
     void targetNamedFromTheWorkingFolderIsListedWhole();
@@ -335,57 +341,98 @@ void TestJournal::failuresAnywhereEndOldOrNew() {
 }
 
 // Journals left as a program cut off leaves them, settled by the one rule:
-// nothing taken, back; something taken and every new file whole, forward;
-// a new file incomplete, back while every old file taken is still held;
-// "atras", back whatever the staged files say; neither way, nothing moves.
+// nothing taken and every target its old file, back untouched (the journal
+// goes first, and what it lists once that is on the disk); something taken
+// and every new file whole, forward; a new file incomplete, back while every
+// old file is still held, with "atras" on the disk before anything is
+// undone; "atras", back whatever the staged files say; neither way, nothing
+// moves. A step is taken only by what its target holds, never by which
+// names are missing.
 void TestJournal::settlingFollowsTheJournal_data() {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("ends");  // "old", "new" or "stays"
+    QTest::addColumn<QString>("way");   // "untouched", "back", "forward" or ""
     QTest::newRow("nothing taken yet") << "untaken"
-                                       << "old";
+                                       << "old"
+                                       << "untouched";
     QTest::newRow("the first taken, all whole") << "first taken"
-                                                << "new";
+                                                << "new"
+                                                << "forward";
     QTest::newRow("all taken, a second name gone") << "all taken"
-                                                   << "new";
+                                                   << "new"
+                                                   << "forward";
     QTest::newRow("the first taken, the second's new file short") << "short"
-                                                                  << "old";
+                                                                  << "old"
+                                                                  << "back";
     QTest::newRow("the first taken, short, it had no old file") << "short, none"
-                                                                << "old";
+                                                                << "old"
+                                                                << "back";
     QTest::newRow("going back, staged files still whole") << "atras"
-                                                          << "old";
+                                                          << "old"
+                                                          << "back";
     QTest::newRow("short, and the old file taken without a second name") << "lost"
-                                                                         << "stays";
+                                                                         << "stays"
+                                                                         << "";
+    QTest::newRow("short, and the taken one's second name gone") << "second gone"
+                                                                 << "stays"
+                                                                 << "";
+    QTest::newRow("a staged name vanished, nothing taken") << "staged vanished"
+                                                           << "old"
+                                                           << "untouched";
+    QTest::newRow("the first taken, the second's staged name vanished") << "taken, vanished"
+                                                                        << "old"
+                                                                        << "back";
+    QTest::newRow("a target cut half put, nothing taken") << "half put"
+                                                          << "old"
+                                                          << "back";
+    QTest::newRow("a target that held the new bytes already") << "identical"
+                                                              << "old"
+                                                              << "untouched";
 }
 
 void TestJournal::settlingFollowsTheJournal() {
     QFETCH(QString, shape);
     QFETCH(QString, ends);
+    QFETCH(QString, way);
     QTemporaryDir tmp;
     const QString journal = tmp.filePath("mv.dia");
     const QString a = tmp.filePath("a.dat"), b = tmp.filePath("b.dat");
     const QString sa = freeStagedName(a), sb = freeStagedName(b);
     const QString oa = freeStagedName(a), ob = freeStagedName(b);
     const bool hadA = shape != "short, none";
+    const QByteArray oldA = shape == "identical" ? "new a" : "old a";
     JournalStep first{false, 5, sumOf("new a"), sa, hadA ? oa : QStringLiteral("-"), a};
     JournalStep second{false, 5, sumOf("new b"), sb, ob, b};
     if (shape == "lost") first.second = QStringLiteral("?");
     // The old files, each with its second name.
-    if (hadA) writeBytes(a, "old a");
+    if (hadA) writeBytes(a, oldA);
     writeBytes(b, "old b");
-    if (hadA && shape != "lost") writeBytes(tmp.filePath(oa), "old a");
+    if (hadA && shape != "lost") writeBytes(tmp.filePath(oa), oldA);
     writeBytes(tmp.filePath(ob), "old b");
     // The new files, staged or taken.
     writeBytes(tmp.filePath(sa), "new a");
-    const bool shortB = shape == "short" || shape == "short, none" || shape == "lost";
+    const bool shortB = shape == "short" || shape == "short, none" || shape == "lost" ||
+                        shape == "second gone" || shape == "identical";
     writeBytes(tmp.filePath(sb), shortB ? QByteArray("ne") : QByteArray("new b"));
-    if (shape != "untaken" && shape != "atras") QVERIFY(moveOver(tmp.filePath(sa), a));
+    const QStringList untaken = {"untaken", "atras", "staged vanished", "half put", "identical"};
+    if (!untaken.contains(shape)) QVERIFY(moveOver(tmp.filePath(sa), a));
     if (shape == "all taken") {
         QVERIFY(moveOver(tmp.filePath(sb), b));
         QVERIFY(QFile::remove(tmp.filePath(oa)));
     }
+    if (shape == "second gone") QVERIFY(QFile::remove(tmp.filePath(oa)));
+    if (shape == "staged vanished" || shape == "half put") QVERIFY(QFile::remove(tmp.filePath(sa)));
+    if (shape == "taken, vanished") QVERIFY(QFile::remove(tmp.filePath(sb)));
+    // A file that is neither: its bytes never reached the disk before a cut.
+    if (shape == "half put") writeBytes(a, "");
     writeJournal(journal, shape == "atras", {first, second});
 
+    QList<std::pair<FileCall, QString>> calls;
+    watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+        calls.append({kind, path});
+    });
     const Settling s = settleJournal(journal);
+    watchFileCallsForTesting({});
     QVERIFY(s.found);
     QCOMPARE(s.outcome.targets, (QStringList{a, b}));
     if (ends == "stays") {
@@ -395,6 +442,8 @@ void TestJournal::settlingFollowsTheJournal() {
         QCOMPARE(s.outcome.setAsideAs, journal + ".descartado");
         QVERIFY(QFile::exists(s.outcome.setAsideAs));
         QCOMPARE(s.outcome.states, (QVector<FileOnDisk>{FileOnDisk::New, FileOnDisk::Old}));
+        QCOMPARE(readBytes(a), QByteArray("new a"));
+        QCOMPARE(readBytes(b), QByteArray("old b"));
         removeStagedLeftovers(tmp.path(), journal);
         QVERIFY(QFile::exists(tmp.filePath(sb)));
         QVERIFY(QFile::exists(tmp.filePath(ob)));
@@ -408,12 +457,37 @@ void TestJournal::settlingFollowsTheJournal() {
         QCOMPARE(readBytes(b), QByteArray("new b"));
     } else {
         if (hadA)
-            QCOMPARE(readBytes(a), QByteArray("old a"));
+            QCOMPARE(readBytes(a), oldA);
         else
             QVERIFY(!QFile::exists(a));
         QCOMPARE(readBytes(b), QByteArray("old b"));
     }
     QCOMPARE(QDir(tmp.path()).entryList({"~mv*"}, QDir::Files), QStringList());
+    // The way it took, told by its calls.
+    const auto first_ = [&calls](FileCall kind, const QStringList& paths) {
+        for (qsizetype k = 0; k < calls.size(); ++k)
+            if (calls[k].first == kind && paths.contains(calls[k].second)) return k;
+        return qsizetype(calls.size());
+    };
+    const qsizetype journalRenamed = first_(FileCall::Rename, {journal});
+    const qsizetype targetRenamed = first_(FileCall::Rename, {a, b});
+    const qsizetype journalRemoved = first_(FileCall::Remove, {journal});
+    const QStringList listed = {tmp.filePath(sa), tmp.filePath(sb), tmp.filePath(oa),
+                                tmp.filePath(ob)};
+    if (way == "untouched") {
+        // The journal goes, that reaches the disk, and only then what it listed.
+        QCOMPARE(journalRenamed, calls.size());
+        QCOMPARE(targetRenamed, calls.size());
+        QVERIFY(journalRemoved < calls.size());
+        const qsizetype synced = first_(FileCall::SyncFolder, {tmp.path()});
+        QVERIFY2(synced > journalRemoved, qPrintable(QString::number(synced)));
+        QVERIFY(first_(FileCall::Remove, listed) > synced);
+        QVERIFY(!s.targetsChanged);
+    } else if (way == "back") {
+        // Going back is on the disk before any target is touched.
+        if (shape != "atras") QVERIFY(journalRenamed < targetRenamed);
+        QVERIFY(targetRenamed < calls.size());
+    }
 }
 
 // A journal that cannot be read says nothing of its files: the settling
@@ -439,6 +513,183 @@ void TestJournal::journalThatCannotBeReadKeepsEverything() {
     QVERIFY(QFile::remove(journal + ".descartado"));
     removeStagedLeftovers(tmp.path(), journal);
     QVERIFY(!QFile::exists(staged));
+}
+
+// A journal that names a file no set of the program's may hold, in any of
+// its places, is not played: the player's file stays where it is, and so do
+// the set's own files.
+void TestJournal::journalNamingWhatIsNotItsOwnTouchesNothing_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("a player's file as a staged name") << "staged";
+    QTest::newRow("a player's file as a second name, going back") << "second";
+    QTest::newRow("a target in a folder below") << "below";
+    QTest::newRow("a target above the folder") << "above";
+    QTest::newRow("the same target twice") << "twice";
+    QTest::newRow("the set-aside journal as target") << "aside";
+    QTest::newRow("an older journal") << "older";
+}
+
+void TestJournal::journalNamingWhatIsNotItsOwnTouchesNothing() {
+    QFETCH(QString, shape);
+    QTemporaryDir tmp;
+    QVERIFY(QDir(tmp.path()).mkpath("d/sub"));
+    const QString d = tmp.filePath("d/");
+    const QString journal = d + "mv.dia";
+    const QString a = d + "a.dat", b = d + "b.dat";
+    const QString sa = freeStagedName(a), ob = freeStagedName(b);
+    // The player's files, all holding bytes a step could take for its own.
+    const QStringList players = {d + "notas.txt", d + "sub/a.dat", tmp.filePath("a.dat"),
+                                 d + "mv.dia.descartado"};
+    for (const QString& p : players) writeBytes(p, "new a");
+    writeBytes(a, "old a");
+    writeBytes(b, "new b");  // b taken: its staged file went, its old one is held
+    writeBytes(d + ob, "old b");
+    writeBytes(d + sa, "new a");
+    const QByteArray sumA = QByteArray::number(sumOf("new a"), 16).rightJustified(16, '0');
+    const QByteArray sumB = QByteArray::number(sumOf("new b"), 16).rightJustified(16, '0');
+    const QByteArray takenB =
+        "poner 5 " + sumB + ' ' + freeStagedName(b).toUtf8() + ' ' + ob.toUtf8() + " b.dat\n";
+    QByteArray text = "Morvalen diario 2\nsentido adelante\n";
+    if (shape == "staged")
+        text += "poner 5 " + sumA + " notas.txt - a.dat\n" + takenB + "fin 2\n";
+    else if (shape == "second")
+        text = "Morvalen diario 2\nsentido atras\nponer 5 " + sumA + ' ' + sa.toUtf8() +
+               " notas.txt a.dat\nfin 1\n";
+    else if (shape == "below")
+        text += "poner 5 " + sumA + ' ' + sa.toUtf8() + " - sub/a.dat\n" + takenB + "fin 2\n";
+    else if (shape == "above")
+        text += "poner 5 " + sumA + ' ' + sa.toUtf8() + " - ../a.dat\n" + takenB + "fin 2\n";
+    else if (shape == "twice")
+        text += "poner 5 " + sumA + ' ' + sa.toUtf8() + " - a.dat\nborrar 0 - - - a.dat\n" +
+                takenB + "fin 3\n";
+    else if (shape == "aside")
+        text += "borrar 0 - - - mv.dia.descartado\n" + takenB + "fin 2\n";
+    else
+        text = "Morvalen diario 1\nsentido atras\nponer 5 " + sa.toUtf8() + " - " +
+               tmp.filePath("a.dat").toUtf8() + "\nfin 1\n";
+    writeBytes(journal, text);
+
+    const Settling s = settleJournal(journal);
+    removeStagedLeftovers(d, journal);
+    QCOMPARE(s.outcome.onDisk, SetOnDisk::Unknown);
+    QVERIFY(s.outcome.damaged);
+    QVERIFY(!s.outcome.setAsideAs.isEmpty());
+    QCOMPARE(readBytes(s.outcome.setAsideAs), text);
+    for (const QString& p : players) QCOMPARE(readBytes(p), QByteArray("new a"));
+    QCOMPARE(readBytes(a), QByteArray("old a"));
+    QCOMPARE(readBytes(b), QByteArray("new b"));
+    QCOMPARE(readBytes(d + ob), QByteArray("old b"));
+    QCOMPARE(readBytes(d + sa), QByteArray("new a"));
+}
+
+// A journal that can go neither way is set aside with every name it lists,
+// and the next set is put beside it.
+void TestJournal::setGoesOnBesideAJournalThatCannotBeSettled() {
+    QTemporaryDir tmp;
+    const QString journal = tmp.filePath("mv.dia");
+    const QString a = tmp.filePath("a.dat"), b = tmp.filePath("b.dat");
+    const QString sb = freeStagedName(b), ob = freeStagedName(b);
+    // a taken without a second name, b's new file short: neither way.
+    writeBytes(a, "new a");
+    writeBytes(b, "old b");
+    writeBytes(tmp.filePath(ob), "old b");
+    writeBytes(tmp.filePath(sb), "ne");
+    writeJournal(journal, false,
+                 {{false, 5, sumOf("new a"), freeStagedName(a), QStringLiteral("?"), a},
+                  {false, 5, sumOf("new b"), sb, ob, b}});
+    // The next set, on a file of its own and on b.
+    const QString c = tmp.filePath("c.dat");
+    writeBytes(c, "old c");
+    StagedFile nc(c), nb(b);
+    for (auto [f, bytes] : {std::pair{&nc, QByteArray("new c")}, {&nb, QByteArray("newer b")}})
+        QVERIFY(f->open() && f->device().write(bytes) == bytes.size() && f->finish());
+    const SetOutcome o = putSet(journal, {&nc, &nb});
+    QVERIFY2(!o.failure, qPrintable(o.failure.reason));
+    QCOMPARE(o.onDisk, SetOnDisk::New);
+    QCOMPARE(readBytes(c), QByteArray("new c"));
+    QCOMPARE(readBytes(b), QByteArray("newer b"));
+    QVERIFY(!QFile::exists(journal));
+    QVERIFY(QFile::exists(journal + ".descartado"));
+    // What the set-aside journal lists stays, the old b among them.
+    removeStagedLeftovers(tmp.path(), journal);
+    QCOMPARE(readBytes(tmp.filePath(ob)), QByteArray("old b"));
+    QVERIFY(QFile::exists(tmp.filePath(sb)));
+    QCOMPARE(readBytes(a), QByteArray("new a"));
+}
+
+// A step whose result is on the disk already asks nothing of the disk: a put
+// whose journal could not go, and whose settling then meets the disk failing
+// again, still finds its removal done and its set new.
+void TestJournal::stepAlreadyOnDiskIsDone() {
+    qint64 journalRemoved = 0;
+    {
+        SetFolder clean(2, true, false);
+        QVERIFY(clean.stage());
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall kind, const QString& path) {
+            ++n;
+            if (kind == FileCall::Remove && path == clean.journal) journalRemoved = n;
+        });
+        QVERIFY(!clean.put().failure);
+        watchFileCallsForTesting({});
+    }
+    QVERIFY(journalRemoved > 0);
+    SetFolder f(2, true, false);
+    QVERIFY(f.stage());
+    failFileCallsForTesting({journalRemoved, journalRemoved + 1}, EIO);
+    const SetOutcome o = f.put();
+    failFileCallsForTesting(0);
+    QCOMPARE(o.onDisk, SetOnDisk::New);
+    QCOMPARE(f.state(), QStringLiteral("new"));
+}
+
+// A put that fails before its journal is on the disk removes its staged
+// files; one that will not go is told as left to tidy.
+void TestJournal::stagedFilesThatCouldNotGoAreTold() {
+    qint64 link = 0;
+    {
+        SetFolder clean(2, false, false);
+        QVERIFY(clean.stage());
+        qint64 n = 0;
+        watchFileCallsForTesting([&](FileCall kind, const QString&) {
+            ++n;
+            if (kind == FileCall::Link && !link) link = n;
+        });
+        QVERIFY(!clean.put().failure);
+        watchFileCallsForTesting({});
+    }
+    QVERIFY(link > 0);
+    SetFolder f(2, false, false);
+    QVERIFY(f.stage());
+    const QString staged = f.staged[0]->temporary();
+    failFileCallsForTesting({link, link + 1}, EIO);
+    const SetOutcome o = f.put();
+    failFileCallsForTesting(0);
+    QCOMPARE(o.onDisk, SetOnDisk::Old);
+    QVERIFY(o.failure);
+    QVERIFY(!o.cleared);
+    QVERIFY(QFile::exists(staged));
+    QCOMPARE(f.state(), QStringLiteral("old"));
+}
+
+// A target that had no file and now holds one that is not the set's new file
+// is neither old nor new: the journal is set aside, and that file stays.
+void TestJournal::fileWhereNoneWasIsNeverCalledOld() {
+    QTemporaryDir tmp;
+    const QString journal = tmp.filePath("mv.dia");
+    const QString a = tmp.filePath("a.dat"), b = tmp.filePath("b.dat");
+    const QString sb = freeStagedName(b), ob = freeStagedName(b);
+    writeBytes(a, "xx");  // where a had no file, one that is not the new a
+    writeBytes(b, "new b");
+    writeBytes(tmp.filePath(ob), "old b");
+    writeJournal(journal, false,
+                 {{false, 5, sumOf("new a"), freeStagedName(a), QStringLiteral("-"), a},
+                  {false, 5, sumOf("new b"), sb, ob, b}});
+    const Settling s = settleJournal(journal);
+    QCOMPARE(s.outcome.onDisk, SetOnDisk::Unknown);
+    QCOMPARE(s.outcome.states, (QVector<FileOnDisk>{FileOnDisk::Neither, FileOnDisk::New}));
+    QCOMPARE(readBytes(a), QByteArray("xx"));
+    QCOMPARE(readBytes(b), QByteArray("new b"));
 }
 
 // A set left unsettled is settled before the next is put; one that still
