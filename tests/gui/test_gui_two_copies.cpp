@@ -41,6 +41,15 @@ void whenBoxShows(QString* text) {
     });
 }
 
+// Whether the copy of process `pid` has taken the folder: it writes its number
+// into the lock once it holds it. Looking takes no lock, so that a copy that
+// starts meanwhile is never locked out by the test itself.
+bool takenBy(const QString& folder, qint64 pid) {
+    QFile lock(folder + QLatin1Char('/') + kLockFileName);
+    return lock.open(QIODevice::ReadOnly) &&
+           lock.readAll() == QByteArray::number(pid) + "\nmorvalen\n";
+}
+
 bool heldByAnother(const QString& folder) {
     FolderLock probe(folder + QLatin1Char('/') + kLockFileName);
     return probe.tryLock() == FolderLock::Outcome::InUse;
@@ -66,7 +75,8 @@ void TestGuiTwoCopies::secondCopyWritesNothing() {
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(MORVALEN_PROGRAM), {QStringLiteral("--datos"), data.path()});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(heldByAnother(data.path()), 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(takenBy(data.path(), first.processId()), 90000);
+    QVERIFY(heldByAnother(data.path()));
     // The first start has copied the shipped files in when the folder stays
     // the same for half a second; a loaded machine can take its time.
     auto before = snapshot(data.path());
