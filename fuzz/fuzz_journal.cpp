@@ -30,21 +30,30 @@ QByteArray held(const QString& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setSetFileRule(&isSetFileName);
     const QString root = fuzz::memoryFolder().path();
-    QDir(root + QStringLiteral("/d")).removeRecursively();
-    QDir(root).mkpath(QStringLiteral("d"));
-    QDir(root).mkpath(QStringLiteral("x"));
-    const QString data1 = root + QStringLiteral("/d/");
-    // The player's files, one outside the folder, and a development.
-    const QString player[] = {data1 + QStringLiteral("J01.VAC"),
-                              data1 + QStringLiteral("configmv.cfg"),
-                              root + QStringLiteral("/x/victima.txt")};
-    for (const QString& p : player) put(p, "del jugador");
-    put(data1 + QStringLiteral("J01.QUB"), "old development");
-    put(data1 + QStringLiteral("mv.dia"),
+    const QString folder = root + QStringLiteral("/d/");
+    // The player's files, one outside the folder, and a development: made
+    // once, and made again only where an input changed them (which fails).
+    static const QString player[] = {folder + QStringLiteral("J01.VAC"),
+                                     folder + QStringLiteral("configmv.cfg"),
+                                     root + QStringLiteral("/x/victima.txt")};
+    static const bool made = [&] {
+        QDir(root).mkpath(QStringLiteral("d"));
+        QDir(root).mkpath(QStringLiteral("x"));
+        for (const QString& p : player) put(p, "del jugador");
+        return true;
+    }();
+    (void)made;
+    const QString development = folder + QStringLiteral("J01.QUB");
+    if (held(development) != "old development") put(development, "old development");
+    put(folder + QStringLiteral("mv.dia"),
         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    settleJournal(data1 + QStringLiteral("mv.dia"));
-    removeStagedLeftovers(data1, data1 + QStringLiteral("mv.dia"));
+    settleJournal(folder + QStringLiteral("mv.dia"));
+    removeStagedLeftovers(folder, folder + QStringLiteral("mv.dia"));
     for (const QString& p : player)
         if (held(p) != "del jugador") std::abort();
+    // What the settling left goes, for the next input.
+    QFile::remove(folder + QStringLiteral("mv.dia"));
+    for (const QString& aside : setAsideJournals(folder + QStringLiteral("mv.dia")))
+        if (!QFile::remove(aside)) QDir(aside).removeRecursively();
     return 0;
 }
