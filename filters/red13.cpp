@@ -138,6 +138,7 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
     const int rowCount = int(rows.size());
     // One block: its kept columns grouped by row, each row in file order; the
     // first damaged column (from 1 in the block) stops it.
+    // The block's kept columns are added at the end of `kept`.
     auto reduceBlock = [&](const uchar* bytes, int n, QByteArray& kept) -> int {
         std::vector<qint16> rowOfColumn(std::size_t(n), kNoRow);
         std::vector<int> start(std::size_t(rowCount) + 1, 0);
@@ -154,10 +155,12 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
             ++start[rowOf[key] + 1];
         }
         for (int r = 0; r < rowCount; ++r) start[r + 1] += start[r];
-        kept.resize(qsizetype(start[rowCount]) * kColumnBytes);
+        const qsizetype at = kept.size();
+        kept.resize(at + qsizetype(start[rowCount]) * kColumnBytes);
+        char* const out = kept.data() + at;
         for (int c = 0; c < n; ++c)
             if (rowOfColumn[c] != kNoRow)
-                memcpy(kept.data() + qsizetype(start[rowOfColumn[c]]++) * kColumnBytes,
+                memcpy(out + qsizetype(start[rowOfColumn[c]]++) * kColumnBytes,
                        bytes + qsizetype(c) * kColumnBytes, kColumnBytes);
         return 0;
     };
@@ -219,17 +222,15 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
                 }
             }
             const auto* bytes = reinterpret_cast<const uchar*>(p.bytes.constData());
-            QByteArray block;
             r.kept = buffers.take();
             r.kept.resize(0);
             for (qint64 b = 0; b * kBlockColumns < r.columns; ++b) {
                 const int n = int(qMin(kBlockColumns, r.columns - b * kBlockColumns));
-                const int bad = reduceBlock(bytes + b * kBlockColumns * kColumnBytes, n, block);
+                const int bad = reduceBlock(bytes + b * kBlockColumns * kColumnBytes, n, r.kept);
                 if (bad) {
                     r.damaged = p.first + b * kBlockColumns + bad - 1;
                     break;
                 }
-                r.kept += block;
             }
             buffers.give(std::move(p.bytes));
             return r;
@@ -275,6 +276,9 @@ Red13Outcome reducePureDevelopment(const Red13Job& job, const Progress& progress
     // The reduction, kept in memory: at most a ninth of the pure development.
     if (progress) progress(0, columnCount(source.size()));
     QByteArray reduced;
+    // Room for what a reduction keeps at most (an eighth, for seven doubles),
+    // so that the kept columns are never moved as they come.
+    reduced.reserve(kHeaderBytes + (columnCount(source.size()) / 8 + 1) * kColumnBytes);
     QBuffer out(&reduced);
     const Red13Result result = reduceRed13(source, job.marks, out, progress);
     source.close();
@@ -293,16 +297,26 @@ Red13Outcome reducePureDevelopment(const Red13Job& job, const Progress& progress
     files.push_back(std::make_unique<StagedFile>(job.red13));
     files.push_back(std::make_unique<StagedFile>(pure));
     if (job.groupsToo) files.push_back(std::make_unique<StagedFile>(job.files.groups));
+    // Each copy starts on its way to the disk as soon as it is written, while
+    // the next is written; the first that failed, in their order, is told.
     std::vector<StagedFile*> written;
+    std::vector<StartedValue<bool>> finishing;
+    const auto firstFailed = [&finishing, &written]() -> StagedFile* {
+        StagedFile* failed = nullptr;
+        for (std::size_t k = 0; k < finishing.size(); ++k)
+            if (!finishing[k].get() && !failed) failed = written[k];
+        return failed;
+    };
     for (auto& f : files) {
         if (!f->open() || f->device().write(reduced) != reduced.size()) {
-            outcome.failure = stagedFailure(*f);
+            StagedFile* failed = firstFailed();
+            outcome.failure = stagedFailure(failed ? *failed : *f);
             return outcome;
         }
         written.push_back(f.get());
+        finishing.push_back(startTask([f = f.get()] { return f->finish(); }));
     }
-    // The copies go to the disk together.
-    if (StagedFile* failed = finishTogether(written)) {
+    if (StagedFile* failed = firstFailed()) {
         outcome.failure = stagedFailure(*failed);
         return outcome;
     }
