@@ -1,13 +1,15 @@
 #include "filters/red13.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "base/file_errors.h"
+#include "base/large_buffer.h"
 #include "base/staged_file.h"
 #include "filters/ordered_blocks.h"
 #include "main/development_set.h"
@@ -264,6 +266,39 @@ Red13Result reduceRed13(QIODevice& source, const QVector<Red13Mark>& marks, QIOD
     return result;
 }
 
+namespace {
+
+// The reduced development in memory: written once, in order, into a buffer
+// the system maps for it, larger only when a reduction keeps more than asked.
+class KeptColumns : public QIODevice {
+  public:
+    explicit KeptColumns(qint64 room) : room_(size_t(room)) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    // The bytes written, over the buffer (valid while this lives).
+    QByteArray bytes() const { return QByteArray::fromRawData(buffer_.data(), qsizetype(used_)); }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (buffer_.isNull() || used_ + size_t(size) > buffer_.size()) {
+            LargeBuffer larger(std::max(room_, 2 * (used_ + size_t(size))));
+            if (larger.isNull()) return -1;
+            if (used_) memcpy(larger.data(), buffer_.data(), used_);
+            buffer_ = std::move(larger);
+        }
+        memcpy(buffer_.data() + used_, data, size_t(size));
+        used_ += size_t(size);
+        return size;
+    }
+
+  private:
+    size_t room_;
+    LargeBuffer buffer_;
+    size_t used_ = 0;
+};
+
+}  // namespace
+
 Red13Outcome reducePureDevelopment(const Red13Job& job, const Progress& progress) {
     Red13Outcome outcome;
     const QString& pure = job.files.pure;
@@ -275,12 +310,12 @@ Red13Outcome reducePureDevelopment(const Red13Job& job, const Progress& progress
 
     // The reduction, kept in memory: at most a ninth of the pure development.
     if (progress) progress(0, columnCount(source.size()));
-    QByteArray reduced;
     // Room for what a reduction keeps at most (an eighth, for seven doubles),
-    // so that the kept columns are never moved as they come.
-    reduced.reserve(kHeaderBytes + (columnCount(source.size()) / 8 + 1) * kColumnBytes);
-    QBuffer out(&reduced);
+    // taken from the system at once and given back whole, so that the kept
+    // columns are never moved as they come.
+    KeptColumns out(kHeaderBytes + (columnCount(source.size()) / 8 + 1) * kColumnBytes);
     const Red13Result result = reduceRed13(source, job.marks, out, progress);
+    const QByteArray reduced = out.bytes();
     source.close();
     outcome.columns = result.columns;
     outcome.kept = result.kept;
