@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/content_sum.h"
 #include "forms/controls.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/testing/text_printer.h"
@@ -125,5 +126,12 @@ struct BasicLoadedWindow {
     }
 };
 using LoadedWindow = BasicLoadedWindow<platform::ScriptedDesktop>;
+
+// The content sum of `bytes` as a journal writes it: 16 hexadecimal digits.
+inline QByteArray sumText(const QByteArray& bytes) {
+    ContentSum sum;
+    sum.add(bytes.constData(), bytes.size());
+    return QByteArray::number(sum.value(), 16).rightJustified(16, '0');
+}
 
 }  // namespace mv::testing

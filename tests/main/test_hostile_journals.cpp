@@ -23,12 +23,6 @@ using namespace mv::testing;
 
 namespace {
 
-QByteArray sumText(const QByteArray& bytes) {
-    ContentSum sum;
-    sum.add(bytes.constData(), bytes.size());
-    return QByteArray::number(sum.value(), 16).rightJustified(16, '0');
-}
-
 // A data folder after a development, with the player's files beside it and
 // one outside it.
 struct Folder {

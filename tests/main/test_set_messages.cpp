@@ -32,12 +32,6 @@ Failure failed(FailureKind kind, const QString& reason) {
     return failureOf(kind, QStringLiteral("/d/J01.QUB"), reason);
 }
 
-QByteArray sumText(const QByteArray& bytes) {
-    ContentSum sum;
-    sum.add(bytes.constData(), bytes.size());
-    return QByteArray::number(sum.value(), 16).rightJustified(16, '0');
-}
-
 }  // namespace
 
 class TestSetMessages : public QObject {
