@@ -632,13 +632,12 @@ SetOutcome putSet(const QString& journalPath, const std::vector<StagedFile*>& fi
         }
         for (const QString& path : removals)
             if (Failure f = removeFile(path, path)) return outcome(SetOnDisk::Unknown, true, f);
+        // Each folder is synced once; the first that failed is told.
+        QStringList paths = removals;
+        for (StagedFile* f : files) paths << f->target();
         Failure unconfirmed;
         QStringList synced;
-        for (const QString& path : removals + [&files] {
-                 QStringList t;
-                 for (StagedFile* f : files) t << f->target();
-                 return t;
-             }()) {
+        for (const QString& path : paths) {
             if (synced.contains(folderOf(path))) continue;
             synced << folderOf(path);
             if (Failure f = syncFolder(path, path); f && !unconfirmed) unconfirmed = f;

@@ -21,10 +21,14 @@ QString halfDone(SetMoment* when) {
            nextTry(when) + QLatin1Char('.');
 }
 
-QString tidyingLeft(const SetOutcome& o, SetMoment* when) {
-    if (o.cleared) return QString();
-    return kCrLf + QStringLiteral("Quedan archivos provisionales que el programa quitará ") +
+// The sentence of staged files left to tidy.
+QString tidying(SetMoment* when) {
+    return QStringLiteral("Quedan archivos provisionales que el programa quitará ") +
            nextTry(when) + QLatin1Char('.');
+}
+
+QString tidyingLeft(const SetOutcome& o, SetMoment* when) {
+    return o.cleared ? QString() : kCrLf + tidying(when);
 }
 
 QString unconfirmed(const Failure& f) {
@@ -131,9 +135,7 @@ QString halfDoneText() {
 }
 
 QString tidyingLeftText() {
-    SetOutcome o;
-    o.cleared = false;
-    return tidyingLeft(o, nullptr).mid(2);
+    return tidying(nullptr);
 }
 
 QString settlingText(const Settling& found, SetMoment when) {
@@ -143,8 +145,7 @@ QString settlingText(const Settling& found, SetMoment when) {
     // left was told in the session.
     if (when == SetMoment::End && !found.targetsChanged &&
         (o.onDisk == SetOnDisk::Old || o.onDisk == SetOnDisk::New)) {
-        if (o.cleared) return QString();
-        return tidyingLeft(o, &when).mid(2);
+        return o.cleared ? QString() : tidying(&when);
     }
     QString opening = when != SetMoment::Start
                           ? QStringLiteral(
